@@ -1,0 +1,69 @@
+# Shared helpers: libraries made of every source below a folder, tests registered
+# with CTest labels, and folders picked up when they gain a CMakeLists.txt.
+include(GoogleTest)
+
+# add_subdirectory for each listed folder that has a CMakeLists.txt.
+function(ks_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# add_subdirectory for every direct child of DIR that has a CMakeLists.txt.
+function(ks_add_child_projects dir)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# ks_library(NAME [EXCLUDE regex...]): a static library of every .cpp below the
+# current folder.
+function(ks_library name)
+  cmake_parse_arguments(L "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(pattern IN LISTS L_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
+  list(SORT sources)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# ks_test(NAME LABEL label LIBS libs... [SOURCES files...]): one GoogleTest
+# executable, its cases registered with CTest under LABEL. Without SOURCES it
+# takes every .cpp of the current folder.
+function(ks_test name)
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "LIBS;SOURCES" ${ARGN})
+  if(NOT T_SOURCES)
+    file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ks_test_support GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    KS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    KS_RESOURCE_DIR="${KS_RESOURCE_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# ks_fuzz(NAME SOURCE file LIBS libs...): a libFuzzer target, built only with KS_FUZZ.
+function(ks_fuzz name)
+  cmake_parse_arguments(F "" "SOURCE" "LIBS" ${ARGN})
+  if(KS_FUZZ)
+    add_executable(${name} ${F_SOURCE})
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+endfunction()

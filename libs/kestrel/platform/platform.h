@@ -1,0 +1,4 @@
+#pragma once
+
+// Public headers of platform/.
+#include "platform/KSLog.h"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs every Debian package listed in scripts/deps/*.txt that is missing.
+# Idempotent; uses sudo when not run as root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# --fuzz adds the libFuzzer toolchain.
+lists=(scripts/deps/*.txt)
+[ "${1:-}" = "--fuzz" ] && lists+=(scripts/deps-optional/fuzz.txt)
+mapfile -t wanted < <(sed 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
+missing=()
+for pkg in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

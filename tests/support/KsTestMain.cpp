@@ -1,0 +1,30 @@
+// Test entry point: a quiet, reproducible environment before any test runs.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+extern "C" {
+// Sanitizer defaults, compiled in so every way of starting a test gets them.
+const char* __asan_default_options() { return "detect_leaks=1:strict_string_checks=1"; }
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+// Leaks inside system libraries (GL drivers, font configuration) that a
+// process cannot free.
+const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n"
+           "leak:libEGL_mesa\n"
+           "leak:libGLX_mesa\n"
+           "leak:_dri.so\n"
+           "leak:libdbus\n";
+}
+}
+
+int main(int argc, char** argv)
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("LC_ALL", "C", 1);
+    std::setlocale(LC_ALL, "C");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
