@@ -1,3 +1,16 @@
 #pragma once
 
 // Public headers of base/.
+
+// Objects, pools and containers.
+#include "base/KSMacros.h"
+#include "base/KSZone.h"
+#include "base/KSCopying.h"
+#include "base/KSObject.h"
+#include "base/TypeInfo.h"
+#include "base/KSAutoreleasePool.h"
+#include "base/KSPoolManager.h"
+#include "base/ksArrayBlock.h"
+#include "base/ksCArrayBlock.h"
+#include "base/KSArray.h"
+#include "base/KSDataVisitor.h"

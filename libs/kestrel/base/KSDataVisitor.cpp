@@ -1,0 +1,12 @@
+#include "base/KSDataVisitor.h"
+
+#include "base/KSArray.h"
+
+namespace kestrel {
+
+void KSDataVisitor::visit(const KSArray* p)
+{
+    visitObject(p);
+}
+
+} // namespace kestrel
