@@ -14,3 +14,11 @@
 #include "base/ksCArrayBlock.h"
 #include "base/KSArray.h"
 #include "base/KSDataVisitor.h"
+
+// Geometry.
+#include "base/KSAffineTransform.h"
+#include "base/KSGeometryText.h"
+#include "base/KSPoint.h"
+#include "base/KSPointMath.h"
+#include "base/KSRect.h"
+#include "base/KSSize.h"
