@@ -14,6 +14,14 @@
 #include "base/ksCArrayBlock.h"
 #include "base/KSArray.h"
 #include "base/KSDataVisitor.h"
+#include "base/KSString.h"
+#include "base/KSBool.h"
+#include "base/KSInteger.h"
+#include "base/KSDouble.h"
+#include "base/KSDictElement.h"
+#include "base/KSDictionary.h"
+#include "base/KSSet.h"
+#include "base/KSPrettyPrinter.h"
 
 // Geometry.
 #include "base/KSAffineTransform.h"
