@@ -22,6 +22,10 @@
 #include "base/KSDictionary.h"
 #include "base/KSSet.h"
 #include "base/KSPrettyPrinter.h"
+#include "base/KSComponentOwner.h"
+#include "base/KSComponent.h"
+#include "base/KSComponentContainer.h"
+#include "base/KSNotificationCenter.h"
 
 // Geometry.
 #include "base/KSAffineTransform.h"
