@@ -16,7 +16,8 @@ public:
     static KSArray* create();
     static KSArray* createWithCapacity(uint32_t capacity);
     // Appends each argument up to the terminating nullptr; null when `first`
-    // is null.
+    // is null. Arguments travel as KSObject pointers, so KSObject must be the
+    // first base of their classes.
     static KSArray* createWithObjects(KSObject* first, ...);
     // A deep copy of `other`, autoreleased.
     static KSArray* createWithArray(KSArray* other);
