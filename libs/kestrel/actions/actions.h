@@ -1,3 +1,4 @@
 #pragma once
 
 // Public headers of actions/.
+#include "actions/KSAction.h"

@@ -1,3 +1,6 @@
 #pragma once
 
 // Public headers of nodes/.
+#include "nodes/KSNode.h"
+#include "nodes/KSScene.h"
+#include "nodes/KSTransitionScene.h"

@@ -1,0 +1,345 @@
+#include "core/KSDirector.h"
+
+#include "base/KSArray.h"
+#include "base/KSMacros.h"
+#include "base/KSPoolManager.h"
+#include "core/KSActionManager.h"
+#include "core/KSDirectorView.h"
+#include "core/KSDisplayLinkDirector.h"
+#include "core/KSFrameDriver.h"
+#include "core/KSScheduler.h"
+#include "nodes/KSScene.h"
+#include "nodes/KSTransitionScene.h"
+#include "platform/KSLog.h"
+
+#include <atomic>
+#include <typeinfo>
+
+namespace kestrel {
+
+uint32_t g_uNumberOfDraws = 0;
+
+namespace {
+KSDirector* s_sharedDirector = nullptr;
+std::atomic<KSFrameDriver*> s_frameDriver{nullptr};
+} // namespace
+
+KSDirector* KSDirector::sharedDirector()
+{
+    if (!s_sharedDirector) {
+        s_sharedDirector = new KSDisplayLinkDirector();
+        s_sharedDirector->init();
+    }
+    return s_sharedDirector;
+}
+
+void KSDirector::setFrameDriver(KSFrameDriver* driver)
+{
+    s_frameDriver.store(driver);
+}
+
+KSFrameDriver* KSDirector::getFrameDriver()
+{
+    return s_frameDriver.load();
+}
+
+KSDirector::KSDirector() = default;
+
+int32_t KSDirector::getClassTypeInfo()
+{
+    static const int32_t id = ksHashTypeName(typeid(KSDirector).name());
+    return id;
+}
+
+void KSDirector::setDefaultValues()
+{
+    // Defaults of the configuration keys "kestrel.fps" (60),
+    // "kestrel.display_fps" (false) and "kestrel.gl.projection" ("3d").
+    m_dAnimationInterval = m_dOldAnimationInterval = 1.0 / 60;
+    m_bDisplayStats = false;
+    m_eProjection = kKSDirectorProjection3D;
+}
+
+bool KSDirector::init()
+{
+    setDefaultValues();
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pNotificationNode = nullptr;
+    m_pobScenesStack = new KSArray(10);
+    m_uTotalFrames = m_uFrames = 0;
+    m_fAccumDt = 0.0f;
+    m_fFrameRate = 0.0f;
+    m_sLastUpdate = KSTimeVal();
+    m_bPaused = false;
+    m_bPurgeDirectorInNextLoop = false;
+    m_obWinSizeInPoints = KSSizeZero;
+    m_pobOpenGLView = nullptr;
+    m_fContentScaleFactor = 1.0f;
+
+    m_pScheduler = new KSScheduler();
+    m_pScheduler->setSchedulerType(kKSSchedulerMain);
+    m_pSecondScheduler = new KSScheduler();
+    m_pSecondScheduler->setSchedulerType(kKSSchedulerSecond);
+
+    m_pActionManager = new KSActionManager();
+    m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kKSPrioritySystem, false);
+
+    KSPoolManager::sharedPoolManager()->push();
+    return true;
+}
+
+KSDirector::~KSDirector()
+{
+    KS_SAFE_RELEASE(m_pRunningScene);
+    KS_SAFE_RELEASE(m_pNotificationNode);
+    KS_SAFE_RELEASE(m_pobScenesStack);
+    KS_SAFE_RELEASE(m_pScheduler);
+    KS_SAFE_RELEASE(m_pSecondScheduler);
+    KS_SAFE_RELEASE(m_pActionManager);
+    delete m_pobOpenGLView;
+
+    KSPoolManager::sharedPoolManager()->pop();
+    KSPoolManager::purgePoolManager();
+    if (s_sharedDirector == this)
+        s_sharedDirector = nullptr;
+}
+
+void KSDirector::setScheduler(KSScheduler* scheduler)
+{
+    if (scheduler == m_pScheduler)
+        return;
+    KS_SAFE_RETAIN(scheduler);
+    KS_SAFE_RELEASE(m_pScheduler);
+    m_pScheduler = scheduler;
+}
+
+void KSDirector::setActionManager(KSActionManager* manager)
+{
+    if (manager == m_pActionManager)
+        return;
+    KS_SAFE_RETAIN(manager);
+    KS_SAFE_RELEASE(m_pActionManager);
+    m_pActionManager = manager;
+}
+
+void KSDirector::runWithScene(KSScene* scene)
+{
+    if (!KS_CHECK(scene != nullptr, "runWithScene: scene is null"))
+        return;
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(scene);
+    m_pNextScene = scene;
+    startAnimation();
+}
+
+void KSDirector::replaceScene(KSScene* scene)
+{
+    if (!KS_CHECK(scene != nullptr, "replaceScene: scene is null"))
+        return;
+    if (m_pobScenesStack->count() == 0) {
+        // Nothing to replace yet: start with this scene instead.
+        KSLog("replaceScene before runWithScene: running the scene");
+        runWithScene(scene);
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pobScenesStack->replaceObjectAtIndex(m_pobScenesStack->count() - 1, scene);
+    m_pNextScene = scene;
+}
+
+void KSDirector::setNotificationNode(KSNode* node)
+{
+    KS_SAFE_RETAIN(node);
+    KS_SAFE_RELEASE(m_pNotificationNode);
+    m_pNotificationNode = node;
+}
+
+void KSDirector::calculateDeltaTime()
+{
+    KSTimeVal now;
+    KSTime::getTimeOfDay(&now);
+    if (m_bNextDeltaTimeZero) {
+        m_fDeltaTime = 0.0f;
+        m_bNextDeltaTimeZero = false;
+    } else {
+        m_fDeltaTime = static_cast<float>(KSTime::secondsBetween(m_sLastUpdate, now));
+        if (m_fDeltaTime < 0.0f)
+            m_fDeltaTime = 0.0f;  // the clock went backwards
+    }
+    m_sLastUpdate = now;
+}
+
+void KSDirector::drawScene()
+{
+    calculateDeltaTime();
+
+    if (!m_bPaused) {
+        m_pScheduler->update(m_fDeltaTime);
+        std::lock_guard<std::recursive_mutex> lock(m_obSecondSchedulerMutex);
+        m_pSecondScheduler->update(m_fDeltaTime);
+    }
+
+    if (m_pobOpenGLView)
+        m_pobOpenGLView->clearBuffers();
+
+    if (m_pNextScene)
+        setNextScene();
+
+    if (m_pRunningScene)
+        m_pRunningScene->visit();
+    if (m_pNotificationNode)
+        m_pNotificationNode->visit();
+
+    if (m_bDisplayStats)
+        showStats();
+
+    ++m_uTotalFrames;
+
+    if (m_pobOpenGLView)
+        m_pobOpenGLView->swapBuffers();
+
+    if (m_bDisplayStats) {
+        KSTimeVal now;
+        KSTime::getTimeOfDay(&now);
+        m_fSecondsPerFrame = static_cast<float>(KSTime::secondsBetween(m_sLastUpdate, now));
+    }
+}
+
+void KSDirector::setNextScene()
+{
+    const bool runningIsTransition = dynamic_cast<KSTransitionScene*>(m_pRunningScene) != nullptr;
+    const bool nextIsTransition = dynamic_cast<KSTransitionScene*>(m_pNextScene) != nullptr;
+
+    // A transition sends these notifications itself.
+    if (!nextIsTransition && m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        if (m_bSendCleanupToScene)
+            m_pRunningScene->cleanup();
+    }
+    KS_SAFE_RELEASE(m_pRunningScene);
+    m_pRunningScene = m_pNextScene;
+    m_pNextScene->retain();
+    m_pNextScene = nullptr;
+
+    if (!runningIsTransition && m_pRunningScene) {
+        m_pRunningScene->onEnter();
+        m_pRunningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void KSDirector::showStats()
+{
+    ++m_uFrames;
+    m_fAccumDt += m_fDeltaTime;
+    if (m_fAccumDt > 0.5f) {
+        m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
+        m_uFrames = 0;
+        m_fAccumDt = 0.0f;
+    }
+    g_uNumberOfDraws = 0;
+}
+
+void KSDirector::pause()
+{
+    if (m_bPaused)
+        return;
+    m_dOldAnimationInterval = m_dAnimationInterval;
+    // Keep drawing, four frames a second, while no scheduler runs.
+    setAnimationInterval(1.0 / 4);
+    m_bPaused = true;
+}
+
+void KSDirector::resume()
+{
+    if (!m_bPaused)
+        return;
+    setAnimationInterval(m_dOldAnimationInterval);
+    KSTime::getTimeOfDay(&m_sLastUpdate);
+    m_bPaused = false;
+    m_fDeltaTime = 0.0f;
+}
+
+void KSDirector::end()
+{
+    m_bPurgeDirectorInNextLoop = true;
+}
+
+void KSDirector::purgeDirector()
+{
+    m_pScheduler->unscheduleAll();
+
+    if (m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack->removeAllObjects();
+
+    stopAnimation();
+
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->end();
+        delete m_pobOpenGLView;
+        m_pobOpenGLView = nullptr;
+    }
+
+    release();
+}
+
+void KSDirector::setOpenGLView(KSDirectorView* view)
+{
+    if (view == m_pobOpenGLView)
+        return;
+    delete m_pobOpenGLView;
+    m_pobOpenGLView = view;
+    if (m_pobOpenGLView) {
+        m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+        setGLDefaultValues();
+    }
+}
+
+void KSDirector::setGLDefaultValues()
+{
+    if (m_pobOpenGLView)
+        m_pobOpenGLView->applyGLDefaults();
+    setProjection(m_eProjection);
+}
+
+void KSDirector::setProjection(int projection)
+{
+    setViewport();
+    if (m_pobOpenGLView)
+        m_pobOpenGLView->applyProjection(projection, m_obWinSizeInPoints);
+    m_eProjection = projection;
+}
+
+void KSDirector::setViewport()
+{
+    if (m_pobOpenGLView)
+        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width,
+                                             m_obWinSizeInPoints.height);
+}
+
+KSSize KSDirector::getWinSizeInPixels() const
+{
+    return KSSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
+                  m_obWinSizeInPoints.height * m_fContentScaleFactor);
+}
+
+KSPoint KSDirector::getVisibleOrigin() const
+{
+    return m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : KSPoint();
+}
+
+void KSDirector::setContentScaleFactor(float scaleFactor)
+{
+    if (scaleFactor != m_fContentScaleFactor)
+        m_fContentScaleFactor = scaleFactor;
+}
+
+} // namespace kestrel

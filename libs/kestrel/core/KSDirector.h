@@ -1,0 +1,142 @@
+#pragma once
+
+#include "base/KSObject.h"
+#include "base/KSPoint.h"
+#include "base/KSSize.h"
+#include "base/TypeInfo.h"
+#include "core/KSTime.h"
+
+#include <cstdint>
+#include <mutex>
+
+namespace kestrel {
+
+class KSActionManager;
+class KSArray;
+class KSDirectorView;
+class KSFrameDriver;
+class KSNode;
+class KSScene;
+class KSScheduler;
+
+// Draw calls of the current frame; drawing code adds to it, the statistics
+// display shows it and clears it every frame.
+extern uint32_t g_uNumberOfDraws;
+
+// Projection kinds.
+enum : int {
+    kKSDirectorProjection2D = 0,
+    kKSDirectorProjection3D = 1,
+    kKSDirectorProjectionCustom = 2,
+};
+
+// The process-wide controller of the frame loop: owns the running scene, the
+// main and the second scheduler (the hand-over point for other threads), the
+// action manager and the view, and computes each frame's delta time.
+class KSDirector : public KSObject, public TypeInfo {
+public:
+    // Made on first use; a fresh one after a purge.
+    static KSDirector* sharedDirector();
+
+    // Process-wide receiver of the animation interval (the platform's frame
+    // loop); not owned. Null: nothing is told.
+    static void setFrameDriver(KSFrameDriver* driver);
+    static KSFrameDriver* getFrameDriver();
+
+    ~KSDirector() override;
+
+    virtual bool init();
+    int32_t getClassTypeInfo() override;
+
+    virtual void setAnimationInterval(double seconds) = 0;
+    virtual void stopAnimation() = 0;
+    virtual void startAnimation() = 0;
+    virtual void mainLoop() = 0;
+
+    virtual KSScheduler* getScheduler() { return m_pScheduler; }
+    virtual void setScheduler(KSScheduler* scheduler);
+    virtual KSActionManager* getActionManager() { return m_pActionManager; }
+    virtual void setActionManager(KSActionManager* manager);
+    virtual float getDeltaTime() { return m_fDeltaTime; }
+
+    // Scenes. The switch happens at the start of the next drawn frame.
+    void runWithScene(KSScene* scene);
+    void replaceScene(KSScene* scene);
+    KSScene* getRunningScene() const { return m_pRunningScene; }
+    bool isSendCleanupToScene() const { return m_bSendCleanupToScene; }
+    void setNotificationNode(KSNode* node);
+    KSNode* getNotificationNode() const { return m_pNotificationNode; }
+
+    // Frame clock.
+    void drawScene();
+    void pause();
+    void resume();
+    // Purges the director at the next main-loop pass.
+    void end();
+    bool isPaused() const { return m_bPaused; }
+    double getAnimationInterval() const { return m_dAnimationInterval; }
+    uint32_t getTotalFrames() const { return m_uTotalFrames; }
+    void setDisplayStats(bool display) { m_bDisplayStats = display; }
+    bool isDisplayStats() const { return m_bDisplayStats; }
+    float getSecondsPerFrame() const { return m_fSecondsPerFrame; }
+    float getFrameRate() const { return m_fFrameRate; }
+    // Makes the next delta time 0 (a stall that should not count).
+    void setNextDeltaTimeZero(bool zero) { m_bNextDeltaTimeZero = zero; }
+
+    // View and projection. The view is owned and deleted when replaced.
+    void setOpenGLView(KSDirectorView* view);
+    KSDirectorView* getOpenGLView() const { return m_pobOpenGLView; }
+    void setGLDefaultValues();
+    void setProjection(int projection);
+    int getProjection() const { return m_eProjection; }
+    void setViewport();
+    const KSSize& getWinSize() const { return m_obWinSizeInPoints; }
+    KSSize getWinSizeInPixels() const;
+    KSPoint getVisibleOrigin() const;
+    void setContentScaleFactor(float scaleFactor);
+    float getContentScaleFactor() const { return m_fContentScaleFactor; }
+
+    // Other threads lock, schedule on m_pSecondScheduler and unlock; the frame
+    // steps the second scheduler under the same lock. The lock is recursive,
+    // so a callback run by the second scheduler may post again.
+    void lockSecondScheduler() { m_obSecondSchedulerMutex.lock(); }
+    void unlockSecondScheduler() { m_obSecondSchedulerMutex.unlock(); }
+    KSScheduler* m_pSecondScheduler = nullptr;
+
+protected:
+    KSDirector();
+
+    void setDefaultValues();
+    void calculateDeltaTime();
+    void setNextScene();
+    void showStats();
+    void purgeDirector();
+
+    KSScheduler* m_pScheduler = nullptr;
+    KSActionManager* m_pActionManager = nullptr;
+    float m_fDeltaTime = 0.0f;
+    bool m_bPurgeDirectorInNextLoop = false;
+    std::recursive_mutex m_obSecondSchedulerMutex;
+    KSDirectorView* m_pobOpenGLView = nullptr;
+    double m_dAnimationInterval = 1.0 / 60;
+    double m_dOldAnimationInterval = 1.0 / 60;
+    bool m_bDisplayStats = false;
+    float m_fAccumDt = 0.0f;
+    float m_fFrameRate = 0.0f;
+    bool m_bPaused = false;
+    uint32_t m_uTotalFrames = 0;
+    uint32_t m_uFrames = 0;
+    float m_fSecondsPerFrame = 0.0f;
+    KSScene* m_pRunningScene = nullptr;
+    KSScene* m_pNextScene = nullptr;  // held by the scene stack
+    bool m_bSendCleanupToScene = false;
+    KSArray* m_pobScenesStack = nullptr;
+    KSTimeVal m_sLastUpdate;
+    bool m_bNextDeltaTimeZero = false;
+    int m_eProjection = kKSDirectorProjection3D;
+    KSSize m_obWinSizeInPoints;
+    float m_fContentScaleFactor = 1.0f;
+    KSNode* m_pNotificationNode = nullptr;
+};
+
+} // namespace kestrel

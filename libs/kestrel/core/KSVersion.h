@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kestrel {
+
+// The engine's version text.
+const char* kestrelVersion();
+
+} // namespace kestrel

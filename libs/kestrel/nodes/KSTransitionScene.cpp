@@ -1,0 +1,8 @@
+#include "nodes/KSTransitionScene.h"
+
+namespace kestrel {
+
+KSTransitionScene::KSTransitionScene() = default;
+KSTransitionScene::~KSTransitionScene() = default;
+
+} // namespace kestrel
