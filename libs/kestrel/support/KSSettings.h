@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Json {
+class Value;
+}
+
+namespace kestrel {
+
+// The program's settings: "settings.json" of the resource folder with the
+// writable folder's "settings.json" laid over it key by key. The variable
+// VANTOREL_SETTINGS names a single file to read instead. Keys with dots
+// ("service.appKey") reach into nested objects. Values are never logged:
+// several of them are keys.
+class KSSettings {
+public:
+    static constexpr const char* kFileName = "settings.json";
+    static constexpr const char* kPathVariable = "VANTOREL_SETTINGS";
+
+    static KSSettings* shared();
+    static void purge();
+
+    KSSettings();
+    ~KSSettings();
+
+    // Reads the files named above; false when no settings file was read.
+    bool load();
+    // Reads each file in turn, later ones overriding earlier ones; missing
+    // files are skipped, a damaged one is logged and skipped. True when at
+    // least one file was read.
+    bool loadFiles(const std::vector<std::string>& paths);
+    // Lays a JSON text over the current values (tests, tools).
+    bool loadText(const std::string& text);
+
+    bool has(const std::string& key) const;
+    std::string getString(const std::string& key, const std::string& fallback = std::string()) const;
+    int64_t getInteger(const std::string& key, int64_t fallback = 0) const;
+    double getDouble(const std::string& key, double fallback = 0.0) const;
+    bool getBool(const std::string& key, bool fallback = false) const;
+    // A 128-bit key written as four numbers or "0x…" texts; false when the
+    // value is missing or malformed.
+    bool getKey128(const std::string& key, uint32_t out[4]) const;
+
+private:
+    const Json::Value* find(const std::string& key) const;
+    bool parse(const std::string& text, Json::Value& out) const;
+
+    std::unique_ptr<Json::Value> m_values;
+};
+
+} // namespace kestrel
