@@ -5,6 +5,7 @@
 #include "base/KSInteger.h"
 #include "base/KSString.h"
 #include "platform/KSLog.h"
+#include "support/KSFileUtils.h"
 
 namespace kestrel {
 
@@ -34,6 +35,20 @@ KSDictionary* KSDictionary::createWithDictionary(KSDictionary* other)
     KSObject* copied = other->copy();
     copied->autorelease();
     return static_cast<KSDictionary*>(copied);
+}
+
+KSDictionary* KSDictionary::createWithContentsOfFileThreadSafe(const char* fileName)
+{
+    return fileName ? KSFileUtils::sharedFileUtils()->createKSDictionaryWithContentsOfFile(fileName) : nullptr;
+}
+
+KSDictionary* KSDictionary::createWithContentsOfFile(const char* fileName)
+{
+    KSDictionary* dict = createWithContentsOfFileThreadSafe(fileName);
+    if (dict) {
+        dict->autorelease();
+    }
+    return dict;
 }
 
 uint32_t KSDictionary::count() const

@@ -24,6 +24,11 @@ public:
     // A deep copy of `other`, autoreleased.
     static KSDictionary* createWithDictionary(KSDictionary* other);
     virtual bool init() { return true; }
+    // The dictionary of a property-list file, one reference for the caller;
+    // null when the file cannot be read.
+    static KSDictionary* createWithContentsOfFileThreadSafe(const char* fileName);
+    // The same, autoreleased.
+    static KSDictionary* createWithContentsOfFile(const char* fileName);
 
     uint32_t count() const;
     KeyType keyType() const { return m_eDictType; }

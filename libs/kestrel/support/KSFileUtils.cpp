@@ -1,5 +1,7 @@
 #include "support/KSFileUtils.h"
 
+#include "base/KSDictionary.h"
+#include "base/KSString.h"
 #include "support/KSFileSystem.h"
 #include "support/ZipUtils.h"
 
@@ -7,6 +9,7 @@
 
 #include <cstdio>
 #include <new>
+#include <typeinfo>
 
 namespace kestrel {
 
@@ -244,19 +247,50 @@ std::string KSFileUtils::getFullPathForDirectoryAndFilename(const std::string& d
     return isFileExist(path) ? path : std::string();
 }
 
-// TODO(files): lookup dictionary once KSDictionary lands.
+int32_t KSFileUtils::getClassTypeInfo()
+{
+    return ksHashTypeName(typeid(KSFileUtils).name());
+}
+
 std::string KSFileUtils::getNewFilename(const char* fileName)
 {
-    return fileName ? fileName : "";
+    if (!fileName)
+        return std::string();
+    if (m_pFilenameLookupDict) {
+        KSString* replacement = dynamic_cast<KSString*>(m_pFilenameLookupDict->objectForKey(std::string(fileName)));
+        if (replacement && replacement->length() > 0)
+            return replacement->getString();
+    }
+    return fileName;
 }
 
 void KSFileUtils::setFilenameLookupDictionary(KSDictionary* dictionary)
 {
     m_fullPathCache.clear();
+    if (dictionary)
+        dictionary->retain();
+    if (m_pFilenameLookupDict)
+        m_pFilenameLookupDict->release();
     m_pFilenameLookupDict = dictionary;
 }
 
-void KSFileUtils::loadFilenameLookupDictionaryFromFile(const char*) {}
+void KSFileUtils::loadFilenameLookupDictionaryFromFile(const char* fileName)
+{
+    const std::string path = fullPathForFilename(fileName);
+    if (path.empty())
+        return;
+    KSDictionary* dictionary = createKSDictionaryWithContentsOfFile(path);
+    if (!dictionary)
+        return;
+    KSDictionary* metadata = dynamic_cast<KSDictionary*>(dictionary->objectForKey(std::string("metadata")));
+    KSString* version = metadata ? dynamic_cast<KSString*>(metadata->objectForKey(std::string("version"))) : nullptr;
+    if (version && version->intValue() == 1) {
+        KSDictionary* filenames = dynamic_cast<KSDictionary*>(dictionary->objectForKey(std::string("filenames")));
+        if (filenames)
+            setFilenameLookupDictionary(filenames);
+    }
+    dictionary->release();
+}
 
 KSDictionary* KSFileUtils::createKSDictionaryWithContentsOfFile(const std::string&)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TypeInfo.h"
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -14,7 +16,7 @@ class KSDictionary;
 // and resolution sub-folders, an optional filename lookup dictionary, a cache
 // of resolved names, whole-file and zip-entry reads, the writable folder and
 // property-list conversion. Main thread only.
-class KSFileUtils {
+class KSFileUtils : public TypeInfo {
 public:
     static KSFileUtils* sharedFileUtils();
     static void purgeFileUtils();
@@ -23,7 +25,9 @@ public:
     // (no '/', not "." or ".."). Names taken from downloaded content must pass.
     static bool isPlainFileName(const std::string& name);
 
-    virtual ~KSFileUtils();
+    ~KSFileUtils() override;
+
+    int32_t getClassTypeInfo() override;
 
     virtual void purgeCachedEntries();
     // The whole file in a new[] buffer (no terminator) and its size; null and

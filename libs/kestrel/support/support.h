@@ -4,6 +4,7 @@
 #include "support/KSAppFolders.h"
 #include "support/KSFileSystem.h"
 #include "support/KSFileUtils.h"
+#include "support/KSPropertyList.h"
 #include "support/KSSAXDelegator.h"
 #include "support/KSSAXParser.h"
 #include "support/KSSettings.h"

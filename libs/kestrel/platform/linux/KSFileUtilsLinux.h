@@ -12,6 +12,10 @@ public:
     std::string getDocumentPath();
     bool isFileExist(const std::string& path) override;
 
+    KSDictionary* createKSDictionaryWithContentsOfFile(const std::string& fileName) override;
+    bool writeToFile(KSDictionary* dictionary, const std::string& path) override;
+    KSArray* createKSArrayWithContentsOfFile(const std::string& fileName) override;
+
 protected:
     std::string getFullPathForDirectoryAndFilename(const std::string& directory,
                                                    const std::string& fileName) override;
