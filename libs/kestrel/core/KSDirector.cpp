@@ -8,6 +8,9 @@
 #include "core/KSDisplayLinkDirector.h"
 #include "core/KSFrameDriver.h"
 #include "core/KSScheduler.h"
+#include "math/mxGLMatrix.h"
+#include "math/mxMat4.h"
+#include "math/mxVec3.h"
 #include "nodes/KSScene.h"
 #include "nodes/KSTransitionScene.h"
 #include "platform/KSLog.h"
@@ -186,6 +189,7 @@ void KSDirector::drawScene()
     if (m_pNextScene)
         setNextScene();
 
+    mxGLPushMatrix();
     if (m_pRunningScene)
         m_pRunningScene->visit();
     if (m_pNotificationNode)
@@ -193,6 +197,7 @@ void KSDirector::drawScene()
 
     if (m_bDisplayStats)
         showStats();
+    mxGLPopMatrix();
 
     ++m_uTotalFrames;
 
@@ -312,10 +317,72 @@ void KSDirector::setGLDefaultValues()
 
 void KSDirector::setProjection(int projection)
 {
+    const KSSize size = m_obWinSizeInPoints;
     setViewport();
+    // A window without area has no meaningful projection yet.
+    const bool hasArea = size.width > 0.0f && size.height > 0.0f;
+    switch (projection) {
+    case kKSDirectorProjection2D: {
+        mxGLMatrixMode(MX_GL_PROJECTION);
+        mxGLLoadIdentity();
+        if (hasArea) {
+            mxMat4 ortho;
+            mxMat4OrthographicProjection(&ortho, 0, size.width, 0, size.height, -1024, 1024);
+            mxGLMultMatrix(&ortho);
+        }
+        mxGLMatrixMode(MX_GL_MODELVIEW);
+        mxGLLoadIdentity();
+        break;
+    }
+    case kKSDirectorProjection3D: {
+        mxGLMatrixMode(MX_GL_PROJECTION);
+        mxGLLoadIdentity();
+        mxMat4 perspective;
+        mxMat4 lookAt;
+        const float zEye = size.height / 1.1566f;
+        if (hasArea) {
+            mxMat4PerspectiveProjection(&perspective, 60, size.width / size.height, 0.1f, zEye * 2);
+            mxGLMultMatrix(&perspective);
+        }
+        mxGLMatrixMode(MX_GL_MODELVIEW);
+        mxGLLoadIdentity();
+        if (hasArea) {
+            mxVec3 eye, centre, up;
+            mxVec3Fill(&eye, size.width / 2, size.height / 2, zEye);
+            mxVec3Fill(&centre, size.width / 2, size.height / 2, 0.0f);
+            mxVec3Fill(&up, 0.0f, 1.0f, 0.0f);
+            mxMat4LookAt(&lookAt, &eye, &centre, &up);
+            mxGLMultMatrix(&lookAt);
+        }
+        break;
+    }
+    case kKSDirectorProjectionCustom:
+        // No projection delegate exists in this system.
+        break;
+    default:
+        KSLog("setProjection: unknown projection %d", projection);
+        break;
+    }
+    m_eProjection = projection;
     if (m_pobOpenGLView)
         m_pobOpenGLView->applyProjection(projection, m_obWinSizeInPoints);
-    m_eProjection = projection;
+}
+
+KSPoint KSDirector::convertToGL(const KSPoint& point)
+{
+    mxMat4 projection, modelview, transform, inverse;
+    mxGLGetMatrix(MX_GL_PROJECTION, &projection);
+    mxGLGetMatrix(MX_GL_MODELVIEW, &modelview);
+    mxMat4Multiply(&transform, &projection, &modelview);
+    if (!mxMat4Inverse(&inverse, &transform) || m_obWinSizeInPoints.width <= 0.0f ||
+        m_obWinSizeInPoints.height <= 0.0f)
+        return point;  // no usable projection: leave the point as it is
+    const float z = transform.mat[14] / transform.mat[15];
+    mxVec3 clip, result;
+    mxVec3Fill(&clip, 2.0f * point.x / m_obWinSizeInPoints.width - 1.0f,
+               1.0f - 2.0f * point.y / m_obWinSizeInPoints.height, z);
+    mxVec3TransformCoord(&result, &clip, &inverse);
+    return KSPoint(result.x, result.y);
 }
 
 void KSDirector::setViewport()

@@ -93,6 +93,8 @@ public:
     const KSSize& getWinSize() const { return m_obWinSizeInPoints; }
     KSSize getWinSizeInPixels() const;
     KSPoint getVisibleOrigin() const;
+    // A point in view coordinates (origin top left) to GL coordinates.
+    KSPoint convertToGL(const KSPoint& point);
     void setContentScaleFactor(float scaleFactor);
     float getContentScaleFactor() const { return m_fContentScaleFactor; }
 

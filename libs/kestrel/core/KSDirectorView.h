@@ -18,8 +18,8 @@ public:
 
     // Blending (ONE, ONE_MINUS_SRC_ALPHA), depth test off, clear colour (0, 0, 0, 1).
     virtual void applyGLDefaults() = 0;
-    // Loads the matrices of a projection kind (0 2-D, 1 3-D, 2 custom) for a
-    // window of the given size in points.
+    // Called after the director loaded the matrix stacks for a projection
+    // kind (0 2-D, 1 3-D, 2 custom), for GL state that depends on them.
     virtual void applyProjection(int projection, const KSSize& winSizeInPoints) = 0;
     // Clears the colour and depth buffers at the start of a frame.
     virtual void clearBuffers() = 0;

@@ -291,8 +291,19 @@ TEST_F(DirectorTest, ViewSetsWindowSizeAndProjection)
     EXPECT_EQ(m_director->getWinSize().width, 960.0f);
     EXPECT_EQ(m_director->getWinSize().height, 640.0f);
     EXPECT_EQ(m_view->getProjection(), kKSDirectorProjection3D);
-    m_director->setProjection(kKSDirectorProjection2D);
-    EXPECT_EQ(m_view->getProjection(), kKSDirectorProjection2D);
+    // View coordinates (origin top left) to GL coordinates; the 3-D form
+    // lands within a pixel (its depth is taken from the matrix, not the plane).
+    for (int projection : {kKSDirectorProjection3D, kKSDirectorProjection2D}) {
+        m_director->setProjection(projection);
+        EXPECT_EQ(m_view->getProjection(), projection);
+        const float tolerance = projection == kKSDirectorProjection2D ? 0.001f : 1.0f;
+        const KSPoint corner = m_director->convertToGL(KSPoint(0, 0));
+        const KSPoint middle = m_director->convertToGL(KSPoint(480, 120));
+        EXPECT_NEAR(corner.x, 0.0f, tolerance);
+        EXPECT_NEAR(corner.y, 640.0f, tolerance);
+        EXPECT_NEAR(middle.x, 480.0f, tolerance);
+        EXPECT_NEAR(middle.y, 520.0f, tolerance);
+    }
     m_director->setContentScaleFactor(2.0f);
     EXPECT_EQ(m_director->getWinSizeInPixels().width, 1920.0f);
     EXPECT_EQ(m_director->getClassTypeInfo(), ksHashTypeName("N7kestrel10KSDirectorE"));
