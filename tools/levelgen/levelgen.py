@@ -1,0 +1,642 @@
+#!/usr/bin/env python3
+"""Expands the per-level descriptions in levels/*.txt into the C++ level data.
+
+Writes Classes/levels/data/LevelsTheme<N>.cpp (the rows the level table is
+built from) and tools/levelcheck/LevelSummaries.cpp (what the validator checks
+each level against). Levels with a `draft` section get a wave list drafted
+deterministically from the section's directives and the level's `expect` lines.
+
+Usage: levelgen.py [--root REPO] [--check]
+  --check  exit 1 when a generated file differs from the one on disk.
+"""
+import argparse
+import math
+import os
+import sys
+
+SMALL_KINDS = set(range(18, 34))
+
+
+def theme_of(level):
+    return 1 if level <= 15 else 2 if level <= 30 else 3 if level <= 50 else 4
+
+
+def parse_float(text):
+    return float(text)
+
+
+def fmt_float(value):
+    """Shortest decimal text that reads back as the same double."""
+    if value == int(value):
+        return '%d' % int(value)
+    text = repr(value)
+    return text
+
+
+class Level:
+    def __init__(self, number):
+        self.number = number
+        self.theme = theme_of(number)
+        self.columns = None
+        self.towers = []
+        self.missions = []
+        self.expect = {}
+        self.first = None
+        self.last = None
+        self.large = []
+        self.large_waves = []
+        self.small_per_wave = []
+        self.entries = None
+        self.draft = None
+        self.strays = []
+
+    @property
+    def waves(self):
+        return int(self.columns[0])
+
+
+def parse_factor_list(tokens):
+    mode = tokens[0]
+    items = []
+    for tok in tokens[1:]:
+        parts = tok.split(':')
+        if mode == 'exact':
+            items.append((int(parts[0]), int(parts[1]), parse_float(parts[2])))
+        else:
+            items.append((0, int(parts[0]), parse_float(parts[1])))
+    return mode == 'exact', items
+
+
+def tokenize_mission(line):
+    head, sep, rest = line.partition('"')
+    tokens = head.split()
+    if sep:
+        text = rest[:rest.rindex('"')]
+        tokens.append(('text', text))
+    return tokens
+
+
+def parse_file(path):
+    levels = []
+    level = None
+    mode = None
+    with open(path) as handle:
+        for raw in handle:
+            line = raw.split('#', 1)[0].rstrip() if not raw.lstrip().startswith(('timed',)) else raw.rstrip()
+            if not line.strip():
+                continue
+            tokens = line.split()
+            key = tokens[0]
+            if key == 'level':
+                level = Level(int(tokens[1]))
+                levels.append(level)
+                mode = None
+            elif key == 'end':
+                mode = None
+            elif mode == 'entries':
+                w, p, k, c, f = tokens
+                level.entries.append((int(w), int(p), int(k), int(c), parse_float(f)))
+            elif mode == 'draft':
+                level.draft.append(tokens)
+            elif key == 'columns':
+                level.columns = tokens[1:]
+            elif key == 'towers':
+                level.towers = [int(t) for t in tokens[1:]]
+            elif key in ('tower', 'timed'):
+                level.missions.append(tokenize_mission(line.strip()))
+            elif key == 'expect':
+                it = iter(tokens[1:])
+                for name in it:
+                    level.expect[name] = next(it)
+            elif key == 'expect-first':
+                level.first = parse_factor_list(tokens[1:])
+            elif key == 'expect-last':
+                level.last = parse_factor_list(tokens[1:])
+            elif key == 'expect-large':
+                level.large = [] if tokens[1] == 'none' else [
+                    tuple(parse_float(v) if i == 3 else int(v) for i, v in enumerate(t.split(':')))
+                    for t in tokens[1:]]
+            elif key == 'expect-largewaves':
+                level.large_waves = [int(t) for t in tokens[1:]]
+            elif key == 'expect-smallperwave':
+                level.small_per_wave = [int(t) for t in tokens[1:]]
+            elif key == 'entries':
+                level.entries = []
+                mode = 'entries'
+            elif key == 'draft':
+                level.draft = []
+                mode = 'draft'
+            else:
+                raise SystemExit('%s: unknown line: %s' % (path, line))
+    return levels
+
+
+# ---------------------------------------------------------------- drafting
+
+class DraftEntry:
+    def __init__(self, wave, path, kind, count, factor, fixed):
+        self.wave, self.path, self.kind = wave, path, kind
+        self.count, self.factor, self.fixed = count, factor, fixed
+
+
+def kind_scale(kind):
+    """Factor of a kind relative to the wave's base factor of kinds 18-20."""
+    if kind == 31:
+        return 1.2
+    if kind in (32, 33, 34):
+        return 0.7
+    return 1.0
+
+
+def draft_level(level):
+    W = level.waves
+    ex = level.expect
+    total_entries = int(ex['entries'])
+    path2_entries = int(ex['path2'])
+    monsters = int(ex['monsters'])
+    kinds = [int(k) for k in ex['kinds'].split(',')]
+    cmin, cmax = (int(v) for v in ex['counts'].split('-'))
+    small = [k for k in kinds if k in SMALL_KINDS]
+    large = [k for k in kinds if k not in SMALL_KINDS]
+    two_path = path2_entries > 0
+
+    layout = {1: set(range(1, W + 1)), 2: set(range(1, W + 1)) if two_path else set()}
+    split = None
+    sizes = {}
+    fixes = []
+    alone = set()
+    poskinds = []
+    fixcount = None
+    f_first = f_last = None
+    for d in level.draft:
+        if d[0] == 'layout' and d[1] != 'both':
+            only = {}
+            current = None
+            for tok in d[1:]:
+                if tok in ('p1only', 'p2only'):
+                    current = 1 if tok == 'p1only' else 2
+                    only[current] = []
+                else:
+                    only[current].append(int(tok))
+            for w in only.get(1, []):
+                layout[2].discard(w)
+            for w in only.get(2, []):
+                layout[1].discard(w)
+        elif d[0] == 'split':
+            split = (int(d[1]), int(d[2]))
+        elif d[0] == 'sizes':
+            for tok in d[1:]:
+                w, n = tok.split(':')
+                sizes[int(w)] = int(n)
+        elif d[0] == 'fix':
+            w, p, k = int(d[1]), int(d[2]), int(d[3])
+            c = None if d[4] == '*' else int(d[4])
+            f = None if d[5] == '*' else parse_float(d[5])
+            fixes.append(DraftEntry(w, p, k, c, f, True))
+        elif d[0] == 'alone':
+            alone.add(int(d[1]))
+        elif d[0] == 'stray':
+            pos, w, p, k, c = (int(v) for v in d[1:6])
+            level.strays.append((pos, (w, p, k, c, parse_float(d[6]))))
+        elif d[0] == 'poskind':
+            poskinds.append((int(d[1]), int(d[2])))
+        elif d[0] == 'fixcount':
+            fixcount = (int(d[1]), int(d[2]), int(d[3]))
+        elif d[0] == 'factors':
+            f_first, f_last = parse_float(d[1]), parse_float(d[2])
+        elif d[0] != 'layout':
+            raise SystemExit('level %d: unknown draft line %s' % (level.number, d))
+
+    first_exact, first_items = level.first
+    last_exact, last_items = level.last
+    # Base factor of kinds 18-20 in the first and the last wave.
+    def base_of(items, default):
+        for _, k, f in items:
+            if k in (0, 18, 19, 20, 21, 23, 25, 27, 29):
+                return f
+        for _, k, f in items:
+            if k in SMALL_KINDS:
+                return f / kind_scale(k)
+        return default
+    if f_first is None:
+        f_first = base_of(first_items, 10.0)
+    if f_last is None:
+        f_last = base_of(last_items, f_first * 100)
+
+    def base(w):
+        if W == 1:
+            return f_first
+        ratio = (w - 1) / (W - 1)
+        return f_first * math.pow(f_last / f_first, ratio)
+
+    def small_factor(kind, w):
+        return float(round(base(w) * kind_scale(kind)))
+
+    closed = set(alone)
+    per = {}  # (wave, path) -> list of DraftEntry
+
+    def add(e):
+        per.setdefault((e.wave, e.path), []).append(e)
+
+    # Exact first/last waves are closed: they hold exactly the listed entries.
+    def already_fixed(w, p, k, f):
+        return any(e.wave == w and e.path == p and e.kind == k and e.factor == f
+                   and not getattr(e, 'used', False) for e in fixes)
+
+    for w, exact, items in ((1, first_exact, first_items), (W, last_exact, last_items)):
+        if not exact:
+            continue
+        for p in (1, 2):
+            closed.add((w, p)) if False else None
+        closed.add(w)
+        for p, k, f in items:
+            match = [e for e in fixes if e.wave == w and e.path == p and e.kind == k
+                     and (e.factor is None or e.factor == f) and not getattr(e, 'used', False)]
+            if match:
+                match[0].factor = f
+                match[0].used = True
+            else:
+                e = DraftEntry(w, p, k, None, f, True)
+                e.used = True
+                fixes.append(e)
+        if w == W and W == 1:
+            break
+    # Order fixed entries: for exact waves follow the listed order.
+    ordered = []
+    for w, exact, items in ((1, first_exact, first_items), (W, last_exact, last_items)):
+        if exact:
+            pool = [e for e in fixes if e.wave == w]
+            for p, k, f in items:
+                for e in pool:
+                    if e.path == p and e.kind == k and e.factor == f and e not in ordered:
+                        ordered.append(e)
+                        break
+            if W == 1:
+                break
+    for e in fixes:
+        if e not in ordered:
+            ordered.append(e)
+    for e in ordered:
+        add(e)
+
+    # Loose first/last waves: entries of the named kinds at the named factors.
+    for w, exact, items in ((1, first_exact, first_items), (W, last_exact, last_items)):
+        if exact:
+            continue
+        for _, k, f in items:
+            if k == 0:
+                continue
+            if not any(e.kind == k for e in per.get((w, 1), [])):
+                large_entry = [x for x in level.large if x[0] == w and x[1] == k]
+                if large_entry:
+                    continue
+                add(DraftEntry(w, 1, k, None, f, True))
+
+    # Large entries given one by one (theme 1).
+    for (w, k, c, f) in level.large:
+        add(DraftEntry(w, 1, k, c, f, True))
+
+    def entries_on(p):
+        return [e for (w, q), es in per.items() if q == p for e in es]
+
+    present = set(e.kind for es in per.values() for e in es)
+    # Large kinds not placed yet go to the allowed large waves, one entry each.
+    large_slots = [w for w in (level.large_waves or [w for w in range(5, W, 5)])
+                   if w not in closed and w != 1]
+    if not large_slots:
+        large_slots = [w for w in range(W, 0, -1) if w not in closed][:1] or [W]
+    missing_large = [k for k in large if k not in present]
+    for i, k in enumerate(missing_large):
+        w = large_slots[i % len(large_slots)]
+        p = 1 if w in layout[1] else 2
+        add(DraftEntry(w, p, k, 1, float(4 + w), False))
+    # Every listed large wave holds a large kind.
+    for i, w in enumerate(level.large_waves):
+        if w in closed or any(e.kind not in SMALL_KINDS for p in (1, 2) for e in per.get((w, p), [])):
+            continue
+        p = 1 if w in layout[1] else 2
+        add(DraftEntry(w, p, large[i % len(large)], 1, float(4 + w), False))
+
+    # Entry counts per path.
+    targets = {1: total_entries - path2_entries, 2: path2_entries}
+    free = {}
+    for p in (1, 2):
+        have = len(entries_on(p))
+        need = targets[p] - have - sum(1 for pos, e in level.strays if e[1] == p)
+        open_waves = sorted(w for w in layout[p] if w not in closed)
+        slots = {w: 0 for w in open_waves}
+        for w in open_waves:
+            if w in sizes:
+                slots[w] = max(0, sizes[w] - len(per.get((w, p), [])))
+        for w in open_waves:
+            if w in sizes:
+                continue
+            if level.small_per_wave:
+                smalls = sum(1 for e in per.get((w, p), []) if e.kind in SMALL_KINDS)
+                fixed_small = sum(e.count or 0 for e in per.get((w, p), []) if e.kind in SMALL_KINDS)
+                left = level.small_per_wave[w - 1] - fixed_small
+                slots[w] = max(0, -(-left // cmax) - (smalls if left > 0 and smalls and
+                                                       all(e.count is None for e in per.get((w, p), [])
+                                                           if e.kind in SMALL_KINDS) else 0))
+            elif not per.get((w, p)) and need - sum(slots.values()) > 0:
+                slots[w] = 1
+        rest = need - sum(slots.values())
+        flexible = [w for w in open_waves if w not in sizes]
+        # Larger waves first when the theme gives monsters per wave.
+        if level.small_per_wave:
+            flexible.sort(key=lambda w: -level.small_per_wave[w - 1])
+        i = 0
+        while rest > 0 and flexible:
+            w = flexible[i % len(flexible)]
+            if level.small_per_wave:
+                cap = level.small_per_wave[w - 1] // max(cmin, 1) - sum(
+                    1 for e in per.get((w, p), []) if e.kind in SMALL_KINDS)
+                if slots[w] >= cap:
+                    i += 1
+                    if i > 10 * len(flexible):
+                        break
+                    continue
+            slots[w] += 1
+            rest -= 1
+            i += 1
+        if rest != 0:
+            raise SystemExit('level %d: cannot place %d entries on path %d' % (level.number, rest, p))
+        free[p] = slots
+
+    # Kinds of the free entries: every small kind at least once, then in turn.
+    needed_small = [k for k in small if k not in present]
+    turn = 0
+    for p in (1, 2):
+        for w in sorted(free[p]):
+            for _ in range(free[p][w]):
+                if needed_small:
+                    k = needed_small.pop(0)
+                else:
+                    wave_kinds = [e.kind for e in per.get((w, p), [])]
+                    k = small[turn % len(small)]
+                    for step in range(len(small)):
+                        cand = small[(turn + step) % len(small)]
+                        if cand not in wave_kinds:
+                            k = cand
+                            break
+                    turn += 1
+                add(DraftEntry(w, p, k, None, None, False))
+    if needed_small:
+        raise SystemExit('level %d: no room for kinds %s' % (level.number, needed_small))
+
+    # Order within a wave: path 1 before path 2; large kinds last on each path.
+    def listed():
+        out = []
+        for w in range(1, W + 1):
+            for p in (1, 2):
+                es = per.get((w, p), [])
+                fixed_order = [e for e in es if e.fixed]
+                if w in closed:
+                    out.extend(es)
+                    continue
+                smalls = [e for e in es if not e.fixed and e.kind in SMALL_KINDS]
+                larges = [e for e in es if not e.fixed and e.kind not in SMALL_KINDS]
+                fixed_small = [e for e in fixed_order if e.kind in SMALL_KINDS]
+                fixed_large = [e for e in fixed_order if e.kind not in SMALL_KINDS]
+                if w == 1:
+                    out.extend(fixed_small + smalls + larges + fixed_large)
+                else:
+                    out.extend(smalls + fixed_small + larges + fixed_large)
+        return out
+
+    entries = listed()
+
+    # Kind at a given list position (the gate cycle bonus reads it).
+    for pos, kind in poskinds:
+        index = pos - 1 - sum(1 for sp, _ in level.strays if sp <= pos)
+        e = entries[index]
+        if e.fixed or e.kind not in SMALL_KINDS:
+            raise SystemExit('level %d: position %d is fixed' % (level.number, pos))
+        others = [x for x in entries if x is not e and x.kind == e.kind]
+        if not others:
+            raise SystemExit('level %d: position %d holds the only kind %d' % (level.number, pos, e.kind))
+        e.kind = kind
+
+    # Counts.
+    if fixcount:
+        for e in entries:
+            if fixcount[0] <= e.wave <= fixcount[1] and e.count is None:
+                e.count = fixcount[2]
+    for e in entries:
+        if e.count is None and e.kind not in SMALL_KINDS:
+            e.count = 1
+    stray_monsters = sum(s[1][3] for s in level.strays)
+    if level.small_per_wave:
+        for w in range(1, W + 1):
+            es = [e for e in entries if e.wave == w and e.kind in SMALL_KINDS]
+            open_es = [e for e in es if e.count is None]
+            left = level.small_per_wave[w - 1] - sum(e.count for e in es if e.count is not None)
+            spread(open_es, left, max(cmin, 1), cmax, level)
+        fix_extremes(entries, cmin, cmax, level, per_wave=True)
+    else:
+        for p in (1, 2) if two_path else (1,):
+            es = [e for e in entries if e.path == p]
+            if split:
+                goal = split[p - 1]
+            elif two_path:
+                goal = round(monsters * targets[p] / total_entries) if p == 1 else None
+            else:
+                goal = monsters - stray_monsters
+            if goal is None:
+                goal = monsters - sum(e.count for e in entries if e.path == 1)
+            left = goal - sum(e.count for e in es if e.count is not None)
+            spread([e for e in es if e.count is None], left, cmin, cmax, level)
+        fix_extremes(entries, cmin, cmax, level, per_wave=False)
+
+    # Factors.
+    for e in entries:
+        if e.factor is None:
+            if e.kind in SMALL_KINDS:
+                e.factor = small_factor(e.kind, e.wave)
+            else:
+                e.factor = float(4 + e.wave)
+    for w, exact, items in ((1, first_exact, first_items), (W, last_exact, last_items)):
+        if exact:
+            continue
+        for _, k, f in items:
+            for e in entries:
+                if e.wave == w and (e.kind == k or (k == 0 and e.kind in SMALL_KINDS)) and not (
+                        e.fixed and e.kind not in SMALL_KINDS):
+                    e.factor = f
+
+    result = [(e.wave, e.path, e.kind, e.count, e.factor) for e in entries]
+    for pos, entry in sorted(level.strays):
+        result.insert(pos - 1, entry)
+    return result
+
+
+def spread(entries, total, lo, hi, level):
+    n = len(entries)
+    if n == 0:
+        if total != 0:
+            raise SystemExit('level %d: %d monsters left without entries' % (level.number, total))
+        return
+    if total < n * lo or total > n * hi:
+        raise SystemExit('level %d: %d monsters do not fit %d entries of %d-%d'
+                         % (level.number, total, n, lo, hi))
+    base, extra = divmod(total, n)
+    for i, e in enumerate(entries):
+        e.count = base + (1 if i < extra else 0)
+
+
+def fix_extremes(entries, cmin, cmax, level, per_wave):
+    """Moves monsters between free entries until both count limits occur."""
+    movable = [e for e in entries if not e.fixed and e.kind in SMALL_KINDS]
+
+    def groups():
+        key = (lambda e: (e.wave, e.path)) if per_wave else (lambda e: e.path)
+        out = {}
+        for e in movable:
+            out.setdefault(key(e), []).append(e)
+        return list(out.values())
+
+    for limit in (cmax, cmin):
+        if any(e.count == limit for e in entries):
+            continue
+        done = False
+        for group in groups():
+            if len(group) < 2:
+                continue
+            total = sum(e.count for e in group)
+            rest = total - limit
+            n = len(group) - 1
+            others_lo = cmin if limit == cmax else max(cmin, 1)
+            if n * others_lo <= rest <= n * cmax:
+                keep = cmax if limit == cmin else cmin
+                group[0].count = limit
+                base, extra = divmod(rest, n)
+                for i, e in enumerate(group[1:]):
+                    e.count = base + (1 if i < extra else 0)
+                # Keep the other limit if this group held it.
+                done = True
+                break
+        if not done:
+            raise SystemExit('level %d: count %d cannot be placed' % (level.number, limit))
+
+
+# ---------------------------------------------------------------- output
+
+def cpp_float(value):
+    text = fmt_float(value)
+    if '.' not in text and 'e' not in text:
+        text += '.0'
+    return text + 'f'
+
+
+def cpp_text(text):
+    return '"%s"' % text.replace('\\', '\\\\').replace('"', '\\"')
+
+
+def mission_row(tokens):
+    kind = tokens[0]
+    typ, big, small, reward = tokens[1:5]
+    fourth, target = tokens[5], tokens[6]
+    last = tokens[7]
+    if kind == 'tower':
+        return '{false, %s, %s, %s, %s, %s, 0.0f, %s, %s, nullptr}' % (
+            typ, big, small, reward, fourth, target, last)
+    text = 'nullptr' if last == 'none' else cpp_text(last[1])
+    return '{true, %s, %s, %s, %s, 0, %s, %s, 0, %s}' % (
+        typ, big, small, reward, cpp_float(float(fourth)), target, text)
+
+
+HEADER = '// Generated by tools/levelgen/levelgen.py from tools/levelgen/levels/theme%d.txt.\n// Edit the description and run the tool again; do not edit by hand.\n'
+
+
+def write_theme(theme, levels, wave_lists):
+    out = [HEADER % theme, '#include "levels/LevelRows.h"', '']
+    for lv in levels:
+        out.append('static const WaveEntryRow kLevel%dEntries[] = {' % lv.number)
+        for (w, p, k, c, f) in wave_lists[lv.number]:
+            out.append('    {%d, %d, %d, %d, %s},' % (w, p, k, c, cpp_float(f)))
+        out.append('};')
+        out.append('')
+    out.append('extern const LevelRow kTheme%dLevels[] = {' % theme)
+    for lv in levels:
+        c = lv.columns
+        W, gold, interval, pause, obst, x, y, limit, gate, gatehp = c
+        towers = ', '.join(str(t) for t in lv.towers)
+        two_path = any(e[1] == 2 for e in wave_lists[lv.number])
+        out.append('    {%d, %d, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s,' % (
+            lv.number, lv.theme, W, gold, interval, pause, cpp_float(float(obst)),
+            cpp_float(float(x)), cpp_float(float(y)), limit, 'true' if gate == '1' else 'false', gatehp))
+        out.append('     {%s}, %d, %s, kLevel%dEntries, %d,' % (
+            towers, len(lv.towers), 'true' if two_path else 'false', lv.number, len(wave_lists[lv.number])))
+        out.append('     {%s,' % mission_row(lv.missions[0]))
+        out.append('      %s,' % mission_row(lv.missions[1]))
+        out.append('      %s}},' % mission_row(lv.missions[2]))
+    out.append('};')
+    out.append('')
+    out.append('extern const int kTheme%dLevelCount = %d;' % (theme, len(levels)))
+    return '\n'.join(out) + '\n'
+
+
+def write_summaries(levels):
+    out = ['// Generated by tools/levelgen/levelgen.py from tools/levelgen/levels/*.txt.',
+           '// Edit the descriptions and run the tool again; do not edit by hand.', '',
+           '#include "LevelSummary.h"', '', 'const LevelSummary kLevelSummaries[] = {']
+    for lv in levels:
+        ex = lv.expect
+        kinds = ex['kinds'].split(',')
+        lo, hi = ex['counts'].split('-')
+
+        def flist(items):
+            return '{%s}' % ', '.join('{%d, %d, %s}' % (p, k, cpp_float(f)) for p, k, f in items) if items else '{}'
+        large = '{%s}' % ', '.join('{%d, 1, %d, %d, %s}' % (w, k, c, cpp_float(f)) for w, k, c, f in lv.large) \
+            if lv.large else '{}'
+        out.append('    {%d, %s, %s, %s, {%s}, %d, %s, %s,' % (
+            lv.number, ex['entries'], ex['path2'], ex['monsters'], ', '.join(kinds), len(kinds), lo, hi))
+        out.append('     %s, %s, %d, %s, %s, %d,' % (
+            'true' if lv.first[0] else 'false', flist(lv.first[1]), len(lv.first[1]),
+            'true' if lv.last[0] else 'false', flist(lv.last[1]), len(lv.last[1])))
+        out.append('     {%s}, %d, {%s}, %d, %s, %d, %s},' % (
+            ', '.join(str(w) for w in lv.large_waves), len(lv.large_waves),
+            ', '.join(str(n) for n in lv.small_per_wave), len(lv.small_per_wave),
+            large, len(lv.large), 'true' if lv.draft is not None else 'false'))
+    out.append('};')
+    out.append('')
+    out.append('const int kLevelSummaryCount = %d;' % len(levels))
+    return '\n'.join(out) + '\n'
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--root', default=os.path.normpath(os.path.join(here, '..', '..')))
+    parser.add_argument('--check', action='store_true')
+    args = parser.parse_args()
+
+    all_levels = []
+    outputs = {}
+    for theme in range(1, 5):
+        levels = parse_file(os.path.join(here, 'levels', 'theme%d.txt' % theme))
+        wave_lists = {}
+        for lv in levels:
+            wave_lists[lv.number] = lv.entries if lv.entries is not None else draft_level(lv)
+        outputs[os.path.join(args.root, 'Classes', 'levels', 'data', 'LevelsTheme%d.cpp' % theme)] = \
+            write_theme(theme, levels, wave_lists)
+        all_levels.extend(levels)
+    outputs[os.path.join(args.root, 'tools', 'levelcheck', 'LevelSummaries.cpp')] = write_summaries(all_levels)
+
+    stale = []
+    for path, text in outputs.items():
+        old = open(path).read() if os.path.exists(path) else None
+        if old != text:
+            stale.append(path)
+            if not args.check:
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, 'w') as handle:
+                    handle.write(text)
+    if args.check and stale:
+        print('out of date: ' + ', '.join(stale))
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
