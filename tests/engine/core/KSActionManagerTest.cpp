@@ -4,6 +4,7 @@
 #include "core/KSActionManager.h"
 #include "core/KSScheduler.h"
 #include "nodes/KSNode.h"
+#include "nodes/KSScene.h"
 
 #include <functional>
 #include <string>
@@ -257,4 +258,48 @@ TEST_F(ActionManagerTest, NodeActionsWaitUntilTheSceneRuns)
     frame();
     EXPECT_EQ(a->taken, 2);
     parent->onExit();
+}
+
+namespace {
+class TimedNode : public KSNode {
+public:
+    void tick(float) { ++ticks; }
+    int ticks = 0;
+};
+} // namespace
+
+// Through whole frames: the battle's pause holds timers and tagged moves while
+// untagged actions go on; the time scale speeds actions up as well.
+TEST_F(ActionManagerTest, BattlePauseAndSpeedThroughTheFrameLoop)
+{
+    KSScene* scene = KSScene::create();
+    TimedNode* n = new TimedNode();
+    scene->addChild(n);
+    n->release();
+    m_director->runWithScene(scene);
+    frame();
+    n->schedule(schedule_selector(TimedNode::tick), 1.0f);
+    StepAction* untagged = StepAction::create("u", &m_log);
+    StepAction* walk = StepAction::create("w", &m_log);
+    walk->setTag(3);
+    n->runAction(untagged);
+    n->runAction(walk);
+    frame(0.25);  // the timer's clock starts; both actions take 0.25 s
+
+    KSScheduler* scheduler = m_director->getScheduler();
+    scheduler->m_bPauseTimers = 1;
+    for (int i = 0; i < 20; ++i)
+        frame(0.25);
+    EXPECT_EQ(n->ticks, 0);
+    EXPECT_FLOAT_EQ(untagged->time, 5.25f);
+    EXPECT_FLOAT_EQ(walk->time, 0.25f);
+
+    scheduler->m_bPauseTimers = 0;
+    scheduler->m_fTimeScale = 2.0f;
+    frame(0.25);
+    EXPECT_FLOAT_EQ(walk->time, 0.75f);
+    EXPECT_EQ(n->ticks, 0);
+    frame(0.25);  // 1 s of scaled time since the timer's clock started
+    EXPECT_EQ(n->ticks, 1);
+    scheduler->m_fTimeScale = 1.0f;
 }
