@@ -1,3 +1,5 @@
 #pragma once
 
 // Public headers of extensions/network/.
+#include "extensions/network/KSHttpTransferEngine.h"
+#include "extensions/network/KSCurlHttpEngine.h"

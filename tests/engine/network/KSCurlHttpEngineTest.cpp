@@ -1,0 +1,258 @@
+#include "extensions/network/KSCurlHttpEngine.h"
+
+#include "LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace kestrel::extension;
+using Reply = LoopbackHttpServer::Reply;
+
+namespace {
+
+// Records what an engine reports on its worker thread.
+class EngineProbe {
+public:
+    struct End {
+        uint32_t id;
+        int failed;
+        int status;
+        std::string body;
+    };
+
+    explicit EngineProbe(KSHttpTransferEngine& engine, std::vector<std::string> headers = {})
+        : m_engine(engine), m_headers(std::move(headers))
+    {
+        KSHttpTransferCallbacks callbacks;
+        callbacks.onWrite = [this](uint32_t, const char* data, size_t size, size_t count) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_body.append(data, size * count);
+            return size * count;
+        };
+        callbacks.onStarted = [this](uint32_t id) {
+            for (const std::string& line : m_headers)
+                m_engine.setOption(id, kKSHttpOptionHeader, line.c_str(), 0);
+            for (const auto& option : m_options)
+                m_engine.setOption(id, option.first, nullptr, option.second);
+        };
+        callbacks.onWillRelease = [this](uint32_t id, int failed, int status) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ends.push_back({id, failed, status, m_body});
+            m_body.clear();
+            m_changed.notify_all();
+        };
+        engine.registerCallbacks(callbacks);
+    }
+
+    void setOptionOnStart(int kind, long value) { m_options.emplace_back(kind, value); }
+
+    // The first `count` ends, or fewer when they do not come within the limit.
+    std::vector<End> waitForEnds(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, limit, [&] { return m_ends.size() >= count; });
+        return m_ends;
+    }
+
+private:
+    KSHttpTransferEngine& m_engine;
+    std::vector<std::string> m_headers;
+    std::vector<std::pair<int, long>> m_options;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_body;
+    std::vector<End> m_ends;
+};
+
+int closedLoopbackPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::shared_ptr<KSHttpTransferEngine> startedEngine()
+{
+    std::shared_ptr<KSHttpTransferEngine> engine = KSCurlHttpEngine::create();
+    EXPECT_TRUE(engine->init());
+    return engine;
+}
+
+} // namespace
+
+TEST(KSCurlHttpEngine, GetSendsHeadersAddedAtStartAndReportsStatusAndBody)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) {
+        Reply reply;
+        reply.status = 201;
+        reply.body = request.method + " " + request.target + " " + request.header("X-Token");
+        return reply;
+    });
+    ASSERT_TRUE(server.isListening());
+    auto engine = startedEngine();
+    EngineProbe probe(*engine, {"X-Token: abc", "X-Second: 2"});
+
+    uint32_t id = 0;
+    std::string url = server.url("/score?uid=7&t=1");
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(id, url.c_str(), nullptr, 0, kKSHttpMethodGet));
+    EXPECT_NE(0u, id);
+
+    auto ends = probe.waitForEnds(1);
+    ASSERT_EQ(1u, ends.size());
+    EXPECT_EQ(id, ends[0].id);
+    EXPECT_EQ(0, ends[0].failed);
+    EXPECT_EQ(201, ends[0].status);
+    EXPECT_EQ("GET /score?uid=7&t=1 abc", ends[0].body);
+    EXPECT_EQ("2", server.requests().at(0).header("X-Second"));
+}
+
+TEST(KSCurlHttpEngine, PostSendsBinaryBodyWholeAndEmptyPostHasNoBody)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) {
+        Reply reply;
+        reply.body = request.body;
+        return reply;
+    });
+    ASSERT_TRUE(server.isListening());
+    auto engine = startedEngine();
+    EngineProbe probe(*engine);
+
+    const std::string binary("a\0b\xff\r\n\0", 7);
+    std::string large(300000, 'x');
+    large[1000] = '\0';
+    std::string url = server.url("/post");
+    uint32_t id = 0;
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(id, url.c_str(), binary.data(), binary.size(), kKSHttpMethodPost));
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(id, url.c_str(), large.data(), large.size(), kKSHttpMethodPost));
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(id, url.c_str(), nullptr, 0, kKSHttpMethodPost));
+
+    auto ends = probe.waitForEnds(3);
+    ASSERT_EQ(3u, ends.size());
+    EXPECT_EQ(binary, ends[0].body);
+    EXPECT_EQ(large, ends[1].body);
+    EXPECT_EQ("", ends[2].body);
+    auto requests = server.requests();
+    ASSERT_EQ(3u, requests.size());
+    for (const auto& request : requests)
+        EXPECT_EQ("POST", request.method);
+    EXPECT_EQ("0", requests[2].header("Content-Length"));
+}
+
+TEST(KSCurlHttpEngine, EachFailureEndsOnceAsFailed)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) {
+        Reply reply;
+        if (request.target == "/stall")
+            reply.action = Reply::Action::Stall;
+        else if (request.target == "/drop")
+            reply.action = Reply::Action::Drop;
+        return reply;
+    });
+    ASSERT_TRUE(server.isListening());
+    const std::string cases[] = {
+        "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/",
+        server.url("/stall"),
+        server.url("/drop"),
+        "file:///etc/hostname", // only http and https are spoken
+    };
+    for (const std::string& url : cases) {
+        SCOPED_TRACE(url);
+        auto engine = startedEngine();
+        EngineProbe probe(*engine);
+        probe.setOptionOnStart(kKSHttpOptionReadTimeout, 1);
+        uint32_t id = 0;
+        auto began = std::chrono::steady_clock::now();
+        ASSERT_EQ(kKSHttpStartOk, engine->startRequest(id, url.c_str(), nullptr, 0, kKSHttpMethodGet));
+        auto ends = probe.waitForEnds(1);
+        ASSERT_EQ(1u, ends.size());
+        EXPECT_EQ(1, ends[0].failed);
+        EXPECT_EQ(0, ends[0].status);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+        engine->shutdown();
+        EXPECT_EQ(1u, probe.waitForEnds(2, std::chrono::milliseconds(0)).size());
+    }
+}
+
+TEST(KSCurlHttpEngine, RefusesWithoutUrlOrRunningWorker)
+{
+    std::shared_ptr<KSHttpTransferEngine> engine = KSCurlHttpEngine::create();
+    uint32_t id = 0;
+    EXPECT_EQ(kKSHttpStartRefused, engine->startRequest(id, "http://127.0.0.1/", nullptr, 0, kKSHttpMethodGet));
+    ASSERT_TRUE(engine->init());
+    EXPECT_EQ(kKSHttpStartNoUrl, engine->startRequest(id, nullptr, nullptr, 0, kKSHttpMethodGet));
+    EXPECT_EQ(kKSHttpStartNoUrl, engine->startRequest(id, "", nullptr, 0, kKSHttpMethodGet));
+    EXPECT_FALSE(engine->setOption(12345, kKSHttpOptionHeader, "X: 1", 0));
+    engine->shutdown();
+    EXPECT_EQ(kKSHttpStartRefused, engine->startRequest(id, "http://127.0.0.1/", nullptr, 0, kKSHttpMethodGet));
+    EXPECT_FALSE(engine->init());
+}
+
+TEST(KSCurlHttpEngine, ShutdownAbortsRunningAndFailsQueuedTransfers)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+        Reply reply;
+        reply.action = Reply::Action::Stall;
+        return reply;
+    });
+    ASSERT_TRUE(server.isListening());
+    auto engine = startedEngine();
+    EngineProbe probe(*engine);
+    std::string url = server.url("/stall");
+    uint32_t first = 0, second = 0;
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(first, url.c_str(), nullptr, 0, kKSHttpMethodGet));
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(second, url.c_str(), nullptr, 0, kKSHttpMethodGet));
+    EXPECT_NE(first, second); // equal URLs never share an id
+    while (server.requests().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    auto began = std::chrono::steady_clock::now();
+    engine->shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
+    auto ends = probe.waitForEnds(2, std::chrono::milliseconds(0));
+    ASSERT_EQ(2u, ends.size());
+    EXPECT_EQ(first, ends[0].id);
+    EXPECT_EQ(second, ends[1].id);
+    EXPECT_EQ(1, ends[0].failed);
+    EXPECT_EQ(1, ends[1].failed);
+}
+
+TEST(KSCurlHttpEngine, EndCallbackMayShutDownAndDropItsOwnEngine)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return Reply(); });
+    ASSERT_TRUE(server.isListening());
+    auto engine = startedEngine();
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    KSHttpTransferCallbacks callbacks;
+    callbacks.onWillRelease = [&](uint32_t, int, int) {
+        engine->unregisterCallbacks();
+        engine->shutdown();
+        engine.reset();
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        ended.notify_all();
+    };
+    engine->registerCallbacks(callbacks);
+    uint32_t id = 0;
+    std::string url = server.url("/");
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(id, url.c_str(), nullptr, 0, kKSHttpMethodGet));
+    std::unique_lock<std::mutex> lock(mutex);
+    EXPECT_TRUE(ended.wait_for(lock, std::chrono::seconds(10), [&] { return done; }));
+}
