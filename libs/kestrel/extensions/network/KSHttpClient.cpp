@@ -1,0 +1,188 @@
+#include "extensions/network/KSHttpClient.h"
+
+#include "core/KSDirector.h"
+#include "core/KSScheduler.h"
+#include "extensions/network/CIHttpEngine.h"
+#include "extensions/network/KSCurlHttpEngine.h"
+#include "extensions/network/KSHttpRequest.h"
+#include "extensions/network/KSHttpResponse.h"
+
+#include <algorithm>
+
+namespace kestrel {
+namespace extension {
+
+namespace {
+KSHttpClient* s_pHttpClient = nullptr;
+}
+
+KSHttpClient* KSHttpClient::getInstance()
+{
+    if (!s_pHttpClient) {
+        s_pHttpClient = new KSHttpClient();
+        KSScheduler* scheduler = KSDirector::sharedDirector()->getScheduler();
+        scheduler->scheduleSelector(schedule_selector(KSHttpClient::dispatchResponseCallbacks), s_pHttpClient, 0,
+                                    false);
+        scheduler->pauseTarget(s_pHttpClient);
+    }
+    return s_pHttpClient;
+}
+
+void KSHttpClient::destroyInstance()
+{
+    KSHttpClient* client = s_pHttpClient;
+    if (!client)
+        return;
+    s_pHttpClient = nullptr;
+    client->abortTransfers();
+    KSDirector* director = KSDirector::sharedDirector();
+    director->getScheduler()->unscheduleAllForTarget(client);
+    director->lockSecondScheduler();
+    director->m_pSecondScheduler->unscheduleAllForTarget(client);
+    director->unlockSecondScheduler();
+    client->release();
+}
+
+KSHttpClient::KSHttpClient() : m_mainThread(std::this_thread::get_id()), m_engineFactory(KSCurlHttpEngine::create)
+{
+}
+
+KSHttpClient::~KSHttpClient()
+{
+    abortTransfers();
+    if (s_pHttpClient == this)
+        s_pHttpClient = nullptr;
+}
+
+void KSHttpClient::setTimeoutForConnect(int seconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nTimeoutForConnect = seconds;
+}
+
+int KSHttpClient::getTimeoutForConnect() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nTimeoutForConnect;
+}
+
+void KSHttpClient::setTimeoutForRead(int seconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nTimeoutForRead = seconds;
+}
+
+int KSHttpClient::getTimeoutForRead() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nTimeoutForRead;
+}
+
+void KSHttpClient::setTransferEngineFactory(KSHttpTransferEngineFactory factory)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_engineFactory = std::move(factory);
+}
+
+void KSHttpClient::send(KSHttpRequest* request)
+{
+    if (!request)
+        return;
+    ++m_pendingCount;
+    if (isMainThread())
+        resumeDrainTimer();
+    else
+        postResumeDrainTimer();
+
+    auto adapter = std::make_unique<CIHttpEngine>(
+        request, [this](CIHttpEngine* finished) { onTransferFinished(finished); });
+    CIHttpEngine* starting = adapter.get();
+    KSHttpTransferEngineFactory factory;
+    int connectTimeout, readTimeout;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_liveAdapters.push_back(std::move(adapter));
+        factory = m_engineFactory;
+        connectTimeout = m_nTimeoutForConnect;
+        readTimeout = m_nTimeoutForRead;
+    }
+    starting->start(factory, connectTimeout, readTimeout);
+}
+
+void KSHttpClient::resumeDrainTimer()
+{
+    // Scheduling again only updates the interval, and it puts the timer back
+    // when the director has been replaced since.
+    KSScheduler* scheduler = KSDirector::sharedDirector()->getScheduler();
+    scheduler->scheduleSelector(schedule_selector(KSHttpClient::dispatchResponseCallbacks), this, 0, false);
+    scheduler->resumeTarget(this);
+}
+
+void KSHttpClient::postResumeDrainTimer()
+{
+    // The main scheduler belongs to the main thread: hand the resume over.
+    KSDirector* director = KSDirector::sharedDirector();
+    director->lockSecondScheduler();
+    director->m_pSecondScheduler->scheduleSelector(schedule_selector(KSHttpClient::resumeDrainTimerPosted), this,
+                                                   0, 0, 0, false);
+    director->unlockSecondScheduler();
+}
+
+void KSHttpClient::resumeDrainTimerPosted(float)
+{
+    resumeDrainTimer();
+}
+
+void KSHttpClient::onTransferFinished(CIHttpEngine* adapter)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto live = std::find_if(m_liveAdapters.begin(), m_liveAdapters.end(),
+                             [adapter](const std::unique_ptr<CIHttpEngine>& entry) { return entry.get() == adapter; });
+    // Absent while the client aborts its transfers: it owns the adapter then.
+    if (live == m_liveAdapters.end())
+        return;
+    m_finishedAdapters.push_back(std::move(*live));
+    m_liveAdapters.erase(live);
+}
+
+void KSHttpClient::dispatchResponseCallbacks(float)
+{
+    std::unique_ptr<CIHttpEngine> finished;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_finishedAdapters.empty()) {
+            finished = std::move(m_finishedAdapters.front());
+            m_finishedAdapters.pop_front();
+        }
+    }
+    if (finished) {
+        --m_pendingCount;
+        KSHttpRequest* request = finished->getRequest();
+        KSObject* target = request->getTarget();
+        SEL_CallFuncND selector = request->getSelector();
+        if (target && selector)
+            (target->*selector)(reinterpret_cast<KSNode*>(static_cast<KSObject*>(this)), finished->getResponse());
+        // The engine's worker thread ends here, on the main thread.
+        finished.reset();
+    }
+    if (m_pendingCount == 0)
+        KSDirector::sharedDirector()->getScheduler()->pauseTarget(this);
+}
+
+void KSHttpClient::abortTransfers()
+{
+    std::vector<std::unique_ptr<CIHttpEngine>> live;
+    std::deque<std::unique_ptr<CIHttpEngine>> finished;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        live.swap(m_liveAdapters);
+        finished.swap(m_finishedAdapters);
+    }
+    // Destroying an adapter stops its engine and joins its worker thread.
+    live.clear();
+    finished.clear();
+    m_pendingCount = 0;
+}
+
+} // namespace extension
+} // namespace kestrel
