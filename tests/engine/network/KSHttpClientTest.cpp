@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -171,7 +172,7 @@ LoopbackHttpServer::Handler echoServer()
 {
     return [](const LoopbackHttpServer::Request& request) {
         Reply reply;
-        reply.status = request.target == "/missing" ? 404 : 200;
+        reply.status = request.target.rfind("/missing", 0) == 0 ? 404 : 200;
         reply.body = request.method + "|" + request.header("X-Which") + "|" + request.body;
         if (request.header("X-Which") == "slow")
             reply.delayMs = 300;
@@ -244,14 +245,26 @@ TEST_F(HttpClientTest, ResponsesComeOnePerFrameInTheOrderTransfersEnded)
 
 TEST_F(HttpClientTest, LaterTransfersThatEndFirstAreDeliveredFirst)
 {
-    LoopbackHttpServer server(echoServer());
+    // The slow answer waits until the quick one has been delivered.
+    std::atomic<bool> quickDelivered{false};
+    LoopbackHttpServer server([&quickDelivered](const LoopbackHttpServer::Request& request) {
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (request.header("X-Which") == "slow" && !quickDelivered && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Reply();
+    });
     ASSERT_TRUE(server.isListening());
     KSHttpRequest* slow = request("slow", server.url("/"));
     slow->setHeaders({"X-Which: slow"});
     m_client->send(slow);
     m_client->send(request("quick", server.url("/")));
 
-    runFramesUntilDelivered(2);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_receiver->deliveries.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        quickDelivered = !m_receiver->deliveries.empty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     ASSERT_EQ(2u, m_receiver->deliveries.size());
     EXPECT_EQ("quick", m_receiver->deliveries[0].tag);
     EXPECT_EQ("slow", m_receiver->deliveries[1].tag);
