@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/KSApplicationProtocol.h"
+
+namespace kestrel {
+
+// The process-wide application object. Exactly one may exist; the game
+// derives its application delegate from it.
+class KSApplication : public KSApplicationProtocol {
+public:
+    KSApplication();
+    ~KSApplication() override;
+
+    static KSApplication* sharedApplication();
+
+    // Calls the launch hook and, when it succeeds, starts the frame loop
+    // driver. Always returns 0.
+    int run();
+    // The shell calls this after resuming the director on activation.
+    void notifyDidBecomeActive();
+
+    // Hands the interval to the frame loop driver.
+    virtual void setAnimationInterval(double seconds);
+    // From the first of LC_ALL, LC_MESSAGES and LANG that is set.
+    virtual KSLanguageType getCurrentLanguage();
+    virtual KSTargetPlatform getTargetPlatform();
+
+    // Chosen by the shell from its settings; phone by default.
+    void setTargetPlatform(KSTargetPlatform platform) { m_targetPlatform = platform; }
+
+    // The language index of a locale name such as "zh_CN.UTF-8".
+    static KSLanguageType languageFromLocale(const char* locale);
+
+private:
+    static KSApplication* sm_pSharedApplication;
+    KSTargetPlatform m_targetPlatform = kTargetPhone;
+};
+
+} // namespace kestrel
