@@ -12,6 +12,7 @@ public:
     ~KSApplication() override;
 
     static KSApplication* sharedApplication();
+    static bool hasSharedApplication() { return sm_pSharedApplication != nullptr; }
 
     // Calls the launch hook and, when it succeeds, starts the frame loop
     // driver. Always returns 0.
