@@ -3,11 +3,15 @@
 #include "base/KSArray.h"
 #include "base/KSMacros.h"
 #include "base/KSPoolManager.h"
+#include "core/KSAccelerometer.h"
 #include "core/KSActionManager.h"
+#include "core/KSConfiguration.h"
 #include "core/KSDirectorView.h"
 #include "core/KSDisplayLinkDirector.h"
 #include "core/KSFrameDriver.h"
+#include "core/KSKeypadDispatcher.h"
 #include "core/KSScheduler.h"
+#include "core/KSTouchDispatcher.h"
 #include "math/mxGLMatrix.h"
 #include "math/mxMat4.h"
 #include "math/mxVec3.h"
@@ -88,6 +92,11 @@ bool KSDirector::init()
     m_pActionManager = new KSActionManager();
     m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kKSPrioritySystem, false);
 
+    m_pTouchDispatcher = new KSTouchDispatcher();
+    m_pTouchDispatcher->init();
+    m_pKeypadDispatcher = new KSKeypadDispatcher();
+    m_pAccelerometer = new KSAccelerometer();
+
     KSPoolManager::sharedPoolManager()->push();
     return true;
 }
@@ -100,6 +109,9 @@ KSDirector::~KSDirector()
     KS_SAFE_RELEASE(m_pScheduler);
     KS_SAFE_RELEASE(m_pSecondScheduler);
     KS_SAFE_RELEASE(m_pActionManager);
+    KS_SAFE_RELEASE(m_pTouchDispatcher);
+    KS_SAFE_RELEASE(m_pKeypadDispatcher);
+    delete m_pAccelerometer;
     delete m_pobOpenGLView;
 
     KSPoolManager::sharedPoolManager()->pop();
@@ -274,6 +286,7 @@ void KSDirector::end()
 void KSDirector::purgeDirector()
 {
     m_pScheduler->unscheduleAll();
+    m_pTouchDispatcher->removeAllDelegates();
 
     if (m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();
@@ -286,6 +299,8 @@ void KSDirector::purgeDirector()
     m_pobScenesStack->removeAllObjects();
 
     stopAnimation();
+
+    KSConfiguration::purgeConfiguration();
 
     if (m_pobOpenGLView) {
         m_pobOpenGLView->end();
@@ -300,12 +315,48 @@ void KSDirector::setOpenGLView(KSDirectorView* view)
 {
     if (view == m_pobOpenGLView)
         return;
+    if (view)
+        KSConfiguration::sharedConfiguration()->gatherGPUInfo();
     delete m_pobOpenGLView;
     m_pobOpenGLView = view;
     if (m_pobOpenGLView) {
         m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
         setGLDefaultValues();
+        m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
+        m_pTouchDispatcher->setDispatchEvents(true);
     }
+}
+
+void KSDirector::updateWinSizeFromView()
+{
+    if (!m_pobOpenGLView)
+        return;
+    m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+    setGLDefaultValues();
+}
+
+void KSDirector::setTouchDispatcher(KSTouchDispatcher* dispatcher)
+{
+    if (dispatcher == m_pTouchDispatcher)
+        return;
+    KS_SAFE_RETAIN(dispatcher);
+    KS_SAFE_RELEASE(m_pTouchDispatcher);
+    m_pTouchDispatcher = dispatcher;
+}
+
+void KSDirector::setKeypadDispatcher(KSKeypadDispatcher* dispatcher)
+{
+    KS_SAFE_RETAIN(dispatcher);
+    KS_SAFE_RELEASE(m_pKeypadDispatcher);
+    m_pKeypadDispatcher = dispatcher;
+}
+
+void KSDirector::setAccelerometer(KSAccelerometer* accelerometer)
+{
+    if (accelerometer == m_pAccelerometer)
+        return;
+    delete m_pAccelerometer;
+    m_pAccelerometer = accelerometer;
 }
 
 void KSDirector::setGLDefaultValues()

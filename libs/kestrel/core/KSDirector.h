@@ -11,13 +11,16 @@
 
 namespace kestrel {
 
+class KSAccelerometer;
 class KSActionManager;
 class KSArray;
 class KSDirectorView;
 class KSFrameDriver;
+class KSKeypadDispatcher;
 class KSNode;
 class KSScene;
 class KSScheduler;
+class KSTouchDispatcher;
 
 // Draw calls of the current frame; drawing code adds to it, the statistics
 // display shows it and clears it every frame.
@@ -57,6 +60,13 @@ public:
     virtual void setScheduler(KSScheduler* scheduler);
     virtual KSActionManager* getActionManager() { return m_pActionManager; }
     virtual void setActionManager(KSActionManager* manager);
+    virtual KSTouchDispatcher* getTouchDispatcher() { return m_pTouchDispatcher; }
+    virtual void setTouchDispatcher(KSTouchDispatcher* dispatcher);
+    virtual KSKeypadDispatcher* getKeypadDispatcher() { return m_pKeypadDispatcher; }
+    virtual void setKeypadDispatcher(KSKeypadDispatcher* dispatcher);
+    virtual KSAccelerometer* getAccelerometer() { return m_pAccelerometer; }
+    // Owned: the previous one is deleted.
+    virtual void setAccelerometer(KSAccelerometer* accelerometer);
     virtual float getDeltaTime() { return m_fDeltaTime; }
 
     // Scenes. The switch happens at the start of the next drawn frame.
@@ -87,6 +97,8 @@ public:
     void setOpenGLView(KSDirectorView* view);
     KSDirectorView* getOpenGLView() const { return m_pobOpenGLView; }
     void setGLDefaultValues();
+    // The view's design resolution changed: it becomes the window size.
+    void updateWinSizeFromView();
     void setProjection(int projection);
     int getProjection() const { return m_eProjection; }
     void setViewport();
@@ -116,6 +128,9 @@ protected:
 
     KSScheduler* m_pScheduler = nullptr;
     KSActionManager* m_pActionManager = nullptr;
+    KSTouchDispatcher* m_pTouchDispatcher = nullptr;
+    KSKeypadDispatcher* m_pKeypadDispatcher = nullptr;
+    KSAccelerometer* m_pAccelerometer = nullptr;
     float m_fDeltaTime = 0.0f;
     bool m_bPurgeDirectorInNextLoop = false;
     std::recursive_mutex m_obSecondSchedulerMutex;

@@ -5,6 +5,8 @@
 
 namespace kestrel {
 
+class EGLTouchDelegate;
+
 // The surface the director draws on. The GL view implements it; headless
 // runs use KSHeadlessView.
 class KSDirectorView {
@@ -26,6 +28,8 @@ public:
     virtual void swapBuffers() = 0;
     // Called once when the director is purged.
     virtual void end() = 0;
+    // Where the view's touches go; views without input ignore it.
+    virtual void setTouchDelegate(EGLTouchDelegate* delegate) { (void)delegate; }
 };
 
 } // namespace kestrel

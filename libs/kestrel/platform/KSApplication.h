@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/KSFrameDriver.h"
 #include "platform/KSApplicationProtocol.h"
 
 namespace kestrel {
 
 // The process-wide application object. Exactly one may exist; the game
-// derives its application delegate from it.
-class KSApplication : public KSApplicationProtocol {
+// derives its application delegate from it. While it lives it is the
+// director's frame driver.
+class KSApplication : public KSApplicationProtocol, public KSFrameDriver {
 public:
     KSApplication();
     ~KSApplication() override;
@@ -21,7 +23,7 @@ public:
     void notifyDidBecomeActive();
 
     // Hands the interval to the frame loop driver.
-    virtual void setAnimationInterval(double seconds);
+    void setAnimationInterval(double seconds) override;
     // From the first of LC_ALL, LC_MESSAGES and LANG that is set.
     virtual KSLanguageType getCurrentLanguage();
     virtual KSTargetPlatform getTargetPlatform();

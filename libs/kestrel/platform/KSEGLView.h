@@ -38,6 +38,9 @@ public:
     // Stops the frame driver, hides the surface and destroys this view.
     void end() override;
     void swapBuffers() override;
+    void applyGLDefaults() override;
+    void applyProjection(int projection, const KSSize& winSizeInPoints) override;
+    void clearBuffers() override;
     // There is no on-screen keyboard on this platform: nothing to show.
     void setIMEKeyboardState(bool open) override;
     // Only before a design resolution is set; anything else stops the process.

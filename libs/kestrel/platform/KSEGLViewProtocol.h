@@ -3,6 +3,7 @@
 #include "base/KSPoint.h"
 #include "base/KSRect.h"
 #include "base/KSSize.h"
+#include "core/KSDirectorView.h"
 
 #include <cstdint>
 #include <map>
@@ -29,27 +30,27 @@ constexpr int kKSMaxTouchesPerEvent = 10;
 // The engine's view: frame size, design resolution with its policy and
 // scales, viewport and scissor in points, and the touch slots that turn
 // platform touches into KSTouch objects for the touch delegate.
-class KSEGLViewProtocol {
+class KSEGLViewProtocol : public KSDirectorView {
 public:
     KSEGLViewProtocol();
     KSEGLViewProtocol(const KSEGLViewProtocol&) = delete;
     KSEGLViewProtocol& operator=(const KSEGLViewProtocol&) = delete;
-    virtual ~KSEGLViewProtocol();
+    ~KSEGLViewProtocol() override;
 
-    virtual void end() = 0;
+    void end() override = 0;
     virtual bool isOpenGLReady() = 0;
-    virtual void swapBuffers() = 0;
+    void swapBuffers() override = 0;
     virtual void setIMEKeyboardState(bool open) = 0;
 
     virtual const KSSize& getFrameSize() const;
     // Sets frame and design size alike; scales, viewport and policy stay.
     virtual void setFrameSize(float width, float height);
     virtual KSSize getVisibleSize() const;
-    virtual KSPoint getVisibleOrigin() const;
+    KSPoint getVisibleOrigin() const override;
     virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    virtual const KSSize& getDesignResolutionSize() const;
-    virtual void setTouchDelegate(EGLTouchDelegate* delegate);
-    virtual void setViewPortInPoints(float x, float y, float w, float h);
+    const KSSize& getDesignResolutionSize() const override;
+    void setTouchDelegate(EGLTouchDelegate* delegate) override;
+    void setViewPortInPoints(float x, float y, float w, float h) override;
     virtual void setScissorInPoints(float x, float y, float w, float h);
     virtual bool isScissorEnabled();
     virtual KSRect getScissorRect();

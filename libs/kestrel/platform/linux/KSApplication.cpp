@@ -1,5 +1,7 @@
 #include "platform/KSApplication.h"
 
+#include "core/KSDirector.h"
+
 #include "platform/KSAssert.h"
 #include "platform/KSDirectorCaller.h"
 
@@ -15,12 +17,15 @@ KSApplication::KSApplication()
 {
     KS_ASSERT(! sm_pSharedApplication);
     sm_pSharedApplication = this;
+    KSDirector::setFrameDriver(this);
 }
 
 KSApplication::~KSApplication()
 {
     KS_ASSERT(this == sm_pSharedApplication);
     sm_pSharedApplication = nullptr;
+    if (KSDirector::getFrameDriver() == this)
+        KSDirector::setFrameDriver(nullptr);
 }
 
 KSApplication* KSApplication::sharedApplication()

@@ -4,6 +4,7 @@
 #include "core/KSIMEDispatcher.h"
 #include "platform/KSAssert.h"
 #include "platform/KSDirectorCaller.h"
+#include "platform/KSGL.h"
 #include "platform/KSGLSurface.h"
 
 #include <algorithm>
@@ -47,14 +48,31 @@ void KSEGLView::end()
     KSDirectorCaller::destroy();
     if (m_pSurface)
         m_pSurface->close();
-    // The director forgets its view right after this call.
-    delete this;
 }
 
 void KSEGLView::swapBuffers()
 {
     if (m_pSurface)
         m_pSurface->swapBuffers();
+}
+
+void KSEGLView::applyGLDefaults()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void KSEGLView::applyProjection(int, const KSSize&)
+{
+    // The matrices live in the engine's own stacks; shaders read them when
+    // they draw, so no GL state depends on the projection here.
+}
+
+void KSEGLView::clearBuffers()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void KSEGLView::setIMEKeyboardState(bool)
@@ -115,11 +133,8 @@ void KSEGLView::onKeyboardNotification(KSKeyboardNotificationType type, const KS
 void KSEGLView::onDesignResolutionChanged()
 {
     KSDirector* director = KSDirector::sharedDirector();
-    if (director->getOpenGLView() != this)
-        return;
-    director->setWinSize(m_obDesignResolutionSize);
-    director->createStatsLabel();
-    director->setGLDefaultValues();
+    if (director->getOpenGLView() == this)
+        director->updateWinSizeFromView();
 }
 
 } // namespace kestrel
