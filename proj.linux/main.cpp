@@ -1,25 +1,37 @@
 #include "DemoScene.h"
+#include "DemoTapLayer.h"
 #include "kestrel.h"
+#include "platform/linux/KSEGLHeadlessSurface.h"
+#include "platform/linux/KSSDLEventPump.h"
+#include "platform/linux/KSSDLMainLoop.h"
+#include "platform/linux/KSSDLWindowSurface.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using namespace kestrel;
 
 namespace {
 
+constexpr int kWindowWidth = 960;
+constexpr int kWindowHeight = 640;
+
 struct Options {
     bool headless = false;
-    long frames = 120;
+    // Frames to draw before stopping; -1 runs until the window closes.
+    long frames = -1;
+    std::string screenshot;
     std::string resources;
     std::string dataDir;
 };
 
 void printUsage()
 {
-    std::printf("usage: vantorel [--headless] [--frames N] [--resources DIR] [--data-dir DIR]\n");
+    std::printf("usage: vantorel [--headless] [--frames N] [--screenshot FILE.png] [--resources DIR] "
+                "[--data-dir DIR]\n");
 }
 
 // Returns false (after printing why) for arguments it does not understand.
@@ -40,6 +52,8 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly)
                 std::fprintf(stderr, "vantorel: --frames needs a count of 0 or more\n");
                 return false;
             }
+        } else if (std::strcmp(arg, "--screenshot") == 0 && hasValue) {
+            options.screenshot = argv[++i];
         } else if (std::strcmp(arg, "--resources") == 0 && hasValue) {
             options.resources = argv[++i];
         } else if (std::strcmp(arg, "--data-dir") == 0 && hasValue) {
@@ -52,33 +66,140 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly)
     return true;
 }
 
-// Runs the director frame by frame on a clock that advances by exactly one
-// animation interval per frame, so a headless run is fast and repeatable.
-int runHeadless(long frames)
+// Installs the view and runs the demo scene.
+class DemoApplication : public KSApplication {
+public:
+    explicit DemoApplication(KSDirectorView* view) : m_view(view) {}
+
+    bool applicationDidFinishLaunching() override
+    {
+        KSDirector* director = KSDirector::sharedDirector();
+        director->setOpenGLView(m_view);
+        director->setAnimationInterval(1.0 / 60);
+        director->setProjection(kKSDirectorProjection2D);
+        // Sky of the meadow theme.
+        glClearColor(0.55f, 0.80f, 0.95f, 1.0f);
+        scene = DemoScene::create();
+        scene->retain();
+        tapLayer = DemoTapLayer::create();
+        scene->addChild(tapLayer);
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void applicationDidBecomeActive() override {}
+
+    void finish()
+    {
+        if (!scene)
+            return;
+        scene->printSummary();
+        KSLog("taps: %u", tapLayer->getTapCount());
+        scene->release();
+        scene = nullptr;
+    }
+
+    DemoScene* scene = nullptr;
+    DemoTapLayer* tapLayer = nullptr;
+
+private:
+    KSDirectorView* m_view;
+};
+
+// Closing the window ends the demo: its summary comes while the scene still runs.
+class DemoLifecycle : public KSLifecycleDelegate {
+public:
+    explicit DemoLifecycle(DemoApplication& app) : m_app(app) {}
+    void applicationWillTerminate() override
+    {
+        m_app.finish();
+        KSLifecycleDelegate::applicationWillTerminate();
+    }
+
+private:
+    DemoApplication& m_app;
+};
+
+bool saveScreenshot(const KSGLSurface* surface, const std::string& path)
 {
+    if (path.empty())
+        return true;
+    if (!surface) {
+        KSLog("screenshot: no GL surface to read");
+        return false;
+    }
+    if (!KSScreenshot::saveSurfaceToPNG(*surface, path))
+        return false;
+    KSLog("screenshot: %s", path.c_str());
+    return true;
+}
+
+// Frames are stepped by hand on a clock that advances one refresh at a
+// time, so a headless run is fast and repeatable.
+int runHeadless(const Options& options)
+{
+    std::unique_ptr<KSEGLHeadlessSurface> surface(KSEGLHeadlessSurface::create(kWindowWidth, kWindowHeight));
+    KSDirectorView* view = nullptr;
+    if (surface)
+        view = new KSEGLView(surface.get());
+    else {
+        KSLog("no headless GL: drawing nothing");
+        view = new KSHeadlessView(KSSize(kWindowWidth, kWindowHeight));
+    }
     KSManualClock clock;
     KSTime::setClock(&clock);
 
+    DemoApplication app(view);
+    app.run();
     KSDirector* director = KSDirector::sharedDirector();
-    director->setOpenGLView(new KSHeadlessView());
-    director->setProjection(kKSDirectorProjection2D);
-    DemoScene* scene = DemoScene::create();
-    scene->retain();
-    director->runWithScene(scene);
-
-    for (long i = 0; i < frames; ++i) {
-        clock.advance(director->getAnimationInterval());
-        director->mainLoop();
+    const long frames = options.frames < 0 ? 120 : options.frames;
+    // A paused director draws every 15th refresh; the cap keeps a stuck run finite.
+    for (long refresh = 0; director->getTotalFrames() < static_cast<uint32_t>(frames) && refresh < frames * 15 + 15;
+         ++refresh) {
+        clock.advance(1.0 / KSDirectorCaller::kRefreshRate);
+        KSDirectorCaller::sharedDirectorCaller()->refresh();
     }
-    KSLog("director: %u frames drawn, last delta %.4f s", director->getTotalFrames(),
-          director->getDeltaTime());
-    scene->printSummary();
-    scene->release();
+    KSLog("director: %u frames drawn, last delta %.4f s", director->getTotalFrames(), director->getDeltaTime());
+    const bool saved = saveScreenshot(surface.get(), options.screenshot);
+    app.finish();
 
     director->end();
     director->mainLoop();
+    if (KSDirectorCaller::exists())
+        KSDirectorCaller::destroy();
     KSTime::setClock(nullptr);
-    return 0;
+    return saved ? 0 : 1;
+}
+
+int runWindowed(const Options& options)
+{
+    std::unique_ptr<KSSDLWindowSurface> surface(KSSDLWindowSurface::create("Vantorel", kWindowWidth, kWindowHeight));
+    if (!surface) {
+        KSLog("no display: running headless");
+        return runHeadless(options);
+    }
+    DemoApplication app(new KSEGLView(surface.get()));
+    app.run();
+
+    DemoLifecycle lifecycle(app);
+    KSSDLEventPump pump(*surface, lifecycle);
+    KSSDLMainLoop loop(pump);
+    bool saved = true;
+    bool ending = false;
+    loop.run([&] {
+        // The driver is gone once the director was purged.
+        if (ending || !KSDirectorCaller::exists() || options.frames < 0)
+            return;
+        KSDirector* director = KSDirector::sharedDirector();
+        if (director->getTotalFrames() < static_cast<uint32_t>(options.frames))
+            return;
+        saved = saveScreenshot(surface.get(), options.screenshot);
+        app.finish();
+        director->end();
+        ending = true;
+    });
+    return saved ? 0 : 1;
 }
 
 } // namespace
@@ -95,7 +216,5 @@ int main(int argc, char** argv)
         printUsage();
         return 0;
     }
-    if (!options.headless)
-        KSLog("no window support yet: running headless");
-    return runHeadless(options.frames);
+    return options.headless ? runHeadless(options) : runWindowed(options);
 }
