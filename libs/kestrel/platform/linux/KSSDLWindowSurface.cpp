@@ -66,6 +66,9 @@ KSSDLWindowSurface::~KSSDLWindowSurface()
     if (m_window)
         SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The last user also lets SDL release its global helpers (D-Bus among them).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 bool KSSDLWindowSurface::makeCurrent()
