@@ -158,19 +158,20 @@ TEST(KSCurlHttpEngine, EachFailureEndsOnceAsFailed)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) {
         Reply reply;
-        if (request.target == "/stall")
+        if (request.target.rfind("/stall", 0) == 0)
             reply.action = Reply::Action::Stall;
-        else if (request.target == "/drop")
+        else if (request.target.rfind("/drop", 0) == 0)
             reply.action = Reply::Action::Drop;
         return reply;
     });
     ASSERT_TRUE(server.isListening());
     const std::string cases[] = {
-        "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/",
-        server.url("/stall"),
-        server.url("/drop"),
+        "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/?access_token=SECRET",
+        server.url("/stall?access_token=SECRET"),
+        server.url("/drop?access_token=SECRET"),
         "file:///etc/hostname", // only http and https are spoken
     };
+    testing::internal::CaptureStdout();
     for (const std::string& url : cases) {
         SCOPED_TRACE(url);
         auto engine = startedEngine();
@@ -187,6 +188,8 @@ TEST(KSCurlHttpEngine, EachFailureEndsOnceAsFailed)
         engine->shutdown();
         EXPECT_EQ(1u, probe.waitForEnds(2, std::chrono::milliseconds(0)).size());
     }
+    // URLs may carry tokens: failures are logged without them.
+    EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("SECRET"));
 }
 
 TEST(KSCurlHttpEngine, RefusesWithoutUrlOrRunningWorker)

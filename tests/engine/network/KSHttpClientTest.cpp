@@ -119,6 +119,10 @@ protected:
         m_client->setTimeoutForConnect(1);
         m_client->setTimeoutForRead(1);
         m_receiver = new Receiver();
+        // The client joins the main scheduler through the second one.
+        for (int i = 0; i < 3; ++i)
+            frame();
+        EXPECT_TRUE(drainTimerPaused());
     }
 
     void TearDown() override
@@ -243,6 +247,29 @@ TEST_F(HttpClientTest, ResponsesComeOnePerFrameInTheOrderTransfersEnded)
     EXPECT_TRUE(drainTimerPaused());
 }
 
+TEST_F(HttpClientTest, ARequesterMayDestroyTheClientFromItsCallback)
+{
+    struct Destroyer : KSObject {
+        void onResponse(KSNode*, void*)
+        {
+            ++calls;
+            KSHttpClient::destroyInstance();
+        }
+        int calls = 0;
+    };
+    m_client->setTransferEngineFactory([] { return std::make_shared<InlineEngine>(kKSHttpStartOk); });
+    auto* destroyer = new Destroyer();
+    KSHttpRequest* first = request("first", "http://a/");
+    first->setResponseCallback(destroyer, static_cast<SEL_CallFuncND>(&Destroyer::onResponse));
+    m_client->send(first);
+    m_client->send(request("dropped", "http://b/"));
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_EQ(1, destroyer->calls);
+    EXPECT_TRUE(m_receiver->deliveries.empty());
+    destroyer->release();
+}
+
 TEST_F(HttpClientTest, LaterTransfersThatEndFirstAreDeliveredFirst)
 {
     // The slow answer waits until the quick one has been delivered.
@@ -326,13 +353,15 @@ TEST_F(HttpClientTest, ConcurrentRequestsForTheSameUrlEachGetTheirOwnBody)
         EXPECT_EQ("GET|" + delivery.tag + "|", delivery.body);
 }
 
-TEST_F(HttpClientTest, SendFromAWorkerThreadDeliversOnTheMainThread)
+TEST_F(HttpClientTest, FirstUseAndSendFromAWorkerThreadDeliverOnTheMainThread)
 {
     LoopbackHttpServer server(echoServer());
     ASSERT_TRUE(server.isListening());
+    KSHttpClient::destroyInstance();
     std::string url = server.url("/");
     Receiver* receiver = m_receiver;
     std::thread worker([url, receiver] {
+        // Pools are main-thread only: made with new, released after send.
         auto* fromWorker = new KSHttpRequest();
         fromWorker->setTag("worker");
         fromWorker->setUrl(url.c_str());
@@ -342,6 +371,7 @@ TEST_F(HttpClientTest, SendFromAWorkerThreadDeliversOnTheMainThread)
         fromWorker->release();
     });
     worker.join();
+    m_client = KSHttpClient::getInstance();
     runFramesUntilDelivered(1);
     ASSERT_EQ(1u, m_receiver->deliveries.size());
     EXPECT_TRUE(m_receiver->deliveries[0].succeeded);

@@ -273,12 +273,12 @@ bool KSCurlHttpEngine::setOption(uint32_t requestId, int kind, const char* text,
         return false;
     switch (kind) {
     case kKSHttpOptionConnectTimeout:
-        if (value < 0)
+        if (value <= 0) // 0 would mean no time-out at all
             return false;
         transfer->connectTimeout = value;
         return true;
     case kKSHttpOptionReadTimeout:
-        if (value < 0)
+        if (value <= 0) // 0 would mean no time-out at all
             return false;
         transfer->readTimeout = value;
         return true;

@@ -18,12 +18,11 @@ KSHttpClient* s_pHttpClient = nullptr;
 
 KSHttpClient* KSHttpClient::getInstance()
 {
+    static std::mutex creation;
+    std::lock_guard<std::mutex> lock(creation);
     if (!s_pHttpClient) {
         s_pHttpClient = new KSHttpClient();
-        KSScheduler* scheduler = KSDirector::sharedDirector()->getScheduler();
-        scheduler->scheduleSelector(schedule_selector(KSHttpClient::dispatchResponseCallbacks), s_pHttpClient, 0,
-                                    false);
-        scheduler->pauseTarget(s_pHttpClient);
+        s_pHttpClient->postDrainTimerUpdate();
     }
     return s_pHttpClient;
 }
@@ -43,7 +42,7 @@ void KSHttpClient::destroyInstance()
     client->release();
 }
 
-KSHttpClient::KSHttpClient() : m_mainThread(std::this_thread::get_id()), m_engineFactory(KSCurlHttpEngine::create)
+KSHttpClient::KSHttpClient() : m_engineFactory(KSCurlHttpEngine::create)
 {
 }
 
@@ -89,10 +88,10 @@ void KSHttpClient::send(KSHttpRequest* request)
     if (!request)
         return;
     ++m_pendingCount;
-    if (isMainThread())
-        resumeDrainTimer();
+    if (std::this_thread::get_id() == m_mainThread.load())
+        updateDrainTimer();
     else
-        postResumeDrainTimer();
+        postDrainTimerUpdate();
 
     auto adapter = std::make_unique<CIHttpEngine>(
         request, [this](CIHttpEngine* finished) { onTransferFinished(finished); });
@@ -109,28 +108,33 @@ void KSHttpClient::send(KSHttpRequest* request)
     starting->start(factory, connectTimeout, readTimeout);
 }
 
-void KSHttpClient::resumeDrainTimer()
+void KSHttpClient::updateDrainTimer()
 {
+    m_mainThread = std::this_thread::get_id();
     // Scheduling again only updates the interval, and it puts the timer back
     // when the director has been replaced since.
     KSScheduler* scheduler = KSDirector::sharedDirector()->getScheduler();
     scheduler->scheduleSelector(schedule_selector(KSHttpClient::dispatchResponseCallbacks), this, 0, false);
-    scheduler->resumeTarget(this);
+    if (m_pendingCount > 0)
+        scheduler->resumeTarget(this);
+    else
+        scheduler->pauseTarget(this);
 }
 
-void KSHttpClient::postResumeDrainTimer()
+void KSHttpClient::postDrainTimerUpdate()
 {
-    // The main scheduler belongs to the main thread: hand the resume over.
+    // The main scheduler belongs to the main thread: hand the update over.
+    // The lock is recursive, so this is safe on the main thread too.
     KSDirector* director = KSDirector::sharedDirector();
     director->lockSecondScheduler();
-    director->m_pSecondScheduler->scheduleSelector(schedule_selector(KSHttpClient::resumeDrainTimerPosted), this,
+    director->m_pSecondScheduler->scheduleSelector(schedule_selector(KSHttpClient::drainTimerUpdatePosted), this,
                                                    0, 0, 0, false);
     director->unlockSecondScheduler();
 }
 
-void KSHttpClient::resumeDrainTimerPosted(float)
+void KSHttpClient::drainTimerUpdatePosted(float)
 {
-    resumeDrainTimer();
+    updateDrainTimer();
 }
 
 void KSHttpClient::onTransferFinished(CIHttpEngine* adapter)
@@ -155,6 +159,8 @@ void KSHttpClient::dispatchResponseCallbacks(float)
             m_finishedAdapters.pop_front();
         }
     }
+    // A requester may destroy the client from its callback.
+    retain();
     if (finished) {
         --m_pendingCount;
         KSHttpRequest* request = finished->getRequest();
@@ -167,6 +173,7 @@ void KSHttpClient::dispatchResponseCallbacks(float)
     }
     if (m_pendingCount == 0)
         KSDirector::sharedDirector()->getScheduler()->pauseTarget(this);
+    release();
 }
 
 void KSHttpClient::abortTransfers()

@@ -23,8 +23,8 @@ class KSHttpRequest;
 // pending.
 class KSHttpClient : public KSObject {
 public:
-    // Made on first use, which must be on the main thread (the thread that
-    // runs the director's frames).
+    // Made on first use, from any thread; its drain timer joins the main
+    // scheduler in one of the next frames.
     static KSHttpClient* getInstance();
     // Aborts every transfer, drops undelivered responses, ends every worker
     // thread and frees the client. Main thread only.
@@ -35,7 +35,8 @@ public:
     // caller may release the request right after.
     void send(KSHttpRequest* request);
 
-    // Seconds, handed to every request's engine.
+    // Seconds, handed to every request's engine; below 1 the engine keeps its
+    // own (30 and 60).
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect() const;
     void setTimeoutForRead(int seconds);
@@ -51,14 +52,17 @@ private:
     KSHttpClient();
     ~KSHttpClient() override;
 
-    bool isMainThread() const { return std::this_thread::get_id() == m_mainThread; }
-    void resumeDrainTimer();
-    void postResumeDrainTimer();
-    void resumeDrainTimerPosted(float dt);
+    // Schedules the drain timer on the main scheduler, running while
+    // anything is pending. Main thread only.
+    void updateDrainTimer();
+    // The same from any thread, through the director's second scheduler.
+    void postDrainTimerUpdate();
+    void drainTimerUpdatePosted(float dt);
     void onTransferFinished(CIHttpEngine* adapter);
     void abortTransfers();
 
-    std::thread::id m_mainThread;
+    // The thread that runs the frames, once a frame has run a client timer.
+    std::atomic<std::thread::id> m_mainThread{std::thread::id()};
     std::atomic<int> m_pendingCount{0};
     mutable std::mutex m_mutex; // guards everything below
     int m_nTimeoutForConnect = 30;

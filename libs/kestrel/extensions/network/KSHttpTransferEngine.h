@@ -49,7 +49,8 @@ public:
     // process. The body is copied; bodyLength bytes are sent whole.
     virtual int startRequest(uint32_t& requestId, const char* url, const char* body, size_t bodyLength,
                              int method) = 0;
-    // Changes a queued or starting request; false for an unknown id or kind.
+    // Changes a queued or starting request; false for an unknown id or kind
+    // or a time-out below 1 s.
     virtual bool setOption(uint32_t requestId, int kind, const char* text, long value) = 0;
     // Aborts the running transfer, fails the queued ones and ends the worker
     // thread. Safe to call from the engine's own callbacks.
