@@ -12,9 +12,9 @@ ALCdevice* KADeviceOpener::openDevice()
     return alcOpenDevice(nullptr);
 }
 
-const ALCint* KADeviceOpener::contextAttributes()
+ALCcontext* KADeviceOpener::createContext(ALCdevice* device)
 {
-    return nullptr;
+    return alcCreateContext(device, nullptr);
 }
 
 KADeviceOpener* KADeviceOpener::shared()

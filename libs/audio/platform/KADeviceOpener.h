@@ -13,8 +13,8 @@ public:
 
     // The device, or null when there is none.
     virtual ALCdevice* openDevice();
-    // Attributes for the context, or null for the defaults.
-    virtual const ALCint* contextAttributes();
+    // A context on the device with its default attributes, or null.
+    virtual ALCcontext* createContext(ALCdevice* device);
 
     // The opener engines use (the default one unless replaced).
     static KADeviceOpener* shared();

@@ -89,7 +89,7 @@ bool KASoundEngine::initOpenAL()
     if (!m_device) {
         return false;
     }
-    m_context = alcCreateContext(m_device, opener->contextAttributes());
+    m_context = opener->createContext(m_device);
     if (!m_context || !alcMakeContextCurrent(m_context)) {
         // A device without a usable context plays nothing: treat it as absent.
         deleteEverything();
@@ -128,10 +128,15 @@ void KASoundEngine::generateSources()
         }
         alGetError();
         alGenSources(1, &info.sourceName);
-        if (alGetError() == AL_NO_ERROR) {
+        bool created = alGetError() == AL_NO_ERROR;
+        if (created) {
             alSourcei(info.sourceName, AL_BUFFER, 0);
+            created = alGetError() == AL_NO_ERROR;
+            if (!created) {
+                alDeleteSources(1, &info.sourceName);
+            }
         }
-        if (alGetError() != AL_NO_ERROR) {
+        if (!created) {
             info.sourceName = 0;
             failed = true;
             continue;
