@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ private:
         std::string name;
         Handler handler;
     };
+    std::mutex m_lock;
     std::vector<Registration> m_registrations;
 };
 

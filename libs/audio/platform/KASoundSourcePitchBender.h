@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/KAPropertyModifier.h"
+
+namespace KestrelAudio {
+namespace platform {
+
+class KASoundSource;
+
+// Drives the pitch of a sound source; stopping stops the source.
+class KASoundSourcePitchBender : public KAPropertyModifier {
+public:
+    static KASoundSourcePitchBender* create(KASoundSource* target, int32_t interpolationType, float startVal, float endVal);
+
+protected:
+    KASoundSourcePitchBender() = default;
+    void _setTargetProperty(float value) override;
+    float _getTargetProperty() override;
+    void _stopTarget() override;
+
+private:
+    KASoundSource* typedTarget() const;
+};
+
+} // namespace platform
+} // namespace KestrelAudio
