@@ -3,6 +3,8 @@
 #include "platform/KAAudioFileReader.h"
 #include "platform/KAFolderPathResolver.h"
 #include "platform/KAUtilities.h"
+#include "support/KSAppFolders.h"
+#include "support/KSFileUtils.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -109,13 +111,22 @@ TEST_F(AudioFileReaderTest, BundlePathsResolveUnderTheResourceFolder)
     const std::string folder = dir.file("Music/Towers");
     ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
     std::ofstream(folder + "/Ball.mp3") << "x";
-    KAFolderPathResolver resolver(dir.path());
-    KAPathResolver::setShared(&resolver);
-    EXPECT_EQ(folder + "/Ball.mp3", KAUtilities::fullPathFromRelativePath("Music/Towers/Ball.mp3"));
-    EXPECT_EQ("Music/Towers/None.mp3", KAUtilities::fullPathFromRelativePath("Music/Towers/None.mp3"));
-    EXPECT_EQ("/abs/missing.mp3", KAUtilities::fullPathFromRelativePath("/abs/missing.mp3"));
-    EXPECT_EQ("", KAUtilities::fullPathFromRelativePath(""));
+    kestrel::KSAppFolders::setResourceFolder(dir.path());
+    kestrel::KSFileUtils::purgeFileUtils();
+    KAFolderPathResolver folderResolver(dir.path());
+    // The engine's file utilities by default, and a plain folder.
+    for (KAPathResolver* resolver : {static_cast<KAPathResolver*>(nullptr), static_cast<KAPathResolver*>(&folderResolver)}) {
+        KAPathResolver::setShared(resolver);
+        EXPECT_EQ(folder + "/Ball.mp3", KAUtilities::fullPathFromRelativePath("Music/Towers/Ball.mp3"));
+        EXPECT_EQ("Music/Towers/None.mp3", KAUtilities::fullPathFromRelativePath("Music/Towers/None.mp3"));
+        EXPECT_EQ("/abs/missing.mp3", KAUtilities::fullPathFromRelativePath("/abs/missing.mp3"));
+        EXPECT_EQ("", KAUtilities::fullPathFromRelativePath(""));
+        EXPECT_EQ(folder + "/Ball.mp3", KAPathResolver::shared()->fullPathForFilename("Music/Towers/Ball.mp3"));
+        EXPECT_EQ("Music/None.mp3", KAPathResolver::shared()->fullPathForFilename("Music/None.mp3"));
+    }
     KAPathResolver::setShared(nullptr);
+    kestrel::KSAppFolders::reset();
+    kestrel::KSFileUtils::purgeFileUtils();
 }
 
 } // namespace

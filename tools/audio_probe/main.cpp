@@ -5,13 +5,17 @@
 #include "base/KSPoolManager.h"
 #include "platform/AudioFacade.h"
 #include "platform/KAAudioManager.h"
+#include "support/KSAppFolders.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -21,7 +25,7 @@ constexpr auto kFrame = std::chrono::milliseconds(16);
 
 void usage()
 {
-    std::fprintf(stderr, "usage: audio_probe [--effect] FILE [seconds]\n");
+    std::fprintf(stderr, "usage: audio_probe [--resources DIR] [--effect] FILE [seconds]\n");
 }
 
 // Keeps the frame-loop duties (end-of-play checks) going while time passes.
@@ -40,6 +44,11 @@ void runFor(double seconds)
 
 int main(int argc, char** argv)
 {
+    std::string error;
+    if (!kestrel::KSAppFolders::parseCommandLine(argc, argv, &error)) {
+        std::fprintf(stderr, "audio_probe: %s\n", error.c_str());
+        return 2;
+    }
     bool effect = false;
     int argument = 1;
     if (argument < argc && std::strcmp(argv[argument], "--effect") == 0) {
@@ -50,7 +59,13 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
-    const std::string file = argv[argument++];
+    // A file named from the working directory is taken as it is; other names
+    // are looked up in the resource folder.
+    std::string file = argv[argument++];
+    char resolved[PATH_MAX];
+    if (realpath(file.c_str(), resolved)) {
+        file = resolved;
+    }
     double seconds = kDefaultSeconds;
     if (argument < argc) {
         char* end = nullptr;

@@ -1,6 +1,6 @@
 #include "platform/KAPathResolver.h"
 
-#include "platform/KAFolderPathResolver.h"
+#include "platform/KAFileUtilsPathResolver.h"
 
 namespace KestrelAudio {
 namespace platform {
@@ -14,8 +14,8 @@ KAPathResolver* KAPathResolver::shared()
     if (g_installed) {
         return g_installed;
     }
-    static KAFolderPathResolver workingDirectory{std::string()};
-    return &workingDirectory;
+    static KAFileUtilsPathResolver fileUtils;
+    return &fileUtils;
 }
 
 void KAPathResolver::setShared(KAPathResolver* resolver)
