@@ -309,13 +309,13 @@ def draft_level(level):
     for i, k in enumerate(missing_large):
         w = large_slots[i % len(large_slots)]
         p = 1 if w in layout[1] else 2
-        add(DraftEntry(w, p, k, 1, float(4 + w), False))
+        add(DraftEntry(w, p, k, None, float(4 + w), False))
     # Every listed large wave holds a large kind.
     for i, w in enumerate(level.large_waves):
         if w in closed or any(e.kind not in SMALL_KINDS for p in (1, 2) for e in per.get((w, p), [])):
             continue
         p = 1 if w in layout[1] else 2
-        add(DraftEntry(w, p, large[i % len(large)], 1, float(4 + w), False))
+        add(DraftEntry(w, p, large[i % len(large)], None, float(4 + w), False))
 
     # Entry counts per path.
     targets = {1: total_entries - path2_entries, 2: path2_entries}
@@ -424,7 +424,7 @@ def draft_level(level):
                 e.count = fixcount[2]
     for e in entries:
         if e.count is None and e.kind not in SMALL_KINDS:
-            e.count = 1
+            e.count = 1 if e.kind >= 42 else max(cmin, 1)
     stray_monsters = sum(s[1][3] for s in level.strays)
     if level.small_per_wave:
         for w in range(1, W + 1):
@@ -487,14 +487,17 @@ def spread(entries, total, lo, hi, level):
 def fix_extremes(entries, cmin, cmax, level, per_wave):
     """Moves monsters between free entries until both count limits occur."""
     movable = [e for e in entries if not e.fixed and e.kind in SMALL_KINDS]
+    pinned = set()
 
     def groups():
         key = (lambda e: (e.wave, e.path)) if per_wave else (lambda e: e.path)
         out = {}
         for e in movable:
-            out.setdefault(key(e), []).append(e)
+            if id(e) not in pinned:
+                out.setdefault(key(e), []).append(e)
         return list(out.values())
 
+    lo = max(cmin, 1)
     for limit in (cmax, cmin):
         if any(e.count == limit for e in entries):
             continue
@@ -502,17 +505,14 @@ def fix_extremes(entries, cmin, cmax, level, per_wave):
         for group in groups():
             if len(group) < 2:
                 continue
-            total = sum(e.count for e in group)
-            rest = total - limit
+            rest = sum(e.count for e in group) - limit
             n = len(group) - 1
-            others_lo = cmin if limit == cmax else max(cmin, 1)
-            if n * others_lo <= rest <= n * cmax:
-                keep = cmax if limit == cmin else cmin
+            if n * lo <= rest <= n * cmax:
                 group[0].count = limit
+                pinned.add(id(group[0]))
                 base, extra = divmod(rest, n)
                 for i, e in enumerate(group[1:]):
                     e.count = base + (1 if i < extra else 0)
-                # Keep the other limit if this group held it.
                 done = True
                 break
         if not done:

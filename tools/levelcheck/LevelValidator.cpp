@@ -1,0 +1,389 @@
+#include "LevelValidator.h"
+
+#include "base/KSArray.h"
+#include "levels/MapConfig.h"
+#include "model/MapLevel.h"
+#include "model/MonsterList.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+namespace {
+
+struct Entry {
+    int wave, path, kind, count;
+    float factor;
+};
+
+std::vector<Entry> entriesOf(const MapLevel& level)
+{
+    std::vector<Entry> entries;
+    kestrel::KSObject* object = nullptr;
+    KS_ARRAY_FOREACH(level.waveEntries, object)
+    {
+        auto* e = static_cast<MonsterList*>(object);
+        entries.push_back({e->wave, e->path, e->kind, e->count, e->hpFactor});
+    }
+    return entries;
+}
+
+bool isSmall(int kind)
+{
+    return kind >= 18 && kind <= 33;
+}
+
+int themeOf(int level)
+{
+    return level <= 15 ? 1 : level <= 30 ? 2 : level <= 50 ? 3 : 4;
+}
+
+// Entries that stand after an entry of a later wave, by level and position.
+bool isKnownStray(int level, int position)
+{
+    return (level == 1 && position == 5) || (level == 20 && position == 18);
+}
+
+std::string describe(const Entry& e)
+{
+    std::ostringstream out;
+    out << "(" << e.wave << ", " << e.path << ", " << e.kind << ", " << e.count << ", " << e.factor << ")";
+    return out.str();
+}
+
+void checkWave(int wave, bool exact, const FactorExpectation* items, int count, const std::vector<Entry>& entries,
+               const char* which, std::vector<std::string>& problems)
+{
+    std::vector<Entry> inWave;
+    for (const Entry& e : entries) {
+        if (e.wave == wave) {
+            inWave.push_back(e);
+        }
+    }
+    if (exact) {
+        bool same = inWave.size() == static_cast<size_t>(count);
+        for (size_t i = 0; same && i < inWave.size(); ++i) {
+            same = inWave[i].path == items[i].path && inWave[i].kind == items[i].kind &&
+                   inWave[i].factor == items[i].factor;
+        }
+        if (!same) {
+            problems.push_back(std::string(which) + " wave does not hold exactly the stated entries");
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const FactorExpectation& x = items[i];
+        bool found = false;
+        for (const Entry& e : inWave) {
+            bool matches = x.kind == 0 ? isSmall(e.kind) : e.kind == x.kind;
+            if (!matches) {
+                continue;
+            }
+            found = true;
+            if (e.factor != x.factor) {
+                problems.push_back(std::string(which) + " wave: " + describe(e) + " has another factor");
+            }
+        }
+        if (!found) {
+            problems.push_back(std::string(which) + " wave lacks kind " + std::to_string(x.kind));
+        }
+    }
+}
+
+} // namespace
+
+const LevelSummary* LevelValidator::summaryFor(int levelNumber)
+{
+    for (int i = 0; i < kLevelSummaryCount; ++i) {
+        if (kLevelSummaries[i].level == levelNumber) {
+            return &kLevelSummaries[i];
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> LevelValidator::checkLevel(int n, const MapLevel& level, const LevelSummary& s)
+{
+    std::vector<std::string> problems;
+    auto fail = [&problems](const std::string& text) { problems.push_back(text); };
+    const std::vector<Entry> entries = entriesOf(level);
+    const int waves = level.waveCount;
+    const int theme = themeOf(n);
+
+    // Summary row.
+    int monsters = 0, pathTwo = 0, countMin = 1 << 30, countMax = 0;
+    std::set<int> kinds;
+    for (const Entry& e : entries) {
+        monsters += e.count;
+        pathTwo += e.path == 2;
+        countMin = std::min(countMin, e.count);
+        countMax = std::max(countMax, e.count);
+        kinds.insert(e.kind);
+    }
+    if (static_cast<int>(entries.size()) != s.entries) {
+        fail("entries " + std::to_string(entries.size()) + ", summary " + std::to_string(s.entries));
+    }
+    if (pathTwo != s.pathTwoEntries) {
+        fail("path-2 entries " + std::to_string(pathTwo) + ", summary " + std::to_string(s.pathTwoEntries));
+    }
+    if (monsters != s.monsters) {
+        fail("monsters " + std::to_string(monsters) + ", summary " + std::to_string(s.monsters));
+    }
+    if (kinds != std::set<int>(s.kinds, s.kinds + s.kindCount)) {
+        fail("monster kinds differ from the summary");
+    }
+    if (countMin != s.countMin || countMax != s.countMax) {
+        fail("counts " + std::to_string(countMin) + "-" + std::to_string(countMax) + ", summary " +
+             std::to_string(s.countMin) + "-" + std::to_string(s.countMax));
+    }
+    checkWave(1, s.firstExact, s.first, s.firstCount, entries, "first", problems);
+    checkWave(waves, s.lastExact, s.last, s.lastCount, entries, "last", problems);
+
+    if (s.largeCount > 0) {
+        std::vector<Entry> large;
+        for (const Entry& e : entries) {
+            if (!isSmall(e.kind)) {
+                large.push_back(e);
+            }
+        }
+        bool same = large.size() == static_cast<size_t>(s.largeCount);
+        for (int i = 0; same && i < s.largeCount; ++i) {
+            const WaveEntryRow& x = s.large[i];
+            same = std::any_of(large.begin(), large.end(), [&x](const Entry& e) {
+                return e.wave == x.wave && e.kind == x.kind && e.count == x.count && e.factor == x.factor;
+            });
+        }
+        if (!same) {
+            fail("entries of kinds above 34 differ from the summary");
+        }
+    }
+    if (s.largeWaveCount > 0) {
+        std::set<int> largeWaves;
+        for (const Entry& e : entries) {
+            if (!isSmall(e.kind)) {
+                largeWaves.insert(e.wave);
+            }
+        }
+        if (largeWaves != std::set<int>(s.largeWaves, s.largeWaves + s.largeWaveCount)) {
+            fail("kinds above 34 stand in other waves than stated");
+        }
+    }
+    if (s.smallPerWaveCount > 0) {
+        std::vector<int> perWave(static_cast<size_t>(std::max(waves, 0)) + 1, 0);
+        for (const Entry& e : entries) {
+            if (isSmall(e.kind) && e.wave >= 1 && e.wave <= waves) {
+                perWave[static_cast<size_t>(e.wave)] += e.count;
+            }
+        }
+        for (int w = 1; w <= waves && w <= s.smallPerWaveCount; ++w) {
+            if (perWave[static_cast<size_t>(w)] != s.smallPerWave[w - 1]) {
+                fail("wave " + std::to_string(w) + " sends " + std::to_string(perWave[static_cast<size_t>(w)]) +
+                     " monsters of kinds 18-33, summary " + std::to_string(s.smallPerWave[w - 1]));
+            }
+        }
+    }
+
+    // Rules every list keeps.
+    std::vector<bool> covered(static_cast<size_t>(std::max(waves, 0)) + 1, false);
+    int highest = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const int position = static_cast<int>(i) + 1;
+        if (e.wave < 1 || e.wave > waves) {
+            fail("entry " + std::to_string(position) + " lies outside waves 1-" + std::to_string(waves));
+        } else {
+            covered[static_cast<size_t>(e.wave)] = true;
+        }
+        if (e.wave < highest && !isKnownStray(n, position)) {
+            fail("entry " + std::to_string(position) + " stands out of wave order");
+        }
+        if (isKnownStray(n, position) && e.wave >= highest) {
+            fail("entry " + std::to_string(position) + " should stand after a later wave");
+        }
+        highest = std::max(highest, e.wave);
+        if (e.path != 1 && e.path != 2) {
+            fail("entry " + std::to_string(position) + " has path " + std::to_string(e.path));
+        }
+        if (e.count < 1) {
+            fail("entry " + std::to_string(position) + " has no monsters");
+        }
+        bool kindKnown = (e.kind >= 18 && e.kind <= 46) && e.kind != 34 &&
+                         !(e.kind >= 22 && e.kind <= 30 && e.kind % 2 == 0);
+        if (!kindKnown) {
+            fail("entry " + std::to_string(position) + " names kind " + std::to_string(e.kind));
+        }
+        if (e.kind >= 21 && e.kind <= 29 && theme != 4) {
+            fail("kinds 21-29 belong to theme 4");
+        }
+        if (e.kind == 29 && n != 65) {
+            fail("kind 29 stands only in level 65");
+        }
+        if (e.kind >= 42 && e.kind <= 46 && e.count != 1) {
+            fail("kinds 42-46 come one at a time");
+        }
+        if (e.kind == 35 && e.count != 1 && e.count != 3) {
+            fail("kind 35 comes with count 1 or 3");
+        }
+        if (e.kind >= 42 && e.kind <= 45 && (!level.isTimed() || e.wave != waves)) {
+            fail("kinds 42-45 stand only in the last wave of a timed level");
+        }
+        if (e.kind == 46 && n != 15 && n != 30 && n != 50 && n != 65) {
+            fail("the boss stands only in the last level of a theme");
+        }
+        bool factorInRange = isSmall(e.kind)     ? e.factor >= 1.0f && e.factor <= 10000.0f
+                             : e.kind <= 41      ? e.factor >= 0.3f && e.factor <= 200.0f
+                             : e.kind <= 45      ? e.factor >= 50.0f && e.factor <= 470.0f
+                                                 : e.factor >= 80.0f && e.factor <= 200.0f;
+        if (!factorInRange) {
+            fail("entry " + std::to_string(position) + " factor " + std::to_string(e.factor) + " out of range");
+        }
+    }
+    for (int w = 1; w <= waves; ++w) {
+        if (!covered[static_cast<size_t>(w)]) {
+            fail("wave " + std::to_string(w) + " has no entry");
+        }
+    }
+    if (highest != waves) {
+        fail("highest wave differs from the wave count");
+    }
+    if (pathTwo > 0 && n != 22) {
+        for (size_t i = 1; i < entries.size(); ++i) {
+            if (entries[i].wave == entries[i - 1].wave && entries[i].path == 1 && entries[i - 1].path == 2) {
+                fail("wave " + std::to_string(entries[i].wave) + " lists path 2 before path 1");
+            }
+        }
+    }
+    if (level.isTimed()) {
+        int closing = 0;
+        for (const Entry& e : entries) {
+            closing += e.kind >= 42 && e.kind <= 45;
+        }
+        if (closing != 1) {
+            fail("a timed level ends with exactly one monster of kinds 42-45");
+        }
+    }
+    if (level.isGate()) {
+        if (pathTwo > 0) {
+            fail("a gate level has one path");
+        }
+        if (static_cast<int>(entries.size()) <= waves) {
+            fail("a gate level needs an entry at position wave count + 1");
+        }
+    }
+    return problems;
+}
+
+LevelValidator::Report LevelValidator::checkTable(const MapConfig& config)
+{
+    Report report;
+    Totals& t = report.totals;
+    std::map<int, int> bossLevels;
+    for (int n = 1; n <= config.levelCount(); ++n) {
+        const MapLevel* level = config.level(n);
+        const LevelSummary* summary = summaryFor(n);
+        std::vector<std::string>& problems = report.problems[n];
+        if (summary == nullptr) {
+            problems.push_back("no summary");
+            continue;
+        }
+        problems = checkLevel(n, *level, *summary);
+        const std::vector<Entry> entries = entriesOf(*level);
+        const int theme = themeOf(n);
+        t.waves += level->waveCount;
+        std::map<int, int> perWave;
+        for (const Entry& e : entries) {
+            ++t.entries;
+            t.monsters += e.count;
+            t.pathTwoEntries += e.path == 2;
+            t.entriesPerTheme[theme] += 1;
+            t.monstersPerTheme[theme] += e.count;
+            t.entriesPerKind[e.kind] += 1;
+            t.entriesPerCount[e.count] += 1;
+            perWave[e.wave] += 1;
+            if (e.kind == 46) {
+                bossLevels[n] += 1;
+            }
+        }
+        for (const auto& wave : perWave) {
+            t.wavesPerEntryCount[wave.second] += 1;
+        }
+    }
+    // The boss once per theme, in the theme's last level, at a fixed place.
+    const struct {
+        int level, wave;
+        float factor;
+    } bosses[] = {{15, 1, 100.0f}, {30, 11, 80.0f}, {50, 7, 200.0f}, {65, 3, 80.0f}};
+    std::vector<std::string>& tableProblems = report.problems[0];
+    for (const auto& boss : bosses) {
+        const MapLevel* level = config.level(boss.level);
+        bool found = false;
+        if (level != nullptr) {
+            for (const Entry& e : entriesOf(*level)) {
+                found = found || (e.kind == 46 && e.wave == boss.wave && e.factor == boss.factor);
+            }
+        }
+        if (!found || bossLevels[boss.level] != 1) {
+            tableProblems.push_back("level " + std::to_string(boss.level) + " lacks its boss");
+        }
+    }
+    // The gate cycle bonus reads the entry at list position wave count + 1.
+    const int gates[][2] = {{29, 18}, {45, 20}, {49, 33}, {55, 20}, {60, 32}};
+    for (const auto& gate : gates) {
+        const MapLevel* level = config.level(gate[0]);
+        if (level == nullptr) {
+            continue;
+        }
+        uint32_t position = static_cast<uint32_t>(level->waveCount);
+        if (position >= level->waveEntries->count() ||
+            static_cast<MonsterList*>(level->waveEntries->objectAtIndex(position))->kind != gate[1]) {
+            report.problems[gate[0]].push_back("entry wave count + 1 should have kind " + std::to_string(gate[1]));
+        }
+    }
+    return report;
+}
+
+bool LevelValidator::Report::clean(int level) const
+{
+    auto it = problems.find(level);
+    return it == problems.end() || it->second.empty();
+}
+
+bool LevelValidator::Report::clean() const
+{
+    for (const auto& level : problems) {
+        if (!level.second.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string LevelValidator::Report::text() const
+{
+    std::ostringstream out;
+    for (const auto& [level, list] : problems) {
+        for (const std::string& problem : list) {
+            out << (level == 0 ? std::string("table") : "level " + std::to_string(level)) << ": " << problem << "\n";
+        }
+    }
+    out << "entries " << totals.entries << " (path 2: " << totals.pathTwoEntries << "), monsters " << totals.monsters
+        << ", waves " << totals.waves << "\n";
+    for (int theme = 1; theme <= 4; ++theme) {
+        out << "theme " << theme << ": " << totals.entriesPerTheme[theme] << " entries, "
+            << totals.monstersPerTheme[theme] << " monsters\n";
+    }
+    out << "entries per kind:";
+    for (const auto& [kind, count] : totals.entriesPerKind) {
+        out << " " << kind << ":" << count;
+    }
+    out << "\nentries per count:";
+    for (const auto& [count, entries] : totals.entriesPerCount) {
+        out << " " << count << ":" << entries;
+    }
+    out << "\nwaves per number of entries:";
+    for (const auto& [size, waves] : totals.wavesPerEntryCount) {
+        out << " " << size << ":" << waves;
+    }
+    out << "\n";
+    return out.str();
+}
