@@ -1,0 +1,127 @@
+#include "LevelValidator.h"
+
+#include "base/KSArray.h"
+#include "base/KSPoolManager.h"
+#include "levels/MapConfig.h"
+#include "model/MapLevel.h"
+#include "model/MonsterList.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class LevelValidatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kestrel::KSPoolManager::sharedPoolManager()->push();
+        m_config = new MapConfig();
+    }
+    void TearDown() override
+    {
+        m_config->release();
+        kestrel::KSPoolManager::sharedPoolManager()->pop();
+    }
+
+    // Level n rebuilt with its wave list passed through `edit`.
+    MapLevel* editedLevel(int n, const std::function<void(std::vector<MonsterList*>&)>& edit)
+    {
+        const MapLevel* source = m_config->level(n);
+        std::vector<MonsterList*> entries;
+        kestrel::KSObject* object = nullptr;
+        KS_ARRAY_FOREACH(source->waveEntries, object)
+        {
+            entries.push_back(static_cast<MonsterList*>(object));
+        }
+        edit(entries);
+        kestrel::KSArray* list = kestrel::KSArray::create();
+        for (MonsterList* entry : entries) {
+            list->addObject(entry);
+        }
+        return MapLevel::create(source->theme, source->waveCount, source->startGold, source->spawnInterval,
+                                source->wavePause, "edited", source->towerKinds, list, source->obstacleHpFactor,
+                                source->missions, source->mapPoint, source->timeLimit, source->gateLevel != 0,
+                                source->gateHp);
+    }
+
+    static MonsterList* entry(int wave, int path, int kind, int count, float factor)
+    {
+        auto* made = new MonsterList(wave, path, kind, count, factor);
+        made->autorelease();
+        return made;
+    }
+
+    MapConfig* m_config = nullptr;
+};
+
+TEST_F(LevelValidatorTest, TheGivenLevelsKeepEveryRule)
+{
+    LevelValidator::Report report = LevelValidator::checkTable(*m_config);
+    for (int n : {1, 14, 18, 21, 22, 33, 36, 40, 48, 49, 52, 56, 65}) {
+        EXPECT_TRUE(report.clean(n)) << report.text();
+        ASSERT_NE(LevelValidator::summaryFor(n), nullptr);
+        EXPECT_FALSE(LevelValidator::summaryFor(n)->drafted) << n;
+    }
+    EXPECT_TRUE(report.clean(0)) << report.text();
+}
+
+TEST_F(LevelValidatorTest, TheWholeTableMeetsItsCountsAndTotals)
+{
+    LevelValidator::Report report = LevelValidator::checkTable(*m_config);
+    EXPECT_TRUE(report.clean()) << report.text();
+    const LevelValidator::Totals& t = report.totals;
+    EXPECT_EQ(t.entries, 2740);
+    EXPECT_EQ(t.monsters, 15265);
+    EXPECT_EQ(t.pathTwoEntries, 244);
+    EXPECT_EQ(t.waves, 1187);
+    const int entriesPerTheme[] = {0, 710, 596, 865, 569};
+    const int monstersPerTheme[] = {0, 3728, 3918, 4770, 2849};
+    for (int theme = 1; theme <= 4; ++theme) {
+        EXPECT_EQ(t.entriesPerTheme[theme], entriesPerTheme[theme]);
+        EXPECT_EQ(t.monstersPerTheme[theme], monstersPerTheme[theme]);
+    }
+    EXPECT_NE(report.text().find("entries 2740 (path 2: 244), monsters 15265"), std::string::npos);
+}
+
+TEST_F(LevelValidatorTest, BrokenListsAreReported)
+{
+    using Edit = std::function<void(std::vector<MonsterList*>&)>;
+    struct Case {
+        const char* name;
+        int level;
+        Edit edit;
+        const char* problem;
+    } cases[] = {
+        {"sorted by wave", 1,
+         [](std::vector<MonsterList*>& e) { std::swap(e[3], e[4]); }, "should stand after a later wave"},
+        {"an extra entry", 1,
+         [](std::vector<MonsterList*>& e) { e.push_back(entry(15, 1, 18, 5, 175.0f)); }, "entries 32"},
+        {"a wave left empty", 14,
+         [](std::vector<MonsterList*>& e) { e.erase(e.begin() + 3); }, "wave 2 has no entry"},
+        {"a boss twice", 65,
+         [](std::vector<MonsterList*>& e) { e[3] = entry(3, 1, 46, 2, 80.0f); }, "one at a time"},
+        {"a wave beyond the count", 56,
+         [](std::vector<MonsterList*>& e) { e.push_back(entry(2, 1, 18, 1, 10000.0f)); }, "outside waves"},
+        {"path 2 first", 26,
+         [](std::vector<MonsterList*>& e) { std::swap(e[0], e[1]); }, "lists path 2 before path 1"},
+        {"a kind that only splits off", 52,
+         [](std::vector<MonsterList*>& e) { e[2] = entry(2, 1, 22, 10, 450.0f); }, "names kind 22"},
+        {"a closing monster missing", 18,
+         [](std::vector<MonsterList*>& e) { e.back() = entry(6, 1, 41, 1, 70.0f); }, "exactly one monster of kinds 42-45"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapLevel* level = editedLevel(c.level, c.edit);
+        std::vector<std::string> problems =
+            LevelValidator::checkLevel(c.level, *level, *LevelValidator::summaryFor(c.level));
+        std::string all;
+        for (const std::string& p : problems) {
+            all += p + "\n";
+        }
+        EXPECT_NE(all.find(c.problem), std::string::npos) << all;
+    }
+}
+
+} // namespace
