@@ -1,0 +1,48 @@
+#include "actions/KSCallFuncN.h"
+
+#include "actions/KSActionCopy.h"
+
+namespace kestrel {
+
+KSCallFuncN* KSCallFuncN::create(KSObject* selectorTarget, SEL_CallFuncN callback)
+{
+    KSCallFuncN* action = new KSCallFuncN();
+    if (!action->initWithTarget(selectorTarget, callback)) {
+        delete action;
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
+int32_t KSCallFuncN::getClassTypeInfo()
+{
+    // Both node-taking kinds report the id of the plain call-function action.
+    static const int32_t id = ksHashTypeName("N7kestrel10KSCallFuncE");
+    return id;
+}
+
+bool KSCallFuncN::initWithTarget(KSObject* selectorTarget, SEL_CallFuncN callback)
+{
+    KSCallFunc::initWithTarget(selectorTarget);
+    m_pCallFuncN = callback;
+    return true;
+}
+
+void KSCallFuncN::execute()
+{
+    if (m_pCallFuncN != nullptr && m_pSelectorTarget != nullptr) {
+        (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+    }
+}
+
+KSObject* KSCallFuncN::copyWithZone(KSZone* zone)
+{
+    KSZone ownZone;
+    KSCallFuncN* copy = ksCopyObjectFor<KSCallFuncN>(zone, ownZone);
+    KSCallFunc::copyWithZone(zone);
+    copy->m_pCallFuncN = m_pCallFuncN;
+    return copy;
+}
+
+} // namespace kestrel
