@@ -34,3 +34,4 @@
 #include "base/KSPointMath.h"
 #include "base/KSRect.h"
 #include "base/KSSize.h"
+#include "base/ksTypes.h"

@@ -2,16 +2,23 @@
 
 #include "actions/KSAction.h"
 #include "base/KSArray.h"
+#include "base/KSComponentContainer.h"
 #include "base/KSMacros.h"
 #include "core/KSActionManager.h"
 #include "core/KSDirector.h"
 #include "core/KSScheduler.h"
+#include "math/mxGLMatrix.h"
+
+#include <cmath>
 
 namespace kestrel {
 
 namespace {
 // Handed to each child as it is added or reordered; equal z keeps this order.
 uint32_t s_globalOrderOfArrival = 1;
+
+// Degrees to radians as the transform uses it, in single precision.
+constexpr float kRadiansPerDegree = 0.017453292f;
 
 KSNode* childAt(KSArray* children, uint32_t index)
 {
@@ -26,12 +33,17 @@ KSNode::KSNode()
     m_pActionManager->retain();
     m_pScheduler = director->getScheduler();
     m_pScheduler->retain();
+    m_pComponentContainer = new KSComponentContainer(this);
 }
 
 KSNode::~KSNode()
 {
+    // Emptying the container unschedules the update: the scheduler must still be held.
+    m_pComponentContainer->removeAll();
+    KS_SAFE_DELETE(m_pComponentContainer);
     KS_SAFE_RELEASE(m_pActionManager);
     KS_SAFE_RELEASE(m_pScheduler);
+    KS_SAFE_RELEASE(m_pUserObject);
     if (m_pChildren) {
         for (uint32_t i = 0; i < m_pChildren->count(); ++i) {
             KSNode* child = childAt(m_pChildren, i);
@@ -59,6 +71,12 @@ bool KSNode::init()
     return true;
 }
 
+void KSNode::markTransformDirty()
+{
+    m_bTransformDirty = true;
+    m_bInverseDirty = true;
+}
+
 void KSNode::setZOrder(int z)
 {
     _setZOrder(z);
@@ -66,19 +84,136 @@ void KSNode::setZOrder(int z)
         m_pParent->reorderChild(this, z);
 }
 
+void KSNode::setScaleX(float scale)
+{
+    m_fScaleX = scale;
+    markTransformDirty();
+}
+
+void KSNode::setScaleY(float scale)
+{
+    m_fScaleY = scale;
+    markTransformDirty();
+}
+
+void KSNode::setScale(float scale)
+{
+    m_fScaleX = m_fScaleY = scale;
+    markTransformDirty();
+}
+
+void KSNode::setPosition(const KSPoint& position)
+{
+    m_obPosition = position;
+    markTransformDirty();
+}
+
+void KSNode::setPosition(float x, float y)
+{
+    setPosition(KSPoint(x, y));
+}
+
+void KSNode::getPosition(float* x, float* y) const
+{
+    *x = m_obPosition.x;
+    *y = m_obPosition.y;
+}
+
+void KSNode::setPositionX(float x)
+{
+    setPosition(KSPoint(x, m_obPosition.y));
+}
+
+void KSNode::setPositionY(float y)
+{
+    setPosition(KSPoint(m_obPosition.x, y));
+}
+
+void KSNode::setSkewX(float degrees)
+{
+    m_fSkewX = degrees;
+    markTransformDirty();
+}
+
+void KSNode::setSkewY(float degrees)
+{
+    m_fSkewY = degrees;
+    markTransformDirty();
+}
+
+void KSNode::setAnchorPoint(const KSPoint& anchor)
+{
+    if (anchor.equals(m_obAnchorPoint))
+        return;
+    m_obAnchorPoint = anchor;
+    m_obAnchorPointInPoints =
+        KSPoint(m_obContentSize.width * anchor.x, m_obContentSize.height * anchor.y);
+    markTransformDirty();
+}
+
+void KSNode::setContentSize(const KSSize& size)
+{
+    if (size.equals(m_obContentSize))
+        return;
+    m_obContentSize = size;
+    m_obAnchorPointInPoints =
+        KSPoint(size.width * m_obAnchorPoint.x, size.height * m_obAnchorPoint.y);
+    markTransformDirty();
+}
+
+void KSNode::setRotation(float degrees)
+{
+    m_fRotationX = m_fRotationY = degrees;
+    markTransformDirty();
+}
+
+void KSNode::setRotationX(float degrees)
+{
+    m_fRotationX = degrees;
+    markTransformDirty();
+}
+
+void KSNode::setRotationY(float degrees)
+{
+    m_fRotationY = degrees;
+    markTransformDirty();
+}
+
+void KSNode::ignoreAnchorPointForPosition(bool ignore)
+{
+    if (ignore == m_bIgnoreAnchorPointForPosition)
+        return;
+    m_bIgnoreAnchorPointForPosition = ignore;
+    markTransformDirty();
+}
+
+void KSNode::setUserObject(KSObject* object)
+{
+    KS_SAFE_RETAIN(object);
+    KS_SAFE_RELEASE(m_pUserObject);
+    m_pUserObject = object;
+}
+
 void KSNode::addChild(KSNode* child)
 {
+    if (!KS_CHECK(child != nullptr, "addChild: child is null"))
+        return;
     addChild(child, child->getZOrder(), child->getTag());
 }
 
 void KSNode::addChild(KSNode* child, int zOrder)
 {
+    if (!KS_CHECK(child != nullptr, "addChild: child is null"))
+        return;
     addChild(child, zOrder, child->getTag());
 }
 
 void KSNode::addChild(KSNode* child, int zOrder, int tag)
 {
     if (!KS_CHECK(child != nullptr, "addChild: child is null"))
+        return;
+    // A node in two children arrays would keep a dangling parent pointer.
+    if (!KS_CHECK(child->m_pParent == nullptr, "addChild: child already has a parent"))
         return;
     if (!m_pChildren) {
         m_pChildren = new KSArray(4);
@@ -162,12 +297,15 @@ void KSNode::removeAllChildrenWithCleanup(bool cleanup)
 {
     if (!m_pChildren || m_pChildren->count() == 0)
         return;
-    // Exit and cleanup callbacks may remove siblings: walk a retained copy.
+    // Exit and cleanup callbacks may remove siblings: walk a retained copy,
+    // skipping children that a callback already took away.
     KSArray* children = new KSArray(m_pChildren->count());
     for (uint32_t i = 0; i < m_pChildren->count(); ++i)
         children->addObject(m_pChildren->objectAtIndex(i));
     for (uint32_t i = 0; i < children->count(); ++i) {
         KSNode* child = childAt(children, i);
+        if (child->m_pParent != this)
+            continue;
         if (m_bRunning) {
             child->onExitTransitionDidStart();
             child->onExit();
@@ -176,7 +314,12 @@ void KSNode::removeAllChildrenWithCleanup(bool cleanup)
             child->cleanup();
         child->setParent(nullptr);
     }
-    m_pChildren->removeAllObjects();
+    // Children a callback added meanwhile stay; the rest go, last first.
+    for (uint32_t i = children->count(); i-- > 0;) {
+        KSNode* child = childAt(children, i);
+        if (child->m_pParent != this)
+            m_pChildren->removeObject(child, true);
+    }
     children->release();
 }
 
@@ -275,6 +418,9 @@ void KSNode::visit()
 {
     if (!m_bVisible)
         return;
+    mxGLPushMatrix();
+    transform();
+
     uint32_t i = 0;
     if (m_pChildren && m_pChildren->count() > 0) {
         sortAllChildren();
@@ -293,6 +439,115 @@ void KSNode::visit()
         draw();
     }
     m_uOrderOfArrival = 0;
+    mxGLPopMatrix();
+}
+
+void KSNode::transform()
+{
+    mxMat4 matrix;
+    KSAffineTransformToGLMatrix(nodeToParentTransform(), matrix.mat);
+    matrix.mat[14] = m_fVertexZ;
+    mxGLMultMatrix(&matrix);
+}
+
+void KSNode::transformAncestors()
+{
+    if (m_pParent) {
+        m_pParent->transformAncestors();
+        m_pParent->transform();
+    }
+}
+
+void KSNode::updateTransform()
+{
+    for (uint32_t i = 0; m_pChildren && i < m_pChildren->count(); ++i) {
+        KSNode* child = childAt(m_pChildren, i);
+        if (!child)
+            break;
+        child->updateTransform();
+    }
+}
+
+KSAffineTransform KSNode::nodeToParentTransform()
+{
+    if (!m_bTransformDirty)
+        return m_sTransform;
+
+    float x = m_obPosition.x;
+    float y = m_obPosition.y;
+    if (m_bIgnoreAnchorPointForPosition) {
+        x += m_obAnchorPointInPoints.x;
+        y += m_obAnchorPointInPoints.y;
+    }
+
+    float cx = 1.0f;
+    float sx = 0.0f;
+    float cy = 1.0f;
+    float sy = 0.0f;
+    if (m_fRotationX != 0.0f || m_fRotationY != 0.0f) {
+        cx = cosf(m_fRotationX * kRadiansPerDegree);
+        sx = sinf(-m_fRotationX * kRadiansPerDegree);
+        cy = cosf(m_fRotationY * kRadiansPerDegree);
+        sy = sinf(-m_fRotationY * kRadiansPerDegree);
+    }
+
+    const bool needsSkew = m_fSkewX != 0.0f || m_fSkewY != 0.0f;
+    const float ax = m_obAnchorPointInPoints.x;
+    const float ay = m_obAnchorPointInPoints.y;
+    const bool hasAnchor = !m_obAnchorPointInPoints.equals(KSPointZero);
+
+    if (!needsSkew && hasAnchor) {
+        x += cy * -ax * m_fScaleX + -sx * -ay * m_fScaleY;
+        y += sy * -ax * m_fScaleX + cx * -ay * m_fScaleY;
+    }
+
+    m_sTransform = KSAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY,
+                                         cx * m_fScaleY, x, y);
+
+    if (needsSkew) {
+        const KSAffineTransform skew =
+            KSAffineTransformMake(1.0f, tanf(m_fSkewY * kRadiansPerDegree),
+                                  tanf(m_fSkewX * kRadiansPerDegree), 1.0f, 0.0f, 0.0f);
+        m_sTransform = KSAffineTransformConcat(skew, m_sTransform);
+        if (hasAnchor)
+            m_sTransform = KSAffineTransformTranslate(m_sTransform, -ax, -ay);
+    }
+
+    m_bTransformDirty = false;
+    return m_sTransform;
+}
+
+KSAffineTransform KSNode::parentToNodeTransform()
+{
+    if (m_bInverseDirty) {
+        m_sInverse = KSAffineTransformInvert(nodeToParentTransform());
+        m_bInverseDirty = false;
+    }
+    return m_sInverse;
+}
+
+KSAffineTransform KSNode::nodeToWorldTransform()
+{
+    KSAffineTransform result = nodeToParentTransform();
+    for (KSNode* ancestor = m_pParent; ancestor != nullptr; ancestor = ancestor->getParent())
+        result = KSAffineTransformConcat(result, ancestor->nodeToParentTransform());
+    return result;
+}
+
+KSAffineTransform KSNode::worldToNodeTransform()
+{
+    return KSAffineTransformInvert(nodeToWorldTransform());
+}
+
+KSPoint KSNode::convertToNodeSpace(const KSPoint& worldPoint)
+{
+    return KSPointApplyAffineTransform(worldPoint, worldToNodeTransform());
+}
+
+KSRect KSNode::boundingBox()
+{
+    const KSRect rect(0.0f, 0.0f, m_obContentSize.width, m_obContentSize.height);
+    return KSRectApplyAffineTransform(rect, nodeToParentTransform());
 }
 
 void KSNode::setActionManager(KSActionManager* manager)
@@ -307,6 +562,8 @@ void KSNode::setActionManager(KSActionManager* manager)
 
 KSAction* KSNode::runAction(KSAction* action)
 {
+    if (!KS_CHECK(action != nullptr, "runAction: action is null"))
+        return nullptr;
     m_pActionManager->addAction(action, this, !m_bRunning);
     return action;
 }
@@ -377,6 +634,27 @@ void KSNode::resumeSchedulerAndActions()
 {
     m_pScheduler->resumeTarget(this);
     m_pActionManager->resumeTarget(this);
+}
+
+void KSNode::update(float dt)
+{
+    if (!m_pComponentContainer->isEmpty())
+        m_pComponentContainer->visit(dt);
+}
+
+bool KSNode::addComponent(KSComponent* component)
+{
+    return m_pComponentContainer->add(component);
+}
+
+bool KSNode::removeComponent(const char* name)
+{
+    return m_pComponentContainer->remove(name);
+}
+
+void KSNode::removeAllComponents()
+{
+    m_pComponentContainer->removeAll();
 }
 
 } // namespace kestrel

@@ -1,8 +1,15 @@
 #include "nodes/KSScene.h"
 
+#include "core/KSDirector.h"
+
 namespace kestrel {
 
-KSScene::KSScene() = default;
+KSScene::KSScene()
+{
+    ignoreAnchorPointForPosition(true);
+    setAnchorPoint(KSPoint(0.5f, 0.5f));
+}
+
 KSScene::~KSScene() = default;
 
 KSScene* KSScene::create()
@@ -18,6 +25,7 @@ KSScene* KSScene::create()
 
 bool KSScene::init()
 {
+    setContentSize(KSDirector::sharedDirector()->getWinSize());
     return true;
 }
 
