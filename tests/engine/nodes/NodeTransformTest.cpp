@@ -172,6 +172,10 @@ TEST_F(NodeTransform, VisitMultipliesTheChainOntoTheModelviewStack)
     child->setVertexZ(3);
     root->addChild(child);
 
+    // The director's projection set-up leaves a camera on the modelview stack.
+    mxGLMatrixMode(MX_GL_MODELVIEW);
+    mxGLLoadIdentity();
+    const int depth = mxGLGetStack(MX_GL_MODELVIEW)->item_count;
     root->visit();
 
     mxMat4 expected;
@@ -188,5 +192,5 @@ TEST_F(NodeTransform, VisitMultipliesTheChainOntoTheModelviewStack)
     mxMat4Identity(&identity);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(top.mat[i], identity.mat[i]);
-    EXPECT_EQ(mxGLGetStack(MX_GL_MODELVIEW)->item_count, 1);
+    EXPECT_EQ(mxGLGetStack(MX_GL_MODELVIEW)->item_count, depth);
 }
