@@ -14,3 +14,5 @@
 #include "platform/KSLifecycleDelegate.h"
 #include "platform/AccelerometerDispatcher.h"
 #include "platform/KSScreenshot.h"
+#include "platform/KSWindowInput.h"
+#include "platform/KSMessageBox.h"

@@ -1,32 +1,13 @@
 #include "platform/linux/KSSDLEventPump.h"
 
-#include "core/KSDirector.h"
-#include "core/KSKeypadDispatcher.h"
-#include "platform/KSEGLView.h"
-#include "platform/KSLifecycleDelegate.h"
 #include "platform/linux/KSSDLWindowSurface.h"
 
 #include <SDL.h>
 
 namespace kestrel {
 
-namespace {
-
-KSEGLView* currentView()
-{
-    return dynamic_cast<KSEGLView*>(KSDirector::sharedDirector()->getOpenGLView());
-}
-
-void sendTouch(KSTouchPhase phase, int64_t id, float x, float y)
-{
-    if (KSEGLView* view = currentView())
-        view->handleSurfaceTouches(phase, 1, &id, &x, &y);
-}
-
-} // namespace
-
 KSSDLEventPump::KSSDLEventPump(KSSDLWindowSurface& surface, KSLifecycleDelegate& lifecycle)
-    : m_surface(surface), m_lifecycle(lifecycle)
+    : m_surface(surface), m_input(lifecycle)
 {
 }
 
@@ -41,7 +22,7 @@ void KSSDLEventPump::handleEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT:
-        m_lifecycle.applicationWillTerminate();
+        m_input.windowEvent(kKSWindowClosed);
         break;
     case SDL_WINDOWEVENT:
         handleWindowEvent(event);
@@ -70,19 +51,19 @@ void KSSDLEventPump::handleWindowEvent(const SDL_Event& event)
         return;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        m_lifecycle.applicationWillResignActive();
+        m_input.windowEvent(kKSWindowFocusLost);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        m_lifecycle.applicationDidBecomeActive();
+        m_input.windowEvent(kKSWindowFocusGained);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
-        m_lifecycle.applicationDidEnterBackground();
+        m_input.windowEvent(kKSWindowMinimized);
         break;
     case SDL_WINDOWEVENT_RESTORED:
-        m_lifecycle.applicationWillEnterForeground();
+        m_input.windowEvent(kKSWindowRestored);
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        m_lifecycle.applicationWillTerminate();
+        m_input.windowEvent(kKSWindowClosed);
         break;
     default:
         break;
@@ -91,24 +72,20 @@ void KSSDLEventPump::handleWindowEvent(const SDL_Event& event)
 
 void KSSDLEventPump::handleMouse(const SDL_Event& event)
 {
+    // SDL reports mouse positions in window units; touches want drawable pixels.
+    const float scaleX = m_surface.getPixelScaleX();
+    const float scaleY = m_surface.getPixelScaleY();
     if (event.type == SDL_MOUSEMOTION) {
-        if (!m_mouseDown || !(event.motion.state & SDL_BUTTON_LMASK))
-            return;
-        sendTouch(kKSTouchPhaseMoved, kMouseTouchId, event.motion.x * m_surface.getPixelScaleX(),
-                  event.motion.y * m_surface.getPixelScaleY());
+        if (event.motion.state & SDL_BUTTON_LMASK)
+            m_input.mouseMoved(event.motion.x * scaleX, event.motion.y * scaleY);
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT)
         return;
-    const float x = event.button.x * m_surface.getPixelScaleX();
-    const float y = event.button.y * m_surface.getPixelScaleY();
-    if (event.type == SDL_MOUSEBUTTONDOWN) {
-        m_mouseDown = true;
-        sendTouch(kKSTouchPhaseBegan, kMouseTouchId, x, y);
-    } else if (m_mouseDown) {
-        m_mouseDown = false;
-        sendTouch(kKSTouchPhaseEnded, kMouseTouchId, x, y);
-    }
+    if (event.type == SDL_MOUSEBUTTONDOWN)
+        m_input.mouseButtonDown(event.button.x * scaleX, event.button.y * scaleY);
+    else
+        m_input.mouseButtonUp(event.button.x * scaleX, event.button.y * scaleY);
 }
 
 void KSSDLEventPump::handleFinger(const SDL_Event& event)
@@ -117,30 +94,25 @@ void KSSDLEventPump::handleFinger(const SDL_Event& event)
     const float x = event.tfinger.x * m_surface.getWidth();
     const float y = event.tfinger.y * m_surface.getHeight();
     const auto id = static_cast<int64_t>(event.tfinger.fingerId);
-    if (id == kMouseTouchId)
-        return;
     if (event.type == SDL_FINGERDOWN)
-        sendTouch(kKSTouchPhaseBegan, id, x, y);
+        m_input.fingerDown(id, x, y);
     else if (event.type == SDL_FINGERMOTION)
-        sendTouch(kKSTouchPhaseMoved, id, x, y);
+        m_input.fingerMoved(id, x, y);
     else
-        sendTouch(kKSTouchPhaseEnded, id, x, y);
+        m_input.fingerUp(id, x, y);
 }
 
 void KSSDLEventPump::handleKey(const SDL_Event& event)
 {
     if (event.key.repeat)
         return;
-    KSKeypadDispatcher* keypad = KSDirector::sharedDirector()->getKeypadDispatcher();
-    if (!keypad)
-        return;
     switch (event.key.keysym.sym) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
-        keypad->dispatchKeypadMSG(kTypeBackClicked);
+        m_input.keyPressed(kKSKeyBack);
         break;
     case SDLK_MENU:
-        keypad->dispatchKeypadMSG(kTypeMenuClicked);
+        m_input.keyPressed(kKSKeyMenu);
         break;
     default:
         break;

@@ -1,23 +1,18 @@
 #pragma once
 
-#include <cstdint>
+#include "platform/KSWindowInput.h"
 
 union SDL_Event;
 
 namespace kestrel {
 
-class KSLifecycleDelegate;
 class KSSDLWindowSurface;
 
-// Turns the window's SDL events into engine input: the left mouse button
-// and touch-screen fingers become touches in drawable pixels, Escape and the
-// back key reach keypad delegates as "back", the menu key as "menu", and
-// window focus, minimising and closing become life-cycle events.
+// Feeds the window's SDL events to KSWindowInput: the left mouse button and
+// touch-screen fingers (scaled to drawable pixels), Escape and the back key
+// as "back", the menu key as "menu", focus, minimising and closing.
 class KSSDLEventPump {
 public:
-    // The identity of the mouse's one finger.
-    static constexpr int64_t kMouseTouchId = -1;
-
     KSSDLEventPump(KSSDLWindowSurface& surface, KSLifecycleDelegate& lifecycle);
 
     // Handles every pending event.
@@ -31,8 +26,7 @@ private:
     void handleKey(const SDL_Event& event);
 
     KSSDLWindowSurface& m_surface;
-    KSLifecycleDelegate& m_lifecycle;
-    bool m_mouseDown = false;
+    KSWindowInput m_input;
 };
 
 } // namespace kestrel
