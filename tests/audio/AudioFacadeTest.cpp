@@ -2,6 +2,8 @@
 #include "AudioTestSupport.h"
 #include "KsTempDir.h"
 #include "base/KSPoolManager.h"
+#include "core/KSDirector.h"
+#include "core/KSScheduler.h"
 #include "platform/AudioFacade.h"
 #include "platform/KAAudioManager.h"
 #include "platform/KAAudioSession.h"
@@ -24,6 +26,9 @@ class AudioFacadeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The facade joins the director's scheduler; make the director (and
+        // its pool) before this test's own pool.
+        kestrel::KSDirector::sharedDirector();
         kestrel::KSPoolManager::sharedPoolManager()->push();
         platform::KAAudioSession::sharedInstance()->reset();
         platform::KAAudioManager::configure(platform::kKAAudioManagerFxPlusMusicIfNoOtherAudio);
@@ -120,6 +125,23 @@ TEST_F(AudioFacadeTest, MuteSwitchPassesOnlyChanges)
     EXPECT_FALSE(manager->mute());
     engine->setEffectsVolume(0.25f);
     EXPECT_FLOAT_EQ(0.25f, engine->effectsVolume());
+}
+
+TEST_F(AudioFacadeTest, FrameLoopReportsTheEndOfMusic)
+{
+    platform::AudioFacade::end();
+    audiotest::LoopbackDeviceOpener loopback;
+    audiotest::ScopedDeviceOpener installed(&loopback);
+    platform::AudioFacade* engine = platform::AudioFacade::sharedEngine();
+    int finished = 0;
+    engine->audioManager()->setBackgroundMusicCompletionListener(this, [&]() { ++finished; });
+    facade->playBackgroundMusic("Music/Items/Pop.mp3", false);
+    EXPECT_TRUE(facade->isBackgroundMusicPlaying());
+    loopback.render(44100 / 2);
+    EXPECT_EQ(0, finished);
+    kestrel::KSDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
+    EXPECT_EQ(1, finished);
+    platform::AudioFacade::end();
 }
 
 TEST_F(AudioFacadeTest, SilentMachineRunsOnWithoutSound)

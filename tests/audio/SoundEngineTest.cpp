@@ -1,6 +1,12 @@
 #include "AudioTestSupport.h"
 #include "KsTempDir.h"
+#include "base/KSArray.h"
+#include "base/KSInteger.h"
 #include "base/KSPoolManager.h"
+#include "base/KSString.h"
+#include "platform/KAAudioInterruptTargetGroup.h"
+#include "platform/KABufferLoadRequest.h"
+#include "platform/KANotificationCenter.h"
 #include "platform/KABufferManager.h"
 #include "platform/KASoundEngine.h"
 #include "platform/KASoundSource.h"
@@ -8,7 +14,10 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 #include <vector>
 
 using namespace KestrelAudio;
@@ -99,6 +108,15 @@ TEST_F(SoundEngineTest, FullNonInterruptibleGroupHasNoVoice)
     const int starved[] = {32, 5};
     engine->defineSourceGroups(starved, 2);
     EXPECT_EQ(kKASourceNone, engine->playSound(0, 1, 1, 0, 1, false));
+
+    // Boxed sizes; an entry that is not a number makes an empty group.
+    kestrel::KSArray* boxed = kestrel::KSArray::createWithObjects(
+        kestrel::KSInteger::create(2), kestrel::KSString::create("x"), kestrel::KSInteger::create(30), nullptr);
+    engine->defineSourceGroups(boxed);
+    EXPECT_EQ(3u, engine->sourceGroupTotal());
+    EXPECT_NE(kKASourceNone, engine->playSound(0, 0, 1, 0, 1, false));
+    EXPECT_EQ(kKASourceNone, engine->playSound(0, 1, 1, 0, 1, false));
+    EXPECT_NE(kKASourceNone, engine->playSound(0, 2, 1, 0, 1, false));
 }
 
 TEST_F(SoundEngineTest, LockedVoiceIsNeverChosenUntilItsSourceGoes)
@@ -259,6 +277,44 @@ TEST_F(SoundEngineTest, BufferManagerLoadsEachPathOnce)
     EXPECT_FALSE(engine->validateBufferId(0));
     EXPECT_EQ(0, manager->bufferForFile(second + "", true) == 1 ? 0 : 1);
     EXPECT_EQ(0, manager->bufferForFile(tonePath, true));
+}
+
+TEST_F(SoundEngineTest, AsynchronousLoadFillsTheSlotsAndAnnouncesTheEnd)
+{
+    KASoundEngine* engine = KASoundEngine::create();
+    std::atomic<int> announced{0};
+    KANotificationCenter::defaultCenter()->addObserver(this, kKAN_AsynchLoadComplete, [&]() { ++announced; });
+    engine->loadBuffersAsynchronously({KABufferLoadRequest::create(tonePath, 3),
+                                       KABufferLoadRequest::create(dir.file("missing.wav"), 4)});
+    for (int wait = 0; wait < 500 && announced == 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(1, announced);
+    EXPECT_FLOAT_EQ(1.0f, engine->asynchLoadProgress());
+    EXPECT_TRUE(engine->validateBufferId(3));
+    EXPECT_FALSE(engine->validateBufferId(4));
+    KANotificationCenter::defaultCenter()->removeObserver(this);
+}
+
+TEST_F(SoundEngineTest, InterruptGroupPassesSwitchesToItsMembersInOrder)
+{
+    KASoundEngine* engine = KASoundEngine::create();
+    ASSERT_TRUE(engine->loadBuffer(0, tonePath));
+    KASoundSource* source = engine->soundSourceForSound(0, 0);
+    KAAudioInterruptTargetGroup* group = KAAudioInterruptTargetGroup::create();
+    group->setMute(true);
+    group->addAudioInterruptTarget(engine);
+    EXPECT_TRUE(engine->mute()); // a new member takes the group's values
+    group->addAudioInterruptTarget(source);
+    EXPECT_TRUE(source->mute());
+    group->setEnabled(false);
+    EXPECT_FALSE(engine->enabled());
+    EXPECT_FALSE(source->enabled());
+    EXPECT_FALSE(source->play());
+    group->removeAudioInterruptTarget(source);
+    group->setMute(false);
+    EXPECT_FALSE(engine->mute());
+    EXPECT_TRUE(source->mute());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "KASourceIds.h"
 #include "base/KSMacros.h"
+#include "core/KSDirector.h"
+#include "core/KSScheduler.h"
 #include "platform/KAAudioManager.h"
 #include "platform/KABufferManager.h"
 #include "platform/KALongAudioSource.h"
@@ -35,6 +37,7 @@ void AudioFacade::end()
 {
     std::lock_guard<std::recursive_mutex> lock(g_classLock);
     if (g_sharedEngine) {
+        kestrel::KSDirector::sharedDirector()->getScheduler()->unscheduleUpdateForTarget(g_sharedEngine);
         g_sharedEngine->m_audioManager = nullptr;
     }
     KAAudioManager::end();
@@ -55,7 +58,15 @@ bool AudioFacade::init()
     m_bufferManager->retain();
     m_mute = false;
     m_enabled = true;
+    kestrel::KSDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
     return true;
+}
+
+void AudioFacade::update(float)
+{
+    if (m_audioManager) {
+        m_audioManager->update();
+    }
 }
 
 AudioFacade::~AudioFacade()

@@ -62,6 +62,10 @@ public:
     float effectsVolume() const;
     void setEffectsVolume(float volume);
 
+    // Per-frame hook on the director's scheduler: lets the music report the
+    // end of play.
+    void update(float dt) override;
+
     KAAudioManager* audioManager() const { return m_audioManager; }
     KASoundEngine* soundEngine() const { return m_soundEngine; }
 

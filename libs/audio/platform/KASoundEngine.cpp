@@ -1,5 +1,9 @@
 #include "platform/KASoundEngine.h"
 
+#include "base/KSArray.h"
+#include "base/KSBool.h"
+#include "base/KSDouble.h"
+#include "base/KSInteger.h"
 #include "platform/KAAudioFileReader.h"
 #include "platform/KABufferLoadRequest.h"
 #include "platform/KADeviceOpener.h"
@@ -16,6 +20,22 @@ namespace {
 
 bool g_mixerRateConfigured = false;
 float g_mixerRate = 0.0f;
+
+int boxedIntValue(kestrel::KSObject* object)
+{
+    if (auto* integer = dynamic_cast<kestrel::KSInteger*>(object)) {
+        return integer->getValue();
+    }
+    if (auto* real = dynamic_cast<kestrel::KSDouble*>(object)) {
+        const double value = real->getValue();
+        // Out-of-range or NaN sizes make an empty group.
+        return value > 0.0 && value < 1e9 ? static_cast<int>(value) : 0;
+    }
+    if (auto* flag = dynamic_cast<kestrel::KSBool*>(object)) {
+        return flag->getValue() ? 1 : 0;
+    }
+    return 0;
+}
 
 ALint sourceState(ALuint sourceName)
 {
@@ -356,6 +376,17 @@ void KASoundEngine::setSourceGroupEnabled(int sourceGroupId, bool enabledValue)
 bool KASoundEngine::sourceGroupEnabled(int sourceGroupId) const
 {
     return groupInRange(sourceGroupId) && m_sourceGroups[sourceGroupId].blocked;
+}
+
+void KASoundEngine::defineSourceGroups(kestrel::KSArray* sourceGroupDefinitions)
+{
+    std::vector<int> sizes;
+    if (sourceGroupDefinitions) {
+        for (uint32_t index = 0; index < sourceGroupDefinitions->count(); ++index) {
+            sizes.push_back(boxedIntValue(sourceGroupDefinitions->objectAtIndex(index)));
+        }
+    }
+    defineSourceGroups(sizes.data(), static_cast<int>(sizes.size()));
 }
 
 void KASoundEngine::defineSourceGroups(const int* definitions, int total)

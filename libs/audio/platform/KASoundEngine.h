@@ -14,6 +14,10 @@
 #include <thread>
 #include <vector>
 
+namespace kestrel {
+class KSArray;
+}
+
 namespace KestrelAudio {
 namespace platform {
 
@@ -55,6 +59,8 @@ public:
     void setSourceGroupEnabled(int sourceGroupId, bool enabledValue);
     // The blocked flag of a group in range; false for any other id.
     bool sourceGroupEnabled(int sourceGroupId) const;
+    // Group sizes from boxed numbers (0 for an entry that is not a number).
+    void defineSourceGroups(kestrel::KSArray* sourceGroupDefinitions);
     // Voices beyond the usable ones are not handed out.
     void defineSourceGroups(const int* definitions, int total);
 
