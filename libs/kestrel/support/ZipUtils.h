@@ -13,6 +13,8 @@ public:
     // Largest output any routine here produces; larger claims are refused.
     static constexpr size_t kMaxOutputSize = 256u * 1024 * 1024;
     static constexpr size_t kKSZHeaderSize = 16;
+    // Settings entry holding the four words of the texture key.
+    static constexpr const char* kTextureKeySetting = "textureKey";
 
     // Inflates zlib or gzip data into a new[] buffer that starts at the hint
     // and grows as needed. Returns the length, or 0 and a null output.
