@@ -57,7 +57,15 @@ std::string KSStoreFile::decipher(const std::vector<unsigned char>& bytes, const
 xmlDocPtr KSStoreFile::readDocument(const std::string& path, const uint32_t key[4], bool requireMainRoot)
 {
     std::vector<unsigned char> bytes;
-    if (!KSFileSystem::shared()->readFile(path, bytes) || bytes.empty() || bytes.size() > kMaxFileSize)
+    if (!KSFileSystem::shared()->readFile(path, bytes))
+        return nullptr;
+    return parseDocument(bytes, key, requireMainRoot);
+}
+
+xmlDocPtr KSStoreFile::parseDocument(const std::vector<unsigned char>& bytes, const uint32_t key[4],
+                                     bool requireMainRoot)
+{
+    if (bytes.empty() || bytes.size() > kMaxFileSize)
         return nullptr;
     const std::string text = decipher(bytes, key);
     // Recover from small damage, but never load a DTD, expand entities or
@@ -84,7 +92,15 @@ bool KSStoreFile::readEntries(const std::string& path, const uint32_t key[4], En
     xmlDocPtr doc = readDocument(path, key, true);
     if (!doc)
         return false;
-    for (xmlNodePtr node = xmlDocGetRootElement(doc)->children; node; node = node->next) {
+    collectEntries(doc, out);
+    xmlFreeDoc(doc);
+    return true;
+}
+
+void KSStoreFile::collectEntries(xmlDocPtr doc, Entries& out)
+{
+    xmlNodePtr root = hasMainRoot(doc) ? xmlDocGetRootElement(doc) : nullptr;
+    for (xmlNodePtr node = root ? root->children : nullptr; node; node = node->next) {
         if (node->type != XML_ELEMENT_NODE)
             continue;
         xmlChar* content = xmlNodeGetContent(node);
@@ -92,8 +108,6 @@ bool KSStoreFile::readEntries(const std::string& path, const uint32_t key[4], En
                          content ? reinterpret_cast<const char*>(content) : "");
         xmlFree(content);
     }
-    xmlFreeDoc(doc);
-    return true;
 }
 
 } // namespace kestrel

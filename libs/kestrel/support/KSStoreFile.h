@@ -27,7 +27,12 @@ public:
     // Parses a store file; null when it is missing, empty or unreadable, or
     // (when asked) its root is not "main". The caller frees the document.
     static xmlDocPtr readDocument(const std::string& path, const uint32_t key[4], bool requireMainRoot);
+    // The same over the file's bytes.
+    static xmlDocPtr parseDocument(const std::vector<unsigned char>& bytes, const uint32_t key[4],
+                                   bool requireMainRoot);
     static bool hasMainRoot(xmlDocPtr doc);
+    // Key/value pairs of a document's "main" root in document order.
+    static void collectEntries(xmlDocPtr doc, Entries& out);
 
     // Reads a store file into key/value pairs in document order; false when
     // the file is missing or is not a store with a "main" root.
