@@ -216,5 +216,9 @@ int main(int argc, char** argv)
         printUsage();
         return 0;
     }
+    if (!options.resources.empty())
+        KSAppFolders::setResourceFolder(options.resources);
+    if (!options.dataDir.empty())
+        KSAppFolders::setWritableFolder(options.dataDir);
     return options.headless ? runHeadless(options) : runWindowed(options);
 }
