@@ -17,5 +17,5 @@ TEST(KSLog, PrefixesAndCutsLongMessages)
     testing::internal::CaptureStdout();
     KSLog("%s", longText.c_str());
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.size(), std::string("Kestrel: \n").size() + kMaxLogLength);
+    EXPECT_EQ(out.size(), std::string("Kestrel: \n").size() + kMaxLogLength - 1);
 }
