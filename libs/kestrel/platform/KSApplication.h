@@ -26,17 +26,14 @@ public:
     void setAnimationInterval(double seconds) override;
     // From the first of LC_ALL, LC_MESSAGES and LANG that is set.
     virtual KSLanguageType getCurrentLanguage();
+    // Tablet when the setting "device" is "tablet", else phone.
     virtual KSTargetPlatform getTargetPlatform();
-
-    // Chosen by the shell from its settings; phone by default.
-    void setTargetPlatform(KSTargetPlatform platform) { m_targetPlatform = platform; }
 
     // The language index of a locale name such as "zh_CN.UTF-8".
     static KSLanguageType languageFromLocale(const char* locale);
 
 private:
     static KSApplication* sm_pSharedApplication;
-    KSTargetPlatform m_targetPlatform = kTargetPhone;
 };
 
 } // namespace kestrel

@@ -4,6 +4,7 @@
 #include "core/KSTime.h"
 #include "platform/KSApplication.h"
 #include "platform/KSDirectorCaller.h"
+#include "support/KSSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -133,13 +134,22 @@ TEST(KSApplication, LanguageComesFromTheFirstLocaleVariableSet)
     EXPECT_EQ(app.getCurrentLanguage(), kLanguageFrench);
     setenv("LC_MESSAGES", "ko_KR", 1);
     EXPECT_EQ(app.getCurrentLanguage(), kLanguageKorean);
-    EXPECT_EQ(app.getTargetPlatform(), kTargetPhone);
     for (int i = 0; i < 3; ++i) {
         if (had[i])
             setenv(names[i], saved[i].c_str(), 1);
         else
             unsetenv(names[i]);
     }
+}
+
+TEST(KSApplication, DeviceSettingChoosesTheTargetPlatform)
+{
+    TestApplication app(false);
+    KSSettings::shared()->loadText(R"({"device": "phone"})");
+    EXPECT_EQ(app.getTargetPlatform(), kTargetPhone);
+    KSSettings::shared()->loadText(R"({"device": "tablet"})");
+    EXPECT_EQ(app.getTargetPlatform(), kTargetTablet);
+    KSSettings::purge();
 }
 
 TEST(KSApplicationDeathTest, SecondApplicationStopsTheProcess)

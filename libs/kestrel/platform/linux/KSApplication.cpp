@@ -4,6 +4,7 @@
 
 #include "platform/KSAssert.h"
 #include "platform/KSDirectorCaller.h"
+#include "support/KSSettings.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,7 @@ KSLanguageType KSApplication::getCurrentLanguage()
 
 KSTargetPlatform KSApplication::getTargetPlatform()
 {
-    return m_targetPlatform;
+    return KSSettings::shared()->getString("device") == "tablet" ? kTargetTablet : kTargetPhone;
 }
 
 KSLanguageType KSApplication::languageFromLocale(const char* locale)
