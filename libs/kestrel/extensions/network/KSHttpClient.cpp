@@ -13,26 +13,39 @@ namespace kestrel {
 namespace extension {
 
 namespace {
+std::mutex s_instanceMutex;
 KSHttpClient* s_pHttpClient = nullptr;
 }
 
 KSHttpClient* KSHttpClient::getInstance()
 {
-    static std::mutex creation;
-    std::lock_guard<std::mutex> lock(creation);
-    if (!s_pHttpClient) {
-        s_pHttpClient = new KSHttpClient();
-        s_pHttpClient->postDrainTimerUpdate();
+    KSHttpClient* client;
+    bool created = false;
+    {
+        std::lock_guard<std::mutex> lock(s_instanceMutex);
+        if (!s_pHttpClient) {
+            s_pHttpClient = new KSHttpClient();
+            created = true;
+        }
+        client = s_pHttpClient;
     }
-    return s_pHttpClient;
+    // Outside the lock: a second-scheduler callback may be asking for the
+    // client on the main thread right now.
+    if (created)
+        client->postDrainTimerUpdate();
+    return client;
 }
 
 void KSHttpClient::destroyInstance()
 {
-    KSHttpClient* client = s_pHttpClient;
+    KSHttpClient* client;
+    {
+        std::lock_guard<std::mutex> lock(s_instanceMutex);
+        client = s_pHttpClient;
+        s_pHttpClient = nullptr;
+    }
     if (!client)
         return;
-    s_pHttpClient = nullptr;
     client->abortTransfers();
     KSDirector* director = KSDirector::sharedDirector();
     director->getScheduler()->unscheduleAllForTarget(client);
@@ -49,8 +62,6 @@ KSHttpClient::KSHttpClient() : m_engineFactory(KSCurlHttpEngine::create)
 KSHttpClient::~KSHttpClient()
 {
     abortTransfers();
-    if (s_pHttpClient == this)
-        s_pHttpClient = nullptr;
 }
 
 void KSHttpClient::setTimeoutForConnect(int seconds)
