@@ -159,7 +159,7 @@ protected:
         request->setTag(tag.c_str());
         request->setUrl(url.c_str());
         request->setRequestType(type);
-        request->setResponseCallback(m_receiver, static_cast<SEL_CallFuncND>(&Receiver::onResponse));
+        request->setResponseCallback(m_receiver, callfuncND_selector(Receiver::onResponse));
         return request;
     }
 
@@ -260,7 +260,7 @@ TEST_F(HttpClientTest, ARequesterMayDestroyTheClientFromItsCallback)
     m_client->setTransferEngineFactory([] { return std::make_shared<InlineEngine>(kKSHttpStartOk); });
     auto* destroyer = new Destroyer();
     KSHttpRequest* first = request("first", "http://a/");
-    first->setResponseCallback(destroyer, static_cast<SEL_CallFuncND>(&Destroyer::onResponse));
+    first->setResponseCallback(destroyer, callfuncND_selector(Destroyer::onResponse));
     m_client->send(first);
     m_client->send(request("dropped", "http://b/"));
     for (int i = 0; i < 4; ++i)
@@ -366,7 +366,7 @@ TEST_F(HttpClientTest, FirstUseAndSendFromAWorkerThreadDeliverOnTheMainThread)
         fromWorker->setTag("worker");
         fromWorker->setUrl(url.c_str());
         fromWorker->setRequestType(KSHttpRequest::kHttpGet);
-        fromWorker->setResponseCallback(receiver, static_cast<SEL_CallFuncND>(&Receiver::onResponse));
+        fromWorker->setResponseCallback(receiver, callfuncND_selector(Receiver::onResponse));
         KSHttpClient::getInstance()->send(fromWorker);
         fromWorker->release();
     });

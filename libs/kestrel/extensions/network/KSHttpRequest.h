@@ -1,16 +1,12 @@
 #pragma once
 
+#include "actions/KSCallFunc.h"
 #include "base/KSObject.h"
 
 #include <string>
 #include <vector>
 
 namespace kestrel {
-
-class KSNode;
-// A (sender, data) member callback, the shape the call-function actions use.
-typedef void (KSObject::*SEL_CallFuncND)(KSNode*, void*);
-
 namespace extension {
 
 // One HTTP request for KSHttpClient::send. Requests made on a worker thread
