@@ -53,12 +53,9 @@ int main(int argc, char** argv)
     const std::string command = files[0];
     files.erase(files.begin());
 
-    uint32_t key[4];
     KSSettings settings;
-    const bool haveKey = loadSettings(settings, settingsFile) && settings.getKey128(ZipUtils::kTextureKeySetting, key);
-    if (haveKey)
-        ZipUtils::ksSetPvrEncryptionKey(key[0], key[1], key[2], key[3]);
-    else if (cipher) {
+    const bool haveKey = loadSettings(settings, settingsFile) && ZipUtils::ksSetPvrEncryptionKeyFromSettings(settings);
+    if (!haveKey && cipher) {
         std::fprintf(stderr, "ksz: the settings hold no valid texture key\n");
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "support/ZipUtils.h"
 
 #include "support/KSFileUtils.h"
+#include "support/KSSettings.h"
 
 #include <zlib.h>
 
@@ -210,6 +211,15 @@ void ZipUtils::ksSetPvrEncryptionKey(uint32_t k1, uint32_t k2, uint32_t k3, uint
             g_keyStreamValid = false;
         }
     }
+}
+
+bool ZipUtils::ksSetPvrEncryptionKeyFromSettings(const KSSettings& settings)
+{
+    uint32_t key[4];
+    if (!settings.getKey128(kTextureKeySetting, key))
+        return false;
+    ksSetPvrEncryptionKey(key[0], key[1], key[2], key[3]);
+    return true;
 }
 
 void ZipUtils::expandKeyStream()

@@ -6,6 +6,8 @@
 
 namespace kestrel {
 
+class KSSettings;
+
 // Turns stored bytes into usable ones: zlib and gzip inflation, the ".ksz"
 // container (plain "KSZ!" and enciphered "KSZp") and the texture cipher.
 class ZipUtils {
@@ -31,6 +33,9 @@ public:
 
     // Sets the texture key; the key stream is rebuilt only when a part changed.
     static void ksSetPvrEncryptionKey(uint32_t k1, uint32_t k2, uint32_t k3, uint32_t k4);
+    // Sets the texture key from the settings' "textureKey"; false (key
+    // unchanged) when the entry is missing or malformed.
+    static bool ksSetPvrEncryptionKeyFromSettings(const KSSettings& settings);
     // Deciphers (or enciphers: the operation is its own inverse) the words.
     static void ksDecodeEncodedPvr(uint32_t* data, size_t wordCount);
 

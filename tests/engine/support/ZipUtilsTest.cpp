@@ -235,3 +235,24 @@ TEST_F(ZipUtilsTest, EncipheredContainerLeavesHeaderStartAndTailUntouched)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZipUtilsKeyTest, KeyFromSettingsMatchesTheSameWordsGivenDirectly)
+{
+    kestrel::KSSettings settings;
+    ASSERT_TRUE(settings.loadText(R"({"textureKey": ["0x1", 2, "3", "0x4"], "broken": {"textureKey": 1}})"));
+    ASSERT_TRUE(ZipUtils::ksSetPvrEncryptionKeyFromSettings(settings));
+    uint32_t fromSettings[2] = {0, 0};
+    ZipUtils::ksDecodeEncodedPvr(fromSettings, 2);
+    ZipUtils::ksSetPvrEncryptionKey(1, 2, 3, 4);
+    uint32_t direct[2] = {0, 0};
+    ZipUtils::ksDecodeEncodedPvr(direct, 2);
+    EXPECT_EQ(fromSettings[0], direct[0]);
+    EXPECT_EQ(fromSettings[1], direct[1]);
+
+    kestrel::KSSettings empty;
+    EXPECT_FALSE(ZipUtils::ksSetPvrEncryptionKeyFromSettings(empty));
+}
+
+} // namespace
