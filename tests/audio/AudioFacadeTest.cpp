@@ -11,6 +11,7 @@
 #include "platform/KALongAudioSource.h"
 #include "platform/KASoundEngine.h"
 
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -142,6 +143,21 @@ TEST_F(AudioFacadeTest, FrameLoopReportsTheEndOfMusic)
     kestrel::KSDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
     EXPECT_EQ(1, finished);
     platform::AudioFacade::end();
+}
+
+TEST_F(AudioFacadeTest, EffectPlayedDuringAnInterruptionRestoresTheDevice)
+{
+    platform::AudioFacade* engine = platform::AudioFacade::sharedEngine();
+    engine->audioManager()->setSleeper([](double) {});
+    EXPECT_NE(kKASourceNone, facade->playEffect("Music/Items/Pop.mp3", false));
+    platform::KAAudioSession::sharedInstance()->beginInterruption();
+    ASSERT_EQ(nullptr, alcGetCurrentContext());
+    // A file not loaded yet cannot be loaded without the device.
+    EXPECT_EQ(kKASourceRefused, facade->playEffect("Music/BGMusic.mp3", false));
+    EXPECT_EQ(nullptr, alcGetCurrentContext());
+    EXPECT_EQ(kKASourceNone, facade->playEffect("Music/Items/Pop.mp3", false));
+    EXPECT_EQ(engine->soundEngine()->openALContext(), alcGetCurrentContext());
+    EXPECT_NE(kKASourceNone, facade->playEffect("Music/Items/Pop.mp3", false));
 }
 
 TEST_F(AudioFacadeTest, SilentMachineRunsOnWithoutSound)

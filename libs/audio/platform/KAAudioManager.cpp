@@ -9,6 +9,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <atomic>
 #include <chrono>
 
 namespace KestrelAudio {
@@ -28,7 +29,7 @@ std::recursive_mutex g_classLock;
 KAAudioManager* g_sharedManager = nullptr;
 bool g_configured = false;
 int g_configuredMode = kKAAudioManagerFxPlusMusicIfNoOtherAudio;
-int g_managerState = kKAAudioManagerStateUninitialised;
+std::atomic<int> g_managerState{kKAAudioManagerStateUninitialised};
 std::thread g_initialiserThread;
 
 void sleepFor(double seconds)
