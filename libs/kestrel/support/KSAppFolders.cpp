@@ -118,7 +118,7 @@ std::string KSAppFolders::withSlash(const std::string& folder)
 std::string KSAppFolders::defaultWritableFolder()
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    // The base directory spec ignores relative values.
+    // Relative values do not count, by the XDG base-directory rules.
     if (dataHome && dataHome[0] == '/')
         return withSlash(dataHome) + "vantorel/";
     const char* home = std::getenv("HOME");

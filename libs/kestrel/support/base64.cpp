@@ -29,7 +29,8 @@ int base64Decode(const unsigned char* in, unsigned int inLength, unsigned char**
     if (!out)
         return 0;
     *out = nullptr;
-    if (!in && inLength)
+    // The decoded length must fit the int result.
+    if ((!in && inLength) || inLength > 0x7FFFFFFFu)
         return 0;
     const size_t capacity = static_cast<size_t>(inLength) * 3 / 4 + 1;
     unsigned char* buffer = new (std::nothrow) unsigned char[capacity];
