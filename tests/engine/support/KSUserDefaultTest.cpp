@@ -239,6 +239,17 @@ TEST_F(KSUserDefaultTest, LoadFromFileReplacesOnlyWithAValidStore)
     EXPECT_EQ(store()->getIntegerForKey("gems"), 9);
     store()->setIntegerForKey("gems", 10);
     EXPECT_EQ(store()->getIntegerForKey("gems"), 10);
+
+    // Of two elements with one name, the first is read and written.
+    SupportTestEnvironment::writeFile(env.data().file("GameData.dat"),
+                                      storeBytes("<main><gems>1</gems><gems>2</gems></main>"));
+    ASSERT_TRUE(store()->loadFromFile("GameData.dat"));
+    EXPECT_EQ(store()->getIntegerForKey("gems"), 1);
+    store()->setIntegerForKey("gems", 3);
+    store()->flush();
+    kestrel::KSStoreFile::Entries entries;
+    ASSERT_TRUE(kestrel::KSStoreFile::readEntries(mainPath(), kTestKey, entries));
+    EXPECT_EQ(entries, (kestrel::KSStoreFile::Entries{{"gems", "3"}, {"gems", "2"}}));
 }
 
 TEST_F(KSUserDefaultTest, WithoutAStoreKeyNothingIsReadOrWritten)
