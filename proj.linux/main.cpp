@@ -172,8 +172,24 @@ int runHeadless(const Options& options)
     return saved ? 0 : 1;
 }
 
+// A desktop session names its display; without one a window library could
+// fall back to taking over the console, which a player never wants.
+bool hasDesktopDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
 int runWindowed(const Options& options)
 {
+    if (!hasDesktopDisplay()) {
+        KSLog("no display: running headless");
+        return runHeadless(options);
+    }
     std::unique_ptr<KSSDLWindowSurface> surface(KSSDLWindowSurface::create("Vantorel", kWindowWidth, kWindowHeight));
     if (!surface) {
         KSLog("no display: running headless");

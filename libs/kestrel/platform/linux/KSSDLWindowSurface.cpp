@@ -36,7 +36,7 @@ bool KSSDLWindowSurface::init(const char* title, int width, int height)
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
     m_window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+                                height, SDL_WINDOW_OPENGL);
     if (!m_window) {
         KSLog("window: cannot open %dx%d: %s", width, height, SDL_GetError());
         return false;
