@@ -1,6 +1,7 @@
 #include "extensions/network/KSCurlHttpEngine.h"
 
 #include "LoopbackHttpServer.h"
+#include "LoopbackTlsServer.h"
 
 #include <gtest/gtest.h>
 
@@ -258,4 +259,20 @@ TEST(KSCurlHttpEngine, EndCallbackMayShutDownAndDropItsOwnEngine)
     ASSERT_EQ(kKSHttpStartOk, engine->startRequest(id, url.c_str(), nullptr, 0, kKSHttpMethodGet));
     std::unique_lock<std::mutex> lock(mutex);
     EXPECT_TRUE(ended.wait_for(lock, std::chrono::seconds(10), [&] { return done; }));
+}
+
+TEST(KSCurlHttpEngine, RejectsAServerWhoseCertificateNobodyVouchesFor)
+{
+    LoopbackTlsServer server;
+    ASSERT_TRUE(server.isListening());
+    auto engine = startedEngine();
+    EngineProbe probe(*engine);
+    uint32_t id = 0;
+    std::string url = server.url();
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(id, url.c_str(), nullptr, 0, kKSHttpMethodGet));
+    auto ends = probe.waitForEnds(1);
+    ASSERT_EQ(1u, ends.size());
+    EXPECT_EQ(1, ends[0].failed);
+    EXPECT_EQ("", ends[0].body);
+    EXPECT_FALSE(server.handshakeCompleted());
 }
