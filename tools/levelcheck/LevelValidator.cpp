@@ -6,6 +6,8 @@
 #include "model/MonsterList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <set>
 #include <sstream>
 
@@ -273,6 +275,120 @@ std::vector<std::string> LevelValidator::checkLevel(int n, const MapLevel& level
     return problems;
 }
 
+std::vector<std::string> LevelValidator::checkRelations(int n, const MapLevel& level, const MapConfig& config)
+{
+    std::vector<std::string> problems;
+    const std::vector<Entry> entries = entriesOf(level);
+
+    // Two-path levels whose path 2 repeats path 1 except in the stated waves.
+    const std::map<int, std::set<int>> mirrors = {
+        {26, {1, 3, 10, 11, 16, 17}},
+        {53, {5, 6, 10, 12, 14, 15, 16, 18}},
+        {57, {5, 6, 7, 10, 12, 14, 15, 16, 18, 20}},
+        {63, {8, 13, 14, 16}},
+    };
+    auto mirror = mirrors.find(n);
+    if (mirror != mirrors.end()) {
+        std::set<int> differing;
+        for (int w = 1; w <= level.waveCount; ++w) {
+            std::vector<std::tuple<int, int, float>> paths[3];
+            for (const Entry& e : entries) {
+                if (e.wave == w && (e.path == 1 || e.path == 2)) {
+                    paths[e.path].emplace_back(e.kind, e.count, e.factor);
+                }
+            }
+            if (paths[1].empty() || paths[2].empty()) {
+                problems.push_back("wave " + std::to_string(w) + " lacks a path");
+            }
+            if (paths[1] != paths[2]) {
+                differing.insert(w);
+            }
+        }
+        if (differing != mirror->second) {
+            problems.push_back("path 2 differs from path 1 in other waves than stated");
+        }
+    }
+
+    // Entries repeated, in kind and count, from another level.
+    auto sameKindsAndCounts = [](const std::vector<Entry>& a, const std::vector<Entry>& b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].wave != b[i].wave || a[i].kind != b[i].kind || a[i].count != b[i].count) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const MapLevel* other = nullptr;
+    if (n == 15 && (other = config.level(4)) != nullptr) {
+        // Level 4 plus the boss as third entry and a changed wave 9.
+        std::vector<Entry> expected = entriesOf(*other);
+        std::vector<Entry> wave9 = {{9, 1, 18, 6, 0.0f}, {9, 1, 19, 4, 0.0f}};
+        std::vector<Entry> rebuilt;
+        for (const Entry& e : expected) {
+            if (e.wave != 9) {
+                rebuilt.push_back(e);
+            } else if (!wave9.empty()) {
+                rebuilt.insert(rebuilt.end(), wave9.begin(), wave9.end());
+                wave9.clear();
+            }
+        }
+        rebuilt.insert(rebuilt.begin() + std::min<size_t>(2, rebuilt.size()), Entry{1, 1, 46, 1, 0.0f});
+        if (!sameKindsAndCounts(entries, rebuilt)) {
+            problems.push_back("does not repeat level 4's kinds and counts");
+        }
+    }
+    if (n == 58 && (other = config.level(51)) != nullptr) {
+        std::vector<Entry> head(entries.begin(), entries.begin() + std::min<size_t>(12, entries.size()));
+        std::vector<Entry> otherEntries = entriesOf(*other);
+        std::vector<Entry> otherHead(otherEntries.begin(),
+                                     otherEntries.begin() + std::min<size_t>(12, otherEntries.size()));
+        if (!sameKindsAndCounts(head, otherHead)) {
+            problems.push_back("first twelve entries differ from level 51's");
+        }
+    }
+
+    // One base factor per wave: kinds 18-20 at the base, 31 at 1.2 and 32-33
+    // at 0.7 times it, each to within 0.01.
+    const std::map<int, std::set<int>> patternExceptions = {{4, {}}, {6, {}}, {7, {2}}, {10, {3}}};
+    auto pattern = patternExceptions.find(n);
+    std::set<int> patternWaves;
+    if (pattern != patternExceptions.end()) {
+        for (int w = 1; w <= level.waveCount; ++w) {
+            if (pattern->second.count(w) == 0) {
+                patternWaves.insert(w);
+            }
+        }
+    } else if (n == 49) {
+        patternWaves = {6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    }
+    for (int w : patternWaves) {
+        float base = 0.0f;
+        for (const Entry& e : entries) {
+            if (e.wave == w && e.kind >= 18 && e.kind <= 20) {
+                base = e.factor;
+                break;
+            }
+        }
+        if (base == 0.0f) {
+            continue;
+        }
+        for (const Entry& e : entries) {
+            if (e.wave != w || !isSmall(e.kind)) {
+                continue;
+            }
+            double scale = e.kind == 31 ? 1.2 : (e.kind == 32 || e.kind == 33) ? 0.7 : 1.0;
+            if (std::abs(e.factor - base * scale) > 0.01 + 1e-4) {
+                problems.push_back("wave " + std::to_string(w) + " leaves the base factor pattern");
+                break;
+            }
+        }
+    }
+    return problems;
+}
+
 LevelValidator::Report LevelValidator::checkTable(const MapConfig& config)
 {
     Report report;
@@ -287,6 +403,9 @@ LevelValidator::Report LevelValidator::checkTable(const MapConfig& config)
             continue;
         }
         problems = checkLevel(n, *level, *summary);
+        for (const std::string& problem : checkRelations(n, *level, config)) {
+            problems.push_back(problem);
+        }
         const std::vector<Entry> entries = entriesOf(*level);
         const int theme = themeOf(n);
         t.waves += level->waveCount;

@@ -36,6 +36,9 @@ public:
 
     // Problems of one level against its summary and the per-list rules.
     static std::vector<std::string> checkLevel(int levelNumber, const MapLevel& level, const LevelSummary& summary);
+    // Problems of the relations that tie a level to a pattern or to another
+    // level of the table: mirrored paths, repeated lists, factor patterns.
+    static std::vector<std::string> checkRelations(int levelNumber, const MapLevel& level, const MapConfig& config);
     static Report checkTable(const MapConfig& config);
     static const LevelSummary* summaryFor(int levelNumber);
 };

@@ -148,7 +148,7 @@ def kind_scale(kind):
     return 1.0
 
 
-def draft_level(level):
+def draft_plain(level, drafted):
     W = level.waves
     ex = level.expect
     total_entries = int(ex['entries'])
@@ -167,6 +167,7 @@ def draft_level(level):
     alone = set()
     poskinds = []
     fixcount = None
+    pattern = False
     f_first = f_last = None
     for d in level.draft:
         if d[0] == 'layout' and d[1] != 'both':
@@ -204,6 +205,14 @@ def draft_level(level):
             fixcount = (int(d[1]), int(d[2]), int(d[3]))
         elif d[0] == 'factors':
             f_first, f_last = parse_float(d[1]), parse_float(d[2])
+        elif d[0] == 'pattern':
+            pattern = True
+        elif d[0] == 'copyhead':
+            # The first N entries repeat the kinds and counts of another level,
+            # whose head must end at a wave boundary.
+            for (w, p, k, c, _) in drafted[int(d[1])][:int(d[2])]:
+                fixes.append(DraftEntry(w, p, k, c, None, True))
+                alone.add(w)
         elif d[0] != 'layout':
             raise SystemExit('level %d: unknown draft line %s' % (level.number, d))
 
@@ -230,6 +239,9 @@ def draft_level(level):
         return f_first * math.pow(f_last / f_first, ratio)
 
     def small_factor(kind, w):
+        if pattern:
+            # Kinds 31-33 at 1.2 and 0.7 times a whole base, to the hundredth.
+            return round(round(base(w)) * kind_scale(kind), 2)
         return float(round(base(w) * kind_scale(kind)))
 
     closed = set(alone)
@@ -458,6 +470,14 @@ def draft_level(level):
     for w, exact, items in ((1, first_exact, first_items), (W, last_exact, last_items)):
         if exact:
             continue
+        # Small kinds the loose list does not name follow the wave's stated base.
+        named = set(k for _, k, _ in items)
+        wave_base = base_of(items, None)
+        if wave_base is not None and 0 not in named:
+            for e in entries:
+                if e.wave == w and e.kind in SMALL_KINDS and e.kind not in named:
+                    scaled = wave_base * kind_scale(e.kind)
+                    e.factor = round(scaled, 2) if pattern else float(round(scaled))
         for _, k, f in items:
             for e in entries:
                 if e.wave == w and (e.kind == k or (k == 0 and e.kind in SMALL_KINDS)) and not (
@@ -466,6 +486,114 @@ def draft_level(level):
 
     result = [(e.wave, e.path, e.kind, e.count, e.factor) for e in entries]
     for pos, entry in sorted(level.strays):
+        result.insert(pos - 1, entry)
+    return result
+
+
+MIRROR_KEYS = ('mirror', 'p2kind', 'p2factor', 'p2drop', 'p2add')
+
+
+def draft_level(level, drafted):
+    keys = set(d[0] for d in level.draft)
+    if 'copyof' in keys:
+        return draft_copy(level, drafted)
+    if 'mirror' in keys:
+        return draft_mirrored(level, drafted)
+    return draft_plain(level, drafted)
+
+
+def draft_mirrored(level, drafted):
+    """Drafts path 1, then path 2 as its copy with the stated differences."""
+    import copy
+    split = next((d for d in level.draft if d[0] == 'split'), None)
+    ex = level.expect
+    path_one = copy.copy(level)
+    path_one.expect = dict(ex)
+    path_one.expect['entries'] = str(int(ex['entries']) - int(ex['path2']))
+    path_one.expect['path2'] = '0'
+    if split:
+        path_one.expect['monsters'] = split[1]
+    path_one.first = (level.first[0], [x for x in level.first[1] if x[0] in (0, 1)])
+    path_one.last = (level.last[0], [x for x in level.last[1] if x[0] in (0, 1)])
+    path_one.draft = [d for d in level.draft if d[0] not in MIRROR_KEYS + ('split', 'layout')
+                      and not (d[0] == 'fix' and d[2] == '2')]
+    path_one.strays = []
+    first = draft_plain(path_one, drafted)
+
+    result = []
+    for w in range(1, level.waves + 1):
+        ones = [e for e in first if e[0] == w]
+        twos = [[w, 2, k, c, f] for (_, _, k, c, f) in ones]
+        for d in level.draft:
+            if d[0] not in MIRROR_KEYS[1:] or int(d[1]) != w:
+                continue
+            kind = int(d[2])
+            if d[0] == 'p2add':
+                twos.append([w, 2, kind, int(d[3]), parse_float(d[4])])
+                continue
+            target = next((e for e in twos if e[2] == kind and not (len(e) > 5)), None)
+            if target is None:
+                raise SystemExit('level %d: wave %d has no kind %d to change' % (level.number, w, kind))
+            if d[0] == 'p2kind':
+                target[2] = int(d[3])
+                if len(d) > 4:
+                    target[4] = parse_float(d[4])
+                target.append('changed')
+            elif d[0] == 'p2factor':
+                target[4] = parse_float(d[3])
+                target.append('changed')
+            elif d[0] == 'p2drop':
+                twos.remove(target)
+        result.extend(ones)
+        result.extend(tuple(e[:5]) for e in twos)
+    return result
+
+
+def draft_copy(level, drafted):
+    """A level that repeats another level's kinds and counts with factors of its own."""
+    source = None
+    inserts = []
+    changes = {}
+    f_first = f_last = None
+    for d in level.draft:
+        if d[0] == 'copyof':
+            source = drafted[int(d[1])]
+        elif d[0] == 'insert':
+            pos, w, p, k, c = (int(v) for v in d[1:6])
+            inserts.append((pos, (w, p, k, c, parse_float(d[6]))))
+        elif d[0] == 'setwave':
+            changes[int(d[1])] = [tuple(int(v) for v in t.split(':')) for t in d[2:]]
+        elif d[0] == 'factors':
+            f_first, f_last = parse_float(d[1]), parse_float(d[2])
+        else:
+            raise SystemExit('level %d: unknown copy line %s' % (level.number, d))
+    W = level.waves
+    out = []
+    for (w, p, k, c, _) in source:
+        if w in changes:
+            if changes[w] is None:
+                continue
+            for (kind, count) in changes[w]:
+                out.append([w, p, kind, count, None])
+            changes[w] = None
+            continue
+        out.append([w, p, k, c, None])
+    for w, k, c, f in level.large:
+        for e in out:
+            if e[0] == w and e[2] == k and e[3] == c and e[4] is None:
+                e[4] = f
+                break
+    for e in out:
+        if e[4] is None:
+            base = f_first * math.pow(f_last / f_first, (e[0] - 1) / (W - 1))
+            e[4] = float(round(base * kind_scale(e[2]))) if e[2] in SMALL_KINDS else float(4 + e[0])
+    for w, (_, items) in ((1, level.first), (W, level.last)):
+        for _, k, f in items:
+            for e in out:
+                if e[0] == w and (e[2] == k or (k == 0 and e[2] in SMALL_KINDS)):
+                    e[4] = f
+    result = [tuple(e) for e in out]
+    for pos, entry in sorted(inserts):
         result.insert(pos - 1, entry)
     return result
 
@@ -495,7 +623,7 @@ def fix_extremes(entries, cmin, cmax, level, per_wave):
         for e in movable:
             if id(e) not in pinned:
                 out.setdefault(key(e), []).append(e)
-        return list(out.values())
+        return [list(reversed(group)) for group in out.values()]
 
     lo = max(cmin, 1)
     for limit in (cmax, cmin):
@@ -613,11 +741,11 @@ def main():
 
     all_levels = []
     outputs = {}
+    wave_lists = {}
     for theme in range(1, 5):
         levels = parse_file(os.path.join(here, 'levels', 'theme%d.txt' % theme))
-        wave_lists = {}
         for lv in levels:
-            wave_lists[lv.number] = lv.entries if lv.entries is not None else draft_level(lv)
+            wave_lists[lv.number] = lv.entries if lv.entries is not None else draft_level(lv, wave_lists)
         outputs[os.path.join(args.root, 'Classes', 'levels', 'data', 'LevelsTheme%d.cpp' % theme)] = \
             write_theme(theme, levels, wave_lists)
         all_levels.extend(levels)

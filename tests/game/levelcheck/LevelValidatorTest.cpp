@@ -124,4 +124,36 @@ TEST_F(LevelValidatorTest, BrokenListsAreReported)
     }
 }
 
+TEST_F(LevelValidatorTest, BrokenRelationsAreReported)
+{
+    using Edit = std::function<void(std::vector<MonsterList*>&)>;
+    struct Case {
+        const char* name;
+        int level;
+        Edit edit;
+        const char* problem;
+    } cases[] = {
+        {"a mirrored path changed", 63,
+         [](std::vector<MonsterList*>& e) {
+             auto* first = e[1];
+             e[1] = entry(first->wave, 2, first->kind, first->count + 1, first->hpFactor);
+         },
+         "path 2 differs"},
+        {"the boss moved", 15, [](std::vector<MonsterList*>& e) { std::swap(e[1], e[2]); }, "level 4's kinds"},
+        {"a factor off the pattern", 49,
+         [](std::vector<MonsterList*>& e) { e[22] = entry(11, 1, 31, 2, 600.0f); }, "base factor pattern"},
+        {"another head", 58, [](std::vector<MonsterList*>& e) { std::swap(e[1], e[2]); }, "level 51's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(LevelValidator::checkRelations(c.level, *m_config->level(c.level), *m_config).empty());
+        MapLevel* level = editedLevel(c.level, c.edit);
+        std::string all;
+        for (const std::string& p : LevelValidator::checkRelations(c.level, *level, *m_config)) {
+            all += p + "\n";
+        }
+        EXPECT_NE(all.find(c.problem), std::string::npos) << all;
+    }
+}
+
 } // namespace
