@@ -132,6 +132,26 @@ TEST_F(ModifierWithEngineTest, PannerPitchBenderAndEngineFaderDriveTheirProperti
     EXPECT_EQ(AL_STOPPED, state);
 }
 
+TEST_F(ModifierWithEngineTest, FadeDrivenFrameByFrameFallsSteadilyToItsEnd)
+{
+    const uint32_t playing = engine->playSound(0, 0, 1, 0, 1, true);
+    KASoundEngineFader* fader = KASoundEngineFader::create(engine, kKAInterpolationExponential, 1.0f, 0.0f);
+    fader->setStopTargetWhenComplete(true);
+    // A 0.5 s fade stepped by 1/60 s frames, as a frame-loop driver would.
+    const int frames = 30;
+    float previous = engine->masterGain();
+    ALint state = 0;
+    for (int frame = 1; frame <= frames; ++frame) {
+        fader->modify(static_cast<float>(frame) / frames);
+        const float gain = engine->masterGain();
+        EXPECT_LE(gain, previous);
+        previous = gain;
+        alGetSourcei(playing, AL_SOURCE_STATE, &state);
+        EXPECT_EQ(frame < frames ? AL_PLAYING : AL_STOPPED, state);
+    }
+    EXPECT_FLOAT_EQ(0.0f, engine->masterGain());
+}
+
 TEST_F(ModifierWithEngineTest, LongAudioFaderPausesItsChannel)
 {
     const std::string music = dir.file("music.mp3");

@@ -49,6 +49,9 @@ bool KAMusicPlayer::initWithContentsOfFile(const std::string& path)
         return false;
     }
     alBufferData(m_buffer, format, samples.get(), size, rate);
+    if (alGetError() != AL_NO_ERROR) {
+        return false;
+    }
     alGenSources(1, &m_source);
     if (alGetError() != AL_NO_ERROR) {
         m_source = 0;
