@@ -97,6 +97,12 @@ TEST_F(HeadlessGLFixture, ConfigurationReportsTheDriver)
     EXPECT_TRUE(configuration->checkForGLExtension("GL_OES_vertex_array_object"));
 }
 
+TEST(KSEGLHeadlessSurface, RefusesSizesWithoutArea)
+{
+    EXPECT_EQ(KSEGLHeadlessSurface::create(0, 640), nullptr);
+    EXPECT_EQ(KSEGLHeadlessSurface::create(960, -1), nullptr);
+}
+
 TEST(KSConfiguration, LookupsFallBackByValueKind)
 {
     KSConfiguration* configuration = KSConfiguration::sharedConfiguration();
