@@ -30,7 +30,18 @@ KAAudioManager* g_sharedManager = nullptr;
 bool g_configured = false;
 int g_configuredMode = kKAAudioManagerFxPlusMusicIfNoOtherAudio;
 std::atomic<int> g_managerState{kKAAudioManagerStateUninitialised};
-std::thread g_initialiserThread;
+// Joined at exit at the latest, so a creation still running never outlives
+// the process's statics.
+struct InitialiserThread {
+    std::thread thread;
+    ~InitialiserThread()
+    {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+};
+InitialiserThread g_initialiser;
 
 void sleepFor(double seconds)
 {
@@ -76,10 +87,10 @@ void KAAudioManager::initAsynchronously(int mode)
     }
     g_managerState = kKAAudioManagerStateInitialising;
     configure(mode);
-    if (g_initialiserThread.joinable()) {
-        g_initialiserThread.join();
+    if (g_initialiser.thread.joinable()) {
+        g_initialiser.thread.join();
     }
-    g_initialiserThread = std::thread([]() { sharedManager(); });
+    g_initialiser.thread = std::thread([]() { sharedManager(); });
 }
 
 void KAAudioManager::end()
@@ -87,7 +98,7 @@ void KAAudioManager::end()
     std::thread initialiser;
     {
         std::lock_guard<std::recursive_mutex> lock(g_classLock);
-        initialiser.swap(g_initialiserThread);
+        initialiser.swap(g_initialiser.thread);
     }
     if (initialiser.joinable()) {
         initialiser.join();
