@@ -168,6 +168,8 @@ def draft_plain(level, drafted):
     poskinds = []
     fixcount = None
     pattern = False
+    decimals = False
+    anchors = None
     f_first = f_last = None
     for d in level.draft:
         if d[0] == 'layout' and d[1] != 'both':
@@ -207,6 +209,10 @@ def draft_plain(level, drafted):
             f_first, f_last = parse_float(d[1]), parse_float(d[2])
         elif d[0] == 'pattern':
             pattern = True
+        elif d[0] == 'anchors':
+            anchors = sorted((int(t.split(':')[0]), parse_float(t.split(':')[1])) for t in d[1:])
+        elif d[0] == 'decimals':
+            decimals = True
         elif d[0] == 'copyhead':
             # The first N entries repeat the kinds and counts of another level,
             # whose head must end at a wave boundary.
@@ -233,12 +239,24 @@ def draft_plain(level, drafted):
         f_last = base_of(last_items, f_first * 100)
 
     def base(w):
+        if anchors:
+            # Geometric between the stated waves, flat beyond them.
+            if w <= anchors[0][0]:
+                return anchors[0][1]
+            for (w0, f0), (w1, f1) in zip(anchors, anchors[1:]):
+                if w <= w1:
+                    return f0 * math.pow(f1 / f0, (w - w0) / (w1 - w0))
+            return anchors[-1][1]
         if W == 1:
             return f_first
         ratio = (w - 1) / (W - 1)
         return f_first * math.pow(f_last / f_first, ratio)
 
     def small_factor(kind, w):
+        if decimals and w > 1:
+            # Two decimals that never make a whole number.
+            value = round(base(w) * kind_scale(kind), 2)
+            return value + 0.01 if value == int(value) else value
         if pattern:
             # Kinds 31-33 at 1.2 and 0.7 times a whole base, to the hundredth.
             return round(round(base(w)) * kind_scale(kind), 2)
@@ -377,6 +395,10 @@ def draft_plain(level, drafted):
 
     # Kinds of the free entries: every small kind at least once, then in turn.
     needed_small = [k for k in small if k not in present]
+    # Split kinds that have stated places stand only there.
+    placed_split = set(e.kind for es in per.values() for e in es if 21 <= e.kind <= 29)
+    if any(k not in placed_split for k in small):
+        small = [k for k in small if k not in placed_split]
     turn = 0
     for p in (1, 2):
         for w in sorted(free[p]):
