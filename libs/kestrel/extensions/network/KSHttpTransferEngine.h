@@ -8,7 +8,8 @@
 namespace kestrel {
 namespace extension {
 
-// Methods understood by KSHttpTransferEngine::startRequest.
+// Methods understood by KSHttpTransferEngine::startRequest; any other value
+// is a GET.
 constexpr int kKSHttpMethodGet = 0;
 constexpr int kKSHttpMethodPost = 1;
 
