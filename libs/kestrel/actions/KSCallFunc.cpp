@@ -32,8 +32,11 @@ bool KSCallFunc::initWithTarget(KSObject* selectorTarget)
 
 void KSCallFunc::execute()
 {
-    if (m_pCallFunc != nullptr && m_pSelectorTarget != nullptr) {
-        (m_pSelectorTarget->*m_pCallFunc)();
+    // Copied first: the callback may stop or remove this action.
+    KSObject* selectorTarget = m_pSelectorTarget;
+    const auto callback = m_pCallFunc;
+    if (callback != nullptr && selectorTarget != nullptr) {
+        (selectorTarget->*callback)();
     }
 }
 

@@ -31,8 +31,12 @@ bool KSCallFuncN::initWithTarget(KSObject* selectorTarget, SEL_CallFuncN callbac
 
 void KSCallFuncN::execute()
 {
-    if (m_pCallFuncN != nullptr && m_pSelectorTarget != nullptr) {
-        (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+    // Copied first: the callback may stop or remove this action.
+    KSObject* selectorTarget = m_pSelectorTarget;
+    const auto callback = m_pCallFuncN;
+    KSNode* node = m_pTarget;
+    if (callback != nullptr && selectorTarget != nullptr) {
+        (selectorTarget->*callback)(node);
     }
 }
 

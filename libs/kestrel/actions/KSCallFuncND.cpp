@@ -25,8 +25,13 @@ bool KSCallFuncND::initWithTarget(KSObject* selectorTarget, SEL_CallFuncND callb
 
 void KSCallFuncND::execute()
 {
-    if (m_pCallFuncND != nullptr && m_pSelectorTarget != nullptr) {
-        (m_pSelectorTarget->*m_pCallFuncND)(m_pTarget, m_pData);
+    // Copied first: the callback may stop or remove this action.
+    KSObject* selectorTarget = m_pSelectorTarget;
+    const auto callback = m_pCallFuncND;
+    KSNode* node = m_pTarget;
+    void* data = m_pData;
+    if (callback != nullptr && selectorTarget != nullptr) {
+        (selectorTarget->*callback)(node, data);
     }
 }
 
