@@ -4,9 +4,11 @@
 #include "base/KSArray.h"
 #include "base/KSComponentContainer.h"
 #include "base/KSMacros.h"
+#include "core/KSCamera.h"
 #include "core/KSActionManager.h"
 #include "core/KSDirector.h"
 #include "core/KSScheduler.h"
+#include "core/KSTouch.h"
 #include "math/mxGLMatrix.h"
 
 #include <cmath>
@@ -44,6 +46,7 @@ KSNode::~KSNode()
     KS_SAFE_RELEASE(m_pActionManager);
     KS_SAFE_RELEASE(m_pScheduler);
     KS_SAFE_RELEASE(m_pUserObject);
+    KS_SAFE_RELEASE(m_pCamera);
     if (m_pChildren) {
         for (uint32_t i = 0; i < m_pChildren->count(); ++i) {
             KSNode* child = childAt(m_pChildren, i);
@@ -448,6 +451,25 @@ void KSNode::transform()
     KSAffineTransformToGLMatrix(nodeToParentTransform(), matrix.mat);
     matrix.mat[14] = m_fVertexZ;
     mxGLMultMatrix(&matrix);
+
+    if (m_pCamera) {
+        const float ax = m_obAnchorPointInPoints.x;
+        const float ay = m_obAnchorPointInPoints.y;
+        if (ax == 0.0f && ay == 0.0f) {
+            m_pCamera->locate();
+        } else {
+            mxGLTranslatef(ax, ay, 0.0f);
+            m_pCamera->locate();
+            mxGLTranslatef(-ax, -ay, 0.0f);
+        }
+    }
+}
+
+KSCamera* KSNode::getCamera()
+{
+    if (!m_pCamera)
+        m_pCamera = new KSCamera();
+    return m_pCamera;
 }
 
 void KSNode::transformAncestors()
@@ -542,6 +564,11 @@ KSAffineTransform KSNode::worldToNodeTransform()
 KSPoint KSNode::convertToNodeSpace(const KSPoint& worldPoint)
 {
     return KSPointApplyAffineTransform(worldPoint, worldToNodeTransform());
+}
+
+KSPoint KSNode::convertTouchToNodeSpace(KSTouch* touch)
+{
+    return convertToNodeSpace(touch->getLocation());
 }
 
 KSRect KSNode::boundingBox()

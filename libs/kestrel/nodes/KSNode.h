@@ -15,9 +15,11 @@ namespace kestrel {
 class KSAction;
 class KSActionManager;
 class KSArray;
+class KSCamera;
 class KSComponent;
 class KSComponentContainer;
 class KSScheduler;
+class KSTouch;
 
 // An element of the scene graph: position, anchor, size, scale, rotation and
 // skew with a cached transform into the parent's space; z-ordered children; a
@@ -129,6 +131,8 @@ public:
     // under the node's transform on the modelview stack.
     virtual void draw();
     virtual void visit();
+    // Made on first use; located after the node's transform in every visit.
+    virtual KSCamera* getCamera();
     // Multiplies this node's transform onto the modelview top.
     void transform();
     // The ancestors' transforms, root first.
@@ -165,6 +169,8 @@ public:
     virtual KSAffineTransform nodeToWorldTransform();
     virtual KSAffineTransform worldToNodeTransform();
     KSPoint convertToNodeSpace(const KSPoint& worldPoint);
+    // The touch's GL location in this node's space.
+    KSPoint convertTouchToNodeSpace(KSTouch* touch);
     // The node's axis-aligned box in its parent's space.
     KSRect boundingBox();
 
@@ -196,6 +202,7 @@ protected:
     int m_nTag = kInvalidTag;
     void* m_pUserData = nullptr;
     KSObject* m_pUserObject = nullptr;
+    KSCamera* m_pCamera = nullptr;
     uint32_t m_uGLServerState = 0;
     uint32_t m_uOrderOfArrival = 0;
     KSScheduler* m_pScheduler = nullptr;

@@ -1,6 +1,8 @@
 #include "SceneFixture.h"
 
 #include "base/KSAffineTransform.h"
+#include "core/KSCamera.h"
+#include "core/KSTouch.h"
 #include "nodes/KSNode.h"
 
 #include <cmath>
@@ -193,4 +195,41 @@ TEST_F(NodeTransform, VisitMultipliesTheChainOntoTheModelviewStack)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(top.mat[i], identity.mat[i]);
     EXPECT_EQ(mxGLGetStack(MX_GL_MODELVIEW)->item_count, depth);
+}
+
+TEST_F(NodeTransform, CameraIsLocatedAboutTheAnchorAfterTheTransform)
+{
+    struct Case {
+        KSPoint anchor;
+    } cases[] = {{{0, 0}}, {{0.5f, 0.5f}}};
+    for (const Case& c : cases) {
+        RecordingNode* node = RecordingNode::create("n", nullptr);
+        node->setContentSize(KSSize(20, 10));
+        node->setAnchorPoint(c.anchor);
+        node->setPosition(KSPoint(10, 0));
+        node->getCamera()->setEyeXYZ(3, 0, 1);
+        node->getCamera()->setCenterXYZ(3, 0, 0);
+
+        mxGLMatrixMode(MX_GL_MODELVIEW);
+        mxGLLoadIdentity();
+        node->visit();
+        // The look-at is a pure shift by (-3, 0, -1); the anchor shifts cancel.
+        EXPECT_NEAR(node->m_drawMatrix.mat[12], 10 - 20 * c.anchor.x - 3, 1e-5f);
+        EXPECT_NEAR(node->m_drawMatrix.mat[13], -10 * c.anchor.y, 1e-5f);
+        EXPECT_NEAR(node->m_drawMatrix.mat[14], -1, 1e-5f);
+    }
+}
+
+TEST_F(NodeTransform, TouchesConvertFromViewToNodeSpace)
+{
+    KSNode* node = KSNode::create();
+    node->setPosition(KSPoint(50, 50));
+    node->setScale(2);
+    KSTouch* touch = new KSTouch();
+    touch->setTouchInfo(0, 150, 40);  // view coordinates, origin top left
+    const KSPoint local = node->convertTouchToNodeSpace(touch);
+    const KSPoint gl = m_director->convertToGL(KSPoint(150, 40));
+    EXPECT_FLOAT_EQ(local.x, (gl.x - 50) / 2);
+    EXPECT_FLOAT_EQ(local.y, (gl.y - 50) / 2);
+    touch->release();
 }
