@@ -36,6 +36,8 @@ struct LevelSummary {
     // Entries of kinds above 34, one by one (empty: not stated).
     WaveEntryRow large[8];
     int largeCount;
+    // Factors with hundredths (-1: not stated).
+    int nonWholeFactors;
     // The list is a machine draft rather than given entry by entry.
     bool drafted;
 };

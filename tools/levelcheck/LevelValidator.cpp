@@ -170,6 +170,15 @@ std::vector<std::string> LevelValidator::checkLevel(int n, const MapLevel& level
             fail("kinds above 34 stand in other waves than stated");
         }
     }
+    if (s.nonWholeFactors >= 0) {
+        int nonWhole = 0;
+        for (const Entry& e : entries) {
+            nonWhole += e.factor != std::floor(e.factor);
+        }
+        if (nonWhole != s.nonWholeFactors) {
+            fail(std::to_string(nonWhole) + " factors are not whole, summary " + std::to_string(s.nonWholeFactors));
+        }
+    }
     if (s.smallPerWaveCount > 0) {
         std::vector<int> perWave(static_cast<size_t>(std::max(waves, 0)) + 1, 0);
         for (const Entry& e : entries) {
@@ -418,6 +427,7 @@ LevelValidator::Report LevelValidator::checkTable(const MapConfig& config)
             t.monstersPerTheme[theme] += e.count;
             t.entriesPerKind[e.kind] += 1;
             t.entriesPerCount[e.count] += 1;
+            t.wholeFactors += e.factor == std::floor(e.factor);
             perWave[e.wave] += 1;
             if (e.kind == 46) {
                 bossLevels[n] += 1;
@@ -486,7 +496,7 @@ std::string LevelValidator::Report::text() const
         }
     }
     out << "entries " << totals.entries << " (path 2: " << totals.pathTwoEntries << "), monsters " << totals.monsters
-        << ", waves " << totals.waves << "\n";
+        << ", waves " << totals.waves << ", whole factors " << totals.wholeFactors << "\n";
     for (int theme = 1; theme <= 4; ++theme) {
         out << "theme " << theme << ": " << totals.entriesPerTheme[theme] << " entries, "
             << totals.monstersPerTheme[theme] << " monsters\n";

@@ -18,6 +18,7 @@ public:
         int monsters = 0;
         int pathTwoEntries = 0;
         int waves = 0;
+        int wholeFactors = 0;
         int entriesPerTheme[5] = {};
         int monstersPerTheme[5] = {};
         std::map<int, int> entriesPerKind;

@@ -46,6 +46,7 @@ class Level:
         self.large = []
         self.large_waves = []
         self.small_per_wave = []
+        self.nonwhole = None
         self.entries = None
         self.draft = None
         self.strays = []
@@ -118,6 +119,8 @@ def parse_file(path):
                     for t in tokens[1:]]
             elif key == 'expect-largewaves':
                 level.large_waves = [int(t) for t in tokens[1:]]
+            elif key == 'expect-nonwhole':
+                level.nonwhole = int(tokens[1])
             elif key == 'expect-smallperwave':
                 level.small_per_wave = [int(t) for t in tokens[1:]]
             elif key == 'entries':
@@ -169,6 +172,7 @@ def draft_plain(level, drafted):
     fixcount = None
     pattern = False
     decimals = False
+    nonwhole = level.nonwhole
     anchors = None
     f_first = f_last = None
     for d in level.draft:
@@ -506,6 +510,9 @@ def draft_plain(level, drafted):
                         e.fixed and e.kind not in SMALL_KINDS):
                     e.factor = f
 
+    if nonwhole is not None:
+        make_nonwhole(entries, nonwhole, W, level)
+
     result = [(e.wave, e.path, e.kind, e.count, e.factor) for e in entries]
     for pos, entry in sorted(level.strays):
         result.insert(pos - 1, entry)
@@ -620,7 +627,44 @@ def draft_copy(level, drafted):
     return result
 
 
+def make_nonwhole(entries, wanted, W, level):
+    """Gives exactly `wanted` entries a factor with hundredths. Kinds 31-33
+    change one by one; kinds 18-20 of a wave and path change together, so that
+    they keep sharing one factor."""
+    need = wanted - sum(1 for e in entries if e.factor != int(e.factor))
+    if need < 0:
+        raise SystemExit('level %d: more than %d factors have hundredths' % (level.number, wanted))
+    groups = []
+    shared = {}
+    for e in entries:
+        if e.fixed or e.wave in (1, W) or e.kind not in SMALL_KINDS or e.factor != int(e.factor):
+            continue
+        if e.kind in (18, 19, 20):
+            shared.setdefault((e.wave, e.path), []).append(e)
+        else:
+            groups.append([e])
+    groups.extend(shared.values())
+    groups.sort(key=lambda g: (g[0].wave, g[0].path))
+    # Spread the changes over the level: every other group first.
+    order = groups[::2] + groups[1::2]
+    serial = 0
+    for group in order:
+        if need == 0:
+            break
+        if len(group) > need:
+            continue
+        serial += 1
+        hundredths = 0.01 * ((serial * 37) % 98 + 1)
+        for e in group:
+            e.factor = round(e.factor + hundredths, 2)
+        need -= len(group)
+    if need != 0:
+        raise SystemExit('level %d: cannot give %d more factors hundredths' % (level.number, need))
+
+
 def spread(entries, total, lo, hi, level):
+    """Shares `total` monsters among the entries, favouring the counts the
+    table uses most (5, then 10, 4, 8, 2, 6)."""
     n = len(entries)
     if n == 0:
         if total != 0:
@@ -629,9 +673,36 @@ def spread(entries, total, lo, hi, level):
     if total < n * lo or total > n * hi:
         raise SystemExit('level %d: %d monsters do not fit %d entries of %d-%d'
                          % (level.number, total, n, lo, hi))
-    base, extra = divmod(total, n)
-    for i, e in enumerate(entries):
-        e.count = base + (1 if i < extra else 0)
+    counts = [min(max(5, lo), hi)] * n
+    diff = total - sum(counts)
+    turn = 0
+
+    def step(targets, direction):
+        nonlocal diff, turn
+        for goal in targets:
+            for j in range(n):
+                i = (turn + j) % n
+                change = goal - counts[i]
+                if lo <= goal <= hi and change * direction > 0 and abs(change) <= abs(diff):
+                    counts[i] = goal
+                    diff -= change
+                    turn = i + 1
+                    return True
+        for j in range(n):
+            i = (turn + j) % n
+            if lo <= counts[i] + direction <= hi:
+                counts[i] += direction
+                diff -= direction
+                turn = i + 1
+                return True
+        return False
+
+    while diff > 0 and step((10, 8, 6), 1):
+        pass
+    while diff < 0 and step((4, 2), -1):
+        pass
+    for e, count in zip(entries, counts):
+        e.count = count
 
 
 def fix_extremes(entries, cmin, cmax, level, per_wave):
@@ -744,10 +815,11 @@ def write_summaries(levels):
         out.append('     %s, %s, %d, %s, %s, %d,' % (
             'true' if lv.first[0] else 'false', flist(lv.first[1]), len(lv.first[1]),
             'true' if lv.last[0] else 'false', flist(lv.last[1]), len(lv.last[1])))
-        out.append('     {%s}, %d, {%s}, %d, %s, %d, %s},' % (
+        out.append('     {%s}, %d, {%s}, %d, %s, %d, %d, %s},' % (
             ', '.join(str(w) for w in lv.large_waves), len(lv.large_waves),
             ', '.join(str(n) for n in lv.small_per_wave), len(lv.small_per_wave),
-            large, len(lv.large), 'true' if lv.draft is not None else 'false'))
+            large, len(lv.large), -1 if lv.nonwhole is None else lv.nonwhole,
+            'true' if lv.draft is not None else 'false'))
     out.append('};')
     out.append('')
     out.append('const int kLevelSummaryCount = %d;' % len(levels))
