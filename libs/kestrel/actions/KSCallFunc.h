@@ -38,8 +38,6 @@ public:
     KSObject* copyWithZone(KSZone* zone) override;
     void update(float t) override;
 
-    KSObject* getTargetCallback() const { return m_pSelectorTarget; }
-
 protected:
     KSObject* m_pSelectorTarget = nullptr;
     int m_nScriptHandler = 0;

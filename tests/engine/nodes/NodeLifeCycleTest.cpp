@@ -2,6 +2,7 @@
 
 #include "actions/KSMoveBy.h"
 #include "base/KSArray.h"
+#include "base/KSComponent.h"
 #include "nodes/KSScene.h"
 
 #include <string>
@@ -151,4 +152,33 @@ TEST_F(NodeLifeCycle, CleanupDropsActionsAndTimersForGood)
     for (int i = 0; i < 5; ++i)
         frame();
     EXPECT_EQ(node->getPositionX(), 0.0f);
+}
+
+namespace {
+class CountingComponent : public KSComponent {
+public:
+    void update(float dt) override { seconds += dt; }
+    float seconds = 0.0f;
+};
+} // namespace
+
+TEST_F(NodeLifeCycle, ComponentsRunWithTheNodesUpdate)
+{
+    KSScene* scene = KSScene::create();
+    m_director->runWithScene(scene);
+    KSNode* node = KSNode::create();
+    scene->addChild(node);
+    auto* component = new CountingComponent();
+    component->setName("count");
+    EXPECT_TRUE(node->addComponent(component));
+    EXPECT_FALSE(node->addComponent(component));  // the name is taken
+    frame();
+    frame(0.25);
+    EXPECT_NEAR(component->seconds, 0.25f, 1e-6f);
+
+    EXPECT_TRUE(node->removeComponent("count"));
+    EXPECT_FALSE(node->removeComponent("count"));
+    frame(0.25);
+    EXPECT_NEAR(component->seconds, 0.25f, 1e-6f);
+    component->release();
 }
