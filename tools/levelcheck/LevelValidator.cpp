@@ -235,6 +235,11 @@ std::vector<std::string> LevelValidator::checkLevel(int n, const MapLevel& level
         if (e.kind == 35 && e.count != 1 && e.count != 3) {
             fail("kind 35 comes with count 1 or 3");
         }
+        // The leader comes in the last wave; two levels also send it earlier.
+        bool leaderEarly = (n == 63 && (e.wave == 7 || e.wave == 15)) || (n == 64 && e.wave == 18);
+        if (e.kind == 35 && e.wave != waves && !leaderEarly) {
+            fail("kind 35 stands before the last wave");
+        }
         if (e.kind >= 42 && e.kind <= 45 && (!level.isTimed() || e.wave != waves)) {
             fail("kinds 42-45 stand only in the last wave of a timed level");
         }
@@ -261,6 +266,35 @@ std::vector<std::string> LevelValidator::checkLevel(int n, const MapLevel& level
         for (size_t i = 1; i < entries.size(); ++i) {
             if (entries[i].wave == entries[i - 1].wave && entries[i].path == 1 && entries[i - 1].path == 2) {
                 fail("wave " + std::to_string(entries[i].wave) + " lists path 2 before path 1");
+            }
+        }
+    }
+    if (theme == 3) {
+        bool largeAtTheEnd = std::any_of(entries.begin(), entries.end(),
+                                         [waves](const Entry& e) { return e.wave == waves && !isSmall(e.kind); });
+        if (!largeAtTheEnd) {
+            fail("the last wave holds no kind above 34");
+        }
+    }
+    // Kinds 18-20 of one wave and path share one factor, in these levels and
+    // outside the stated waves.
+    static const std::map<int, std::set<std::pair<int, int>>> sharing = {
+        {17, {}}, {19, {}}, {20, {}}, {22, {}}, {24, {}}, {29, {}}, {30, {}},
+        {31, {}}, {32, {}}, {33, {}}, {34, {}}, {35, {}}, {36, {}}, {37, {{4, 1}, {24, 1}}},
+        {38, {{15, 2}}}, {39, {{20, 1}}}, {40, {}}, {41, {{17, 1}}}, {42, {}}, {43, {}},
+        {44, {{2, 1}, {3, 1}}}, {45, {}}, {46, {{3, 1}, {3, 2}}}, {47, {}}, {48, {{1, 1}}}, {49, {}}, {50, {}},
+    };
+    auto shares = sharing.find(n);
+    if (shares != sharing.end()) {
+        std::map<std::pair<int, int>, float> factorOf;
+        for (const Entry& e : entries) {
+            std::pair<int, int> key(e.wave, e.path);
+            if (e.kind < 18 || e.kind > 20 || shares->second.count(key) > 0) {
+                continue;
+            }
+            auto found = factorOf.emplace(key, e.factor);
+            if (!found.second && found.first->second != e.factor) {
+                fail("kinds 18-20 of wave " + std::to_string(e.wave) + " do not share one factor");
             }
         }
     }

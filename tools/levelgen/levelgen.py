@@ -344,12 +344,14 @@ def draft_plain(level, drafted):
         w = large_slots[i % len(large_slots)]
         p = 1 if w in layout[1] else 2
         add(DraftEntry(w, p, k, None, float(4 + w), False))
-    # Every listed large wave holds a large kind.
+    # Every listed large wave holds a large kind; the leader, the closing
+    # monsters and the boss only stand where stated.
+    fillers = [k for k in large if k not in (35, 42, 43, 44, 45, 46)] or large
     for i, w in enumerate(level.large_waves):
         if w in closed or any(e.kind not in SMALL_KINDS for p in (1, 2) for e in per.get((w, p), [])):
             continue
         p = 1 if w in layout[1] else 2
-        add(DraftEntry(w, p, large[i % len(large)], None, float(4 + w), False))
+        add(DraftEntry(w, p, fillers[i % len(fillers)], None, float(4 + w), False))
 
     # Entry counts per path.
     targets = {1: total_entries - path2_entries, 2: path2_entries}
