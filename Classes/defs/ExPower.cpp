@@ -1,0 +1,23 @@
+#include "defs/ExPower.h"
+
+ExPower* ExPower::create(double multiplier, int count, int amount, unsigned int duration, int extra)
+{
+    ExPower* power = new ExPower();
+    if (!power->init(multiplier, count, amount, duration, extra)) {
+        delete power;
+        return nullptr;
+    }
+    power->autorelease();
+    return power;
+}
+
+bool ExPower::init(double multiplierValue, int countValue, int amountValue, unsigned int durationValue,
+                   int extraValue)
+{
+    multiplier = multiplierValue;
+    count = countValue;
+    amount = amountValue;
+    duration = durationValue;
+    extra = extraValue;
+    return true;
+}

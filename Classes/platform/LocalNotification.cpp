@@ -1,0 +1,26 @@
+#include "platform/LocalNotification.h"
+
+#include <json/json.h>
+
+Json::Value LocalNotification::toJson() const
+{
+    Json::Value value(Json::objectValue);
+    value["nfkey"] = tag;
+    value["text"] = text;
+    value["fireTime"] = static_cast<Json::Int64>(fireTime);
+    value["badge"] = badge;
+    value["delivered"] = delivered;
+    return value;
+}
+
+bool LocalNotification::fromJson(const Json::Value& value, LocalNotification& out)
+{
+    if (!value.isObject() || !value["nfkey"].isInt() || !value["fireTime"].isInt64())
+        return false;
+    out.tag = value["nfkey"].asInt();
+    out.text = value["text"].isString() ? value["text"].asString() : std::string();
+    out.fireTime = value["fireTime"].asInt64();
+    out.badge = value["badge"].isInt() ? value["badge"].asInt() : 0;
+    out.delivered = value["delivered"].isBool() && value["delivered"].asBool();
+    return true;
+}
