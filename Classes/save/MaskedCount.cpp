@@ -1,15 +1,20 @@
 #include "save/MaskedCount.h"
 
-#include "platform/RandomSource.h"
-
 #include <algorithm>
 #include <climits>
+#include <mutex>
+#include <random>
 
 namespace {
 
+// Bases come from a generator of their own so that masking never consumes
+// the game's (injectable) random values.
 int64_t drawBase()
 {
-    return 1 + static_cast<int64_t>(RandomSource::shared()->next32() % MaskedCount::kBaseRange);
+    static std::mutex mutex;
+    static std::mt19937 generator{std::random_device{}()};
+    std::lock_guard<std::mutex> lock(mutex);
+    return 1 + static_cast<int64_t>(generator() % MaskedCount::kBaseRange);
 }
 
 } // namespace
