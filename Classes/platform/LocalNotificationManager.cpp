@@ -127,8 +127,14 @@ void LocalNotificationManager::renumber()
 {
     std::vector<LocalNotification> list = system()->scheduled();
     int badge = 0;
-    for (LocalNotification& entry : list)
+    bool changed = false;
+    for (LocalNotification& entry : list) {
+        changed = changed || entry.badge != badge + 1;
         entry.badge = ++badge;
+    }
+    // The timers ask on every screen refresh; an unchanged list is left as is.
+    if (!changed)
+        return;
     system()->cancelAll();
     for (const LocalNotification& entry : list)
         system()->schedule(entry);

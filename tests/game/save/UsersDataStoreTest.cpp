@@ -2,6 +2,7 @@
 
 #include "support/KSStoreFile.h"
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -251,6 +252,53 @@ TEST_F(UsersDataTest, OutOfRangeDropRangesFallBackToTheDefault)
         EXPECT_GE(data->dropLine, 100);
         EXPECT_LT(data->dropLine, 200);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UsersDataTest, NewLevelCheckRaisesTheNextLevelOnlyWhenAllThreeAgree)
+{
+    struct Row {
+        int opened, last;
+        bool raiseNextFirst;
+        int expected, nextAfter;
+    };
+    const Row table[] = {{4, 4, true, 0, 5}, {4, 3, true, 1, 4}, {4, 4, false, 1, 1}};
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.opened * 10 + row.last);
+        UsersData* data = UsersData::create(m_levels);
+        data->setOpenedLevel(row.opened, false);
+        data->setLastPlayedLevel(row.last, false);
+        for (int i = 1; row.raiseNextFirst && i < row.opened; ++i)
+            data->increaseNextLevel();
+        EXPECT_EQ(data->checkNewLevelPlayed(), row.expected);
+        EXPECT_EQ(data->getNextLevel(), row.nextAfter);
+    }
+}
+
+TEST_F(UsersDataTest, CreditsFromAnotherThreadAreNeverLostToSavesOrReads)
+{
+    UsersData* data = loaded();
+    data->unlockItem(UsersData::kSlow);
+    constexpr int kCredits = 2000;
+    std::thread worker([data] {
+        for (int i = 0; i < kCredits; ++i) {
+            data->addDiamond(1, false);
+            data->addSlowBB(1, i % 500 == 0);
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_GE(data->getDiamond(), 0);
+        EXPECT_GE(data->getSlowBBCount(), 1);
+        data->save();
+    }
+    worker.join();
+    EXPECT_EQ(data->getDiamond(), kCredits);
+    EXPECT_EQ(data->getSlowBBCount(), kCredits + 1);
+    data->save();
+    EXPECT_EQ(reloaded()->getDiamond(), kCredits);
 }
 
 } // namespace
