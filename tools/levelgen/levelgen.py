@@ -82,56 +82,69 @@ def parse_file(path):
     level = None
     mode = None
     with open(path) as handle:
-        for raw in handle:
-            line = raw.split('#', 1)[0].rstrip() if not raw.lstrip().startswith(('timed',)) else raw.rstrip()
-            if not line.strip():
-                continue
-            tokens = line.split()
-            key = tokens[0]
-            if key == 'level':
-                level = Level(int(tokens[1]))
-                levels.append(level)
-                mode = None
-            elif key == 'end':
-                mode = None
-            elif mode == 'entries':
-                w, p, k, c, f = tokens
-                level.entries.append((int(w), int(p), int(k), int(c), parse_float(f)))
-            elif mode == 'draft':
-                level.draft.append(tokens)
-            elif key == 'columns':
-                level.columns = tokens[1:]
-            elif key == 'towers':
-                level.towers = [int(t) for t in tokens[1:]]
-            elif key in ('tower', 'timed'):
-                level.missions.append(tokenize_mission(line.strip()))
-            elif key == 'expect':
-                it = iter(tokens[1:])
-                for name in it:
-                    level.expect[name] = next(it)
-            elif key == 'expect-first':
-                level.first = parse_factor_list(tokens[1:])
-            elif key == 'expect-last':
-                level.last = parse_factor_list(tokens[1:])
-            elif key == 'expect-large':
-                level.large = [] if tokens[1] == 'none' else [
-                    tuple(parse_float(v) if i == 3 else int(v) for i, v in enumerate(t.split(':')))
-                    for t in tokens[1:]]
-            elif key == 'expect-largewaves':
-                level.large_waves = [int(t) for t in tokens[1:]]
-            elif key == 'expect-nonwhole':
-                level.nonwhole = int(tokens[1])
-            elif key == 'expect-smallperwave':
-                level.small_per_wave = [int(t) for t in tokens[1:]]
-            elif key == 'entries':
-                level.entries = []
-                mode = 'entries'
-            elif key == 'draft':
-                level.draft = []
-                mode = 'draft'
-            else:
-                raise SystemExit('%s: unknown line: %s' % (path, line))
+        for number, raw in enumerate(handle, 1):
+            try:
+                level, mode = parse_line(path, raw, level, mode, levels)
+            except (ValueError, IndexError, StopIteration, AttributeError) as error:
+                raise SystemExit('%s:%d: cannot read %r (%s)' % (path, number, raw.strip(), error))
     return levels
+
+
+def parse_line(path, raw, level, mode, levels):
+    line = raw.split('#', 1)[0].rstrip() if not raw.lstrip().startswith(('timed',)) else raw.rstrip()
+    if not line.strip():
+        return level, mode
+    tokens = line.split()
+    key = tokens[0]
+    if key == 'level':
+        level = Level(int(tokens[1]))
+        levels.append(level)
+        mode = None
+    elif key == 'end':
+        mode = None
+    elif mode == 'entries':
+        w, p, k, c, f = tokens
+        level.entries.append((int(w), int(p), int(k), int(c), parse_float(f)))
+    elif mode == 'draft':
+        level.draft.append(tokens)
+    elif key == 'columns':
+        if len(tokens) != 11:
+            raise ValueError('columns take 10 values')
+        level.columns = tokens[1:]
+    elif key == 'towers':
+        level.towers = [int(t) for t in tokens[1:]]
+    elif key in ('tower', 'timed'):
+        mission = tokenize_mission(line.strip())
+        if len(mission) != 8:
+            raise ValueError('missions take 7 values')
+        level.missions.append(mission)
+    elif key == 'expect':
+        it = iter(tokens[1:])
+        for name in it:
+            level.expect[name] = next(it)
+    elif key == 'expect-first':
+        level.first = parse_factor_list(tokens[1:])
+    elif key == 'expect-last':
+        level.last = parse_factor_list(tokens[1:])
+    elif key == 'expect-large':
+        level.large = [] if tokens[1] == 'none' else [
+            tuple(parse_float(v) if i == 3 else int(v) for i, v in enumerate(t.split(':')))
+            for t in tokens[1:]]
+    elif key == 'expect-largewaves':
+        level.large_waves = [int(t) for t in tokens[1:]]
+    elif key == 'expect-nonwhole':
+        level.nonwhole = int(tokens[1])
+    elif key == 'expect-smallperwave':
+        level.small_per_wave = [int(t) for t in tokens[1:]]
+    elif key == 'entries':
+        level.entries = []
+        mode = 'entries'
+    elif key == 'draft':
+        level.draft = []
+        mode = 'draft'
+    else:
+        raise SystemExit('%s: unknown line: %s' % (path, line))
+    return level, mode
 
 
 # ---------------------------------------------------------------- drafting
@@ -828,6 +841,27 @@ def write_summaries(levels):
     return '\n'.join(out) + '\n'
 
 
+def check_level(lv, theme):
+    problems = []
+    if lv.theme != theme:
+        problems.append('belongs to theme %d' % lv.theme)
+    if lv.columns is None:
+        problems.append('has no columns')
+    if not 1 <= len(lv.towers) <= 7:
+        problems.append('offers %d tower kinds' % len(lv.towers))
+    if len(lv.missions) != 3:
+        problems.append('has %d missions' % len(lv.missions))
+    for key in ('entries', 'path2', 'monsters', 'kinds', 'counts'):
+        if key not in lv.expect:
+            problems.append('states no %s' % key)
+    if lv.first is None or lv.last is None:
+        problems.append('states no first or last wave')
+    if (lv.entries is None) == (lv.draft is None):
+        problems.append('needs either entries or a draft')
+    if problems:
+        raise SystemExit('level %d: %s' % (lv.number, '; '.join(problems)))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
@@ -840,6 +874,8 @@ def main():
     wave_lists = {}
     for theme in range(1, 5):
         levels = parse_file(os.path.join(here, 'levels', 'theme%d.txt' % theme))
+        for lv in levels:
+            check_level(lv, theme)
         for lv in levels:
             wave_lists[lv.number] = lv.entries if lv.entries is not None else draft_level(lv, wave_lists)
         outputs[os.path.join(args.root, 'Classes', 'levels', 'data', 'LevelsTheme%d.cpp' % theme)] = \
