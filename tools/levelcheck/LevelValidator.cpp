@@ -393,6 +393,29 @@ std::vector<std::string> LevelValidator::checkRelations(int n, const MapLevel& l
         }
     }
 
+    if (n == 57 && (other = config.level(53)) != nullptr) {
+        // Level 53's kinds and counts in these waves of path 1, at lower factors.
+        const std::set<int> waves = {5, 6, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+        auto pick = [&waves](const std::vector<Entry>& list) {
+            std::vector<Entry> out;
+            for (const Entry& e : list) {
+                if (e.path == 1 && (waves.count(e.wave) > 0 || (e.wave == 20 && e.kind == 35))) {
+                    out.push_back(e);
+                }
+            }
+            return out;
+        };
+        std::vector<Entry> mine = pick(entries);
+        std::vector<Entry> theirs = pick(entriesOf(*other));
+        bool lower = sameKindsAndCounts(mine, theirs);
+        for (size_t i = 0; lower && i < mine.size(); ++i) {
+            lower = mine[i].factor < theirs[i].factor;
+        }
+        if (!lower) {
+            problems.push_back("does not repeat level 53's waves at lower factors");
+        }
+    }
+
     // One base factor per wave: kinds 18-20 at the base, 31 at 1.2 and 32-33
     // at 0.7 times it, each to within 0.01.
     const std::map<int, std::set<int>> patternExceptions = {{4, {}}, {6, {}}, {7, {2}}, {10, {3}}};

@@ -230,6 +230,32 @@ def draft_plain(level, drafted):
             anchors = sorted((int(t.split(':')[0]), parse_float(t.split(':')[1])) for t in d[1:])
         elif d[0] == 'decimals':
             decimals = True
+        elif d[0] == 'copywaves':
+            # Whole path-1 waves that repeat another level's kinds and counts.
+            for w in (int(t) for t in d[2:]):
+                for (sw, sp, k, c, _) in drafted[int(d[1])]:
+                    if sw != w or sp != 1:
+                        continue
+                    match = next((e for e in fixes if e.wave == w and e.path == 1 and e.kind == k
+                                  and e.count in (None, c) and not getattr(e, 'copied', False)), None)
+                    if match is None:
+                        match = DraftEntry(w, 1, k, c, None, True)
+                        fixes.append(match)
+                    match.count = c
+                    match.copied = True
+                alone.add(w)
+                stale = [e for e in fixes if e.wave == w and e.path == 1 and not getattr(e, 'copied', False)]
+                for e in stale:
+                    fixes.remove(e)
+                # Keep the source's order within the wave.
+                copied = [e for e in fixes if e.wave == w and e.path == 1]
+                for e in copied:
+                    fixes.remove(e)
+                for (sw, sp, k, c, _) in drafted[int(d[1])]:
+                    if sw == w and sp == 1:
+                        e = next(x for x in copied if x.kind == k and x.count == c)
+                        copied.remove(e)
+                        fixes.append(e)
         elif d[0] == 'copyhead':
             # The first N entries repeat the kinds and counts of another level,
             # whose head must end at a wave boundary.
@@ -507,7 +533,8 @@ def draft_plain(level, drafted):
             if e.kind in SMALL_KINDS:
                 e.factor = small_factor(e.kind, e.wave)
             else:
-                e.factor = float(4 + e.wave)
+                # Large kinds grow with the wave's base, far more slowly.
+                e.factor = round(2 + math.sqrt(base(e.wave)), 1)
     for w, exact, items in ((1, first_exact, first_items), (W, last_exact, last_items)):
         if exact:
             continue

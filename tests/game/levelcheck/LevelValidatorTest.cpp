@@ -143,6 +143,15 @@ TEST_F(LevelValidatorTest, BrokenRelationsAreReported)
         {"a factor off the pattern", 49,
          [](std::vector<MonsterList*>& e) { e[22] = entry(11, 1, 31, 2, 600.0f); }, "base factor pattern"},
         {"another head", 58, [](std::vector<MonsterList*>& e) { std::swap(e[1], e[2]); }, "level 51's"},
+        {"a wave of level 53 at a higher factor", 57,
+         [](std::vector<MonsterList*>& e) {
+             for (MonsterList*& x : e) {
+                 if (x->wave == 19 && x->path == 1) {
+                     x = entry(x->wave, 1, x->kind, x->count, x->hpFactor * 10.0f);
+                 }
+             }
+         },
+         "level 53's waves"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
