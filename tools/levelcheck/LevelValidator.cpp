@@ -269,6 +269,18 @@ std::vector<std::string> LevelValidator::checkLevel(int n, const MapLevel& level
             }
         }
     }
+    // Levels whose kinds above 34 come only in waves 10, 15, 20, 25 and 30, or
+    // only in waves that are a multiple of 5.
+    static const std::set<int> fromTen = {16, 17, 19, 20, 22, 25, 27};
+    static const std::set<int> multiplesOfFive = {32, 34, 35, 37, 39, 41, 44, 45, 47};
+    if (fromTen.count(n) > 0 || multiplesOfFive.count(n) > 0) {
+        for (const Entry& e : entries) {
+            bool allowed = e.wave % 5 == 0 && (multiplesOfFive.count(n) > 0 || e.wave >= 10);
+            if (!isSmall(e.kind) && !allowed && !isKnownStray(n, static_cast<int>(&e - &entries[0]) + 1)) {
+                fail("kind " + std::to_string(e.kind) + " above 34 stands in wave " + std::to_string(e.wave));
+            }
+        }
+    }
     if (theme == 3) {
         bool largeAtTheEnd = std::any_of(entries.begin(), entries.end(),
                                          [waves](const Entry& e) { return e.wave == waves && !isSmall(e.kind); });

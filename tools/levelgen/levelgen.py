@@ -374,7 +374,8 @@ def draft_plain(level, drafted):
 
     present = set(e.kind for es in per.values() for e in es)
     # Large kinds not placed yet go to the allowed large waves, one entry each.
-    large_slots = [w for w in (level.large_waves or [w for w in range(5, W, 5)])
+    default_slots = list(range(10, W, 5)) if W > 10 else list(range(5, W, 5))
+    large_slots = [w for w in (level.large_waves or default_slots)
                    if w not in closed and w != 1]
     if not large_slots:
         large_slots = [w for w in range(W, 0, -1) if w not in closed][:1] or [W]
