@@ -44,6 +44,8 @@ void KSTransitionScene::sceneOrder()
 void KSTransitionScene::draw()
 {
     KSScene::draw();
+    if (!m_pInScene || !m_pOutScene)
+        return;
     if (m_bIsInSceneOnTop) {
         m_pOutScene->visit();
         m_pInScene->visit();
@@ -58,27 +60,33 @@ void KSTransitionScene::onEnter()
     KSScene::onEnter();
     // Touches begun while both scenes move are dropped, not delayed.
     KSDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(false);
-    m_pOutScene->onExitTransitionDidStart();
-    m_pInScene->onEnter();
+    if (m_pOutScene)
+        m_pOutScene->onExitTransitionDidStart();
+    if (m_pInScene)
+        m_pInScene->onEnter();
 }
 
 void KSTransitionScene::onExit()
 {
     KSScene::onExit();
     KSDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(true);
-    m_pOutScene->onExit();
-    m_pInScene->onEnterTransitionDidFinish();
+    if (m_pOutScene)
+        m_pOutScene->onExit();
+    if (m_pInScene)
+        m_pInScene->onEnterTransitionDidFinish();
 }
 
 void KSTransitionScene::cleanup()
 {
     KSScene::cleanup();
-    if (m_bIsSendCleanupToScene)
+    if (m_bIsSendCleanupToScene && m_pOutScene)
         m_pOutScene->cleanup();
 }
 
 void KSTransitionScene::finish()
 {
+    if (!m_pInScene || !m_pOutScene)
+        return;
     m_pInScene->setVisible(true);
     m_pInScene->setPosition(KSPoint(0.0f, 0.0f));
     m_pInScene->setScale(1.0f);

@@ -14,7 +14,8 @@ public:
     KSTransitionScene();
     ~KSTransitionScene() override;
 
-    // The outgoing scene is the running one, or a new empty scene when none
+    // Without this set-up (plain init) the transition has no scenes and
+    // draws and notifies nothing. The outgoing scene is the running one, or a new empty scene when none
     // runs. A null incoming scene or the running scene itself is refused.
     virtual bool initWithDuration(float duration, KSScene* scene);
     // Whether the incoming scene is drawn after the outgoing one.
