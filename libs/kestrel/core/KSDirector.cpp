@@ -18,6 +18,9 @@
 #include "nodes/KSScene.h"
 #include "nodes/KSTransitionScene.h"
 #include "platform/KSLog.h"
+#include "textures/KSShaderCache.h"
+#include "textures/KSTextureCache.h"
+#include "textures/ksGLStateCache.h"
 
 #include <atomic>
 #include <typeinfo>
@@ -300,7 +303,12 @@ void KSDirector::purgeDirector()
 
     stopAnimation();
 
+    ksDrawFree();
+    KSTextureCache::purgeSharedTextureCache();
+    KSShaderCache::purgeSharedShaderCache();
     KSConfiguration::purgeConfiguration();
+    // After the caches, whose programs and textures report to it.
+    ksGLInvalidateStateCache();
 
     if (m_pobOpenGLView) {
         m_pobOpenGLView->end();

@@ -1,5 +1,7 @@
 #include "nodes/KSNode.h"
 
+#include "textures/KSGLProgram.h"
+
 #include "actions/KSAction.h"
 #include "base/KSArray.h"
 #include "base/KSComponentContainer.h"
@@ -10,6 +12,7 @@
 #include "core/KSScheduler.h"
 #include "core/KSTouch.h"
 #include "math/mxGLMatrix.h"
+#include "textures/KSGLProgram.h"
 
 #include <cmath>
 
@@ -47,6 +50,7 @@ KSNode::~KSNode()
     KS_SAFE_RELEASE(m_pScheduler);
     KS_SAFE_RELEASE(m_pUserObject);
     KS_SAFE_RELEASE(m_pCamera);
+    KS_SAFE_RELEASE(m_pShaderProgram);
     if (m_pChildren) {
         for (uint32_t i = 0; i < m_pChildren->count(); ++i) {
             KSNode* child = childAt(m_pChildren, i);
@@ -195,6 +199,13 @@ void KSNode::setUserObject(KSObject* object)
     KS_SAFE_RETAIN(object);
     KS_SAFE_RELEASE(m_pUserObject);
     m_pUserObject = object;
+}
+
+void KSNode::setShaderProgram(KSGLProgram* program)
+{
+    KS_SAFE_RETAIN(program);
+    KS_SAFE_RELEASE(m_pShaderProgram);
+    m_pShaderProgram = program;
 }
 
 void KSNode::addChild(KSNode* child)

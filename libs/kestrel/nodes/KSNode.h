@@ -18,6 +18,7 @@ class KSArray;
 class KSCamera;
 class KSComponent;
 class KSComponentContainer;
+class KSGLProgram;
 class KSScheduler;
 class KSTouch;
 
@@ -117,6 +118,9 @@ public:
     // Retained.
     virtual KSObject* getUserObject() const { return m_pUserObject; }
     virtual void setUserObject(KSObject* object);
+    // The program drawing nodes use; retained.
+    virtual KSGLProgram* getShaderProgram() const { return m_pShaderProgram; }
+    virtual void setShaderProgram(KSGLProgram* program);
 
     // Life cycle: entering runs children first, exiting the node first.
     virtual bool isRunning() const { return m_bRunning; }
@@ -203,6 +207,7 @@ protected:
     void* m_pUserData = nullptr;
     KSObject* m_pUserObject = nullptr;
     KSCamera* m_pCamera = nullptr;
+    KSGLProgram* m_pShaderProgram = nullptr;
     uint32_t m_uGLServerState = 0;
     uint32_t m_uOrderOfArrival = 0;
     KSScheduler* m_pScheduler = nullptr;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/linux/KSImageDecoder.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kestrel {
+
+// How a text is drawn: font, fill, and the optional shadow and stroke.
+struct KSTextStyle {
+    std::string fontName;
+    int32_t fontSize = 0;
+    float fill[3] = {1.0f, 1.0f, 1.0f};
+    bool shadow = false;
+    float shadowOffsetX = 0.0f;
+    float shadowOffsetY = 0.0f;
+    bool stroke = false;
+    float strokeColor[3] = {1.0f, 1.0f, 1.0f};
+    float strokeSize = 0.0f;
+};
+
+// Measures and draws text with Pango and Cairo. Font names lose their folder
+// and extension; a family that does not exist falls back to one that covers
+// Chinese, and fontconfig's aliases give "Arial" and "Helvetica" their
+// metric-compatible Liberation faces.
+class KSTextRenderer {
+public:
+    // The Pango family list for a font name (path and extension dropped).
+    static std::string familyList(const std::string& fontName);
+    // Widest line and the sum of the line heights, each line wrapped at
+    // width when width > 0.
+    static bool measure(const std::string& text, const KSTextStyle& style, uint32_t width, float& textWidth,
+                        float& textHeight);
+    // Draws into a premultiplied RGBA canvas laid out by KSTextLayout; false
+    // for a canvas larger than maxSide either way.
+    static bool render(const std::string& text, uint32_t width, uint32_t height, uint32_t align,
+                       const KSTextStyle& style, uint32_t maxSide, KSDecodedImage& out);
+};
+
+} // namespace kestrel
