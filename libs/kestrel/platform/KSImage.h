@@ -36,8 +36,9 @@ enum ETextAlign : uint32_t {
 // hold premultiplied colour. A failed initialisation leaves the image as it was.
 class KSImage : public KSObject {
 public:
-    // Larger pictures are refused before anything is allocated.
-    static constexpr uint32_t kMaxSide = 16384;
+    // Sides must fit the 16-bit size fields; larger pictures are refused
+    // before anything is allocated.
+    static constexpr uint32_t kMaxSide = 65535;
 
     KSImage() = default;
     ~KSImage() override;
