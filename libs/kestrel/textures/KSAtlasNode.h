@@ -2,6 +2,7 @@
 
 #include "nodes/KSNodeRGBA.h"
 #include "textures/KSTextureProtocol.h"
+#include "textures/ksQuad.h"
 
 #include <cstdint>
 

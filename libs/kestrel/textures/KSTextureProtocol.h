@@ -1,20 +1,10 @@
 #pragma once
 
-#include "textures/ksQuad.h"
+#include "nodes/KSBlendProtocol.h"
 
 namespace kestrel {
 
 class KSTexture2D;
-
-// Nodes whose blending can be set.
-class KSBlendProtocol {
-public:
-    virtual void setBlendFunc(_ccBlendFunc blendFunc) = 0;
-    virtual _ccBlendFunc getBlendFunc() = 0;
-
-protected:
-    ~KSBlendProtocol() = default;
-};
 
 // Nodes drawn with one texture.
 class KSTextureProtocol : public KSBlendProtocol {

@@ -1,17 +1,11 @@
 #pragma once
 
+#include "base/ksTypes.h"
 #include "platform/KSGL.h"
 
 #include <cstdint>
 
 namespace kestrel {
-
-struct ksColor4B {
-    uint8_t r;
-    uint8_t g;
-    uint8_t b;
-    uint8_t a;
-};
 
 struct ksVertex3F {
     float x;
@@ -41,12 +35,6 @@ struct ksQuad {
 
 static_assert(sizeof(ksQuadVertex) == 24, "vertex layout is fixed");
 static_assert(sizeof(ksQuad) == 96, "quad layout is fixed");
-
-// Source and destination blend factors.
-struct _ccBlendFunc {
-    GLenum src;
-    GLenum dst;
-};
 
 // Premultiplied textures and the default.
 constexpr _ccBlendFunc kKSBlendFuncPremultiplied{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
