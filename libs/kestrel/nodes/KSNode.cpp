@@ -1,13 +1,11 @@
 #include "nodes/KSNode.h"
 
-#include "textures/KSGLProgram.h"
-
 #include "actions/KSAction.h"
 #include "base/KSArray.h"
 #include "base/KSComponentContainer.h"
 #include "base/KSMacros.h"
-#include "core/KSCamera.h"
 #include "core/KSActionManager.h"
+#include "core/KSCamera.h"
 #include "core/KSDirector.h"
 #include "core/KSScheduler.h"
 #include "core/KSTouch.h"
