@@ -15,6 +15,20 @@ import os
 import sys
 
 SMALL_KINDS = set(range(18, 34))
+# Shares of the kinds given to free entries, over all drafted levels: each
+# free entry takes the level's kind that lags its share most, so that kinds
+# 18-20 come more often than 31-33, as in the levels given in full.
+SMALL_SHARES = {18: 0.2, 19: 0.19, 20: 0.2, 31: 0.156, 32: 0.146, 33: 0.12,
+                21: 0.004, 23: 0.003, 25: 0.002, 27: 0.006}
+LARGE_SHARES = {36: 0.21, 37: 0.15, 38: 0.09, 39: 0.3, 40: 0.2, 41: 0.07}
+drafted_kinds = {}
+
+
+def lagging_kind(kinds, shares):
+    """The kind furthest behind its share; counts the choice."""
+    kind = min(kinds, key=lambda k: (drafted_kinds.get(k, 0) / shares.get(k, 0.05), kinds.index(k)))
+    drafted_kinds[kind] = drafted_kinds.get(kind, 0) + 1
+    return kind
 
 
 def theme_of(level):
@@ -164,7 +178,7 @@ def kind_scale(kind):
     return 1.0
 
 
-def draft_plain(level, drafted):
+def draft_plain(level, drafted, shape=True):
     W = level.waves
     ex = level.expect
     total_entries = int(ex['entries'])
@@ -391,7 +405,23 @@ def draft_plain(level, drafted):
         if w in closed or any(e.kind not in SMALL_KINDS for p in (1, 2) for e in per.get((w, p), [])):
             continue
         p = 1 if w in layout[1] else 2
-        add(DraftEntry(w, p, fillers[i % len(fillers)], None, float(4 + w), False))
+        if shape:
+            have = [e.kind for q in (1, 2) for e in per.get((w, q), []) if e.kind not in SMALL_KINDS]
+            kind = lagging_kind([k for k in fillers if k not in have] or fillers, LARGE_SHARES)
+        else:
+            kind = fillers[i % len(fillers)]
+        add(DraftEntry(w, p, kind, None, float(4 + w), False))
+    if shape and not level.small_per_wave and not level.large:
+        # A second group of large monsters in each open large wave; the kinds
+        # the table uses most go first.
+        for w in level.large_waves or default_slots:
+            if w in closed or w == 1 or not fillers:
+                continue
+            p = 1 if w in layout[1] else 2
+            have = [e.kind for q in (1, 2) for e in per.get((w, q), []) if e.kind not in SMALL_KINDS]
+            choices = [k for k in fillers if k not in have] or fillers
+            kind = lagging_kind(choices, LARGE_SHARES)
+            add(DraftEntry(w, p, kind, min(max(2, cmin), cmax), float(4 + w), False))
 
     # Entry counts per path.
     targets = {1: total_entries - path2_entries, 2: path2_entries}
@@ -453,12 +483,15 @@ def draft_plain(level, drafted):
                     k = needed_small.pop(0)
                 else:
                     wave_kinds = [e.kind for e in per.get((w, p), [])]
-                    k = small[turn % len(small)]
-                    for step in range(len(small)):
-                        cand = small[(turn + step) % len(small)]
-                        if cand not in wave_kinds:
-                            k = cand
-                            break
+                    if shape:
+                        k = lagging_kind([c for c in small if c not in wave_kinds] or small, SMALL_SHARES)
+                    else:
+                        k = small[turn % len(small)]
+                        for step in range(len(small)):
+                            cand = small[(turn + step) % len(small)]
+                            if cand not in wave_kinds:
+                                k = cand
+                                break
                     turn += 1
                 add(DraftEntry(w, p, k, None, None, False))
     if needed_small:
@@ -571,7 +604,16 @@ def draft_level(level, drafted):
         return draft_copy(level, drafted)
     if 'mirror' in keys:
         return draft_mirrored(level, drafted)
-    return draft_plain(level, drafted)
+    return shaped(draft_plain, level, drafted)
+
+
+def shaped(draft, level, drafted):
+    """Drafts with the table-shaping choices, or without them where they
+    leave no room for the level's stated counts."""
+    try:
+        return draft(level, drafted)
+    except SystemExit:
+        return draft(level, drafted, shape=False)
 
 
 def draft_mirrored(level, drafted):
@@ -590,7 +632,7 @@ def draft_mirrored(level, drafted):
     path_one.draft = [d for d in level.draft if d[0] not in MIRROR_KEYS + ('split', 'layout')
                       and not (d[0] == 'fix' and d[2] == '2')]
     path_one.strays = []
-    first = draft_plain(path_one, drafted)
+    first = shaped(draft_plain, path_one, drafted)
 
     result = []
     for w in range(1, level.waves + 1):
