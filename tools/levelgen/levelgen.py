@@ -408,10 +408,12 @@ def draft_plain(level, drafted, shape=True):
         if shape:
             have = [e.kind for q in (1, 2) for e in per.get((w, q), []) if e.kind not in SMALL_KINDS]
             kind = lagging_kind([k for k in fillers if k not in have] or fillers, LARGE_SHARES)
+            # Every other group of large monsters comes three strong.
+            count = 3 if cmax >= 3 and drafted_kinds[kind] % 2 == 0 else None
         else:
-            kind = fillers[i % len(fillers)]
-        add(DraftEntry(w, p, kind, None, float(4 + w), False))
-    if shape and not level.small_per_wave and not level.large:
+            kind, count = fillers[i % len(fillers)], None
+        add(DraftEntry(w, p, kind, count, float(4 + w), False))
+    if shape and not level.small_per_wave and not level.large and not getattr(level, 'mirrored', False):
         # A second group of large monsters in each open large wave; the kinds
         # the table uses most go first.
         for w in level.large_waves or default_slots:
@@ -538,14 +540,23 @@ def draft_plain(level, drafted, shape=True):
     for e in entries:
         if e.count is None and e.kind not in SMALL_KINDS:
             e.count = 1 if e.kind >= 42 else max(cmin, 1)
+            if shape and 36 <= e.kind <= 41 and cmax >= 2:
+                # Every third group of large monsters comes three strong.
+                drafted_kinds['groups'] = drafted_kinds.get('groups', 0) + 1
+                if drafted_kinds['groups'] % 3 == 0 and cmax >= 3:
+                    e.count = max(e.count, 3)
     stray_monsters = sum(s[1][3] for s in level.strays)
     if level.small_per_wave:
         for w in range(1, W + 1):
             es = [e for e in entries if e.wave == w and e.kind in SMALL_KINDS]
             open_es = [e for e in es if e.count is None]
             left = level.small_per_wave[w - 1] - sum(e.count for e in es if e.count is not None)
-            spread(open_es, left, max(cmin, 1), cmax, level)
+            spread(open_es, left, max(cmin, 1), cmax, level, shape)
         fix_extremes(entries, cmin, cmax, level, per_wave=True)
+        if shape:
+            for w in range(1, W + 1):
+                reshape_entries([e for e in entries if e.wave == w and not e.fixed and e.kind in SMALL_KINDS],
+                                max(cmin, 1), cmax)
     else:
         for p in (1, 2) if two_path else (1,):
             es = [e for e in entries if e.path == p]
@@ -558,8 +569,12 @@ def draft_plain(level, drafted, shape=True):
             if goal is None:
                 goal = monsters - sum(e.count for e in entries if e.path == 1)
             left = goal - sum(e.count for e in es if e.count is not None)
-            spread([e for e in es if e.count is None], left, cmin, cmax, level)
+            spread([e for e in es if e.count is None], left, cmin, cmax, level, shape)
         fix_extremes(entries, cmin, cmax, level, per_wave=False)
+        if shape:
+            for p in (1, 2):
+                reshape_entries([e for e in entries if e.path == p and not e.fixed and e.kind in SMALL_KINDS],
+                                max(cmin, 1), cmax)
 
     # Factors.
     for e in entries:
@@ -632,6 +647,7 @@ def draft_mirrored(level, drafted):
     path_one.draft = [d for d in level.draft if d[0] not in MIRROR_KEYS + ('split', 'layout')
                       and not (d[0] == 'fix' and d[2] == '2')]
     path_one.strays = []
+    path_one.mirrored = True
     first = shaped(draft_plain, path_one, drafted)
 
     result = []
@@ -747,7 +763,7 @@ def make_nonwhole(entries, wanted, W, level):
         raise SystemExit('level %d: cannot give %d more factors hundredths' % (level.number, need))
 
 
-def spread(entries, total, lo, hi, level):
+def spread(entries, total, lo, hi, level, shape=False):
     """Shares `total` monsters among the entries, favouring the counts the
     table uses most (5, then 10, 4, 8, 2, 6)."""
     n = len(entries)
@@ -788,6 +804,38 @@ def spread(entries, total, lo, hi, level):
         pass
     for e, count in zip(entries, counts):
         e.count = count
+
+
+# Pairs of counts traded for pairs of the same sum, and the share of the
+# chances each trade takes: the table favours 8 and 2, 4 and 10 over runs of 5.
+COUNT_TRADES = [((7, 5), (8, 4), 1.0), ((7, 7), (8, 6), 0.3), ((7, 7), (10, 4), 0.25), ((6, 6), (8, 4), 0.2), ((6, 6), (10, 2), 0.04),
+                ((5, 5), (8, 2), 0.13), ((5, 5), (4, 6), 0.04), ((4, 4), (2, 6), 0.08)]
+trade_credit = {}
+
+
+def reshape_entries(entries, lo, hi):
+    counts = [e.count for e in entries]
+    reshape_counts(counts, lo, hi)
+    for e, count in zip(entries, counts):
+        e.count = count
+
+
+def reshape_counts(counts, lo, hi):
+    """Trades pairs of counts (same sum) towards the table's count shares."""
+    for before, after, rate in COUNT_TRADES:
+        if not all(lo <= c <= hi for c in after):
+            continue
+        i = 0
+        while i < len(counts):
+            j = next((j for j in range(i + 1, len(counts))
+                      if sorted((counts[i], counts[j])) == sorted(before)), None)
+            if j is not None:
+                credit = trade_credit.get(before + after, 0.0) + rate
+                if credit >= 1.0:
+                    credit -= 1.0
+                    counts[i], counts[j] = after
+                trade_credit[before + after] = credit
+            i += 1
 
 
 def fix_extremes(entries, cmin, cmax, level, per_wave):
