@@ -15,18 +15,30 @@ import os
 import sys
 
 SMALL_KINDS = set(range(18, 34))
+# Factor of kinds 18-20 in the last wave, per theme, where the level's last
+# wave does not tell it.
+DEFAULT_LAST_FACTOR = {1: 1000.0, 2: 1800.0, 3: 2000.0, 4: 2500.0}
+# Levels whose factors are all whole numbers; elsewhere a share of the free
+# entries gets hundredths, unless the level states their number.
+ALL_WHOLE = {15} | set(range(31, 51))
+NONWHOLE_SHARE = 0.52
 # Shares of the kinds given to free entries, over all drafted levels: each
 # free entry takes the level's kind that lags its share most, so that kinds
 # 18-20 come more often than 31-33, as in the levels given in full.
 SMALL_SHARES = {18: 0.2, 19: 0.19, 20: 0.2, 31: 0.156, 32: 0.146, 33: 0.12,
-                21: 0.004, 23: 0.003, 25: 0.002, 27: 0.006}
+                21: 0.05, 23: 0.05, 25: 0.02, 27: 0.06}
 LARGE_SHARES = {36: 0.21, 37: 0.15, 38: 0.09, 39: 0.3, 40: 0.2, 41: 0.07}
 drafted_kinds = {}
+expected = {}
 
 
 def lagging_kind(kinds, shares):
-    """The kind furthest behind its share; counts the choice."""
-    kind = min(kinds, key=lambda k: (drafted_kinds.get(k, 0) / shares.get(k, 0.05), kinds.index(k)))
+    """The kind furthest behind its share of the choices it took part in;
+    counts the choice."""
+    total = sum(shares.get(k, 0.05) for k in kinds)
+    for k in kinds:
+        expected[k] = expected.get(k, 0.0) + shares.get(k, 0.05) / total
+    kind = min(kinds, key=lambda k: (drafted_kinds.get(k, 0) - expected[k], kinds.index(k)))
     drafted_kinds[kind] = drafted_kinds.get(kind, 0) + 1
     return kind
 
@@ -167,6 +179,7 @@ class DraftEntry:
     def __init__(self, wave, path, kind, count, factor, fixed):
         self.wave, self.path, self.kind = wave, path, kind
         self.count, self.factor, self.fixed = count, factor, fixed
+        self.given = factor is not None
 
 
 def kind_scale(kind):
@@ -200,6 +213,9 @@ def draft_plain(level, drafted, shape=True):
     pattern = False
     decimals = False
     nonwhole = level.nonwhole
+    span = None
+    scaled_kinds = []
+    unshared = []
     anchors = None
     f_first = f_last = None
     for d in level.draft:
@@ -242,6 +258,22 @@ def draft_plain(level, drafted, shape=True):
             pattern = True
         elif d[0] == 'anchors':
             anchors = sorted((int(t.split(':')[0]), parse_float(t.split(':')[1])) for t in d[1:])
+        elif d[0] == 'hundredths':
+            span = (parse_float(d[1]), parse_float(d[2]))
+        elif d[0] == 'scaled':
+            kind, scale = int(d[1]), parse_float(d[2])
+            for w in (int(t) for t in d[3:]):
+                scaled_kinds.append((w, kind, scale))
+                if not any(e.wave == w and e.path == 1 and e.kind in (18, 19, 20) for e in fixes):
+                    fixes.append(DraftEntry(w, 1, 18, None, None, True))
+                if not any(e.wave == w and e.path == 1 and e.kind == kind for e in fixes):
+                    fixes.append(DraftEntry(w, 1, kind, None, None, True))
+        elif d[0] == 'unshared':
+            w, p = int(d[1]), int(d[2])
+            unshared.append((w, p))
+            for kind in (18, 20):
+                if not any(e.wave == w and e.path == p and e.kind == kind for e in fixes):
+                    fixes.append(DraftEntry(w, p, kind, None, None, True))
         elif d[0] == 'decimals':
             decimals = True
         elif d[0] == 'copywaves':
@@ -293,7 +325,7 @@ def draft_plain(level, drafted, shape=True):
     if f_first is None:
         f_first = base_of(first_items, 10.0)
     if f_last is None:
-        f_last = base_of(last_items, f_first * 100)
+        f_last = base_of(last_items, DEFAULT_LAST_FACTOR[level.theme] if shape else f_first * 100)
 
     def base(w):
         if anchors:
@@ -310,6 +342,11 @@ def draft_plain(level, drafted, shape=True):
         return f_first * math.pow(f_last / f_first, ratio)
 
     def small_factor(kind, w):
+        value = plain_small_factor(kind, w)
+        # Kinds that split start at 20 times their base hit points.
+        return max(value, 20.0) if shape and 21 <= kind <= 29 else value
+
+    def plain_small_factor(kind, w):
         if decimals and w > 1:
             # Two decimals that never make a whole number.
             value = round(base(w) * kind_scale(kind), 2)
@@ -453,6 +490,16 @@ def draft_plain(level, drafted, shape=True):
         # Larger waves first when the theme gives monsters per wave.
         if level.small_per_wave:
             flexible.sort(key=lambda w: -level.small_per_wave[w - 1])
+        if shape and not level.small_per_wave:
+            # The smallest waves grow first, so that most waves hold two or
+            # three entries.
+            def size(w):
+                placed = sum(len(per.get((w, q), [])) for q in (1, 2))
+                return placed + slots[w] + free.get(1, {}).get(w, 0)
+            while rest > 0 and flexible:
+                w = min(flexible, key=lambda w: (size(w), flexible.index(w)))
+                slots[w] += 1
+                rest -= 1
         i = 0
         while rest > 0 and flexible:
             w = flexible[i % len(flexible)]
@@ -573,8 +620,11 @@ def draft_plain(level, drafted, shape=True):
         fix_extremes(entries, cmin, cmax, level, per_wave=False)
         if shape:
             for p in (1, 2):
-                reshape_entries([e for e in entries if e.path == p and not e.fixed and e.kind in SMALL_KINDS],
-                                max(cmin, 1), cmax)
+                free_small = [e for e in entries if e.path == p and not e.fixed and e.kind in SMALL_KINDS]
+                reshape_entries(free_small, max(cmin, 1), cmax)
+                # Waves grow: the smaller groups come first.
+                for e, count in zip(free_small, sorted(e.count for e in free_small)):
+                    e.count = count
 
     # Factors.
     for e in entries:
@@ -601,8 +651,28 @@ def draft_plain(level, drafted, shape=True):
                         e.fixed and e.kind not in SMALL_KINDS):
                     e.factor = f
 
+    def apply_scaled():
+        # Kind at a stated multiple of the wave's factor of kinds 18-20, to
+        # the hundredth, and never a whole number.
+        for w, kind, scale in scaled_kinds:
+            base_entry = next(e for e in entries if e.wave == w and e.path == 1 and e.kind in (18, 19, 20))
+            for e in entries:
+                if e.wave == w and e.path == 1 and e.kind == kind:
+                    e.factor = round(base_entry.factor * scale, 2)
+                    if e.factor == int(e.factor):
+                        e.factor = round(e.factor + 0.01, 2)
+    apply_scaled()
+    for w, p in unshared:
+        plain = [e for e in entries if e.wave == w and e.path == p and e.kind in (18, 19, 20)]
+        if len(set(e.factor for e in plain)) == 1:
+            plain[-1].factor = float(math.floor(plain[-1].factor * 1.1) + 1)
+    if nonwhole is None and shape and level.number not in ALL_WHOLE and not (pattern or decimals):
+        # Levels that state no number of such factors get a share of them.
+        candidates = [e for e in entries if not e.fixed and e.kind in SMALL_KINDS and 1 < e.wave < W]
+        nonwhole = sum(1 for e in entries if e.factor != int(e.factor)) + int(NONWHOLE_SHARE * len(candidates))
     if nonwhole is not None:
-        make_nonwhole(entries, nonwhole, W, level)
+        make_nonwhole(entries, nonwhole, W, level, span)
+        apply_scaled()
 
     result = [(e.wave, e.path, e.kind, e.count, e.factor) for e in entries]
     for pos, entry in sorted(level.strays):
@@ -728,7 +798,7 @@ def draft_copy(level, drafted):
     return result
 
 
-def make_nonwhole(entries, wanted, W, level):
+def make_nonwhole(entries, wanted, W, level, span=None):
     """Gives exactly `wanted` entries a factor with hundredths. Kinds 31-33
     change one by one; kinds 18-20 of a wave and path change together, so that
     they keep sharing one factor."""
@@ -738,7 +808,7 @@ def make_nonwhole(entries, wanted, W, level):
     groups = []
     shared = {}
     for e in entries:
-        if e.fixed or e.wave in (1, W) or e.kind not in SMALL_KINDS or e.factor != int(e.factor):
+        if (e.fixed and e.given) or e.wave in (1, W) or e.kind not in SMALL_KINDS or e.factor != int(e.factor):
             continue
         if e.kind in (18, 19, 20):
             shared.setdefault((e.wave, e.path), []).append(e)
@@ -746,6 +816,21 @@ def make_nonwhole(entries, wanted, W, level):
             groups.append([e])
     groups.extend(shared.values())
     groups.sort(key=lambda g: (g[0].wave, g[0].path))
+    if span:
+        # The groups nearest the ends of the stated span take them exactly;
+        # the others must stay inside it.
+        for end in span:
+            if need == 0 or any(e.factor == end for e in entries):
+                continue
+            fits = [g for g in groups if len(g) <= need]
+            if not fits:
+                break
+            group = min(fits, key=lambda g: abs(g[0].factor - end))
+            for e in group:
+                e.factor = end
+            need -= len(group)
+            groups.remove(group)
+        groups = [g for g in groups if span[0] <= g[0].factor and g[0].factor + 1 <= span[1]]
     # Spread the changes over the level: every other group first.
     order = groups[::2] + groups[1::2]
     serial = 0
