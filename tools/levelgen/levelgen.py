@@ -21,15 +21,31 @@ DEFAULT_LAST_FACTOR = {1: 1000.0, 2: 1800.0, 3: 2000.0, 4: 2500.0}
 # Levels whose factors are all whole numbers; elsewhere a share of the free
 # entries gets hundredths, unless the level states their number.
 ALL_WHOLE = {15} | set(range(31, 51))
-NONWHOLE_SHARE = 0.52
+NONWHOLE_SHARE = 0.545
+# Share of the open large waves that get a third large group.
+THIRD_LARGE_SHARE = 0.35
+# Share of the waves with one entry of kinds 18-20 that take a second one.
+PLAIN_PAIR_SHARE = 0.45
+# Share of the groups of kinds 18-20 (one wave and path) that, in levels free
+# to, take hundredths entry by entry and so no longer share one factor.
+SPLIT_GROUP_SHARE = 0.3
+# Levels whose kinds 18-20 of one wave and path share one factor.
+SHARING_LEVELS = {4, 6, 7, 10, 15, 17, 19, 20, 22, 24, 29, 30} | set(range(31, 51))
 # Shares of the kinds given to free entries, over all drafted levels: each
 # free entry takes the level's kind that lags its share most, so that kinds
 # 18-20 come more often than 31-33, as in the levels given in full.
-SMALL_SHARES = {18: 0.2, 19: 0.19, 20: 0.2, 31: 0.156, 32: 0.146, 33: 0.12,
+SMALL_SHARES = {18: 0.175, 19: 0.175, 20: 0.175, 31: 0.16, 32: 0.165, 33: 0.125,
                 21: 0.05, 23: 0.05, 25: 0.02, 27: 0.06}
-LARGE_SHARES = {36: 0.21, 37: 0.15, 38: 0.09, 39: 0.3, 40: 0.2, 41: 0.07}
+LARGE_SHARES = {36: 0.22, 37: 0.19, 38: 0.08, 39: 0.33, 40: 0.17, 41: 0.05}
 drafted_kinds = {}
 expected = {}
+
+
+def take_turn(name, share):
+    """True for the given share of the calls under one name, evenly spread."""
+    credit = trade_credit.get(name, 0.0) + share
+    trade_credit[name] = credit - 1.0 if credit >= 1.0 else credit
+    return credit >= 1.0
 
 
 def lagging_kind(kinds, shares):
@@ -215,6 +231,7 @@ def draft_plain(level, drafted, shape=True):
     nonwhole = level.nonwhole
     span = None
     scaled_kinds = []
+    dips = set()
     unshared = []
     anchors = None
     f_first = f_last = None
@@ -268,6 +285,8 @@ def draft_plain(level, drafted, shape=True):
                     fixes.append(DraftEntry(w, 1, 18, None, None, True))
                 if not any(e.wave == w and e.path == 1 and e.kind == kind for e in fixes):
                     fixes.append(DraftEntry(w, 1, kind, None, None, True))
+        elif d[0] == 'dip':
+            dips.add(int(d[1]))
         elif d[0] == 'unshared':
             w, p = int(d[1]), int(d[2])
             unshared.append((w, p))
@@ -328,6 +347,12 @@ def draft_plain(level, drafted, shape=True):
         f_last = base_of(last_items, DEFAULT_LAST_FACTOR[level.theme] if shape else f_first * 100)
 
     def base(w):
+        if w in dips:
+            # A breather: the wave before it, a tenth weaker.
+            return 0.9 * base(w - 1)
+        return curve(w)
+
+    def curve(w):
         if anchors:
             # Geometric between the stated waves, flat beyond them.
             if w <= anchors[0][0]:
@@ -459,8 +484,11 @@ def draft_plain(level, drafted, shape=True):
             p = 1 if w in layout[1] else 2
             have = [e.kind for q in (1, 2) for e in per.get((w, q), []) if e.kind not in SMALL_KINDS]
             choices = [k for k in fillers if k not in have] or fillers
-            kind = lagging_kind(choices, LARGE_SHARES)
-            add(DraftEntry(w, p, kind, min(max(2, cmin), cmax), float(4 + w), False))
+            for _ in range(2 if take_turn('third large', THIRD_LARGE_SHARE) else 1):
+                have = [e.kind for q in (1, 2) for e in per.get((w, q), []) if e.kind not in SMALL_KINDS]
+                choices = [k for k in fillers if k not in have] or fillers
+                kind = lagging_kind(choices, LARGE_SHARES)
+                add(DraftEntry(w, p, kind, min(max(2, cmin), cmax), float(4 + w), False))
 
     # Entry counts per path.
     targets = {1: total_entries - path2_entries, 2: path2_entries}
@@ -533,7 +561,13 @@ def draft_plain(level, drafted, shape=True):
                 else:
                     wave_kinds = [e.kind for e in per.get((w, p), [])]
                     if shape:
-                        k = lagging_kind([c for c in small if c not in wave_kinds] or small, SMALL_SHARES)
+                        fresh = [c for c in small if c not in wave_kinds] or small
+                        # A wave with one entry of kinds 18-20 takes another.
+                        plain = [c for c in fresh if c in (18, 19, 20)]
+                        if plain and sum(1 for c in wave_kinds if c in (18, 19, 20)) == 1 \
+                                and len(wave_kinds) == 1 and take_turn('plain pair', PLAIN_PAIR_SHARE):
+                            fresh = plain
+                        k = lagging_kind(fresh, SMALL_SHARES)
                     else:
                         k = small[turn % len(small)]
                         for step in range(len(small)):
@@ -814,7 +848,11 @@ def make_nonwhole(entries, wanted, W, level, span=None):
             shared.setdefault((e.wave, e.path), []).append(e)
         else:
             groups.append([e])
-    groups.extend(shared.values())
+    for group in shared.values():
+        if len(group) > 1 and level.number not in SHARING_LEVELS and take_turn('split group', SPLIT_GROUP_SHARE):
+            groups.extend([e] for e in group)
+        else:
+            groups.append(group)
     groups.sort(key=lambda g: (g[0].wave, g[0].path))
     if span:
         # The groups nearest the ends of the stated span take them exactly;
