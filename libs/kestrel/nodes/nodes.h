@@ -2,7 +2,11 @@
 
 // Public headers of nodes/.
 #include "nodes/KSBlendProtocol.h"
+#include "nodes/KSLabelAtlas.h"
+#include "nodes/KSLabelBMFont.h"
+#include "nodes/KSLabelProtocol.h"
 #include "nodes/KSLayer.h"
+#include "nodes/KSLayerColor.h"
 #include "nodes/KSLayerRGBA.h"
 #include "nodes/KSMenu.h"
 #include "nodes/KSMenuItem.h"
