@@ -1,0 +1,24 @@
+#pragma once
+
+#include "base/KSPoint.h"
+#include "nodes/KSNode.h"
+
+class Goods;
+
+// The battle's effect layer: clouds, rewards, banners and marks.
+class AnimeFamily : public kestrel::KSNode {
+public:
+    static AnimeFamily* create();
+
+    // Variant 1 building, 2 large monsters, 0 other monsters.
+    virtual void playCloudEffect(kestrel::KSPoint point, int variant);
+    // Positive values show gold (or seconds), negative values gems.
+    virtual void showRewardEffect(kestrel::KSPoint point, int value);
+    virtual void showLastWaveTip();
+    virtual void setTargetMark(Goods* target, bool on);
+    virtual void showUpgradeArrow(kestrel::KSPoint point);
+    virtual void hideUpgradeArrow(kestrel::KSPoint point);
+
+protected:
+    AnimeFamily() = default;
+};

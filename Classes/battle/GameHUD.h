@@ -1,0 +1,22 @@
+#pragma once
+
+#include "nodes/KSNode.h"
+
+// The battle's overlay: gold and wave labels, mission marks and the battle
+// clock.
+class GameHUD : public kestrel::KSNode {
+public:
+    static GameHUD* create();
+
+    virtual void setMoneyLabel(int gold);
+    // Shown as two digits.
+    virtual void setWaveLabel(int wave);
+    // Mission position 1..3: 2 succeeded, 3 failed.
+    virtual void setMissionMark(int position, int mark);
+    // Starts the one-second battle clock.
+    void startBattleClock();
+    void battleClockTick(float dt);
+
+protected:
+    GameHUD() = default;
+};

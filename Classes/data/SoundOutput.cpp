@@ -1,0 +1,32 @@
+#include "data/SoundOutput.h"
+
+#include "AudioFacade.h"
+
+namespace {
+
+class FacadeSoundOutput : public SoundOutput {
+public:
+    uint32_t playEffect(const char* path) override { return facade()->playEffect(path, false); }
+    bool isEffectCountCapped() override { return facade()->isEffectCountCapped(); }
+    void recycleEffects() override { facade()->recycleEffects(); }
+    void playMusic(const char* path, bool loop) override { facade()->playBackgroundMusic(path, loop); }
+    void stopMusic() override { facade()->stopBackgroundMusic(); }
+    void pauseMusic() override { facade()->pauseBackgroundMusic(); }
+    void resumeMusic() override { facade()->resumeBackgroundMusic(); }
+    bool isMusicPlaying() override { return facade()->isBackgroundMusicPlaying(); }
+
+private:
+    static KestrelAudio::AudioFacade* facade() { return KestrelAudio::AudioFacade::sharedEngine(); }
+};
+
+SoundOutput* g_installed = nullptr;
+
+} // namespace
+
+SoundOutput* SoundOutput::shared()
+{
+    static FacadeSoundOutput facadeOutput;
+    return g_installed ? g_installed : &facadeOutput;
+}
+
+void SoundOutput::setShared(SoundOutput* output) { g_installed = output; }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// Where the game's music and effects go: the audio facade in the game, a
+// recorder in tests.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+
+    virtual uint32_t playEffect(const char* path) = 0;
+    virtual bool isEffectCountCapped() = 0;
+    virtual void recycleEffects() = 0;
+    virtual void playMusic(const char* path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual bool isMusicPlaying() = 0;
+
+    // The installed output: the audio facade unless replaced.
+    static SoundOutput* shared();
+    // Installs a replacement (not owned); null restores the facade.
+    static void setShared(SoundOutput* output);
+};
