@@ -84,6 +84,8 @@ int Goods::getKind() const { return define ? define->id : 0; }
 
 bool Goods::hurt(TowerDefine* tower, int level, float factor)
 {
+    // A death takes the target off the field, which may free it.
+    retain();
     const bool aliveBefore = hitPoints >= 1;
     const bool killed = applyDamage(tower, level - 1, factor);
     DataModel* model = DataModel::getModel();
@@ -94,12 +96,14 @@ bool Goods::hurt(TowerDefine* tower, int level, float factor)
             if (model->battleLayer)
                 model->battleLayer->refreshAfterGoldChange(kBossKind);
         }
+        release();
         return false;
     }
     if (aliveBefore) {
         die();
         model->updateMissions(tower->id, getKind(), definitionGold(define), &name);
     }
+    release();
     return true;
 }
 
@@ -164,6 +168,9 @@ void Goods::onEffectFinished()
     if (runningEffects > 0 && --runningEffects > 0)
         return;
     runningEffects = kRemoved;
+    // A dead monster waits hidden in the pool for its next spawn.
+    if (getKind() >= DataModel::kFirstMonsterKind)
+        setVisible(false);
     DataModel::getModel()->removeGoods(this);
 }
 

@@ -267,7 +267,7 @@ float DataModel::getMercyFactor() const
 
 void DataModel::startFirstMove(Creep* creep, bool isNew)
 {
-    if (isNew) {
+    if (isNew || !creep->getParent()) {
         if (battleLayer)
             battleLayer->addChild(creep, kCreepZ);
     } else {
