@@ -143,10 +143,10 @@ protected:
     }
 
 public:
-    static kestrel::KSArray* entries(std::initializer_list<MonsterList*> list)
+    template <typename T> static kestrel::KSArray* entries(std::initializer_list<T*> list)
     {
         kestrel::KSArray* array = kestrel::KSArray::create();
-        for (MonsterList* entry : list) {
+        for (T* entry : list) {
             array->addObject(entry);
             entry->release();
         }
@@ -154,11 +154,10 @@ public:
     }
 
     static MapLevel* makeLevel(int theme, int waveCount, kestrel::KSArray* waveEntries, bool gate = false,
-                               int gateHp = 0, bool twoPath = false, kestrel::KSArray* missions = nullptr)
+                               int gateHp = 0, kestrel::KSArray* missions = nullptr)
     {
         kestrel::KSArray* kinds = kestrel::KSArray::create();
         kinds->addObject(kestrel::KSNumber::create(49.0f));
-        (void)twoPath;
         return MapLevel::create(theme, waveCount, 300, 1, 3, "made up", kinds, waveEntries, 1.0f, missions,
                                 kestrel::KSPoint(0, 0), 0, gate, gateHp);
     }
