@@ -179,8 +179,10 @@ void Goods::explode()
     DataModel* model = DataModel::getModel();
     const float radius = static_cast<float>(maxHitPoints);
     // Deaths remove obstacles from the list: walk a copy.
-    KSArray* standing = model->obstacles ? KSArray::createWithArray(model->obstacles) : nullptr;
+    KSArray* standing = KSArray::create();
     KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(model->obstacles, item)
+    standing->addObject(item);
     KS_ARRAY_FOREACH_REVERSE(standing, item)
     {
         auto* other = static_cast<Goods*>(item);

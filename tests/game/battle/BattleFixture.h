@@ -122,6 +122,9 @@ protected:
 
     void TearDown() override
     {
+        // A scene that never ran still holds its actions.
+        if (scene && !scene->isRunning())
+            scene->cleanup();
         director->end();
         director->mainLoop();
         DataModel::purgeModel();
