@@ -1,0 +1,117 @@
+#include "BattleFixture.h"
+
+#include "battle/GameOver.h"
+#include "data/ScreenshotCanvas.h"
+
+#include <fstream>
+
+using namespace kestrel;
+
+namespace {
+
+// Notes the tags it draws and writes them as the picture.
+class TagCanvas : public ScreenshotCanvas {
+public:
+    TagCanvas(std::vector<int>* drawn, bool* failSave) : m_drawn(drawn), m_failSave(failSave) {}
+    void begin() override { m_drawn->clear(); }
+    void draw(KSNode* node) override { m_drawn->push_back(node->getTag()); }
+    void end() override {}
+    bool saveToFile(const std::string& path) override
+    {
+        if (*m_failSave)
+            return false;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (int tag : *m_drawn)
+            out << tag << ' ';
+        return static_cast<bool>(out);
+    }
+
+private:
+    std::vector<int>* m_drawn;
+    bool* m_failSave;
+};
+
+class TagCanvasFactory : public ScreenshotCanvasFactory {
+public:
+    ScreenshotCanvas* createCanvas(int width, int height) override
+    {
+        sizes.emplace_back(width, height);
+        return new TagCanvas(&drawn, &failSave);
+    }
+    std::vector<std::pair<int, int>> sizes;
+    std::vector<int> drawn;
+    bool failSave = false;
+};
+
+class ScreenshotTest : public BattleTest {
+protected:
+    void SetUp() override
+    {
+        BattleTest::SetUp();
+        model->screenshotCanvases = &canvases;
+        model->setCurrentLevel(1);
+        ASSERT_NE(buildBattle(), nullptr);
+        for (int tag : {15, 7, 4, 61, 1001})
+            scene->addChild(KSNode::create(), 5, tag);
+    }
+
+    std::string picture() const { return readFile(dataFile("game.jpg")); }
+
+    TagCanvasFactory canvases;
+};
+
+TEST_F(ScreenshotTest, BattleSceneWithoutTheLeftOutChildren)
+{
+    model->saveScreenshot(false);
+    ASSERT_EQ(canvases.sizes.size(), 1u);
+    EXPECT_EQ(canvases.sizes[0], std::make_pair(960, 640));
+    EXPECT_EQ(picture(), "1 3 2 7 ");
+    EXPECT_FALSE(std::ifstream(dataFile("game.partial.jpg")).good());
+
+    // A second picture replaces the first.
+    scene->removeChildByTag(7);
+    model->saveScreenshot(false);
+    EXPECT_EQ(picture(), "1 3 2 ");
+}
+
+TEST_F(ScreenshotTest, PanelPictureNeedsTheWinPanel)
+{
+    model->saveScreenshot(true);
+    EXPECT_TRUE(canvases.sizes.empty());
+    EXPECT_FALSE(std::ifstream(dataFile("game.jpg")).good());
+
+    KSNode* panel = KSNode::create();
+    scene->addChild(panel, 1000, GameOver::kWinTag);
+    model->saveScreenshot(true);
+    EXPECT_FALSE(std::ifstream(dataFile("game.jpg")).good()) << "no panel content yet";
+
+    KSNode* content = KSNode::create();
+    panel->addChild(content, 0, 9999);
+    content->addChild(KSNode::create(), 0, 15);
+    content->addChild(KSNode::create(), 0, 21);
+    model->saveScreenshot(true);
+    EXPECT_EQ(picture(), "21 ");
+}
+
+TEST_F(ScreenshotTest, FailedWriteKeepsThePreviousPicture)
+{
+    model->saveScreenshot(false);
+    const std::string before = picture();
+    ASSERT_FALSE(before.empty());
+    canvases.failSave = true;
+    scene->removeChildByTag(7);
+    model->saveScreenshot(false);
+    EXPECT_EQ(picture(), before);
+
+    // Nothing to draw from without a battle or a canvas maker.
+    canvases.failSave = false;
+    model->screenshotCanvases = nullptr;
+    model->saveScreenshot(false);
+    EXPECT_EQ(picture(), before);
+    model->screenshotCanvases = &canvases;
+    model->battleLayer = nullptr;
+    model->saveScreenshot(false);
+    EXPECT_EQ(picture(), before);
+}
+
+} // namespace
