@@ -1,5 +1,6 @@
 #include "DemoScene.h"
 #include "DemoTapLayer.h"
+#include "DemoTextureLayer.h"
 #include "kestrel.h"
 #include "platform/linux/KSEGLHeadlessSurface.h"
 #include "platform/linux/KSSDLEventPump.h"
@@ -81,6 +82,9 @@ public:
         glClearColor(0.55f, 0.80f, 0.95f, 1.0f);
         scene = DemoScene::create();
         scene->retain();
+        const KSSize size = director->getWinSize();
+        if (DemoTextureLayer* pictures = DemoTextureLayer::create(size.width, size.height))
+            scene->addChild(pictures);
         tapLayer = DemoTapLayer::create();
         scene->addChild(tapLayer);
         director->runWithScene(scene);

@@ -10,6 +10,7 @@
 #include "textures/KSTextureProtocol.h"
 #include "textures/KSTexture2D.h"
 #include "textures/KSTexturePVR.h"
+#include "textures/KSTextureETC.h"
 #include "textures/KSTextureCache.h"
 #include "textures/KSTextureAtlas.h"
 #include "textures/KSAtlasNode.h"

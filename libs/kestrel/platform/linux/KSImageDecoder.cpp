@@ -177,6 +177,11 @@ bool KSImageDecoder::decodePNG(const uint8_t* data, size_t length, uint32_t maxS
     const png_uint_32 height = png_get_image_height(png, info);
     if (!sizeAllowed(width, height, maxSide))
         png_error(png, "size");
+    // Deflate packs at most 1032 bytes into one: a picture whose stored rows
+    // could not fit in the file is refused before its pixels are allocated.
+    const uint64_t storedBytes = (static_cast<uint64_t>(png_get_rowbytes(png, info)) + 1) * height;
+    if (storedBytes > static_cast<uint64_t>(length) * 1032)
+        png_error(png, "size beyond the data");
     const int colorType = png_get_color_type(png, info);
     const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
 
