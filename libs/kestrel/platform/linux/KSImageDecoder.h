@@ -20,7 +20,7 @@ struct KSDecodedImage {
 // more than maxPixels, give false.
 class KSImageDecoder {
 public:
-    static constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+    static constexpr uint64_t kMaxPixels = 16ull * 1024 * 1024;
 
     static bool decode(const uint8_t* data, size_t length, uint32_t maxSide, KSDecodedImage& out);
     // c := c x a / 255, rounded, for every pixel.
