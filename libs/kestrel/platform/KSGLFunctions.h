@@ -58,6 +58,7 @@ struct KSGLFunctions {
     void (*vertexAttribPointer)(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
                                 const void* pointer);
     void (*drawElements)(GLenum mode, GLsizei count, GLenum type, const void* indices);
+    void (*drawArrays)(GLenum mode, GLint first, GLsizei count);
     // Extensions; may be null.
     void (*bindVertexArray)(GLuint array);
     void (*genVertexArrays)(GLsizei count, GLuint* arrays);

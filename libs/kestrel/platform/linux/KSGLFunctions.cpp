@@ -57,6 +57,7 @@ KSGLFunctions makeTable()
     gl.disableVertexAttribArray = glDisableVertexAttribArray;
     gl.vertexAttribPointer = glVertexAttribPointer;
     gl.drawElements = glDrawElements;
+    gl.drawArrays = glDrawArrays;
     gl.bindVertexArray = extension<PFNGLBINDVERTEXARRAYOESPROC>("glBindVertexArrayOES");
     gl.genVertexArrays = extension<PFNGLGENVERTEXARRAYSOESPROC>("glGenVertexArraysOES");
     gl.deleteVertexArrays = extension<PFNGLDELETEVERTEXARRAYSOESPROC>("glDeleteVertexArraysOES");
