@@ -14,13 +14,14 @@ import math
 import os
 import sys
 
+from balance import ALL_WHOLE, SHARING_LEVELS, balance_table
+
 SMALL_KINDS = set(range(18, 34))
 # Factor of kinds 18-20 in the last wave, per theme, where the level's last
 # wave does not tell it.
 DEFAULT_LAST_FACTOR = {1: 1000.0, 2: 1800.0, 3: 2000.0, 4: 2500.0}
-# Levels whose factors are all whole numbers; elsewhere a share of the free
-# entries gets hundredths, unless the level states their number.
-ALL_WHOLE = {15} | set(range(31, 51))
+# Elsewhere than in the levels whose factors are all whole a share of the
+# free entries gets hundredths, unless the level states their number.
 NONWHOLE_SHARE = 0.545
 # Share of the open large waves that get a third large group.
 THIRD_LARGE_SHARE = 0.35
@@ -29,8 +30,6 @@ PLAIN_PAIR_SHARE = 0.45
 # Share of the groups of kinds 18-20 (one wave and path) that, in levels free
 # to, take hundredths entry by entry and so no longer share one factor.
 SPLIT_GROUP_SHARE = 0.3
-# Levels whose kinds 18-20 of one wave and path share one factor.
-SHARING_LEVELS = {4, 6, 7, 10, 15, 17, 19, 20, 22, 24, 29, 30} | set(range(31, 51))
 # Shares of the kinds given to free entries, over all drafted levels: each
 # free entry takes the level's kind that lags its share most, so that kinds
 # 18-20 come more often than 31-33, as in the levels given in full.
@@ -92,6 +91,7 @@ class Level:
         self.entries = None
         self.draft = None
         self.strays = []
+        self.free = set()
 
     @property
     def waves(self):
@@ -704,14 +704,18 @@ def draft_plain(level, drafted, shape=True):
         # Levels that state no number of such factors get a share of them.
         candidates = [e for e in entries if not e.fixed and e.kind in SMALL_KINDS and 1 < e.wave < W]
         nonwhole = sum(1 for e in entries if e.factor != int(e.factor)) + int(NONWHOLE_SHARE * len(candidates))
+        # Hundredths on the smallest factors would outweigh a wave's growth.
+        span = (10.0, 1e9)
     if nonwhole is not None:
         make_nonwhole(entries, nonwhole, W, level, span)
         apply_scaled()
 
-    result = [(e.wave, e.path, e.kind, e.count, e.factor) for e in entries]
+    rows = [((e.wave, e.path, e.kind, e.count, e.factor), not e.fixed and 1 < e.wave < W) for e in entries]
     for pos, entry in sorted(level.strays):
-        result.insert(pos - 1, entry)
-    return result
+        rows.insert(pos - 1, (entry, False))
+    # Positions the table balancer may still change.
+    level.free = set(i for i, (_, free) in enumerate(rows) if free)
+    return [row for row, _ in rows]
 
 
 MIRROR_KEYS = ('mirror', 'p2kind', 'p2factor', 'p2drop', 'p2add')
@@ -857,7 +861,7 @@ def make_nonwhole(entries, wanted, W, level, span=None):
     if span:
         # The groups nearest the ends of the stated span take them exactly;
         # the others must stay inside it.
-        for end in span:
+        for end in span if span[1] < 1e9 else ():
             if need == 0 or any(e.factor == end for e in entries):
                 continue
             fits = [g for g in groups if len(g) <= need]
@@ -1113,15 +1117,17 @@ def main():
     all_levels = []
     outputs = {}
     wave_lists = {}
+    themes = {}
     for theme in range(1, 5):
-        levels = parse_file(os.path.join(here, 'levels', 'theme%d.txt' % theme))
-        for lv in levels:
+        themes[theme] = parse_file(os.path.join(here, 'levels', 'theme%d.txt' % theme))
+        for lv in themes[theme]:
             check_level(lv, theme)
-        for lv in levels:
             wave_lists[lv.number] = lv.entries if lv.entries is not None else draft_level(lv, wave_lists)
+        all_levels.extend(themes[theme])
+    balance_table(all_levels, wave_lists)
+    for theme, levels in themes.items():
         outputs[os.path.join(args.root, 'Classes', 'levels', 'data', 'LevelsTheme%d.cpp' % theme)] = \
             write_theme(theme, levels, wave_lists)
-        all_levels.extend(levels)
     outputs[os.path.join(args.root, 'tools', 'levelcheck', 'LevelSummaries.cpp')] = write_summaries(all_levels)
 
     stale = []

@@ -1,0 +1,252 @@
+"""Brings the drafted wave lists of the whole table to the shape it states:
+entries per kind, the counts used most and the number of whole factors.
+
+Works on the entries the drafts left free (not stated, not in a level's first
+or last wave) and only in ways every per-level rule survives: a kind changes
+to another kind the level already sends, its factor following the wave's base;
+two counts of one wave (theme 1) or one path trade for two of the same sum; a
+factor gains or loses its hundredths where the level states no number of them.
+"""
+from collections import Counter
+
+PLAIN = (18, 19, 20)
+SPECIAL = (31, 32, 33)
+SPLIT = (21, 23, 25, 27, 29)
+LARGE = tuple(range(36, 42))
+
+STATED_KINDS = {18: 436, 19: 429, 20: 424, 21: 21, 23: 14, 25: 8, 27: 16, 29: 4, 31: 335, 32: 343,
+                33: 283, 35: 34, 36: 73, 37: 55, 38: 51, 39: 83, 40: 78, 41: 38}
+STATED_COUNTS = {5: 981, 10: 309, 6: 242, 4: 238, 1: 234, 2: 209, 8: 208}
+STATED_ENTRIES = 2740
+STATED_WHOLE = 1893
+# Levels whose lists repeat, or are repeated by, another level's.
+TIED_LEVELS = {4, 15, 26, 51, 53, 57, 58, 63}
+# Levels whose kinds 18-20 of one wave and path share one factor.
+SHARING_LEVELS = {4, 6, 7, 10, 15, 17, 19, 20, 22, 24, 29, 30} | set(range(31, 51))
+# Draft lines that tie factors to a formula the balancer must not disturb.
+FORMULA_LINES = {'pattern', 'decimals', 'scaled', 'hundredths'}
+# Levels whose factors are all whole numbers.
+ALL_WHOLE = {15} | set(range(31, 51))
+
+
+def scale_of(kind):
+    return 1.2 if kind == 31 else 0.7 if kind in (32, 33) else 1.0
+
+
+def kind_class(kind):
+    for group in (PLAIN, (32, 33), LARGE):
+        if kind in group:
+            return group
+    return (kind,)
+
+
+def is_whole(value):
+    return value == int(value)
+
+
+class LevelView:
+    """One level's rows and what may change in them."""
+
+    def __init__(self, level, rows):
+        self.level = level
+        self.number = level.number
+        self.rows = rows
+        self.kinds = set(int(k) for k in level.expect['kinds'].split(','))
+        self.lo, self.hi = (int(v) for v in level.expect['counts'].split('-'))
+        lines = set(d[0] for d in level.draft or [])
+        self.formula = bool(lines & FORMULA_LINES)
+        self.stated_nonwhole = level.nonwhole is not None
+        self.per_wave = bool(level.small_per_wave)
+        protected = set()
+        if int(level.columns[8]) == 1:
+            protected.add(level.waves)  # the gate cycle bonus reads position W + 1
+        self.free = sorted(i for i in level.free if i not in protected)
+
+    def count_of(self, kind):
+        return sum(1 for r in self.rows if r[2] == kind)
+
+    def wave_base(self, index):
+        """Factor of kinds 18-20 in the entry's wave and path, else its own base."""
+        w, p, k, _, f = self.rows[index]
+        for i, r in enumerate(self.rows):
+            if i != index and r[0] == w and r[1] == p and r[2] in PLAIN:
+                return r[4], True
+        return f / scale_of(k), False
+
+    def new_factor(self, index, kind):
+        old = self.rows[index][4]
+        base, shared = self.wave_base(index)
+        if kind in PLAIN and shared:
+            value = base
+        else:
+            value = base * scale_of(kind)
+            value = float(round(value)) if is_whole(old) else round(value, 2)
+            if not is_whole(old) and is_whole(value):
+                value = round(value + 0.01, 2)
+        if kind in SPLIT:
+            value = max(value, 20.0)
+        return value
+
+    def change_kind(self, index, kind):
+        """Gives the entry another kind, if every rule of the level survives."""
+        row = self.rows[index]
+        old = row[2]
+        if kind not in self.kinds or self.count_of(old) < 2 or old in (35,) or old > 41:
+            return False
+        if kind_class(old) == kind_class(kind):
+            if self.number == 47 and 32 in (old, kind):
+                return False  # its kind 32 follows a stated multiple
+            factor = row[4]
+        elif old in LARGE:
+            # A large group turns small only beside another large group, so
+            # that its wave stays a wave of large kinds.
+            w, p = row[0], row[1]
+            beside = [r for i, r in enumerate(self.rows) if i != index and r[0] == w and r[1] == p]
+            smalls = [r for r in beside if 18 <= r[2] <= 33]
+            if self.formula or kind not in PLAIN + SPECIAL or not smalls or \
+                    not any(r[2] > 34 for r in beside) or not self.lo <= row[3] <= self.hi:
+                return False
+            plain = [r for r in smalls if r[2] in PLAIN]
+            base = plain[0][4] if plain else smalls[0][4] / scale_of(smalls[0][2])
+            factor = base if kind in PLAIN and plain else float(round(base * scale_of(kind)))
+            if self.stated_nonwhole and not is_whole(factor):
+                return False
+        else:
+            if self.formula or old not in PLAIN + SPECIAL + SPLIT or kind not in PLAIN + SPECIAL + SPLIT:
+                return False
+            factor = self.new_factor(index, kind)
+            if self.stated_nonwhole and is_whole(factor) != is_whole(row[4]):
+                return False
+        self.rows[index] = [row[0], row[1], kind, row[3], factor]
+        return True
+
+
+def all_rows(views, others):
+    return [r for v in views.values() for r in v.rows] + others
+
+
+def balance_kinds(views, others):
+    while True:
+        have = Counter(r[2] for r in all_rows(views, others))
+        over = sorted((k for k in STATED_KINDS if have[k] > STATED_KINDS[k]),
+                      key=lambda k: (STATED_KINDS[k] - have[k], k))
+        under = sorted((k for k in STATED_KINDS if have[k] < STATED_KINDS[k]),
+                       key=lambda k: (have[k] - STATED_KINDS[k], k))
+        if not any(try_kind(views, k, j) for k in over for j in under):
+            return
+
+
+def try_kind(views, old, new):
+    # The level with the most entries of the old kind gives one up first.
+    for view in sorted(views.values(), key=lambda v: (-v.count_of(old), v.number)):
+        for i in view.free:
+            if view.rows[i][2] == old and view.change_kind(i, new):
+                return True
+    return False
+
+
+def count_deviation(hist):
+    others = sum(n for c, n in hist.items() if c not in STATED_COUNTS)
+    stated_others = STATED_ENTRIES - sum(STATED_COUNTS.values())
+    return sum(abs(hist[c] - n) for c, n in STATED_COUNTS.items()) + abs(others - stated_others)
+
+
+def trade_groups(view):
+    """Free entries of kinds 18-33 whose counts may trade with each other."""
+    groups = {}
+    for i in view.free:
+        w, p, k = view.rows[i][:3]
+        if 18 <= k <= 33:
+            groups.setdefault((w, p) if view.per_wave else p, []).append(i)
+    return list(groups.values())
+
+
+def keeps_limits(view, changes):
+    counts = [r[3] for r in view.rows]
+    for i, c in changes:
+        counts[i] = c
+    return min(counts) == view.lo and max(counts) == view.hi
+
+
+def balance_counts(views, others):
+    trades = [((a, b), (c, a + b - c)) for a in range(1, 16) for b in range(a, 16)
+              for c in range(1, a + b) if c <= a + b - c and (c, a + b - c) != (a, b)]
+    while True:
+        hist = Counter(r[3] for r in all_rows(views, others))
+        now = count_deviation(hist)
+        gains = []
+        for before, after in trades:
+            trial = hist.copy()
+            for c in before:
+                trial[c] -= 1
+            for c in after:
+                trial[c] += 1
+            gain = now - count_deviation(trial)
+            if gain > 0:
+                gains.append((-gain, before, after))
+        if not any(try_trade(views, before, after) for _, before, after in sorted(gains)):
+            return
+
+
+def try_trade(views, before, after):
+    for view in views.values():
+        if not all(view.lo <= c <= view.hi for c in after):
+            continue
+        for group in trade_groups(view):
+            first = next((i for i in group if view.rows[i][3] == before[0]), None)
+            second = next((i for i in group if i != first and view.rows[i][3] == before[1]), None)
+            if first is None or second is None:
+                continue
+            changes = [(first, after[0]), (second, after[1])]
+            if keeps_limits(view, changes):
+                for i, c in changes:
+                    view.rows[i][3] = c
+                return True
+    return False
+
+
+def rising_counts(views):
+    """Along each path the smaller groups come first, so that waves grow."""
+    for view in views.values():
+        if view.per_wave:
+            continue
+        for group in trade_groups(view):
+            for i, c in zip(group, sorted(view.rows[i][3] for i in group)):
+                view.rows[i][3] = c
+
+
+def balance_whole(views, others):
+    whole = sum(1 for r in all_rows(views, others) if is_whole(r[4]))
+    need = whole - STATED_WHOLE
+    open_views = [v for v in views.values()
+                  if not v.stated_nonwhole and not v.formula and v.number not in ALL_WHOLE]
+    # Kinds 31-33 carry no shared factor, so they change one by one.
+    candidates = [(i % 7, v.number, i, v) for v in open_views for i in v.free if v.rows[i][2] in SPECIAL]
+    serial = 0
+    for _, _, i, view in sorted(candidates, key=lambda c: c[:3]):
+        if need == 0:
+            return
+        row = view.rows[i]
+        if need > 0 and is_whole(row[4]):
+            serial += 1
+            row[4] = round(row[4] + 0.01 * ((serial * 37) % 98 + 1), 2)
+            need -= 1
+        elif need < 0 and not is_whole(row[4]) and round(row[4]) >= 1:
+            row[4] = float(round(row[4]))
+            need += 1
+
+
+def balance_table(levels, wave_lists):
+    views = {}
+    others = []
+    for level in levels:
+        if level.free and level.number not in TIED_LEVELS:
+            views[level.number] = LevelView(level, [list(r) for r in wave_lists[level.number]])
+        else:
+            others.extend(wave_lists[level.number])
+    balance_kinds(views, others)
+    balance_counts(views, others)
+    rising_counts(views)
+    balance_whole(views, others)
+    for number, view in views.items():
+        wave_lists[number] = [tuple(r) for r in view.rows]
