@@ -1,12 +1,12 @@
 #pragma once
 
 #include "base/KSPoint.h"
-#include "nodes/KSNode.h"
+#include "nodes/KSLayer.h"
 
 class Goods;
 
 // The battle's effect layer: clouds, rewards, banners and marks.
-class AnimeFamily : public kestrel::KSNode {
+class AnimeFamily : public kestrel::KSLayer {
 public:
     static AnimeFamily* create();
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "nodes/KSNode.h"
+#include "nodes/KSLayer.h"
 
 // The battle's overlay: gold and wave labels, mission marks and the battle
 // clock.
-class GameHUD : public kestrel::KSNode {
+class GameHUD : public kestrel::KSLayer {
 public:
     static GameHUD* create();
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "nodes/KSNode.h"
+#include "nodes/KSLayer.h"
 
 // The win or lose panel: records the result and settles the missions.
-class GameOver : public kestrel::KSNode {
+class GameOver : public kestrel::KSLayer {
 public:
     static constexpr int kWinTag = 1000;
     static constexpr int kLoseTag = 1001;

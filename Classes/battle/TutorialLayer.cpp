@@ -80,7 +80,7 @@ TutorialLayer::~TutorialLayer()
 
 bool TutorialLayer::init()
 {
-    if (!KSNode::init())
+    if (!KSLayer::init())
         return false;
     if (!DataModel::getModel()->resetForLevel())
         return false;
@@ -99,7 +99,7 @@ void TutorialLayer::onExit()
         model->battleLayer = nullptr;
         model->effectLayer = nullptr;
     }
-    KSNode::onExit();
+    KSLayer::onExit();
     parvelTower = nullptr;
     selectedTower = nullptr;
     hud = nullptr;

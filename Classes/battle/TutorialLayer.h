@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/KSPoint.h"
-#include "nodes/KSNode.h"
+#include "nodes/KSLayer.h"
 
 namespace kestrel {
 class KSArray;
@@ -13,7 +13,7 @@ class Tower;
 
 // The map layer of every battle: obstacles, towers and monsters, the wave,
 // spawn and child-spawn timers, and the end of the battle.
-class TutorialLayer : public kestrel::KSNode {
+class TutorialLayer : public kestrel::KSLayer {
 public:
     // Game-over states.
     enum { kRunning = 0, kWon = 1, kLost = 2 };

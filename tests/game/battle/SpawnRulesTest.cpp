@@ -228,3 +228,32 @@ TEST_F(SpawnRulesTest, BombBlastClearsNearbyObstaclesAfterItsFuse)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpawnRulesTest, ArrivalAtTheParvelCostsHitPointsByKind)
+{
+    struct Row {
+        int kind;
+        int left;
+    };
+    const Row rows[] = {{18, 9}, {33, 9}, {21, 7}, {35, 7}, {36, 8}, {47, 8}, {46, 0}};
+    for (const Row& row : rows) {
+        events.clear();
+        model->setCurrentLevel(1);
+        TutorialLayer* layer = buildBattle();
+        ASSERT_NE(layer, nullptr);
+        loadPaths({{0, 0}, {100, 0}, {200, 0}});
+        Creep* creep = Creep::create(row.kind);
+        ASSERT_NE(creep, nullptr) << row.kind;
+        creep->path = model->pathPoints1;
+        creep->waypointIndex = 1;
+        layer->onCreepStep(creep);
+        EXPECT_EQ(model->parvelHp, row.left) << row.kind;
+        EXPECT_FALSE(creep->isVisible());
+        EXPECT_EQ(count("lose"), row.left == 0 ? 1 : 0) << row.kind;
+        scene->cleanup();
+    }
+}
+
+} // namespace
