@@ -142,6 +142,13 @@ TEST(ImageDecode, JpegIsOpaqueAndNotPremultiplied)
     EXPECT_NEAR(p[1], 120, 3);
     EXPECT_NEAR(p[2], 10, 3);
     EXPECT_EQ(p[3], 255);
+
+    // A file cut short is refused, not padded out.
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() / 2);
+    KSImage truncated;
+    EXPECT_FALSE(truncated.initWithImageData(bytes.data(), static_cast<long>(bytes.size()), kFmtJpg));
 }
 
 TEST(ImageDecode, WebPAndTiffWithAlphaArePremultiplied)

@@ -1,10 +1,12 @@
 #include "platform/linux/KSImageDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/decode.h>
@@ -61,6 +63,14 @@ void failJPEG(j_common_ptr info)
 }
 
 void silentJPEGMessage(j_common_ptr) {}
+
+// A file that ends early is refused rather than padded with filler rows, so
+// a few bytes claiming a large picture cost little.
+void refuseTruncatedJPEG(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        longjmp(reinterpret_cast<JPEGError*>(info->err)->jump, 1);
+}
 
 // ---- TIFF ----
 
@@ -224,6 +234,7 @@ bool KSImageDecoder::decodeJPEG(const uint8_t* data, size_t length, uint32_t max
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = failJPEG;
     error.manager.output_message = silentJPEGMessage;
+    error.manager.emit_message = refuseTruncatedJPEG;
     KSDecodedImage decoded;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
@@ -243,8 +254,11 @@ bool KSImageDecoder::decodeJPEG(const uint8_t* data, size_t length, uint32_t max
         return false;
     }
     const size_t rowBytes = static_cast<size_t>(info.output_width) * 4;
-    decoded.rgba.resize(rowBytes * info.output_height);
+    // Rows are added as they decode, so a damaged file stops before the
+    // whole picture is allocated.
+    decoded.rgba.reserve(rowBytes * std::min<size_t>(info.output_height, 64));
     while (info.output_scanline < info.output_height) {
+        decoded.rgba.resize(rowBytes * (info.output_scanline + 1));
         JSAMPROW row = decoded.rgba.data() + rowBytes * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
     }
@@ -306,10 +320,17 @@ bool KSImageDecoder::decodeWebP(const uint8_t* data, size_t length, uint32_t max
     decoded.width = static_cast<uint32_t>(features.width);
     decoded.height = static_cast<uint32_t>(features.height);
     decoded.hasAlpha = features.has_alpha != 0;
-    decoded.rgba.resize(static_cast<size_t>(decoded.width) * decoded.height * 4);
-    if (!WebPDecodeRGBAInto(data, length, decoded.rgba.data(), decoded.rgba.size(),
-                            static_cast<int>(decoded.width * 4)))
+    // The decoder allocates as it goes; the copy is made only for a good file.
+    int width = 0, height = 0;
+    uint8_t* pixels = WebPDecodeRGBA(data, length, &width, &height);
+    if (!pixels)
         return false;
+    if (static_cast<uint32_t>(width) != decoded.width || static_cast<uint32_t>(height) != decoded.height) {
+        WebPFree(pixels);
+        return false;
+    }
+    decoded.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    WebPFree(pixels);
     if (decoded.hasAlpha)
         premultiply(decoded.rgba.data(), static_cast<size_t>(decoded.width) * decoded.height);
     out = std::move(decoded);
