@@ -19,6 +19,11 @@ STATED_KINDS = {18: 436, 19: 429, 20: 424, 21: 21, 23: 14, 25: 8, 27: 16, 29: 4,
 STATED_COUNTS = {5: 981, 10: 309, 6: 242, 4: 238, 1: 234, 2: 209, 8: 208}
 STATED_ENTRIES = 2740
 STATED_WHOLE = 1893
+# Waves (and paths) with two or more entries of kinds 18-20, and entries of
+# kinds 31 and 32-33 within 0.01 of 1.2 and 0.7 times their wave's kinds 18-20.
+STATED_PLAIN_PAIRS = 376
+STATED_SHARING = 317
+STATED_NEAR_RATIO = {31: 53, 32: 61}
 # Levels whose lists repeat, or are repeated by, another level's.
 TIED_LEVELS = {4, 15, 26, 51, 53, 57, 58, 63}
 # Levels whose kinds 18-20 of one wave and path share one factor.
@@ -57,13 +62,19 @@ class LevelView:
         self.formula = bool(lines & FORMULA_LINES)
         self.stated_nonwhole = level.nonwhole is not None
         self.per_wave = bool(level.small_per_wave)
-        protected = set()
-        if int(level.columns[8]) == 1:
-            protected.add(level.waves)  # the gate cycle bonus reads position W + 1
-        self.free = sorted(i for i in level.free if i not in protected)
+        # The gate cycle bonus reads the kind at position W + 1.
+        self.gate_row = rows[level.waves] if int(level.columns[8]) == 1 else None
+        self.free_rows = set(id(rows[i]) for i in level.free if rows[i] is not self.gate_row)
+
+    @property
+    def free(self):
+        return [i for i, r in enumerate(self.rows) if id(r) in self.free_rows]
 
     def count_of(self, kind):
         return sum(1 for r in self.rows if r[2] == kind)
+
+    def plain_in(self, wave, path):
+        return [r for r in self.rows if r[0] == wave and r[1] == path and r[2] in PLAIN]
 
     def wave_base(self, index):
         """Factor of kinds 18-20 in the entry's wave and path, else its own base."""
@@ -117,7 +128,7 @@ class LevelView:
             factor = self.new_factor(index, kind)
             if self.stated_nonwhole and is_whole(factor) != is_whole(row[4]):
                 return False
-        self.rows[index] = [row[0], row[1], kind, row[3], factor]
+        row[2], row[4] = kind, factor
         return True
 
 
@@ -220,8 +231,10 @@ def balance_whole(views, others):
     need = whole - STATED_WHOLE
     open_views = [v for v in views.values()
                   if not v.stated_nonwhole and not v.formula and v.number not in ALL_WHOLE]
-    # Kinds 31-33 carry no shared factor, so they change one by one.
-    candidates = [(i % 7, v.number, i, v) for v in open_views for i in v.free if v.rows[i][2] in SPECIAL]
+    # Kinds 31-33 carry no shared factor, so they change one by one; those at
+    # the stated multiple of their wave's factor keep it.
+    candidates = [(i % 7, v.number, i, v) for v in open_views for i in v.free
+                  if v.rows[i][2] in SPECIAL and not near_ratio(v, v.rows[i])]
     serial = 0
     for _, _, i, view in sorted(candidates, key=lambda c: c[:3]):
         if need == 0:
@@ -238,15 +251,115 @@ def balance_whole(views, others):
 
 def balance_table(levels, wave_lists):
     views = {}
-    others = []
+    others = {}
     for level in levels:
         if level.free and level.number not in TIED_LEVELS:
             views[level.number] = LevelView(level, [list(r) for r in wave_lists[level.number]])
         else:
-            others.extend(wave_lists[level.number])
-    balance_kinds(views, others)
-    balance_counts(views, others)
+            others[level.number] = list(wave_lists[level.number])
+    rest = [r for rows in others.values() for r in rows]
+    balance_kinds(views, rest)
+    balance_plain_pairs(views, others)
+    balance_counts(views, rest)
     rising_counts(views)
-    balance_whole(views, others)
+    balance_sharing(views, others)
+    balance_whole(views, rest)
+    balance_ratios(views, others)
     for number, view in views.items():
         wave_lists[number] = [tuple(r) for r in view.rows]
+
+
+
+def plain_groups(views, others):
+    groups = Counter()
+    for number, rows in list(others.items()) + [(n, v.rows) for n, v in views.items()]:
+        for r in rows:
+            if r[2] in PLAIN:
+                groups[(number, r[0], r[1])] += 1
+    return groups
+
+
+def balance_plain_pairs(views, others):
+    """Trades a kind 31-33 entry beside a lone entry of kinds 18-20 for a lone
+    entry of kinds 18-20 elsewhere, so that the first wave holds a pair."""
+    need = STATED_PLAIN_PAIRS - sum(1 for n in plain_groups(views, others).values() if n >= 2)
+    while need > 0 and pair_once(views):
+        need -= 1
+
+
+def pair_once(views):
+    for a in views.values():
+        for i in a.free:
+            row = a.rows[i]
+            if row[2] not in SPECIAL or len(a.plain_in(row[0], row[1])) != 1:
+                continue
+            for b in views.values():
+                for j in b.free:
+                    other = b.rows[j]
+                    if other[2] not in PLAIN or len(b.plain_in(other[0], other[1])) == 2 or \
+                            (b is a and other[:2] == row[:2]):
+                        continue
+                    special, plain = row[2], other[2]
+                    saved = (list(row), list(other))
+                    if a.change_kind(i, plain):
+                        if b.change_kind(j, special):
+                            return True
+                        row[:] = saved[0]
+    return False
+
+
+def near(rows, row):
+    plain = [r for r in rows if r[0] == row[0] and r[1] == row[1] and r[2] in PLAIN]
+    return bool(plain) and abs(row[4] - plain[0][4] * scale_of(row[2])) <= 0.01 + 1e-4
+
+
+def near_ratio(view, row):
+    return near(view.rows, row)
+
+
+def balance_ratios(views, others):
+    """Sets kinds 31-33 to the exact multiple of their wave's kinds 18-20
+    until as many stand there as stated."""
+    lists = list(others.values()) + [v.rows for v in views.values()]
+    for kinds, stated in ((31,), STATED_NEAR_RATIO[31]), ((32, 33), STATED_NEAR_RATIO[32]):
+        have = sum(1 for rows in lists for r in rows if r[2] in kinds and near(rows, r))
+        for view in views.values():
+            if view.formula:
+                continue
+            for i in view.free:
+                r = view.rows[i]
+                plain = view.plain_in(r[0], r[1])
+                if r[2] not in kinds or not plain:
+                    continue
+                if have > stated and near_ratio(view, r):
+                    r[4] += 1.0
+                    have -= 1
+                elif have < stated and not near_ratio(view, r):
+                    factor = round(plain[0][4] * scale_of(r[2]), 2)
+                    if is_whole(factor) == is_whole(r[4]):
+                        r[4] = factor
+                        have += 1
+
+
+def balance_sharing(views, others):
+    """Moves apart the factors of kinds 18-20 in waves (and paths) free to
+    differ until as many share one factor as stated."""
+    lists = list(others.values()) + [v.rows for v in views.values()]
+    have = 0
+    for rows in lists:
+        groups = {}
+        for r in rows:
+            if r[2] in PLAIN:
+                groups.setdefault((r[0], r[1]), []).append(r[4])
+        have += sum(1 for g in groups.values() if len(g) >= 2 and len(set(g)) == 1)
+    for view in views.values():
+        if view.formula or view.number in SHARING_LEVELS:
+            continue
+        for i in view.free:
+            r = view.rows[i]
+            plain = view.plain_in(r[0], r[1])
+            if have <= STATED_SHARING or r[2] not in PLAIN or len(plain) < 2 or \
+                    len(set(x[4] for x in plain)) != 1 or r is not plain[-1]:
+                continue
+            r[4] += 1.0
+            have -= 1
