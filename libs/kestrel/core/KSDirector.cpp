@@ -12,17 +12,24 @@
 #include "core/KSKeypadDispatcher.h"
 #include "core/KSScheduler.h"
 #include "core/KSTouchDispatcher.h"
+#include "core/ksFPSImages.h"
 #include "math/mxGLMatrix.h"
 #include "math/mxMat4.h"
 #include "math/mxVec3.h"
+#include "nodes/KSLabelAtlas.h"
+#include "nodes/KSLabelBMFont.h"
 #include "nodes/KSScene.h"
 #include "nodes/KSTransitionScene.h"
+#include "platform/KSImage.h"
 #include "platform/KSLog.h"
+#include "support/KSFileUtils.h"
 #include "textures/KSShaderCache.h"
+#include "textures/KSTexture2D.h"
 #include "textures/KSTextureCache.h"
 #include "textures/ksGLStateCache.h"
 
 #include <atomic>
+#include <cstdio>
 #include <typeinfo>
 
 namespace kestrel {
@@ -106,6 +113,7 @@ bool KSDirector::init()
 
 KSDirector::~KSDirector()
 {
+    releaseStatsLabels();
     KS_SAFE_RELEASE(m_pRunningScene);
     KS_SAFE_RELEASE(m_pNotificationNode);
     KS_SAFE_RELEASE(m_pobScenesStack);
@@ -251,14 +259,88 @@ void KSDirector::setNextScene()
 
 void KSDirector::showStats()
 {
+    if (!m_bStatsLabelsTried && !m_pFPSLabel)
+        createStatsLabel();
+    const bool haveLabels = m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel;
     ++m_uFrames;
     m_fAccumDt += m_fDeltaTime;
     if (m_fAccumDt > 0.5f) {
+        // Wide enough for any float or count these formats can produce.
+        char text[64];
+        if (haveLabels) {
+            std::snprintf(text, sizeof(text), "%.3f", m_fSecondsPerFrame);
+            m_pSPFLabel->setString(text);
+        }
         m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
         m_uFrames = 0;
         m_fAccumDt = 0.0f;
+        if (haveLabels) {
+            std::snprintf(text, sizeof(text), "%.1f", m_fFrameRate);
+            m_pFPSLabel->setString(text);
+            std::snprintf(text, sizeof(text), "%4u", g_uNumberOfDraws);
+            m_pDrawsLabel->setString(text);
+        }
+    }
+    if (haveLabels) {
+        m_pDrawsLabel->visit();
+        m_pFPSLabel->visit();
+        m_pSPFLabel->visit();
     }
     g_uNumberOfDraws = 0;
+}
+
+void KSDirector::releaseStatsLabels()
+{
+    KS_SAFE_RELEASE_NULL(m_pFPSLabel);
+    KS_SAFE_RELEASE_NULL(m_pSPFLabel);
+    KS_SAFE_RELEASE_NULL(m_pDrawsLabel);
+}
+
+void KSDirector::createStatsLabel()
+{
+    m_bStatsLabelsTried = true;
+    if (m_pFPSLabel && m_pSPFLabel) {
+        releaseStatsLabels();
+        KSTextureCache::sharedTextureCache()->removeTextureForKey("ks_fps_images");
+        KSFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+
+    const KSTexture2DPixelFormat savedFormat = KSTexture2D::defaultAlphaPixelFormat();
+    KSTexture2D::setDefaultAlphaPixelFormat(kKSTexture2DPixelFormat_RGBA4444);
+    auto* image = new KSImage();
+    KSTexture2D* texture = nullptr;
+    if (image->initWithImageData(ks_fps_images_png, static_cast<long>(ks_fps_images_len)))
+        texture = KSTextureCache::sharedTextureCache()->addUIImage(image, "ks_fps_images");
+    image->release();
+    if (!texture) {
+        KSTexture2D::setDefaultAlphaPixelFormat(savedFormat);
+        return;
+    }
+
+    const float factor = (m_pobOpenGLView ? m_pobOpenGLView->getDesignResolutionSize().height : 320.0f) / 320.0f;
+    auto makeLabel = [&](const char* text) {
+        auto* label = new KSLabelAtlas();
+        label->setIgnoreContentScaleFactor(true);
+        if (!label->initWithString(text, texture, 12, 32, '.')) {
+            label->release();
+            return static_cast<KSLabelAtlas*>(nullptr);
+        }
+        label->setScale(factor);
+        return label;
+    };
+    m_pFPSLabel = makeLabel("00.0");
+    m_pSPFLabel = makeLabel("0.000");
+    m_pDrawsLabel = makeLabel("000");
+    KSTexture2D::setDefaultAlphaPixelFormat(savedFormat);
+    if (!m_pFPSLabel || !m_pSPFLabel || !m_pDrawsLabel) {
+        releaseStatsLabels();
+        return;
+    }
+
+    const KSPoint origin = getVisibleOrigin();
+    m_pDrawsLabel->setPosition(KSPoint(origin.x, origin.y + 34.0f * factor));
+    m_pSPFLabel->setPosition(KSPoint(origin.x, origin.y + 17.0f * factor));
+    m_pFPSLabel->setPosition(origin);
 }
 
 void KSDirector::pause()
@@ -303,6 +385,8 @@ void KSDirector::purgeDirector()
 
     stopAnimation();
 
+    releaseStatsLabels();
+    KSLabelBMFont::purgeCachedData();
     ksDrawFree();
     KSTextureCache::purgeSharedTextureCache();
     KSShaderCache::purgeSharedShaderCache();
@@ -340,6 +424,8 @@ void KSDirector::updateWinSizeFromView()
     if (!m_pobOpenGLView)
         return;
     m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+    if (m_pFPSLabel)
+        createStatsLabel();
     setGLDefaultValues();
 }
 
@@ -464,8 +550,11 @@ KSPoint KSDirector::getVisibleOrigin() const
 
 void KSDirector::setContentScaleFactor(float scaleFactor)
 {
-    if (scaleFactor != m_fContentScaleFactor)
-        m_fContentScaleFactor = scaleFactor;
+    if (scaleFactor == m_fContentScaleFactor)
+        return;
+    m_fContentScaleFactor = scaleFactor;
+    if (m_pFPSLabel)
+        createStatsLabel();
 }
 
 } // namespace kestrel

@@ -17,6 +17,7 @@ class KSArray;
 class KSDirectorView;
 class KSFrameDriver;
 class KSKeypadDispatcher;
+class KSLabelAtlas;
 class KSNode;
 class KSScene;
 class KSScheduler;
@@ -108,6 +109,8 @@ public:
     // A point in view coordinates (origin top left) to GL coordinates.
     KSPoint convertToGL(const KSPoint& point);
     void setContentScaleFactor(float scaleFactor);
+    // (Re)builds the three statistics labels over the embedded digits picture.
+    void createStatsLabel();
     float getContentScaleFactor() const { return m_fContentScaleFactor; }
 
     // Other threads lock, schedule on m_pSecondScheduler and unlock; the frame
@@ -125,6 +128,7 @@ protected:
     void setNextScene();
     void showStats();
     void purgeDirector();
+    void releaseStatsLabels();
 
     KSScheduler* m_pScheduler = nullptr;
     KSActionManager* m_pActionManager = nullptr;
@@ -140,6 +144,11 @@ protected:
     bool m_bDisplayStats = false;
     float m_fAccumDt = 0.0f;
     float m_fFrameRate = 0.0f;
+    KSLabelAtlas* m_pFPSLabel = nullptr;
+    KSLabelAtlas* m_pSPFLabel = nullptr;
+    KSLabelAtlas* m_pDrawsLabel = nullptr;
+    // Made on the first frame that shows statistics: a view without GL never needs them.
+    bool m_bStatsLabelsTried = false;
     bool m_bPaused = false;
     uint32_t m_uTotalFrames = 0;
     uint32_t m_uFrames = 0;

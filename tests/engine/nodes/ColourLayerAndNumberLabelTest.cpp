@@ -150,3 +150,40 @@ TEST_F(DrawingTest, CharMapTooSmallOrMissingGivesNoLabel)
     EXPECT_EQ(KSLabelAtlas::create("1", (folder.path() + "/absent.png").c_str(), 12, 20, '.'), nullptr);
     EXPECT_EQ(KSLabelAtlas::create("1", nullptr, 12, 20, '.'), nullptr);
 }
+
+namespace {
+
+// Light pixels in a box given in GL coordinates.
+int lightPixels(KSEGLHeadlessSurface& surface, int x0, int y0, int x1, int y1)
+{
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!surface.readPixels(rgba, width, height))
+        return -1;
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(DrawingTest, StatisticsLabelsShowInTheLowerLeftCorner)
+{
+    frames(40);
+    EXPECT_EQ(lightPixels(*surface, 0, 0, 300, 200), 0) << "statistics are off by default";
+
+    director->setDisplayStats(true);
+    frames(40);
+    EXPECT_NEAR(director->getFrameRate(), 60.0f, 0.5f);
+    // Cells of 24 x 64 points at heights 0, 34 and 68: frame rate "60.0",
+    // seconds per frame "0.000", draws "   n"; nothing past five cells.
+    EXPECT_GT(lightPixels(*surface, 0, 0, 120, 132), 200);
+    EXPECT_EQ(lightPixels(*surface, 121, 0, 300, 200), 0);
+    EXPECT_EQ(lightPixels(*surface, 0, 133, 300, 200), 0);
+}
