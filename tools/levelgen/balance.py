@@ -19,6 +19,8 @@ STATED_KINDS = {18: 436, 19: 429, 20: 424, 21: 21, 23: 14, 25: 8, 27: 16, 29: 4,
 STATED_COUNTS = {5: 981, 10: 309, 6: 242, 4: 238, 1: 234, 2: 209, 8: 208}
 STATED_ENTRIES = 2740
 STATED_WHOLE = 1893
+# Drafted large kinds stand at their wave's base factor divided by this.
+LARGE_FACTOR_DIVISOR = 25.0
 # Waves (and paths) with two or more entries of kinds 18-20, and entries of
 # kinds 31 and 32-33 within 0.01 of 1.2 and 0.7 times their wave's kinds 18-20.
 STATED_PLAIN_PAIRS = 376
@@ -121,6 +123,16 @@ class LevelView:
             base = plain[0][4] if plain else smalls[0][4] / scale_of(smalls[0][2])
             factor = base if kind in PLAIN and plain else float(round(base * scale_of(kind)))
             if self.stated_nonwhole and not is_whole(factor):
+                return False
+        elif kind in LARGE:
+            # A small group turns large only in a wave that already holds one.
+            w, p = row[0], row[1]
+            beside = [r for i, r in enumerate(self.rows) if i != index and r[0] == w and r[1] == p]
+            if self.formula or old not in PLAIN + SPECIAL or row[3] > 3 or not any(r[2] in LARGE for r in beside):
+                return False
+            base, _ = self.wave_base(index)
+            factor = float(min(200, max(2, round(base / LARGE_FACTOR_DIVISOR))))
+            if self.stated_nonwhole and not is_whole(row[4]):
                 return False
         else:
             if self.formula or old not in PLAIN + SPECIAL + SPLIT or kind not in PLAIN + SPECIAL + SPLIT:

@@ -14,7 +14,7 @@ import math
 import os
 import sys
 
-from balance import ALL_WHOLE, SHARING_LEVELS, balance_table
+from balance import ALL_WHOLE, LARGE_FACTOR_DIVISOR, SHARING_LEVELS, balance_table
 
 SMALL_KINDS = set(range(18, 34))
 # Factor of kinds 18-20 in the last wave, per theme, where the level's last
@@ -366,6 +366,12 @@ def draft_plain(level, drafted, shape=True):
         ratio = (w - 1) / (W - 1)
         return f_first * math.pow(f_last / f_first, ratio)
 
+    def large_factor(w, kind=36):
+        # A large monster weighs as much as a few small ones of its wave; the
+        # leader has ten times the base hit points of the others.
+        divisor = LARGE_FACTOR_DIVISOR * (10 if kind == 35 else 1)
+        return float(min(200, max(2, round(base(w) / divisor))))
+
     def small_factor(kind, w):
         value = plain_small_factor(kind, w)
         # Kinds that split start at 20 times their base hit points.
@@ -459,7 +465,7 @@ def draft_plain(level, drafted, shape=True):
     for i, k in enumerate(missing_large):
         w = large_slots[i % len(large_slots)]
         p = 1 if w in layout[1] else 2
-        add(DraftEntry(w, p, k, None, float(4 + w), False))
+        add(DraftEntry(w, p, k, None, None if shape else float(4 + w), False))
     # Every listed large wave holds a large kind; the leader, the closing
     # monsters and the boss only stand where stated.
     fillers = [k for k in large if k not in (35, 42, 43, 44, 45, 46)] or large
@@ -474,7 +480,7 @@ def draft_plain(level, drafted, shape=True):
             count = 3 if cmax >= 3 and drafted_kinds[kind] % 2 == 0 else None
         else:
             kind, count = fillers[i % len(fillers)], None
-        add(DraftEntry(w, p, kind, count, float(4 + w), False))
+        add(DraftEntry(w, p, kind, count, None if shape else float(4 + w), False))
     if shape and not level.small_per_wave and not level.large and not getattr(level, 'mirrored', False):
         # A second group of large monsters in each open large wave; the kinds
         # the table uses most go first.
@@ -488,7 +494,7 @@ def draft_plain(level, drafted, shape=True):
                 have = [e.kind for q in (1, 2) for e in per.get((w, q), []) if e.kind not in SMALL_KINDS]
                 choices = [k for k in fillers if k not in have] or fillers
                 kind = lagging_kind(choices, LARGE_SHARES)
-                add(DraftEntry(w, p, kind, min(max(2, cmin), cmax), float(4 + w), False))
+                add(DraftEntry(w, p, kind, min(max(2, cmin), cmax), None, False))
 
     # Entry counts per path.
     targets = {1: total_entries - path2_entries, 2: path2_entries}
@@ -667,7 +673,7 @@ def draft_plain(level, drafted, shape=True):
                 e.factor = small_factor(e.kind, e.wave)
             else:
                 # Large kinds grow with the wave's base, far more slowly.
-                e.factor = round(2 + math.sqrt(base(e.wave)), 1)
+                e.factor = large_factor(e.wave, e.kind) if shape else round(2 + math.sqrt(base(e.wave)), 1)
     for w, exact, items in ((1, first_exact, first_items), (W, last_exact, last_items)):
         if exact:
             continue
