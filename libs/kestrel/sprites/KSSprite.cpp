@@ -350,6 +350,8 @@ void KSSprite::addChild(KSNode* child, int zOrder, int tag)
             return;
         if (!KS_CHECK(child->getParent() == nullptr, "KSSprite::addChild: child already has a parent"))
             return;
+        if (!m_pobBatchNode->makeRoomFor(childSprite))
+            return;
         m_pobBatchNode->appendChild(childSprite);
         if (!m_bReorderChildDirty)
             setReorderChildDirtyRecursively();

@@ -121,8 +121,35 @@ void KSSpriteBatchNode::addChild(KSNode* child, int zOrder, int tag)
         return;
     if (!KS_CHECK(child->getParent() == nullptr, "KSSpriteBatchNode::addChild: child already has a parent"))
         return;
+    if (!makeRoomFor(sprite))
+        return;
     KSNode::addChild(child, zOrder, tag);
     appendChild(sprite);
+}
+
+namespace {
+
+uint64_t spritesIn(KSSprite* sprite)
+{
+    uint64_t count = 1;
+    KSArray* children = sprite->getChildren();
+    for (uint32_t i = 0; children && i < children->count(); ++i) {
+        if (KSSprite* child = dynamic_cast<KSSprite*>(children->objectAtIndex(i)))
+            count += spritesIn(child);
+    }
+    return count;
+}
+
+} // namespace
+
+bool KSSpriteBatchNode::makeRoomFor(KSSprite* sprite)
+{
+    const uint64_t needed = uint64_t{m_pobTextureAtlas->getTotalQuads()} + spritesIn(sprite);
+    while (needed > m_pobTextureAtlas->getCapacity()) {
+        if (!increaseAtlasCapacity())
+            return false;
+    }
+    return true;
 }
 
 void KSSpriteBatchNode::appendChild(KSSprite* sprite)

@@ -54,6 +54,9 @@ public:
     void draw() override;
 
     // Services of batched sprites for their own children.
+    // Grows the atlas for the sprite and its descendants; false when the
+    // atlas cannot hold them.
+    bool makeRoomFor(KSSprite* sprite);
     void appendChild(KSSprite* sprite);
     void removeSpriteFromAtlas(KSSprite* sprite);
     void reorderBatch(bool reorder) { m_bReorderChildDirty = reorder; }

@@ -80,7 +80,7 @@ std::string KSSpriteFrameCache::texturePathForSheet(KSDictionary* sheet, const s
 
 void KSSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
 {
-    if (!plist || isFileLoaded(plist))
+    if (!plist || m_loadedFileNames.count(plist) != 0)
         return;
     KSDictionary* sheet = readSheet(plist);
     if (!sheet)

@@ -41,8 +41,6 @@ public:
     // Every cached frame of the texture survives purges from now on.
     void keepSpriteFramesOfTexture(KSTexture2D* texture);
 
-    bool isFileLoaded(const std::string& plist) const { return m_loadedFileNames.count(plist) != 0; }
-
 private:
     KSSpriteFrameCache() = default;
 

@@ -205,4 +205,23 @@ TEST_F(SpriteTest, BatchCapacityBlendAndRefusedChildren)
     EXPECT_EQ(KSSpriteBatchNode::create("missing.png"), nullptr);
 }
 
+TEST_F(SpriteTest, AFullAtlasRefusesFurtherSprites)
+{
+    // Vertices are addressed with 16-bit indices: one atlas holds 16384 quads.
+    KSSpriteBatchNode* batch = KSSpriteBatchNode::createWithTexture(paddedTexture(), KSSpriteBatchNode::kMaxCapacity - 1);
+    KSTexture2D* texture = batch->getTexture();
+    for (uint32_t i = 0; i < KSSpriteBatchNode::kMaxCapacity; ++i)
+        batch->addChild(KSSprite::createWithTexture(texture));
+    EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), KSSpriteBatchNode::kMaxCapacity);
+
+    KSSprite* extra = KSSprite::createWithTexture(texture);
+    batch->addChild(extra);
+    EXPECT_EQ(extra->getParent(), nullptr);
+    KSSprite* last = static_cast<KSSprite*>(batch->getChildren()->lastObject());
+    last->addChild(KSSprite::createWithTexture(texture));
+    EXPECT_EQ(last->getChildren(), nullptr);
+    EXPECT_EQ(batch->getDescendants()->count(), KSSpriteBatchNode::kMaxCapacity);
+    EXPECT_EQ(last->getAtlasIndex(), KSSpriteBatchNode::kMaxCapacity - 1);
+}
+
 } // namespace
