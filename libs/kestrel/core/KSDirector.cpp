@@ -22,6 +22,8 @@
 #include "nodes/KSTransitionScene.h"
 #include "platform/KSImage.h"
 #include "platform/KSLog.h"
+#include "sprites/KSAnimationCache.h"
+#include "sprites/KSSpriteFrameCache.h"
 #include "support/KSFileUtils.h"
 #include "textures/KSShaderCache.h"
 #include "textures/KSTexture2D.h"
@@ -388,6 +390,8 @@ void KSDirector::purgeDirector()
     releaseStatsLabels();
     KSLabelBMFont::purgeCachedData();
     ksDrawFree();
+    KSAnimationCache::purgeSharedAnimationCache();
+    KSSpriteFrameCache::purgeSharedSpriteFrameCache();
     KSTextureCache::purgeSharedTextureCache();
     KSShaderCache::purgeSharedShaderCache();
     KSConfiguration::purgeConfiguration();
