@@ -18,6 +18,7 @@
 #include "actions/KSFadeIn.h"
 #include "actions/KSFadeOut.h"
 #include "actions/KSFadeTo.h"
+#include "actions/KSFlipX.h"
 #include "actions/KSFiniteTimeAction.h"
 #include "actions/KSHide.h"
 #include "actions/KSMoveBy.h"
