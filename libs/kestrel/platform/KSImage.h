@@ -50,7 +50,7 @@ public:
                            uint32_t height = 0, int32_t bitsPerComponent = 8);
     // Draws text into a fresh premultiplied bitmap; width or height 0 means
     // the canvas fits the text. The shadow opacity is not used (the shadow is
-    // black at a third of full alpha).
+    // black at a third of full alpha); the blur softens its edge.
     bool initWithString(const char* text, uint32_t width = 0, uint32_t height = 0, ETextAlign align = kAlignCenter,
                         const char* fontName = nullptr, int32_t fontSize = 0, float red = 1.0f, float green = 1.0f,
                         float blue = 1.0f, bool shadow = false, float shadowOffsetX = 0.0f,

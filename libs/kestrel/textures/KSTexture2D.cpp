@@ -216,7 +216,7 @@ bool KSTexture2D::initWithImage(KSImage* image)
     return true;
 }
 
-bool KSTexture2D::initWithString(const char* text, const _ccFontDefinition& definition)
+bool KSTexture2D::textAlignFor(const _ccFontDefinition& definition, uint32_t& align)
 {
     uint32_t vertical = 0;
     switch (definition.m_vertAlignment) {
@@ -235,7 +235,16 @@ bool KSTexture2D::initWithString(const char* text, const _ccFontDefinition& defi
     const uint32_t horizontal = definition.m_alignment == kKSTextAlignmentCenter  ? 0x3
                                 : definition.m_alignment == kKSTextAlignmentRight ? 0x2
                                                                                   : 0x1;
-    const auto align = static_cast<ETextAlign>(vertical | horizontal);
+    align = vertical | horizontal;
+    return true;
+}
+
+bool KSTexture2D::initWithString(const char* text, const _ccFontDefinition& definition)
+{
+    uint32_t code = 0;
+    if (!textAlignFor(definition, code))
+        return false;
+    const auto align = static_cast<ETextAlign>(code);
 
     const _ccFontShadow& shadow = definition.m_shadow;
     const _ccFontStroke& stroke = definition.m_stroke;

@@ -73,6 +73,9 @@ public:
     static int bitsPerPixelForFormat(KSTexture2DPixelFormat format);
     // The GL unpack alignment for rows of that many pixels.
     static int unpackAlignmentFor(KSTexture2DPixelFormat format, uint32_t pixelsWide);
+    // The image alignment code of a font definition's two alignments; false
+    // for a vertical alignment outside 0-2.
+    static bool textAlignFor(const _ccFontDefinition& definition, uint32_t& align);
     // Converts RGBA pixels to the format; false when the pixels are used as
     // they are (RGBA8888 and the formats without a conversion).
     static bool convertRGBA(const uint8_t* rgba, size_t pixelCount, KSTexture2DPixelFormat format,

@@ -129,6 +129,21 @@ TEST(TextDraw, ChineseWithStrokeAndShadowFillsItsMeasuredBox)
     EXPECT_GT(ink.right, image.getWidth() - 8);
 }
 
+TEST(TextDraw, BlurSoftensTheShadowEdge)
+{
+    auto faintShadowPixels = [](float blur) {
+        KSImage image;
+        EXPECT_TRUE(image.initWithString("塔防", 0, 0, kAlignCenter, "Arial", 40, 1, 1, 1, true, 6, -6, 1, blur));
+        int faint = 0;
+        for (size_t i = 0; i < image.getDataLength(); i += 4) {
+            const uint8_t* p = image.getData() + i;
+            faint += p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] > 0 && p[3] < 40;
+        }
+        return faint;
+    };
+    EXPECT_GT(faintShadowPixels(8), 3 * faintShadowPixels(0));
+}
+
 TEST(TextDraw, AlignmentInABoxAndRefusals)
 {
     KSImage left, right;

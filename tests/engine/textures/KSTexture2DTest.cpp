@@ -50,6 +50,27 @@ TEST(TextureConversion, UnpackAlignmentTable)
     EXPECT_EQ(KSTexture2D::bitsPerPixelForFormat(static_cast<KSTexture2DPixelFormat>(12)), -1);
 }
 
+TEST(TextureText, AlignmentCodesForTheImage)
+{
+    const struct {
+        int vertical, horizontal;
+        uint32_t code;
+    } cases[] = {{0, 0, 0x11}, {0, 1, 0x13}, {0, 2, 0x12}, {1, 0, 0x31}, {1, 1, 0x33},
+                 {1, 2, 0x32}, {2, 0, 0x21}, {2, 1, 0x23}, {2, 2, 0x22}};
+    for (const auto& c : cases) {
+        _ccFontDefinition definition;
+        definition.m_vertAlignment = c.vertical;
+        definition.m_alignment = c.horizontal;
+        uint32_t code = 0;
+        ASSERT_TRUE(KSTexture2D::textAlignFor(definition, code));
+        EXPECT_EQ(code, c.code) << c.vertical << "," << c.horizontal;
+    }
+    _ccFontDefinition invalid;
+    invalid.m_vertAlignment = 3;
+    uint32_t code = 0;
+    EXPECT_FALSE(KSTexture2D::textAlignFor(invalid, code));
+}
+
 using Texture2D = TextureFixture;
 
 KSImage* rawImage(uint32_t width, uint32_t height, uint8_t value = 0xFF)

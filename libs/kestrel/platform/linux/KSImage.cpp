@@ -72,7 +72,7 @@ bool KSImage::initWithImageData(const void* data, long length, EImageFormat form
 bool KSImage::initWithString(const char* text, uint32_t width, uint32_t height, ETextAlign align,
                              const char* fontName, int32_t fontSize, float red, float green, float blue, bool shadow,
                              float shadowOffsetX, float shadowOffsetY, float /*shadowOpacity*/,
-                             float /*shadowBlur*/, bool stroke, float strokeRed, float strokeGreen,
+                             float shadowBlur, bool stroke, float strokeRed, float strokeGreen,
                              float strokeBlue, float strokeSize)
 {
     if (!text)
@@ -86,6 +86,7 @@ bool KSImage::initWithString(const char* text, uint32_t width, uint32_t height, 
     style.shadow = shadow;
     style.shadowOffsetX = shadowOffsetX;
     style.shadowOffsetY = shadowOffsetY;
+    style.shadowBlur = shadowBlur;
     style.stroke = stroke;
     style.strokeColor[0] = strokeRed;
     style.strokeColor[1] = strokeGreen;

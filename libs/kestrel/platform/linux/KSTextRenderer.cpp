@@ -6,7 +6,9 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace kestrel {
 
@@ -55,6 +57,68 @@ void tracePath(cairo_t* cr, PangoLayout* layout, double x, double y)
     cairo_new_path(cr);
     cairo_move_to(cr, x, y);
     pango_cairo_layout_path(cr, layout);
+}
+
+// One horizontal and one vertical running-mean pass over an 8-bit mask.
+void boxBlur(unsigned char* data, int stride, int width, int height, int radius)
+{
+    std::vector<unsigned char> line(static_cast<size_t>(std::max(width, height)));
+    const int window = radius * 2 + 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool rows = pass == 0;
+        const int lines = rows ? height : width;
+        const int length = rows ? width : height;
+        for (int l = 0; l < lines; ++l) {
+            auto at = [&](int i) -> unsigned char& {
+                return rows ? data[static_cast<size_t>(l) * stride + i] : data[static_cast<size_t>(i) * stride + l];
+            };
+            int sum = 0;
+            for (int i = -radius; i <= radius; ++i)
+                sum += (i >= 0 && i < length) ? at(i) : 0;
+            for (int i = 0; i < length; ++i) {
+                line[static_cast<size_t>(i)] = static_cast<unsigned char>(sum / window);
+                const int leaving = i - radius, entering = i + radius + 1;
+                sum += (entering < length ? at(entering) : 0) - (leaving >= 0 ? at(leaving) : 0);
+            }
+            for (int i = 0; i < length; ++i)
+                at(i) = line[static_cast<size_t>(i)];
+        }
+    }
+}
+
+// The shadow: the text's shape in black at a third of full alpha, blurred
+// when asked.
+void drawShadow(cairo_t* cr, PangoLayout* layout, const KSTextStyle& style, double x, double y, int width,
+                int height)
+{
+    constexpr double kShadowAlpha = 1.0 / 3.0;
+    std::unique_ptr<cairo_surface_t, CairoDeleter> mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    std::unique_ptr<cairo_t, CairoDeleter> mc(cairo_create(mask.get()));
+    if (cairo_status(mc.get()) != CAIRO_STATUS_SUCCESS)
+        return;
+    pango_cairo_update_layout(mc.get(), layout);
+    cairo_set_line_join(mc.get(), CAIRO_LINE_JOIN_ROUND);
+    // Positive y offsets go up, as in a bottom-up coordinate system.
+    tracePath(mc.get(), layout, x + style.shadowOffsetX, y - style.shadowOffsetY);
+    cairo_set_source_rgba(mc.get(), 0, 0, 0, 1);
+    if (style.stroke) {
+        cairo_fill_preserve(mc.get());
+        cairo_set_line_width(mc.get(), style.strokeSize);
+        cairo_stroke(mc.get());
+    } else {
+        cairo_fill(mc.get());
+    }
+    cairo_surface_flush(mask.get());
+    const int radius = static_cast<int>(std::lround(style.shadowBlur * 0.5f));
+    if (radius > 0) {
+        unsigned char* data = cairo_image_surface_get_data(mask.get());
+        const int stride = cairo_image_surface_get_stride(mask.get());
+        for (int i = 0; i < 3 && data; ++i)
+            boxBlur(data, stride, width, height, radius);
+        cairo_surface_mark_dirty(mask.get());
+    }
+    cairo_set_source_rgba(cr, 0, 0, 0, kShadowAlpha);
+    cairo_mask_surface(cr, mask.get(), 0, 0);
 }
 
 } // namespace
@@ -149,21 +213,8 @@ bool KSTextRenderer::render(const std::string& text, uint32_t width, uint32_t he
     const double y = placement.boxY;
 
     cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
-    if (style.shadow) {
-        // Positive y offsets go up, as in a bottom-up coordinate system.
-        cairo_push_group(cr.get());
-        tracePath(cr.get(), layout.get(), x + style.shadowOffsetX, y - style.shadowOffsetY);
-        cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
-        if (style.stroke) {
-            cairo_fill_preserve(cr.get());
-            cairo_set_line_width(cr.get(), style.strokeSize);
-            cairo_stroke(cr.get());
-        } else {
-            cairo_fill(cr.get());
-        }
-        cairo_pop_group_to_source(cr.get());
-        cairo_paint_with_alpha(cr.get(), 1.0 / 3.0);
-    }
+    if (style.shadow)
+        drawShadow(cr.get(), layout.get(), style, x, y, pixelsW, pixelsH);
     tracePath(cr.get(), layout.get(), x, y);
     cairo_set_source_rgba(cr.get(), style.fill[0], style.fill[1], style.fill[2], 1);
     if (style.stroke) {

@@ -15,6 +15,8 @@ struct KSTextStyle {
     bool shadow = false;
     float shadowOffsetX = 0.0f;
     float shadowOffsetY = 0.0f;
+    // Softens the shadow's edge by about this many pixels.
+    float shadowBlur = 0.0f;
     bool stroke = false;
     float strokeColor[3] = {1.0f, 1.0f, 1.0f};
     float strokeSize = 0.0f;
