@@ -116,7 +116,7 @@ class LevelView:
             w, p = row[0], row[1]
             beside = [r for i, r in enumerate(self.rows) if i != index and r[0] == w and r[1] == p]
             smalls = [r for r in beside if 18 <= r[2] <= 33]
-            if self.formula or kind not in PLAIN + SPECIAL or not smalls or \
+            if self.formula or self.per_wave or self.level.large or kind not in PLAIN + SPECIAL or not smalls or \
                     not any(r[2] > 34 for r in beside) or not self.lo <= row[3] <= self.hi:
                 return False
             plain = [r for r in smalls if r[2] in PLAIN]
@@ -128,7 +128,8 @@ class LevelView:
             # A small group turns large only in a wave that already holds one.
             w, p = row[0], row[1]
             beside = [r for i, r in enumerate(self.rows) if i != index and r[0] == w and r[1] == p]
-            if self.formula or old not in PLAIN + SPECIAL or row[3] > 3 or not any(r[2] in LARGE for r in beside):
+            if self.formula or self.per_wave or self.level.large or old not in PLAIN + SPECIAL or row[3] > 3 \
+                    or not any(r[2] in LARGE for r in beside):
                 return False
             base, _ = self.wave_base(index)
             factor = float(min(200, max(2, round(base / LARGE_FACTOR_DIVISOR))))

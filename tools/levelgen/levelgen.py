@@ -23,6 +23,9 @@ DEFAULT_LAST_FACTOR = {1: 1000.0, 2: 1800.0, 3: 2000.0, 4: 2500.0}
 # Elsewhere than in the levels whose factors are all whole a share of the
 # free entries gets hundredths, unless the level states their number.
 NONWHOLE_SHARE = 0.545
+# Share of the levels of stated monsters per wave that spread their entries
+# evenly over the waves.
+EVEN_WAVES_SHARE = 0.5
 # Share of the open large waves that get a third large group.
 THIRD_LARGE_SHARE = 0.35
 # Share of the waves with one entry of kinds 18-20 that take a second one.
@@ -45,6 +48,12 @@ def take_turn(name, share):
     credit = trade_credit.get(name, 0.0) + share
     trade_credit[name] = credit - 1.0 if credit >= 1.0 else credit
     return credit >= 1.0
+
+
+def spreads_evenly(level):
+    """Whether a level of stated monsters per wave spreads its entries evenly
+    over the waves (a share of them do; the others favour their big waves)."""
+    return take_turn('even waves', EVEN_WAVES_SHARE)
 
 
 def lagging_kind(kinds, shares):
@@ -497,6 +506,7 @@ def draft_plain(level, drafted, shape=True):
                 add(DraftEntry(w, p, kind, min(max(2, cmin), cmax), None, False))
 
     # Entry counts per path.
+    even_waves = shape and level.small_per_wave and spreads_evenly(level)
     targets = {1: total_entries - path2_entries, 2: path2_entries}
     free = {}
     for p in (1, 2):
@@ -524,14 +534,24 @@ def draft_plain(level, drafted, shape=True):
         # Larger waves first when the theme gives monsters per wave.
         if level.small_per_wave:
             flexible.sort(key=lambda w: -level.small_per_wave[w - 1])
-        if shape and not level.small_per_wave:
+        if shape and (not level.small_per_wave or even_waves):
             # The smallest waves grow first, so that most waves hold two or
-            # three entries.
+            # three entries; a wave of stated monsters takes no more entries
+            # than it has monsters for.
             def size(w):
                 placed = sum(len(per.get((w, q), [])) for q in (1, 2))
                 return placed + slots[w] + free.get(1, {}).get(w, 0)
-            while rest > 0 and flexible:
-                w = min(flexible, key=lambda w: (size(w), flexible.index(w)))
+
+            def room(w):
+                if not level.small_per_wave:
+                    return True
+                smalls = sum(1 for e in per.get((w, p), []) if e.kind in SMALL_KINDS)
+                return slots[w] + smalls < level.small_per_wave[w - 1] // max(cmin, 1)
+            while rest > 0:
+                open_now = [w for w in flexible if room(w)]
+                if not open_now:
+                    break
+                w = min(open_now, key=lambda w: (size(w), flexible.index(w)))
                 slots[w] += 1
                 rest -= 1
         i = 0
