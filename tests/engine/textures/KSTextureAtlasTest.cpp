@@ -109,8 +109,16 @@ TEST_F(TextureAtlas, UploadsOnlyAfterChangesAndDrawsNothingForNoQuads)
     EXPECT_EQ(calls["bufferData"], 2) << "handing out the block counts as a change";
 }
 
-TEST_F(TextureAtlas, QuadsDrawnIntoTheFramebufferShowTheirCells)
+// Drivers without vertex array objects or buffer mapping take the plain path.
+class AtlasDrawPaths : public TextureFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AtlasDrawPaths, QuadsDrawnIntoTheFramebufferShowTheirCells)
 {
+    const KSGLFunctions saved = ksGL();
+    if (GetParam() & 1)
+        ksGL().bindVertexArray = nullptr, ksGL().genVertexArrays = nullptr, ksGL().deleteVertexArrays = nullptr;
+    if (GetParam() & 2)
+        ksGL().mapBuffer = nullptr, ksGL().unmapBuffer = nullptr;
     KSTextureAtlas* atlas = KSTextureAtlas::createWithTexture(fourColourTexture(), 4);
     for (int cell = 0; cell < 4; ++cell) {
         const ksQuad quad = cellQuad(100.0f + cell * 60.0f, 100.0f, 40.0f, cell);
@@ -131,7 +139,17 @@ TEST_F(TextureAtlas, QuadsDrawnIntoTheFramebufferShowTheirCells)
     EXPECT_EQ(pixelAt(300, row), (Pixel{255, 255, 255, 255}));
     EXPECT_EQ(pixelAt(150, row), (Pixel{0, 0, 0, 255})) << "between quads";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    KSPoolManager::sharedPoolManager()->pop();
+    ksGL() = saved;
 }
+
+std::string driverName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const names[] = {"full", "no_vao", "no_map", "neither"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, AtlasDrawPaths, ::testing::Values(0, 1, 2, 3), driverName);
 
 TEST_F(TextureAtlas, AtlasNodeTintsItsCellsInAScene)
 {
