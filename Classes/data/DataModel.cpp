@@ -5,6 +5,7 @@
 #include "base/KSArray.h"
 #include "battle/CreepIndex.h"
 #include "data/SoundOutput.h"
+#include "data/TmxMapObjects.h"
 #include "defs/ObjectConfig.h"
 #include "levels/MapConfig.h"
 #include "model/ActionData.h"
@@ -88,6 +89,8 @@ DataModel::DataModel()
     m_maskedGold = m_goldBase;
     m_maskedSmallKills = kSmallKillsStart;
     writablePath = KSString(KSFileUtils::sharedFileUtils()->getWritablePath());
+    m_levelMaps = new TmxMapObjects();
+    mapObjects = m_levelMaps;
 }
 
 bool DataModel::init()
@@ -121,6 +124,7 @@ DataModel::~DataModel()
     releaseList(objectConfig);
     releaseList(mapConfig);
     releaseList(gameCenter);
+    delete m_levelMaps;
 }
 
 void DataModel::resetBattleState()

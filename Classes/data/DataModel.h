@@ -23,6 +23,7 @@ class MapObjectSource;
 class ObjectConfig;
 class Objects;
 class ScreenshotCanvasFactory;
+class TmxMapObjects;
 class Tower;
 class TutorialLayer;
 class UsersData;
@@ -90,8 +91,9 @@ public:
     // A monster death: gem pacing and the drop itself.
     void countDownGemDrop(kestrel::KSPoint at);
 
-    // Where the flying group's map marks and the screenshot's canvas come
-    // from; null leaves them out. Not owned.
+    // Where the flying group's map marks (the level's TMX map unless
+    // replaced) and the screenshot's canvas come from; null leaves them out.
+    // Not owned.
     MapObjectSource* mapObjects = nullptr;
     ScreenshotCanvasFactory* screenshotCanvases = nullptr;
 
@@ -193,6 +195,7 @@ private:
     void startEndlessCycle();
     void closeMission(int position, bool succeeded);
 
+    TmxMapObjects* m_levelMaps = nullptr;
     int m_goldBase = 0;
     int32_t m_maskedGold = 0;
     int32_t m_maskedSmallKills = 0;

@@ -6,6 +6,7 @@
 #include "defs/TowerDefine.h"
 
 #include <climits>
+#include <filesystem>
 #include <map>
 
 using namespace kestrel;
@@ -254,6 +255,39 @@ TEST_F(SpawnRulesTest, ArrivalAtTheParvelCostsHitPointsByKind)
         EXPECT_EQ(count("lose"), row.left == 0 ? 1 : 0) << row.kind;
         scene->cleanup();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpawnRulesTest, FlyingGroupReadsItsMarksFromTheLevelMap)
+{
+    std::filesystem::create_directories(resourceFile("Themes/Maps"));
+    writeFile(resourceFile("Themes/Maps/BG03.tmx"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.0" orientation="orthogonal" width="10" height="8" tilewidth="70" tileheight="70">
+ <objectgroup name="PATH" width="10" height="8">
+  <object name="PT1" x="0" y="100"/>
+  <object name="F3PT1" x="100" y="300"><properties><property name="index" value="2"/></properties></object>
+  <object name="F3PT2" x="300" y="200"/>
+  <object name="F3PT4" x="500" y="100"/>
+ </objectgroup>
+</map>
+)");
+    useLevel(3, makeLevel(1, 1, entries({new MonsterList(1, 34, 1, 1.0f)})));
+    model->setCurrentLevel(3);
+    ASSERT_NE(buildBattle(), nullptr);
+    loadPaths({{0, 0}, {100, 0}, {200, 0}, {300, 0}});
+    model->nextWave();
+    EXPECT_TRUE(model->spawnCreep());
+    ASSERT_EQ(model->creepPool->count(), 2u);
+    EXPECT_EQ(model->aliveCount, 2);
+    auto* first = static_cast<Creep*>(model->creepPool->objectAtIndex(0));
+    // y counts up from the bottom of the 560-high map.
+    EXPECT_FLOAT_EQ(first->getPositionX(), 135.0f);
+    EXPECT_FLOAT_EQ(first->getPositionY(), 256.0f);
+    EXPECT_EQ(first->waypointIndex, 2);
+    EXPECT_EQ(static_cast<Creep*>(model->creepPool->objectAtIndex(1))->waypointIndex, 0);
 }
 
 } // namespace
