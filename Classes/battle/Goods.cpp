@@ -58,7 +58,7 @@ Goods::~Goods() = default;
 
 bool Goods::init(int kind, float hpFactor, const char*, const char* objectName)
 {
-    if (!KSNodeRGBA::init())
+    if (!KSSprite::init())
         return false;
     DataModel* model = DataModel::getModel();
     define = model->getDefine(kind);

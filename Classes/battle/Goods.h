@@ -1,14 +1,14 @@
 #pragma once
 
 #include "base/KSString.h"
-#include "nodes/KSNodeRGBA.h"
+#include "sprites/KSSprite.h"
 
 class Objects;
 class TowerDefine;
 
 // Anything towers hit: obstacles, the gate and, as the base of Creep, every
 // monster. Keeps the hit points and pays out its death.
-class Goods : public kestrel::KSNodeRGBA {
+class Goods : public kestrel::KSSprite {
 public:
     static constexpr int kGateKind = 10;
     static constexpr int kLastObstacleKind = 16;

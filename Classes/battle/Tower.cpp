@@ -16,7 +16,7 @@ Tower* Tower::createWithType(int kind, int level)
 
 bool Tower::initWithType(int kind, int towerLevel)
 {
-    if (!KSNodeRGBA::init())
+    if (!KSSprite::init())
         return false;
     define = dynamic_cast<TowerDefine*>(DataModel::getModel()->getDefine(kind));
     if (!define || towerLevel < 1 || towerLevel > define->levels)

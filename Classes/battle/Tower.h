@@ -1,13 +1,13 @@
 #pragma once
 
 #include "base/KSRect.h"
-#include "nodes/KSNodeRGBA.h"
+#include "sprites/KSSprite.h"
 
 class Goods;
 class TowerDefine;
 
 // A tower on the battle map: its kind, level and range.
-class Tower : public kestrel::KSNodeRGBA {
+class Tower : public kestrel::KSSprite {
 public:
     // Autoreleased; null when the kind has no tower definition or the level
     // is outside 1..its top level.

@@ -12,7 +12,6 @@
 #include "battle/Goods.h"
 #include "battle/TutorialLayer.h"
 #include "core/KSDirector.h"
-#include "core/KSHeadlessView.h"
 #include "core/KSScheduler.h"
 #include "data/DataModel.h"
 #include "data/SoundOutput.h"
@@ -20,9 +19,12 @@
 #include "model/MapLevel.h"
 #include "model/MonsterList.h"
 #include "nodes/KSScene.h"
+#include "platform/KSEGLView.h"
+#include "platform/linux/KSEGLHeadlessSurface.h"
 #include "save/UsersData.h"
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,8 +107,8 @@ private:
     std::vector<std::string>* m_log;
 };
 
-// A fresh save, data model and director, with the sound recorded and the
-// battle built from recording layers.
+// A fresh save, data model and director drawing off screen, with the sound
+// recorded and the battle built from recording layers.
 class BattleTest : public GameServicesTest {
 protected:
     void SetUp() override
@@ -114,8 +116,10 @@ protected:
         GameServicesTest::SetUp();
         SoundOutput::setShared(&sound);
         CPlatfromSizeAdapter::initWithScreenSize(960, 640);
+        surface.reset(kestrel::KSEGLHeadlessSurface::create(960, 640));
+        ASSERT_NE(surface, nullptr) << "no headless EGL context";
         director = kestrel::KSDirector::sharedDirector();
-        director->setOpenGLView(new kestrel::KSHeadlessView());
+        director->setOpenGLView(new kestrel::KSEGLView(surface.get()));
         model = DataModel::getModel();
         ASSERT_NE(model, nullptr);
     }
@@ -125,12 +129,15 @@ protected:
         // A scene that never ran still holds its actions.
         if (scene && !scene->isRunning())
             scene->cleanup();
-        director->end();
-        director->mainLoop();
+        if (director) {
+            director->end();
+            director->mainLoop();
+        }
         DataModel::purgeModel();
         CPlatfromSizeAdapter::purge();
         SoundOutput::setShared(nullptr);
         GameServicesTest::TearDown();
+        surface.reset();
     }
 
     void frame(double dt = 1.0 / 60)
@@ -231,6 +238,7 @@ protected:
     }
 
     RecordingSound sound;
+    std::unique_ptr<kestrel::KSEGLHeadlessSurface> surface;
     kestrel::KSDirector* director = nullptr;
     DataModel* model = nullptr;
     kestrel::KSScene* scene = nullptr;
