@@ -53,6 +53,30 @@ std::string describe(const Entry& e)
     return out.str();
 }
 
+// Factor (and count) ranges each theme keeps, by group of kinds.
+bool inThemeRange(int theme, int level, const Entry& e)
+{
+    struct Range {
+        int theme, firstKind, lastKind;
+        float lowest, highest;
+        int mostMonsters;
+    };
+    static const Range ranges[] = {
+        {1, 35, 41, 4.0f, 60.0f, 35},        {2, 18, 33, 1.0f, 3950.24f, 35}, {2, 35, 46, 1.0f, 82.0f, 35},
+        {3, 18, 33, 5.0f, 7000.0f, 20},      {3, 35, 46, 2.0f, 470.0f, 5},    {4, 18, 33, 2.0f, 10000.0f, 35},
+        {4, 21, 29, 20.0f, 3800.0f, 35},     {4, 35, 46, 0.3f, 200.0f, 35},
+    };
+    // The two large groups of theme 3 that come more than five strong.
+    bool bigGroup = (level == 48 && e.kind == 39 && e.count == 15) || (level == 49 && e.kind == 36 && e.count == 10);
+    for (const Range& r : ranges) {
+        if (r.theme == theme && e.kind >= r.firstKind && e.kind <= r.lastKind &&
+            (e.factor < r.lowest || e.factor > r.highest || (e.count > r.mostMonsters && !bigGroup))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void checkWave(int wave, bool exact, const FactorExpectation* items, int count, const std::vector<Entry>& entries,
                const char* which, std::vector<std::string>& problems)
 {
@@ -252,6 +276,10 @@ std::vector<std::string> LevelValidator::checkLevel(int n, const MapLevel& level
                                                  : e.factor >= 80.0f && e.factor <= 200.0f;
         if (!factorInRange) {
             fail("entry " + std::to_string(position) + " factor " + std::to_string(e.factor) + " out of range");
+        }
+        if (!inThemeRange(theme, n, e)) {
+            fail("entry " + std::to_string(position) + " leaves the factors or counts of theme " +
+                 std::to_string(theme));
         }
     }
     for (int w = 1; w <= waves; ++w) {

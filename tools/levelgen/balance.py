@@ -21,6 +21,8 @@ STATED_ENTRIES = 2740
 STATED_WHOLE = 1893
 # Drafted large kinds stand at their wave's base factor divided by this.
 LARGE_FACTOR_DIVISOR = 25.0
+# Highest factor of kinds 35-41 in each theme.
+LARGE_FACTOR_CAP = {1: 60, 2: 82, 3: 200, 4: 200}
 # Waves (and paths) with two or more entries of kinds 18-20, and entries of
 # kinds 31 and 32-33 within 0.01 of 1.2 and 0.7 times their wave's kinds 18-20.
 STATED_PLAIN_PAIRS = 376
@@ -132,7 +134,7 @@ class LevelView:
                     or not any(r[2] in LARGE for r in beside):
                 return False
             base, _ = self.wave_base(index)
-            factor = float(min(200, max(2, round(base / LARGE_FACTOR_DIVISOR))))
+            factor = float(min(LARGE_FACTOR_CAP[self.level.theme], max(2, round(base / LARGE_FACTOR_DIVISOR))))
             if self.stated_nonwhole and not is_whole(row[4]):
                 return False
         else:

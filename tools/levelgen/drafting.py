@@ -3,7 +3,7 @@ lines (see README.md)."""
 import copy
 import math
 
-from balance import ALL_WHOLE, LARGE_FACTOR_DIVISOR, SHARING_LEVELS
+from balance import ALL_WHOLE, LARGE_FACTOR_CAP, LARGE_FACTOR_DIVISOR, SHARING_LEVELS
 from descriptions import parse_float
 from shaping import (LARGE_SHARES, NONWHOLE_SHARE, PLAIN_PAIR_SHARE, SMALL_SHARES,
                      SPLIT_GROUP_SHARE, THIRD_LARGE_SHARE, drafted_kinds, lagging_kind, reshape_entries,
@@ -197,7 +197,7 @@ def draft_plain(level, drafted, shape=True):
         # A large monster weighs as much as a few small ones of its wave; the
         # leader has ten times the base hit points of the others.
         divisor = LARGE_FACTOR_DIVISOR * (10 if kind == 35 else 1)
-        return float(min(200, max(2, round(base(w) / divisor))))
+        return float(min(LARGE_FACTOR_CAP[level.theme], max(2, round(base(w) / divisor))))
 
     def small_factor(kind, w):
         value = plain_small_factor(kind, w)

@@ -108,6 +108,8 @@ TEST_F(LevelValidatorTest, BrokenListsAreReported)
          [](std::vector<MonsterList*>& e) { std::swap(e[0], e[1]); }, "lists path 2 before path 1"},
         {"a kind that only splits off", 52,
          [](std::vector<MonsterList*>& e) { e[2] = entry(2, 1, 22, 10, 450.0f); }, "names kind 22"},
+        {"a large factor above its theme's", 22,
+         [](std::vector<MonsterList*>& e) { e[19] = entry(10, 2, 37, 10, 90.0f); }, "factors or counts of theme 2"},
         {"a closing monster missing", 18,
          [](std::vector<MonsterList*>& e) { e.back() = entry(6, 1, 41, 1, 70.0f); }, "exactly one monster of kinds 42-45"},
     };
