@@ -3,6 +3,7 @@
 #include "TextureFixture.h"
 
 #include "core/KSConfiguration.h"
+#include "support/KSSettings.h"
 #include "support/ZipUtils.h"
 #include "textures/KSTextureCache.h"
 #include "textures/KSTexturePVR.h"
@@ -136,7 +137,9 @@ TEST_F(TexturePVR, HostileHeadersGiveNoTexture)
 
 TEST_F(TexturePVR, EncipheredKszLoadsOnceThroughTheCacheAndIsShared)
 {
-    ZipUtils::ksSetPvrEncryptionKey(0x12345678, 0x9abcdef0, 0x0fedcba9, 0x87654321);
+    KSSettings settings;
+    ASSERT_TRUE(settings.loadText(R"({"textureKey": ["0x12345678", "0x9abcdef0", "0x0fedcba9", "0x87654321"]})"));
+    ASSERT_TRUE(ZipUtils::ksSetPvrEncryptionKeyFromSettings(settings));
     const std::vector<uint8_t> pvr = makePvrV2(0x10, 8, 8, std::vector<uint8_t>(8 * 8 * 2, 0xF0));
     std::vector<unsigned char> packed;
     ASSERT_TRUE(ZipUtils::ksDeflateKSZ(pvr.data(), pvr.size(), true, packed));
