@@ -32,7 +32,7 @@ StateCache& cache()
     return state;
 }
 
-void setBlending(GLenum source, GLenum destination)
+void ksGLSetBlending(GLenum source, GLenum destination)
 {
     if (source == GL_ONE && destination == GL_ZERO) {
         ksGL().disable(GL_BLEND);
@@ -77,7 +77,7 @@ void ksGLBlendFunc(GLenum source, GLenum destination)
         return;
     state.blendSource = source;
     state.blendDestination = destination;
-    setBlending(source, destination);
+    ksGLSetBlending(source, destination);
 }
 
 void ksGLBindTexture2D(GLuint texture)
