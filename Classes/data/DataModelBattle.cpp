@@ -21,13 +21,18 @@
 #include "model/MapLevel.h"
 #include "model/TimeActionData.h"
 #include "model/TowerActionData.h"
-#include "nodes/KSNodeRGBA.h"
+#include "sprites/KSAnimate.h"
+#include "sprites/KSAnimation.h"
+#include "sprites/KSSprite.h"
+#include "sprites/KSSpriteFrame.h"
+#include "sprites/KSSpriteFrameCache.h"
 #include "platform/KSLog.h"
 #include "platform/RandomSource.h"
 #include "save/UsersData.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 using namespace kestrel;
 
@@ -46,6 +51,30 @@ constexpr int kLastHiddenTowerContent = 14;
 constexpr int kBannerZ = 10000;
 
 enum MissionType { kTowersOfKind = 1, kKillsByTower = 2, kHiddenTowers = 3, kListedObstacles = 4, kGold = 5 };
+
+constexpr int kBombItemSheet = 8;
+
+// Frame names come from the definitions' own formats.
+std::string frameName(const KSString& format, int first, int second)
+{
+    char name[128];
+    std::snprintf(name, sizeof name, format.getCString(), first, second);
+    return name;
+}
+
+// The frames (row, 1..count) that exist, as an animation step; a delay of
+// the same length when none do, so the timing holds without the art.
+KSFiniteTimeAction* animationOrDelay(const KSString& format, int row, int count, float delay)
+{
+    KSArray* frames = KSArray::createWithCapacity(static_cast<uint32_t>(std::max(count, 1)));
+    for (int i = 1; i <= count; ++i)
+        if (KSSpriteFrame* frame = KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(
+                frameName(format, row, i).c_str()))
+            frames->addObject(frame);
+    if (frames->count() == 0)
+        return KSDelayTime::create(delay * static_cast<float>(std::max(count, 0)));
+    return KSAnimate::create(KSAnimation::createWithSpriteFrames(frames, delay));
+}
 
 int randomTowerKinds(int theme)
 {
@@ -294,7 +323,9 @@ void DataModel::placeHiddenTower(int kind, KSPoint at)
     auto* tower = dynamic_cast<TowerDefine*>(getDefine(kind));
     if (!tower)
         return;
-    if (battleLayer) {
+    KSSpriteFrameCache* frames = KSSpriteFrameCache::sharedSpriteFrameCache();
+    if (battleLayer && !frames->spriteFrameByName(frameName(tower->frameFormat, 1, 1).c_str())) {
+        frames->addSpriteFramesWithFile(tower->sheetPath->getCString());
         if (!battleLayer->lateTowerKinds) {
             battleLayer->lateTowerKinds = KSArray::createWithCapacity(3);
             battleLayer->lateTowerKinds->retain();
@@ -320,16 +351,25 @@ void DataModel::startBombBlast(Goods* obstacle)
         return;
     }
     obstacle->maxHitPoints = blast->speed;
-    KSNodeRGBA* flash = KSNodeRGBA::create();
+    KSSpriteFrameCache* frames = KSSpriteFrameCache::sharedSpriteFrameCache();
+    const std::string firstFrame = frameName(blast->frameFormat, 0, 1);
+    if (!frames->spriteFrameByName(firstFrame.c_str())) {
+        char sheet[64];
+        std::snprintf(sheet, sizeof sheet, "Themes/Items/Items%02d-hd.plist", kBombItemSheet);
+        frames->addSpriteFramesWithFile(sheet);
+    }
+    KSSprite* flash = KSSprite::createWithSpriteFrameName(firstFrame.c_str());
+    if (!flash)
+        flash = KSSprite::create();
     flash->setPosition(obstacle->getPosition());
     battleLayer->addChild(flash, kBombZ);
-    const float fuse = static_cast<float>(blast->hp) * static_cast<float>(blast->gold) / 1000.0f;
-    const float burst = static_cast<float>(blast->frameCount * blast->frameDelay);
-    flash->runAction(KSSequence::create(KSDelayTime::create(fuse), KSDelayTime::create(fuse),
-                                        KSCallFunc::create(this, callfunc_selector(DataModel::playBombSound)),
-                                        KSDelayTime::create(burst),
-                                        KSCallFunc::create(obstacle, callfunc_selector(Goods::explode)),
-                                        KSFadeOut::create(0.1f)));
+    const float fuseDelay = static_cast<float>(blast->gold) / 1000.0f;
+    flash->runAction(KSSequence::create(
+        animationOrDelay(blast->frameFormat, 0, blast->hp, fuseDelay),
+        animationOrDelay(blast->frameFormat, 0, blast->hp, fuseDelay),
+        KSCallFunc::create(this, callfunc_selector(DataModel::playBombSound)),
+        animationOrDelay(blast->frameFormat, 1, blast->frameCount, static_cast<float>(blast->frameDelay)),
+        KSCallFunc::create(obstacle, callfunc_selector(Goods::explode)), KSFadeOut::create(0.1f)));
 }
 
 void DataModel::showTargetsCleared()
@@ -339,7 +379,9 @@ void DataModel::showTargetsCleared()
     CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
     const float scale = adapter->artFactor();
     const KSPoint start(scale * 480.0f + adapter->offset.x, scale * 600.0f);
-    KSNodeRGBA* banner = KSNodeRGBA::create();
+    KSSprite* banner = KSSprite::createWithSpriteFrameName("targetscleard.png");
+    if (!banner)
+        banner = KSSprite::create();
     banner->setPosition(start);
     battleLayer->addChild(banner, kBannerZ);
     banner->runAction(KSSequence::create(KSMoveTo::create(0.2f, KSPoint(start.x, scale * 532.0f)),
