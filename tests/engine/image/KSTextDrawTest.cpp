@@ -65,17 +65,23 @@ TEST(TextDraw, LinesMeasureAsTheWidestAndTheSumOfHeights)
     style.fontName = "Arial";
     style.fontSize = 24;
     float oneW = 0, oneH = 0, twoW = 0, twoH = 0, shortW = 0, shortH = 0;
-    ASSERT_TRUE(KSTextRenderer::measure("塔防之战", style, 0, oneW, oneH));
-    ASSERT_TRUE(KSTextRenderer::measure("塔防\n塔防之战", style, 0, twoW, twoH));
-    ASSERT_TRUE(KSTextRenderer::measure("塔防", style, 0, shortW, shortH));
+    ASSERT_TRUE(KSTextRenderer::measure("塔防之战", style, 0, 0, oneW, oneH));
+    ASSERT_TRUE(KSTextRenderer::measure("塔防\n塔防之战", style, 0, 0, twoW, twoH));
+    ASSERT_TRUE(KSTextRenderer::measure("塔防", style, 0, 0, shortW, shortH));
     EXPECT_GT(oneW, 0);
     EXPECT_EQ(twoW, oneW);
     EXPECT_EQ(twoH, oneH + shortH);
     // A narrow box wraps the line and the height grows.
     float wrappedW = 0, wrappedH = 0;
-    ASSERT_TRUE(KSTextRenderer::measure("塔防之战", style, static_cast<uint32_t>(oneW / 2 + 1), wrappedW, wrappedH));
+    ASSERT_TRUE(KSTextRenderer::measure("塔防之战", style, static_cast<uint32_t>(oneW / 2 + 1), 0, wrappedW,
+                                        wrappedH));
     EXPECT_LE(wrappedW, oneW / 2 + 1);
     EXPECT_EQ(wrappedH, 2 * oneH);
+    // A box one and a half rows high keeps the first row only.
+    float keptW = 0, keptH = 0;
+    ASSERT_TRUE(KSTextRenderer::measure("塔防之战", style, static_cast<uint32_t>(oneW / 2 + 1),
+                                        static_cast<uint32_t>(oneH * 1.5f), keptW, keptH));
+    EXPECT_EQ(keptH, oneH);
 }
 
 struct InkBox {
@@ -89,7 +95,7 @@ TEST(TextDraw, ChineseWithStrokeAndShadowFillsItsMeasuredBox)
     style.fontName = "fonts/Helvetica.ttf";
     style.fontSize = 40;
     float textW = 0, textH = 0;
-    ASSERT_TRUE(KSTextRenderer::measure(text, style, 0, textW, textH));
+    ASSERT_TRUE(KSTextRenderer::measure(text, style, 0, 0, textW, textH));
 
     KSImage image;
     ASSERT_TRUE(image.initWithString(text, 0, 0, kAlignCenter, "fonts/Helvetica.ttf", 40, 1, 1, 1, true, 4, -4, 1,

@@ -121,6 +121,23 @@ void drawShadow(cairo_t* cr, PangoLayout* layout, const KSTextStyle& style, doub
     cairo_mask_surface(cr, mask.get(), 0, 0);
 }
 
+// Height of the wrapped rows that fit whole within the limit.
+float fittingHeight(PangoLayout* layout, int limit)
+{
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int bottom = 0;
+    do {
+        int top = 0, rowBottom = 0;
+        pango_layout_iter_get_line_yrange(iter, &top, &rowBottom);
+        const int pixels = PANGO_PIXELS_CEIL(rowBottom);
+        if (pixels > limit)
+            break;
+        bottom = pixels;
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return static_cast<float>(bottom);
+}
+
 } // namespace
 
 std::string KSTextRenderer::familyList(const std::string& fontName)
@@ -140,8 +157,8 @@ std::string KSTextRenderer::familyList(const std::string& fontName)
     return name.empty() ? std::string(kFallbackFamily) : name + "," + kFallbackFamily;
 }
 
-bool KSTextRenderer::measure(const std::string& text, const KSTextStyle& style, uint32_t width, float& textWidth,
-                             float& textHeight)
+bool KSTextRenderer::measure(const std::string& text, const KSTextStyle& style, uint32_t width, uint32_t height,
+                             float& textWidth, float& textHeight)
 {
     std::unique_ptr<cairo_surface_t, CairoDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
     std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
@@ -159,7 +176,8 @@ bool KSTextRenderer::measure(const std::string& text, const KSTextStyle& style, 
         PangoRectangle logical;
         pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
         widest = std::fmax(widest, static_cast<float>(logical.width));
-        total += static_cast<float>(logical.height);
+        total += height > 0 ? fittingHeight(layout.get(), static_cast<int>(height))
+                            : static_cast<float>(logical.height);
         if (end == std::string::npos)
             break;
         begin = end + 1;
@@ -175,7 +193,7 @@ bool KSTextRenderer::render(const std::string& text, uint32_t width, uint32_t he
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
         return false;
     float textWidth = 0.0f, textHeight = 0.0f;
-    if (!measure(text, style, width, textWidth, textHeight))
+    if (!measure(text, style, width, height, textWidth, textHeight))
         return false;
     const KSTextLayout placement =
         KSTextLayout::compute(textWidth, textHeight, width, height, align, style.shadow, style.shadowOffsetX,

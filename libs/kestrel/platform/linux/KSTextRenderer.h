@@ -31,9 +31,10 @@ public:
     // The Pango family list for a font name (path and extension dropped).
     static std::string familyList(const std::string& fontName);
     // Widest line and the sum of the line heights, each line wrapped at
-    // width when width > 0.
-    static bool measure(const std::string& text, const KSTextStyle& style, uint32_t width, float& textWidth,
-                        float& textHeight);
+    // width when width > 0 and keeping only the wrapped rows that fit in
+    // height when height > 0.
+    static bool measure(const std::string& text, const KSTextStyle& style, uint32_t width, uint32_t height,
+                        float& textWidth, float& textHeight);
     // Draws into a premultiplied RGBA canvas laid out by KSTextLayout; false
     // for a canvas larger than maxSide either way.
     static bool render(const std::string& text, uint32_t width, uint32_t height, uint32_t align,
