@@ -96,7 +96,8 @@ bool KSImage::initWithString(const char* text, uint32_t width, uint32_t height, 
     if (!KSTextRenderer::render(text, width, height, align, style, kMaxSide, drawn))
         return false;
     auto* pixels = new unsigned char[drawn.rgba.size() > 0 ? drawn.rgba.size() : 4]();
-    std::memcpy(pixels, drawn.rgba.data(), drawn.rgba.size());
+    if (!drawn.rgba.empty())
+        std::memcpy(pixels, drawn.rgba.data(), drawn.rgba.size());
     adopt(pixels, drawn.width, drawn.height, true);
     return true;
 }
