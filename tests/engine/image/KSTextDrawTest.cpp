@@ -52,11 +52,29 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"box_narrower_than_text", 50, 20, 0x23, false, 0, 0, false, 0, 120, 30, 0, 0, 0}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
-TEST(TextDraw, FontNamesLoseFolderAndExtensionAndFallBackToChinese)
+TEST(TextDraw, FontNamesBecomeFamilyAndStyleWithAChineseFallback)
 {
-    EXPECT_EQ(KSTextRenderer::familyList("fonts/Marker Felt.ttf"), "Marker Felt,WenQuanYi Micro Hei");
-    EXPECT_EQ(KSTextRenderer::familyList("Arial"), "Arial,WenQuanYi Micro Hei");
-    EXPECT_EQ(KSTextRenderer::familyList(""), "WenQuanYi Micro Hei");
+    const struct {
+        const char* name;
+        const char* families;
+        bool bold, italic;
+    } cases[] = {
+        {"fonts/Marker Felt.ttf", "Marker Felt,WenQuanYi Micro Hei", false, false},
+        {"Arial", "Arial,WenQuanYi Micro Hei", false, false},
+        {"Arial-BoldMT", "Arial,WenQuanYi Micro Hei", true, false},
+        {"Helvetica-Bold", "Helvetica,WenQuanYi Micro Hei", true, false},
+        {"Helvetica-BoldOblique", "Helvetica,WenQuanYi Micro Hei", true, true},
+        {"Arial-MT", "Arial,WenQuanYi Micro Hei", false, false},
+        {"Noto-Sans-CJK", "Noto-Sans-CJK,WenQuanYi Micro Hei", false, false},
+        {"a,b", "a b,WenQuanYi Micro Hei", false, false},
+        {"", "WenQuanYi Micro Hei", false, false},
+    };
+    for (const auto& c : cases) {
+        const KSFontFace face = KSTextRenderer::faceFor(c.name);
+        EXPECT_EQ(face.families, c.families) << c.name;
+        EXPECT_EQ(face.bold, c.bold) << c.name;
+        EXPECT_EQ(face.italic, c.italic) << c.name;
+    }
 }
 
 TEST(TextDraw, LinesMeasureAsTheWidestAndTheSumOfHeights)
@@ -173,8 +191,12 @@ TEST(TextDraw, AlignmentInABoxAndRefusals)
 
     KSImage image;
     EXPECT_FALSE(image.initWithString(nullptr));
-    EXPECT_FALSE(image.initWithString("\xff\xfe broken"));
+    KSImage broken;
+    EXPECT_TRUE(broken.initWithString("\xff\xfe \xe5\xa1")) << "drawn with replacement characters";
+    EXPECT_GT(broken.getWidth(), 0);
     EXPECT_FALSE(image.initWithString("x", KSImage::kMaxSide + 1, 10));
+    const std::string endless(5000, 'W');
+    EXPECT_FALSE(image.initWithString(endless.c_str(), 0, 0, kAlignCenter, "Arial", 40)) << "canvas too wide";
     EXPECT_EQ(image.getData(), nullptr);
 }
 

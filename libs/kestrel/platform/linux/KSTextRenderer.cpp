@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <cctype>
 #include <cmath>
 #include <algorithm>
 #include <memory>
@@ -38,8 +39,12 @@ LayoutPtr makeLayout(cairo_t* cr, const KSTextStyle& style)
 {
     LayoutPtr layout(pango_cairo_create_layout(cr));
     std::unique_ptr<PangoFontDescription, FontDeleter> font(pango_font_description_new());
-    const std::string families = KSTextRenderer::familyList(style.fontName);
-    pango_font_description_set_family(font.get(), families.c_str());
+    const KSFontFace face = KSTextRenderer::faceFor(style.fontName);
+    pango_font_description_set_family(font.get(), face.families.c_str());
+    if (face.bold)
+        pango_font_description_set_weight(font.get(), PANGO_WEIGHT_BOLD);
+    if (face.italic)
+        pango_font_description_set_style(font.get(), PANGO_STYLE_ITALIC);
     const int size = style.fontSize > 0 ? style.fontSize : kDefaultFontSize;
     pango_font_description_set_absolute_size(font.get(), static_cast<double>(size) * PANGO_SCALE);
     pango_layout_set_font_description(layout.get(), font.get());
@@ -140,7 +145,7 @@ float fittingHeight(PangoLayout* layout, int limit)
 
 } // namespace
 
-std::string KSTextRenderer::familyList(const std::string& fontName)
+KSFontFace KSTextRenderer::faceFor(const std::string& fontName)
 {
     std::string name = fontName;
     const size_t slash = name.find_last_of('/');
@@ -154,7 +159,23 @@ std::string KSTextRenderer::familyList(const std::string& fontName)
         if (c == ',')
             c = ' ';
     }
-    return name.empty() ? std::string(kFallbackFamily) : name + "," + kFallbackFamily;
+    KSFontFace face;
+    const size_t dash = name.find_last_of('-');
+    if (dash != std::string::npos && dash > 0) {
+        std::string style = name.substr(dash + 1);
+        std::transform(style.begin(), style.end(), style.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const bool bold = style.find("bold") != std::string::npos;
+        const bool italic = style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos;
+        const bool plain = style == "regular" || style == "roman" || style == "mt" || style == "psmt";
+        if (bold || italic || plain) {
+            name = name.substr(0, dash);
+            face.bold = bold;
+            face.italic = italic;
+        }
+    }
+    face.families = name.empty() ? std::string(kFallbackFamily) : name + "," + kFallbackFamily;
+    return face;
 }
 
 bool KSTextRenderer::measure(const std::string& text, const KSTextStyle& style, uint32_t width, uint32_t height,
@@ -187,11 +208,16 @@ bool KSTextRenderer::measure(const std::string& text, const KSTextStyle& style, 
     return true;
 }
 
-bool KSTextRenderer::render(const std::string& text, uint32_t width, uint32_t height, uint32_t align,
+bool KSTextRenderer::render(const std::string& rawText, uint32_t width, uint32_t height, uint32_t align,
                             const KSTextStyle& style, uint32_t maxSide, KSDecodedImage& out)
 {
-    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
-        return false;
+    // Names from outside may hold broken UTF-8: draw it with replacement characters.
+    std::string text = rawText;
+    if (!g_utf8_validate(rawText.data(), static_cast<gssize>(rawText.size()), nullptr)) {
+        gchar* valid = g_utf8_make_valid(rawText.data(), static_cast<gssize>(rawText.size()));
+        text = valid;
+        g_free(valid);
+    }
     float textWidth = 0.0f, textHeight = 0.0f;
     if (!measure(text, style, width, height, textWidth, textHeight))
         return false;

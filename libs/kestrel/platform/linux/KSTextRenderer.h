@@ -22,17 +22,25 @@ struct KSTextStyle {
     float strokeSize = 0.0f;
 };
 
+// A font name turned into what Pango asks fontconfig for.
+struct KSFontFace {
+    std::string families;
+    bool bold = false;
+    bool italic = false;
+};
+
 // Measures and draws text with Pango and Cairo. Font names lose their folder
-// and extension; a family that does not exist falls back to one that covers
-// Chinese, and fontconfig's aliases give "Arial" and "Helvetica" their
-// metric-compatible Liberation faces.
+// and extension; a style suffix ("Arial-BoldMT", "Helvetica-Bold") becomes
+// weight and slant; a family that does not exist falls back to one that
+// covers Chinese, and fontconfig's aliases give "Arial" and "Helvetica" their
+// metric-compatible Liberation faces. Invalid UTF-8 is drawn with U+FFFD.
 class KSTextRenderer {
 public:
-    // The Pango family list for a font name (path and extension dropped).
-    static std::string familyList(const std::string& fontName);
+    static KSFontFace faceFor(const std::string& fontName);
     // Widest line and the sum of the line heights, each line wrapped at
     // width when width > 0 and keeping only the wrapped rows that fit in
     // height when height > 0.
+    // The text must be valid UTF-8 (render makes it so).
     static bool measure(const std::string& text, const KSTextStyle& style, uint32_t width, uint32_t height,
                         float& textWidth, float& textHeight);
     // Draws into a premultiplied RGBA canvas laid out by KSTextLayout; false
