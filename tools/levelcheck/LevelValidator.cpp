@@ -1,5 +1,7 @@
 #include "LevelValidator.h"
 
+#include "LevelDetails.h"
+
 #include "base/KSArray.h"
 #include "levels/MapConfig.h"
 #include "model/MapLevel.h"
@@ -491,6 +493,13 @@ std::vector<std::string> LevelValidator::checkRelations(int n, const MapLevel& l
                 break;
             }
         }
+    }
+    std::vector<WaveEntryRow> rows;
+    for (const Entry& e : entries) {
+        rows.push_back({e.wave, e.path, e.kind, e.count, e.factor});
+    }
+    for (const std::string& problem : checkStatedDetails(n, rows)) {
+        problems.push_back(problem);
     }
     return problems;
 }

@@ -33,7 +33,7 @@ TIED_LEVELS = {4, 15, 26, 51, 53, 57, 58, 63}
 # Levels whose kinds 18-20 of one wave and path share one factor.
 SHARING_LEVELS = {4, 6, 7, 10, 15, 17, 19, 20, 22, 24, 29, 30} | set(range(31, 51))
 # Draft lines that tie factors to a formula the balancer must not disturb.
-FORMULA_LINES = {'pattern', 'decimals', 'scaled', 'hundredths'}
+FORMULA_LINES = {'pattern', 'decimals', 'scaled', 'hundredths', 'shared-flying'}
 # Levels whose factors are all whole numbers.
 ALL_WHOLE = {15} | set(range(31, 51))
 
@@ -66,6 +66,8 @@ class LevelView:
         self.formula = bool(lines & FORMULA_LINES)
         self.stated_nonwhole = level.nonwhole is not None
         self.per_wave = bool(level.small_per_wave)
+        # Kinds that split and whose waves the description states.
+        self.pinned = set(int(d[3]) for d in level.draft or [] if d[0] == 'fix') & set(SPLIT)
         # The gate cycle bonus reads the kind at position W + 1.
         self.gate_row = rows[level.waves] if int(level.columns[8]) == 1 else None
         self.free_rows = set(id(rows[i]) for i in level.free if rows[i] is not self.gate_row)
@@ -108,6 +110,8 @@ class LevelView:
         old = row[2]
         if kind not in self.kinds or self.count_of(old) < 2 or old in (35,) or old > 41:
             return False
+        if kind in self.pinned or old in self.pinned:
+            return False
         if kind_class(old) == kind_class(kind):
             if self.number == 47 and 32 in (old, kind):
                 return False  # its kind 32 follows a stated multiple
@@ -130,7 +134,7 @@ class LevelView:
             # A small group turns large only in a wave that already holds one.
             w, p = row[0], row[1]
             beside = [r for i, r in enumerate(self.rows) if i != index and r[0] == w and r[1] == p]
-            if self.formula or self.per_wave or self.level.large or old not in PLAIN + SPECIAL or row[3] > 3 \
+            if self.formula or self.per_wave or self.level.large or old not in PLAIN + SPECIAL or row[3] > 5 \
                     or not any(r[2] in LARGE for r in beside):
                 return False
             base, _ = self.wave_base(index)

@@ -23,6 +23,7 @@ class DraftEntry:
         self.wave, self.path, self.kind = wave, path, kind
         self.count, self.factor, self.fixed = count, factor, fixed
         self.given = factor is not None
+        self.locked = False  # count stated for its whole wave
 
 
 def kind_scale(kind):
@@ -53,6 +54,8 @@ def draft_plain(level, drafted, shape=True):
     alone = set()
     poskinds = []
     fixcount = None
+    counts_of = []
+    single_large = False
     pattern = False
     decimals = False
     nonwhole = level.nonwhole
@@ -94,6 +97,12 @@ def draft_plain(level, drafted, shape=True):
             level.strays.append((pos, (w, p, k, c, parse_float(d[6]))))
         elif d[0] == 'poskind':
             poskinds.append((int(d[1]), int(d[2])))
+        elif d[0] == 'shared-flying':
+            pass  # read by make_nonwhole
+        elif d[0] == 'single-large':
+            single_large = True
+        elif d[0] == 'countof':
+            counts_of.append((int(d[1]), int(d[2])))
         elif d[0] == 'fixcount':
             fixcount = (int(d[1]), int(d[2]), int(d[3]))
         elif d[0] == 'factors':
@@ -308,7 +317,8 @@ def draft_plain(level, drafted, shape=True):
         else:
             kind, count = fillers[i % len(fillers)], None
         add(DraftEntry(w, p, kind, count, None if shape else float(4 + w), False))
-    if shape and not level.small_per_wave and not level.large and not getattr(level, 'mirrored', False):
+    if shape and not level.small_per_wave and not level.large and not getattr(level, 'mirrored', False) \
+            and not single_large:
         # A second group of large monsters in each open large wave; the kinds
         # the table uses most go first.
         for w in level.large_waves or default_slots:
@@ -459,9 +469,11 @@ def draft_plain(level, drafted, shape=True):
 
     # Counts.
     if fixcount:
+        # Every entry of these waves, large groups too, comes this strong.
         for e in entries:
-            if fixcount[0] <= e.wave <= fixcount[1] and e.count is None:
+            if fixcount[0] <= e.wave <= fixcount[1] and not (e.fixed and e.count is not None):
                 e.count = fixcount[2]
+                e.locked = True
     for e in entries:
         if e.count is None and e.kind not in SMALL_KINDS:
             e.count = 1 if e.kind >= 42 else max(cmin, 1)
@@ -498,7 +510,8 @@ def draft_plain(level, drafted, shape=True):
         fix_extremes(entries, cmin, cmax, level, per_wave=False)
         if shape:
             for p in (1, 2):
-                free_small = [e for e in entries if e.path == p and not e.fixed and e.kind in SMALL_KINDS]
+                free_small = [e for e in entries if e.path == p and not e.fixed and e.kind in SMALL_KINDS
+                              and not e.locked]
                 reshape_entries(free_small, max(cmin, 1), cmax)
                 # Waves grow: the smaller groups come first.
                 for e, count in zip(free_small, sorted(e.count for e in free_small)):
@@ -554,7 +567,12 @@ def draft_plain(level, drafted, shape=True):
         make_nonwhole(entries, nonwhole, W, level, span)
         apply_scaled()
 
-    rows = [((e.wave, e.path, e.kind, e.count, e.factor), not e.fixed and 1 < e.wave < W) for e in entries]
+    for count, number in counts_of:
+        open_small = [e for e in entries if not e.fixed and not e.locked and e.kind in SMALL_KINDS]
+        elsewhere = sum(1 for e in entries if e.count == count and e not in open_small)
+        force_count(open_small, count, number - elsewhere, max(cmin, 1), cmax, level)
+    rows = [((e.wave, e.path, e.kind, e.count, e.factor), not e.fixed and not e.locked and 1 < e.wave < W)
+            for e in entries]
     for pos, entry in sorted(level.strays):
         rows.insert(pos - 1, (entry, False))
     # Positions the table balancer may still change.
@@ -679,10 +697,36 @@ def draft_copy(level, drafted):
     return result
 
 
+def force_count(entries, count, number, lo, hi, level):
+    """Trades counts between the entries (same sum) until exactly `number`
+    of them have `count`; those are then locked. The level's lowest and
+    highest counts stay where they are."""
+    entries = [e for e in entries if e.count not in (lo, hi) or e.count == count]
+    def have():
+        return [e for e in entries if e.count == count]
+    while len(have()) < number:
+        pair = next(((a, b) for a in entries if a.count != count for b in entries
+                     if b is not a and b.count != count and lo <= a.count + b.count - count <= hi), None)
+        if pair is None:
+            raise SystemExit('level %d: cannot give %d entries count %d' % (level.number, number, count))
+        a, b = pair
+        a.count, b.count = count, a.count + b.count - count
+    while len(have()) > number:
+        a = have()[-1]
+        b = next((b for b in entries if b.count not in (count, count - 1) and lo <= b.count + 1 <= hi
+                  and b.count + 1 != count), None)
+        if b is None or not lo <= count - 1:
+            raise SystemExit('level %d: cannot keep %d entries of count %d' % (level.number, number, count))
+        a.count, b.count = count - 1, b.count + 1
+    for e in have():
+        e.locked = True
+
+
 def make_nonwhole(entries, wanted, W, level, span=None):
     """Gives exactly `wanted` entries a factor with hundredths. Kinds 31-33
     change one by one; kinds 18-20 of a wave and path change together, so that
-    they keep sharing one factor."""
+    they keep sharing one factor (and so do kinds 32 and 33 where stated)."""
+    flying_shared = (32, 33) if any(d[0] == 'shared-flying' for d in level.draft) else ()
     need = wanted - sum(1 for e in entries if e.factor != int(e.factor))
     if need < 0:
         raise SystemExit('level %d: more than %d factors have hundredths' % (level.number, wanted))
@@ -693,6 +737,8 @@ def make_nonwhole(entries, wanted, W, level, span=None):
             continue
         if e.kind in (18, 19, 20):
             shared.setdefault((e.wave, e.path), []).append(e)
+        elif e.kind in flying_shared:
+            shared.setdefault((e.wave, e.path, 'flying'), []).append(e)
         else:
             groups.append([e])
     for group in shared.values():
@@ -778,7 +824,7 @@ def spread(entries, total, lo, hi, level, shape=False):
 
 def fix_extremes(entries, cmin, cmax, level, per_wave):
     """Moves monsters between free entries until both count limits occur."""
-    movable = [e for e in entries if not e.fixed and e.kind in SMALL_KINDS]
+    movable = [e for e in entries if not e.fixed and not e.locked and e.kind in SMALL_KINDS]
     pinned = set()
 
     def groups():

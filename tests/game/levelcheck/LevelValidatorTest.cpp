@@ -144,6 +144,15 @@ TEST_F(LevelValidatorTest, BrokenRelationsAreReported)
         {"the boss moved", 15, [](std::vector<MonsterList*>& e) { std::swap(e[1], e[2]); }, "level 4's kinds"},
         {"a factor off the pattern", 49,
          [](std::vector<MonsterList*>& e) { e[22] = entry(11, 1, 31, 2, 600.0f); }, "base factor pattern"},
+        {"a twin entry split up", 35,
+         [](std::vector<MonsterList*>& e) {
+             for (MonsterList*& x : e) {
+                 if (x->wave == 24 && x->kind == 33 && x->hpFactor < 1000.0f) {
+                     x = entry(24, 1, 32, x->count, x->hpFactor);
+                 }
+             }
+         },
+         "twin entries of kind 33"},
         {"another head", 58, [](std::vector<MonsterList*>& e) { std::swap(e[1], e[2]); }, "level 51's"},
         {"a wave of level 53 at a higher factor", 57,
          [](std::vector<MonsterList*>& e) {
