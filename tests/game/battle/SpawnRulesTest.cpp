@@ -6,6 +6,7 @@
 #include "defs/TowerDefine.h"
 
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -288,6 +289,32 @@ TEST_F(SpawnRulesTest, FlyingGroupReadsItsMarksFromTheLevelMap)
     EXPECT_FLOAT_EQ(first->getPositionY(), 256.0f);
     EXPECT_EQ(first->waypointIndex, 2);
     EXPECT_EQ(static_cast<Creep*>(model->creepPool->objectAtIndex(1))->waypointIndex, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpawnRulesTest, DamagedWaveEntriesAreSkippedOrClamped)
+{
+    useLevel(4, makeLevel(2, 1,
+                          entries({new MonsterList(1, 99, 2, 1.0f), new MonsterList(1, 5, 1, 1.0f),
+                                   new MonsterList(1, 63, 1, 1.0f), new MonsterList(1, 18, 1, -4.0f),
+                                   new MonsterList(1, 19, 1, 1e30f), new MonsterList(1, 20, 1, std::nanf(""))})));
+    model->setCurrentLevel(4);
+    ASSERT_TRUE(model->resetForLevel());
+    loadPaths({{0, 0}, {100, 0}, {200, 0}});
+    model->nextWave();
+    int ticks = 0;
+    while (model->spawnCreep() && ticks < 20)
+        ++ticks;
+    ASSERT_EQ(model->creepPool->count(), 3u);
+    std::vector<int> hps;
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(model->creepPool, item)
+    hps.push_back(static_cast<Creep*>(item)->hitPoints);
+    EXPECT_EQ(hps, (std::vector<int>{1, static_cast<int>(static_cast<float>(static_cast<int>(INT_MAX * 0.8))), 1}));
+    EXPECT_EQ(model->aliveCount, 3);
 }
 
 } // namespace
