@@ -4,6 +4,7 @@
 #include "KSNumber.h"
 #include "base/KSArray.h"
 #include "battle/CreepIndex.h"
+#include "data/RenderTextureCanvas.h"
 #include "data/SoundOutput.h"
 #include "data/TmxMapObjects.h"
 #include "defs/ObjectConfig.h"
@@ -91,6 +92,8 @@ DataModel::DataModel()
     writablePath = KSString(KSFileUtils::sharedFileUtils()->getWritablePath());
     m_levelMaps = new TmxMapObjects();
     mapObjects = m_levelMaps;
+    m_renderTextures = new RenderTextureCanvasFactory();
+    screenshotCanvases = m_renderTextures;
 }
 
 bool DataModel::init()
@@ -125,6 +128,7 @@ DataModel::~DataModel()
     releaseList(mapConfig);
     releaseList(gameCenter);
     delete m_levelMaps;
+    delete m_renderTextures;
 }
 
 void DataModel::resetBattleState()

@@ -23,6 +23,7 @@ class MapObjectSource;
 class ObjectConfig;
 class Objects;
 class ScreenshotCanvasFactory;
+class RenderTextureCanvasFactory;
 class TmxMapObjects;
 class Tower;
 class TutorialLayer;
@@ -92,8 +93,8 @@ public:
     void countDownGemDrop(kestrel::KSPoint at);
 
     // Where the flying group's map marks (the level's TMX map unless
-    // replaced) and the screenshot's canvas come from; null leaves them out.
-    // Not owned.
+    // replaced) and the screenshot's canvas (a render texture unless
+    // replaced) come from; null leaves them out. Not owned.
     MapObjectSource* mapObjects = nullptr;
     ScreenshotCanvasFactory* screenshotCanvases = nullptr;
 
@@ -196,6 +197,7 @@ private:
     void closeMission(int position, bool succeeded);
 
     TmxMapObjects* m_levelMaps = nullptr;
+    RenderTextureCanvasFactory* m_renderTextures = nullptr;
     int m_goldBase = 0;
     int32_t m_maskedGold = 0;
     int32_t m_maskedSmallKills = 0;

@@ -2,6 +2,8 @@
 
 #include "battle/GameOver.h"
 #include "data/ScreenshotCanvas.h"
+#include "nodes/KSLayerColor.h"
+#include "platform/KSImage.h"
 
 #include <fstream>
 
@@ -112,6 +114,32 @@ TEST_F(ScreenshotTest, FailedWriteKeepsThePreviousPicture)
     model->battleLayer = nullptr;
     model->saveScreenshot(false);
     EXPECT_EQ(picture(), before);
+}
+
+} // namespace
+
+namespace {
+
+// The picture drawn by the real render texture and read back as a JPEG.
+class RenderedScreenshotTest : public BattleTest {};
+
+TEST_F(RenderedScreenshotTest, ChildTaggedFifteenIsLeftOutOfThePicture)
+{
+    model->setCurrentLevel(1);
+    ASSERT_NE(buildBattle(), nullptr);
+    scene->addChild(KSLayerColor::create(ksColor4B{0, 200, 0, 255}), 5, 7);
+    scene->addChild(KSLayerColor::create(ksColor4B{220, 0, 0, 255}), 10, 15);
+    director->runWithScene(scene);
+    frame();
+    model->saveScreenshot(false);
+
+    KSImage* picture = new KSImage();
+    ASSERT_TRUE(picture->initWithImageFile(dataFile("game.jpg").c_str(), kFmtJpg));
+    EXPECT_EQ(picture->getWidth(), 960);
+    const unsigned char* centre = picture->getData() + (320u * picture->getWidth() + 480u) * 4u;
+    EXPECT_LT(centre[0], 40);
+    EXPECT_GT(centre[1], 160);
+    picture->release();
 }
 
 } // namespace
