@@ -1,0 +1,73 @@
+#include "AssetGenerator.h"
+
+#include "ContactSheet.h"
+#include "LevelTable.h"
+#include "MapBuilder.h"
+#include "NumberFontArt.h"
+#include "OutputFolder.h"
+#include "SheetCatalog.h"
+#include "SheetSpec.h"
+#include "SheetWriter.h"
+#include "SoundCatalog.h"
+#include "support/KSSettings.h"
+#include "support/ZipUtils.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+bool writeContactSheets(const std::vector<SheetSpec>& sheets, const LevelTable& levels, const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    bool ok = true;
+    for (const SheetSpec& sheet : sheets)
+        ok = ContactSheet::write(sheet, folder) && ok;
+    for (const SheetSpec& sheet : SheetCatalog::reviewSheets())
+        ok = ContactSheet::write(sheet, folder) && ok;
+    ok = MapBuilder::writePreviews(levels, folder) && ok;
+    return ok;
+}
+
+bool writeStamp(const std::string& path, const OutputFolder& output)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& file : output.written())
+        out << file << "\n";
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+bool AssetGenerator::run(const Options& options)
+{
+    LevelTable levels;
+    std::string error;
+    if (options.levelsFile.empty() || !levels.load(options.levelsFile, error)) {
+        std::fprintf(stderr, "assetgen: %s\n", options.levelsFile.empty() ? "no --levels file" : error.c_str());
+        return false;
+    }
+    const std::vector<SheetSpec> sheets = SheetCatalog::allSheets(levels);
+    if (!options.contactSheetFolder.empty())
+        return writeContactSheets(sheets, levels, options.contactSheetFolder);
+
+    kestrel::KSSettings settings;
+    if (options.settingsFile.empty() || !settings.loadFiles({options.settingsFile}) ||
+        !kestrel::ZipUtils::ksSetPvrEncryptionKeyFromSettings(settings)) {
+        std::fprintf(stderr, "assetgen: the settings file holds no valid texture key\n");
+        return false;
+    }
+    OutputFolder output(options.outputFolder);
+    bool ok = true;
+    for (const SheetSpec& sheet : sheets)
+        ok = SheetWriter::write(sheet, output) && ok;
+    ok = NumberFontArt::write(output) && ok;
+    ok = MapBuilder::writeMaps(levels, output) && ok;
+    ok = SoundCatalog::write(output) && ok;
+    ok = ok && output.failures() == 0;
+    if (ok && !options.stampFile.empty())
+        ok = writeStamp(options.stampFile, output);
+    return ok;
+}

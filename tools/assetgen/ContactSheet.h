@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+struct SheetSpec;
+
+// Review pictures: every frame of a sheet on a checkered grid with its name.
+class ContactSheet {
+public:
+    // Writes "<folder>/<sheet path with '/' as '_'>.png"; false on failure.
+    static bool write(const SheetSpec& sheet, const std::string& folder);
+    static std::string fileNameFor(const std::string& sheetPath);
+};

@@ -1,0 +1,99 @@
+#include "LevelTable.h"
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::vector<int> intsOf(const Json::Value& array)
+{
+    std::vector<int> out;
+    if (array.isArray()) {
+        for (const Json::Value& item : array) {
+            if (item.isNumeric())
+                out.push_back(item.asInt());
+        }
+    }
+    return out;
+}
+
+std::string textOf(const Json::Value& value)
+{
+    return value.isString() ? value.asString() : std::string();
+}
+
+} // namespace
+
+bool LevelTable::load(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), error);
+}
+
+bool LevelTable::parse(const std::string& text, std::string& error)
+{
+    m_levels.clear();
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string parseError;
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &parseError)) {
+        error = "levels: " + parseError;
+        return false;
+    }
+    const Json::Value& levels = root["levels"];
+    if (!root.isObject() || !levels.isArray() || levels.empty()) {
+        error = "levels: no \"levels\" array";
+        return false;
+    }
+    for (const Json::Value& item : levels) {
+        if (!item.isObject() || !item["level"].isNumeric()) {
+            error = "levels: an entry without a level number";
+            return false;
+        }
+        LevelNeeds level;
+        level.level = item["level"].asInt();
+        level.theme = item["theme"].isNumeric() ? item["theme"].asInt() : 0;
+        if (level.level < 1 || level.level > 99 || level.theme < 1 || level.theme > 4) {
+            error = "levels: level " + std::to_string(level.level) + " has a level number or theme out of range";
+            return false;
+        }
+        level.waves = item["waves"].isNumeric() ? item["waves"].asInt() : 0;
+        level.twoPaths = item["twoPaths"].asBool();
+        level.looping = item["looping"].asBool();
+        level.gate = item["gate"].asBool();
+        level.gateStem = textOf(item["gateStem"]);
+        level.randomTower = item["randomTower"].asBool();
+        level.towerKinds = intsOf(item["towerKinds"]);
+        if (item["obstacleNames"].isArray()) {
+            for (const Json::Value& name : item["obstacleNames"]) {
+                if (name.isString())
+                    level.obstacleNames.push_back(name.asString());
+            }
+        }
+        level.namedObstacles = item["namedObstacles"].isNumeric() ? item["namedObstacles"].asInt() : 0;
+        if (item["hiddenTowers"].isArray()) {
+            for (const Json::Value& need : item["hiddenTowers"]) {
+                if (need.isObject())
+                    level.hiddenTowers.push_back({need["kind"].asInt(), need["count"].asInt()});
+            }
+        }
+        level.missingTowerKinds = intsOf(item["missingTowerKinds"]);
+        if (level.level != static_cast<int>(m_levels.size()) + 1) {
+            error = "levels: level " + std::to_string(level.level) + " is out of order";
+            return false;
+        }
+        m_levels.push_back(level);
+    }
+    return true;
+}

@@ -1,0 +1,4 @@
+#include "MapBuilder.h"
+
+bool MapBuilder::writeMaps(const LevelTable&, OutputFolder&) { return true; }
+bool MapBuilder::writePreviews(const LevelTable&, const std::string&) { return true; }

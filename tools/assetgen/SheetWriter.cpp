@@ -1,0 +1,94 @@
+#include "SheetWriter.h"
+
+#include "OutputFolder.h"
+#include "Picture.h"
+#include "SheetPacker.h"
+#include "SheetSpec.h"
+#include "TextureEncoder.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+std::string escapeXml(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string SheetWriter::baseName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::unique_ptr<Picture> SheetWriter::render(const SheetSpec& sheet, std::string* plist)
+{
+    SheetPacker packer;
+    if (!packer.pack(sheet.frames))
+        return nullptr;
+    auto picture = std::make_unique<Picture>(packer.width(), packer.height());
+    cairo_t* cr = cairo_create(picture->surface());
+    std::ostringstream frames;
+    for (size_t i = 0; i < sheet.frames.size(); ++i) {
+        const FrameSpec& frame = sheet.frames[i];
+        const SheetPacker::Placement& at = packer.placements()[i];
+        cairo_save(cr);
+        cairo_translate(cr, at.x, at.y);
+        cairo_rectangle(cr, 0, 0, frame.width, frame.height);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        frame.paint(cr, frame.width, frame.height);
+        cairo_restore(cr);
+        frames << "    <key>" << escapeXml(frame.name) << "</key>\n    <dict>\n"
+               << "      <key>frame</key>\n      <string>{{" << at.x << "," << at.y << "},{" << frame.width << ","
+               << frame.height << "}}</string>\n"
+               << "      <key>offset</key>\n      <string>{0,0}</string>\n"
+               << "      <key>rotated</key>\n      <false/>\n"
+               << "      <key>sourceColorRect</key>\n      <string>{{0,0},{" << frame.width << "," << frame.height
+               << "}}</string>\n"
+               << "      <key>sourceSize</key>\n      <string>{" << frame.width << "," << frame.height
+               << "}</string>\n    </dict>\n";
+    }
+    cairo_destroy(cr);
+    if (plist) {
+        std::ostringstream text;
+        text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+             << "  <key>frames</key>\n  <dict>\n"
+             << frames.str() << "  </dict>\n"
+             << "  <key>metadata</key>\n  <dict>\n"
+             << "    <key>format</key>\n    <integer>2</integer>\n"
+             << "    <key>size</key>\n    <string>{" << packer.width() << "," << packer.height() << "}</string>\n"
+             << "    <key>textureFileName</key>\n    <string>" << escapeXml(baseName(sheet.path))
+             << ".pvr.ksz</string>\n  </dict>\n</dict>\n</plist>\n";
+        *plist = text.str();
+    }
+    return picture;
+}
+
+bool SheetWriter::write(const SheetSpec& sheet, OutputFolder& output)
+{
+    std::string plist;
+    std::unique_ptr<Picture> picture = render(sheet, &plist);
+    if (!picture) {
+        std::fprintf(stderr, "assetgen: the frames of %s do not fit one texture\n", sheet.path.c_str());
+        return false;
+    }
+    const std::vector<unsigned char> texture = TextureEncoder::pvrKsz(*picture);
+    if (texture.empty()) {
+        std::fprintf(stderr, "assetgen: cannot pack the texture of %s\n", sheet.path.c_str());
+        return false;
+    }
+    return output.writeText(sheet.path + ".plist", plist) && output.write(sheet.path + ".pvr.ksz", texture);
+}

@@ -1,0 +1,3 @@
+#include "SoundCatalog.h"
+
+bool SoundCatalog::write(OutputFolder&) { return true; }
