@@ -1,6 +1,10 @@
 #include "SheetCatalog.h"
 
 #include "SheetSpec.h"
+#include "MonsterArt.h"
+#include "ObstacleArt.h"
+#include "ParvelArt.h"
+#include "ThemeArt.h"
 #include "TowerArt.h"
 
 std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
@@ -8,6 +12,10 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     (void)levels;
     std::vector<SheetSpec> sheets;
     TowerArt::addSheets(sheets);
+    MonsterArt::addSheets(sheets);
+    ParvelArt::addSheets(sheets);
+    ObstacleArt::addSheets(sheets);
+    ThemeArt::addSheets(sheets);
     return sheets;
 }
 

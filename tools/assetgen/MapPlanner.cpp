@@ -1,0 +1,358 @@
+#include "MapPlan.h"
+
+#include "DrawKit.h"
+#include "LevelTable.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+using Tile = MapPlan::Tile;
+
+// One-path layouts, from the longest to the most compact. Rows stay below
+// the top bar (row 0). The point before last is where the Parvel stands.
+const std::vector<std::vector<Tile>> kPaths = {
+    {{0, 2}, {10, 2}, {10, 4}, {2, 4}, {2, 6}, {11, 6}, {12, 6}},
+    {{2, 1}, {2, 6}, {6, 6}, {6, 2}, {10, 2}, {10, 6}, {11, 6}},
+    {{0, 6}, {3, 6}, {3, 2}, {7, 2}, {7, 5}, {10, 5}, {10, 2}, {11, 2}},
+    {{12, 2}, {1, 2}, {1, 6}, {10, 6}, {11, 6}},
+    {{0, 1}, {4, 1}, {4, 5}, {9, 5}, {9, 2}, {12, 2}, {11, 2}},
+    {{0, 2}, {6, 2}, {6, 6}, {11, 6}, {12, 6}},
+};
+// Two paths meeting at the Parvel.
+const std::vector<Tile> kLeftPath = {{0, 2}, {3, 2}, {3, 6}, {6, 6}, {6, 7}};
+const std::vector<Tile> kRightPath = {{12, 2}, {9, 2}, {9, 6}, {6, 6}, {6, 7}};
+// Loops of timed levels: the first point repeats as the last.
+const std::vector<std::vector<Tile>> kLoops = {
+    {{1, 2}, {11, 2}, {11, 6}, {1, 6}, {1, 2}},
+    {{2, 1}, {10, 1}, {10, 6}, {2, 6}, {2, 1}},
+    {{3, 2}, {9, 2}, {9, 6}, {3, 6}, {3, 2}},
+};
+
+void walk(const std::vector<Tile>& points, std::vector<Tile>& tiles)
+{
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        Tile at = points[i];
+        const Tile& to = points[i + 1];
+        while (true) {
+            if (std::find(tiles.begin(), tiles.end(), at) == tiles.end())
+                tiles.push_back(at);
+            if (at == to)
+                break;
+            at.column += (to.column > at.column) - (to.column < at.column);
+            at.row += (to.row > at.row) - (to.row < at.row);
+        }
+    }
+}
+
+struct StemSize {
+    int columns;
+    int rows;
+};
+
+StemSize sizeOfStem(const std::string& stem)
+{
+    if (stem.rfind("DB", 0) == 0 || stem.rfind("BC", 0) == 0 || stem[0] == 'B')
+        return {2, 2};
+    if (stem[0] == 'L')
+        return {1, 2};
+    return {1, 1};
+}
+
+std::string stemOf(const std::string& name)
+{
+    return name.substr(0, name.rfind("Ob"));
+}
+
+class Board {
+public:
+    Board(const std::vector<Tile>& pathTiles, uint32_t seed) : m_random(seed)
+    {
+        for (const Tile& tile : pathTiles)
+            m_used.insert(key(tile));
+        m_path = pathTiles;
+    }
+
+    bool free(const Tile& tile) const
+    {
+        return tile.column >= 0 && tile.column < MapPlan::kColumns && tile.row >= 1 && tile.row < MapPlan::kRows &&
+               m_used.count(key(tile)) == 0;
+    }
+    bool besidePath(const Tile& tile) const
+    {
+        for (const Tile& p : m_path) {
+            if (std::abs(p.column - tile.column) + std::abs(p.row - tile.row) == 1)
+                return true;
+        }
+        return false;
+    }
+    // A free spot for a block, away from the path when possible.
+    bool place(int columns, int rows, Tile& at)
+    {
+        std::vector<Tile> candidates;
+        for (int r = 1; r + rows <= MapPlan::kRows; ++r) {
+            for (int c = 0; c + columns <= MapPlan::kColumns; ++c) {
+                if (fits({c, r}, columns, rows))
+                    candidates.push_back({c, r});
+            }
+        }
+        if (candidates.empty())
+            return false;
+        std::vector<Tile> away;
+        for (const Tile& tile : candidates) {
+            if (!touchesPath(tile, columns, rows))
+                away.push_back(tile);
+        }
+        const std::vector<Tile>& pool = away.empty() ? candidates : away;
+        at = pool[m_random.next() % pool.size()];
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c)
+                m_used.insert(key({at.column + c, at.row + r}));
+        }
+        return true;
+    }
+    void take(const Tile& tile) { m_used.insert(key(tile)); }
+
+private:
+    static int key(const Tile& tile) { return tile.row * 100 + tile.column; }
+    bool fits(const Tile& at, int columns, int rows) const
+    {
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                if (!free({at.column + c, at.row + r}))
+                    return false;
+            }
+        }
+        return true;
+    }
+    bool touchesPath(const Tile& at, int columns, int rows) const
+    {
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                if (besidePath({at.column + c, at.row + r}))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    Lcg m_random;
+    std::set<int> m_used;
+    std::vector<Tile> m_path;
+};
+
+} // namespace
+
+std::string MapPlan::propList() const
+{
+    std::vector<std::string> stems;
+    for (const Obstacle& obstacle : obstacles) {
+        if (std::find(stems.begin(), stems.end(), obstacle.stem) == stems.end())
+            stems.push_back(obstacle.stem);
+    }
+    std::string out;
+    for (const std::string& stem : stems)
+        out += (out.empty() ? "" : ",") + stem;
+    return out;
+}
+
+std::vector<MapPlan::Tile> MapPlan::pathTiles() const
+{
+    std::vector<Tile> tiles;
+    walk(path, tiles);
+    walk(path2, tiles);
+    return tiles;
+}
+
+int MapPlanner::styleOf(int level)
+{
+    switch (level) {
+    case 1: return 1;
+    case 11: return 2;
+    case 14: return 3;
+    case 22: return 4;
+    case 29: return 5;
+    // Props are introduced on the first untimed level where each opens.
+    case 7: return 6;
+    case 10: return 7;
+    case 15: return 8;
+    case 23: return 9;
+    case 25: return 10;
+    default: return 0;
+    }
+}
+
+MapPlan MapPlanner::plan(const LevelNeeds& needs)
+{
+    MapPlan plan;
+    plan.level = needs.level;
+    plan.theme = needs.theme;
+    plan.style = styleOf(needs.level);
+    plan.looping = needs.looping;
+
+    // Obstacles to place: the named ones first, then hidden towers, then
+    // enough further ones for counting missions and scenery.
+    struct Wanted {
+        std::string stem;
+        int type;
+    };
+    std::vector<Wanted> wanted;
+    std::map<std::string, int> namedCount;
+    for (const std::string& name : needs.obstacleNames) {
+        const std::string stem = stemOf(name);
+        const int number = std::atoi(name.substr(name.rfind("Ob") + 2).c_str());
+        namedCount[stem] = std::max(namedCount[stem], number);
+    }
+    if (needs.gate && namedCount.count("DB1") == 0 && namedCount.count("DB2") == 0)
+        namedCount[needs.gateStem.empty() ? "DB1" : needs.gateStem] = 1;
+    for (const auto& entry : namedCount) {
+        for (int i = 0; i < entry.second; ++i)
+            wanted.push_back({entry.first, 0});
+    }
+    std::vector<std::pair<int, int>> hidden; // (tower number, tiles)
+    for (const LevelNeeds::HiddenTowers& need : needs.hiddenTowers) {
+        int kind = need.kind;
+        if (kind == 0)
+            kind = needs.towerKinds.empty() || needs.towerKinds.front() > 62 ? 49 : needs.towerKinds.front();
+        hidden.push_back({kind - 48, need.count});
+    }
+    if (!needs.randomTower) {
+        for (int kind : needs.missingTowerKinds)
+            hidden.push_back({kind - 48, 3});
+    }
+    // Hidden towers ride on obstacles: big ones hold four, tall ones two.
+    static const char* const kThemeStems[4][3] = {
+        {"B1", "L1", "S3"}, {"B1", "L2", "S2"}, {"B2", "L3", "S1"}, {"B2", "L2", "S3"}};
+    const char* const* stems = kThemeStems[needs.theme - 1];
+    for (const auto& [number, tiles] : hidden) {
+        int left = tiles;
+        while (left > 0) {
+            const int pick = left >= 4 ? 0 : left >= 2 ? 1 : 2;
+            wanted.push_back({stems[pick], number});
+            left -= pick == 0 ? 4 : pick == 1 ? 2 : 1;
+        }
+    }
+    const int scenery = needs.level == 1 ? 0 : 4 + needs.level % 4;
+    const int target = std::max<int>(needs.namedObstacles, static_cast<int>(wanted.size()) + scenery);
+    Lcg choose(static_cast<uint32_t>(needs.level) * 7919u);
+    static const char* const kSmall[] = {"S1", "S2", "S3", "SC1"};
+    static const char* const kAny[] = {"S1", "S2", "S3", "SC1", "L1", "L2", "L3", "B1", "B2", "BC1"};
+    while (static_cast<int>(wanted.size()) < target) {
+        // Many obstacles only fit as single tiles.
+        const bool crowded = target > 16;
+        const std::string stem = crowded ? kSmall[choose.next() % 4] : kAny[choose.next() % 10];
+        wanted.push_back({stem, 0});
+    }
+    int neededTiles = 0;
+    for (const Wanted& w : wanted) {
+        const StemSize size = sizeOfStem(w.stem);
+        neededTiles += size.columns * size.rows;
+    }
+
+    // The longest layout that leaves room for the obstacles and some sites.
+    Lcg random(static_cast<uint32_t>(needs.level) * 104729u + 17u);
+    if (needs.looping) {
+        plan.path = kLoops[needs.level % kLoops.size()];
+    } else if (needs.twoPaths) {
+        plan.path = kLeftPath;
+        plan.path2 = kRightPath;
+    } else {
+        const size_t first = static_cast<size_t>(needs.level) % kPaths.size();
+        for (size_t i = 0; i < kPaths.size(); ++i) {
+            const std::vector<Tile>& candidate = kPaths[(first + i) % kPaths.size()];
+            std::vector<Tile> tiles;
+            walk(candidate, tiles);
+            const int room = MapPlan::kColumns * (MapPlan::kRows - 1) - static_cast<int>(tiles.size());
+            plan.path = candidate;
+            if (room >= neededTiles + 10)
+                break;
+        }
+        if (plan.path != kPaths.back()) {
+            // Fall back to the most compact layout when none left enough room.
+            std::vector<Tile> tiles;
+            walk(plan.path, tiles);
+            if (MapPlan::kColumns * (MapPlan::kRows - 1) - static_cast<int>(tiles.size()) < neededTiles + 10)
+                plan.path = kPaths.back();
+        }
+    }
+    Board board(plan.pathTiles(), static_cast<uint32_t>(needs.level) * 31337u);
+    // Keep a few tiles beside the path for sites before obstacles fill the board.
+    std::vector<Tile> reserved;
+    for (const Tile& tile : plan.pathTiles()) {
+        for (const Tile& step : {Tile{1, 0}, Tile{-1, 0}, Tile{0, 1}, Tile{0, -1}}) {
+            const Tile beside{tile.column + step.column, tile.row + step.row};
+            if (board.free(beside) && std::find(reserved.begin(), reserved.end(), beside) == reserved.end())
+                reserved.push_back(beside);
+        }
+    }
+    const int freeTiles = MapPlan::kColumns * (MapPlan::kRows - 1) - static_cast<int>(plan.pathTiles().size());
+    const int keep = std::clamp(freeTiles - neededTiles, 4, 14);
+    std::vector<Tile> keptSites;
+    for (size_t i = 0; i < reserved.size() && static_cast<int>(keptSites.size()) < keep; i += 2) {
+        keptSites.push_back(reserved[i]);
+        board.take(reserved[i]);
+    }
+
+    // Big blocks first, so they still find room.
+    std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
+        const StemSize sa = sizeOfStem(a.stem), sb = sizeOfStem(b.stem);
+        return sa.columns * sa.rows > sb.columns * sb.rows;
+    });
+    std::map<std::string, int> numbers;
+    int placed = 0;
+    for (const Wanted& w : wanted) {
+        StemSize size = sizeOfStem(w.stem);
+        std::string stem = w.stem;
+        MapPlan::Obstacle obstacle;
+        if (!board.place(size.columns, size.rows, obstacle.at)) {
+            // A named obstacle must exist; a filler may shrink to one tile.
+            if (namedCount.count(stem) && numbers[stem] < namedCount[stem])
+                continue;
+            stem = "S2";
+            size = {1, 1};
+            if (!board.place(1, 1, obstacle.at))
+                continue;
+        }
+        obstacle.stem = stem;
+        obstacle.number = ++numbers[stem];
+        obstacle.columns = size.columns;
+        obstacle.rows = size.rows;
+        obstacle.type = w.type;
+        if (obstacle.type == 0 && needs.level >= 5 && stem.rfind("DB", 0) != 0 && ++placed % 7 == 0)
+            obstacle.type = -2;
+        obstacle.timeBonus = needs.looping && (needs.level == 36 || placed % 3 == 0);
+        plan.obstacles.push_back(obstacle);
+    }
+    // Named series must count from 1 without gaps; sorting by name keeps the
+    // map file readable.
+    std::stable_sort(plan.obstacles.begin(), plan.obstacles.end(),
+                     [](const MapPlan::Obstacle& a, const MapPlan::Obstacle& b) {
+                         return a.stem != b.stem ? a.stem < b.stem : a.number < b.number;
+                     });
+    plan.sites = keptSites;
+    for (const Tile& tile : reserved) {
+        if (static_cast<int>(plan.sites.size()) >= 16)
+            break;
+        if (board.free(tile)) {
+            board.take(tile);
+            plan.sites.push_back(tile);
+        }
+    }
+    std::sort(plan.sites.begin(), plan.sites.end(),
+              [](const Tile& a, const Tile& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    if (needs.randomTower) {
+        std::vector<int> kinds = needs.missingTowerKinds;
+        for (int kind : {49, 50, 51})
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+                kinds.push_back(kind);
+        std::sort(kinds.begin(), kinds.end());
+        for (int kind : kinds) {
+            char entry[8];
+            std::snprintf(entry, sizeof entry, "%02d,", kind - 48);
+            plan.randomTowers += entry;
+        }
+    }
+    return plan;
+}

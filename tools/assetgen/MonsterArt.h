@@ -1,0 +1,14 @@
+#pragma once
+
+#include <vector>
+
+struct SheetSpec;
+
+// Monster sheets: "Themes/Theme%d/Monsters-hd" for the four themes and the
+// split monsters of "Themes/Items/FTMonsters-hd".
+class MonsterArt {
+public:
+    static void addSheets(std::vector<SheetSpec>& sheets);
+    // For review only: the walking frames of every kind of one theme side by side.
+    static SheetSpec overview(int theme);
+};

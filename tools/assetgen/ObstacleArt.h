@@ -1,0 +1,12 @@
+#pragma once
+
+#include <vector>
+
+struct SheetSpec;
+
+// Obstacle sheets "Themes/Theme%d/Objects-hd": trees, rocks, crates,
+// balloons and treasure that fill their map rectangles, and the gate.
+class ObstacleArt {
+public:
+    static void addSheets(std::vector<SheetSpec>& sheets);
+};
