@@ -37,6 +37,7 @@ struct MapPlan {
     std::vector<Tile> sites;
     std::vector<Obstacle> obstacles;
     std::string randomTowers; // "NN," entries carried by every site of random levels
+    bool complete = true;     // every required obstacle and hidden tower found room
 
     // Obstacle stems in first-use order, joined by commas.
     std::string propList() const;
@@ -49,4 +50,7 @@ class MapPlanner {
 public:
     static MapPlan plan(const LevelNeeds& needs);
     static int styleOf(int level);
+
+private:
+    static MapPlan planWithLayout(const LevelNeeds& needs, int attempt);
 };

@@ -105,7 +105,23 @@ public:
             if (!touchesPath(tile, columns, rows))
                 away.push_back(tile);
         }
-        const std::vector<Tile>& pool = away.empty() ? candidates : away;
+        std::vector<Tile> pool = away.empty() || columns * rows > 1 ? candidates : away;
+        if (columns * rows > 1) {
+            // Big blocks go where they touch the most edges, so they leave
+            // room for each other.
+            int best = -1;
+            std::vector<Tile> snug;
+            for (const Tile& tile : pool) {
+                const int score = contact(tile, columns, rows);
+                if (score > best) {
+                    best = score;
+                    snug.clear();
+                }
+                if (score == best)
+                    snug.push_back(tile);
+            }
+            pool = snug;
+        }
         at = pool[m_random.next() % pool.size()];
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c)
@@ -126,6 +142,18 @@ private:
             }
         }
         return true;
+    }
+    int contact(const Tile& at, int columns, int rows) const
+    {
+        int score = 0;
+        for (int c = -1; c <= columns; ++c) {
+            for (int r = -1; r <= rows; ++r) {
+                const bool edge = (c == -1 || c == columns) != (r == -1 || r == rows);
+                if (edge && !free({at.column + c, at.row + r}))
+                    ++score;
+            }
+        }
+        return score;
     }
     bool touchesPath(const Tile& at, int columns, int rows) const
     {
@@ -184,7 +212,7 @@ int MapPlanner::styleOf(int level)
     }
 }
 
-MapPlan MapPlanner::plan(const LevelNeeds& needs)
+MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
 {
     MapPlan plan;
     plan.level = needs.level;
@@ -251,31 +279,15 @@ MapPlan MapPlanner::plan(const LevelNeeds& needs)
         neededTiles += size.columns * size.rows;
     }
 
-    // The longest layout that leaves room for the obstacles and some sites.
-    Lcg random(static_cast<uint32_t>(needs.level) * 104729u + 17u);
+    // Layouts are tried in a level-dependent order; the first one where every
+    // required obstacle and hidden tower finds room wins.
     if (needs.looping) {
-        plan.path = kLoops[needs.level % kLoops.size()];
+        plan.path = kLoops[(needs.level + attempt) % kLoops.size()];
     } else if (needs.twoPaths) {
         plan.path = kLeftPath;
         plan.path2 = kRightPath;
     } else {
-        const size_t first = static_cast<size_t>(needs.level) % kPaths.size();
-        for (size_t i = 0; i < kPaths.size(); ++i) {
-            const std::vector<Tile>& candidate = kPaths[(first + i) % kPaths.size()];
-            std::vector<Tile> tiles;
-            walk(candidate, tiles);
-            const int room = MapPlan::kColumns * (MapPlan::kRows - 1) - static_cast<int>(tiles.size());
-            plan.path = candidate;
-            if (room >= neededTiles + 10)
-                break;
-        }
-        if (plan.path != kPaths.back()) {
-            // Fall back to the most compact layout when none left enough room.
-            std::vector<Tile> tiles;
-            walk(plan.path, tiles);
-            if (MapPlan::kColumns * (MapPlan::kRows - 1) - static_cast<int>(tiles.size()) < neededTiles + 10)
-                plan.path = kPaths.back();
-        }
+        plan.path = kPaths[(needs.level + attempt) % kPaths.size()];
     }
     Board board(plan.pathTiles(), static_cast<uint32_t>(needs.level) * 31337u);
     // Keep a few tiles beside the path for sites before obstacles fill the board.
@@ -295,36 +307,76 @@ MapPlan MapPlanner::plan(const LevelNeeds& needs)
         board.take(reserved[i]);
     }
 
-    // Big blocks first, so they still find room.
-    std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
-        const StemSize sa = sizeOfStem(a.stem), sb = sizeOfStem(b.stem);
-        return sa.columns * sa.rows > sb.columns * sb.rows;
+    // Required obstacles first (the gate, then big before small), then the
+    // hidden towers, largest block that still fits, then the fillers.
+    std::stable_sort(wanted.begin(), wanted.end(), [&](const Wanted& a, const Wanted& b) {
+        auto rank = [&](const Wanted& w) {
+            const StemSize size = sizeOfStem(w.stem);
+            const bool named = w.type == 0 && namedCount.count(w.stem) != 0;
+            return (w.stem.rfind("DB", 0) == 0 ? 0 : named ? 10 : w.type > 0 ? 20 : 30) - size.columns * size.rows;
+        };
+        return rank(a) < rank(b);
     });
     std::map<std::string, int> numbers;
+    std::map<std::string, int> namedPlaced;
     int placed = 0;
-    for (const Wanted& w : wanted) {
-        StemSize size = sizeOfStem(w.stem);
-        std::string stem = w.stem;
+    auto add = [&](const std::string& stem, const Tile& at, int type) {
+        const StemSize size = sizeOfStem(stem);
         MapPlan::Obstacle obstacle;
-        if (!board.place(size.columns, size.rows, obstacle.at)) {
-            // A named obstacle must exist; a filler may shrink to one tile.
-            if (namedCount.count(stem) && numbers[stem] < namedCount[stem])
-                continue;
-            stem = "S2";
-            size = {1, 1};
-            if (!board.place(1, 1, obstacle.at))
-                continue;
-        }
         obstacle.stem = stem;
+        obstacle.at = at;
         obstacle.number = ++numbers[stem];
         obstacle.columns = size.columns;
         obstacle.rows = size.rows;
-        obstacle.type = w.type;
+        obstacle.type = type;
         if (obstacle.type == 0 && needs.level >= 5 && stem.rfind("DB", 0) != 0 && ++placed % 7 == 0)
             obstacle.type = -2;
         obstacle.timeBonus = needs.looping && (needs.level == 36 || placed % 3 == 0);
         plan.obstacles.push_back(obstacle);
+    };
+    std::map<int, int> hiddenLeft;
+    for (const auto& [number, tiles] : hidden)
+        hiddenLeft[number] += tiles;
+    // Hidden towers fill the largest blocks that still fit.
+    auto placeHidden = [&]() {
+        for (auto& [number, left] : hiddenLeft) {
+            Tile at;
+            while (left > 0) {
+                bool done = false;
+                for (int pick = left >= 4 ? 0 : left >= 2 ? 1 : 2; pick <= 2 && !done; ++pick) {
+                    const StemSize block = sizeOfStem(stems[pick]);
+                    if (board.place(block.columns, block.rows, at)) {
+                        add(stems[pick], at, number);
+                        left -= block.columns * block.rows;
+                        done = true;
+                    }
+                }
+                if (!done) {
+                    plan.complete = false;
+                    break;
+                }
+            }
+        }
+        hiddenLeft.clear();
+    };
+    for (const Wanted& w : wanted) {
+        if (w.type > 0)
+            continue;
+        const bool named = namedCount.count(w.stem) && namedPlaced[w.stem] < namedCount[w.stem];
+        if (!named)
+            placeHidden();
+        const StemSize size = sizeOfStem(w.stem);
+        Tile at;
+        if (board.place(size.columns, size.rows, at)) {
+            namedPlaced[w.stem] += named ? 1 : 0;
+            add(w.stem, at, 0);
+        } else if (named) {
+            plan.complete = false;
+        } else if (board.place(1, 1, at)) {
+            add(stems[2], at, 0); // a filler shrinks to one tile
+        }
     }
+    placeHidden();
     // Named series must count from 1 without gaps; sorting by name keeps the
     // map file readable.
     std::stable_sort(plan.obstacles.begin(), plan.obstacles.end(),
@@ -353,6 +405,18 @@ MapPlan MapPlanner::plan(const LevelNeeds& needs)
             std::snprintf(entry, sizeof entry, "%02d,", kind - 48);
             plan.randomTowers += entry;
         }
+    }
+    return plan;
+}
+
+MapPlan MapPlanner::plan(const LevelNeeds& needs)
+{
+    const int layouts = needs.twoPaths ? 1 : static_cast<int>(needs.looping ? kLoops.size() : kPaths.size());
+    MapPlan plan;
+    for (int attempt = 0; attempt < layouts; ++attempt) {
+        plan = planWithLayout(needs, attempt);
+        if (plan.complete)
+            break;
     }
     return plan;
 }
