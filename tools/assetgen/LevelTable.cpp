@@ -14,11 +14,21 @@ std::vector<int> intsOf(const Json::Value& array)
     std::vector<int> out;
     if (array.isArray()) {
         for (const Json::Value& item : array) {
-            if (item.isNumeric())
+            if (item.isInt())
                 out.push_back(item.asInt());
         }
     }
     return out;
+}
+
+int intOf(const Json::Value& value)
+{
+    return value.isInt() ? value.asInt() : 0;
+}
+
+bool flagOf(const Json::Value& value)
+{
+    return value.isBool() && value.asBool();
 }
 
 std::string textOf(const Json::Value& value)
@@ -51,29 +61,28 @@ bool LevelTable::parse(const std::string& text, std::string& error)
         error = "levels: " + parseError;
         return false;
     }
-    const Json::Value& levels = root["levels"];
-    if (!root.isObject() || !levels.isArray() || levels.empty()) {
+    if (!root.isObject() || !root["levels"].isArray() || root["levels"].empty()) {
         error = "levels: no \"levels\" array";
         return false;
     }
-    for (const Json::Value& item : levels) {
-        if (!item.isObject() || !item["level"].isNumeric()) {
+    for (const Json::Value& item : root["levels"]) {
+        if (!item.isObject() || !item["level"].isInt()) {
             error = "levels: an entry without a level number";
             return false;
         }
         LevelNeeds level;
         level.level = item["level"].asInt();
-        level.theme = item["theme"].isNumeric() ? item["theme"].asInt() : 0;
+        level.theme = intOf(item["theme"]);
         if (level.level < 1 || level.level > 99 || level.theme < 1 || level.theme > 4) {
             error = "levels: level " + std::to_string(level.level) + " has a level number or theme out of range";
             return false;
         }
-        level.waves = item["waves"].isNumeric() ? item["waves"].asInt() : 0;
-        level.twoPaths = item["twoPaths"].asBool();
-        level.looping = item["looping"].asBool();
-        level.gate = item["gate"].asBool();
+        level.waves = intOf(item["waves"]);
+        level.twoPaths = flagOf(item["twoPaths"]);
+        level.looping = flagOf(item["looping"]);
+        level.gate = flagOf(item["gate"]);
         level.gateStem = textOf(item["gateStem"]);
-        level.randomTower = item["randomTower"].asBool();
+        level.randomTower = flagOf(item["randomTower"]);
         level.towerKinds = intsOf(item["towerKinds"]);
         if (item["obstacleNames"].isArray()) {
             for (const Json::Value& name : item["obstacleNames"]) {
@@ -81,11 +90,11 @@ bool LevelTable::parse(const std::string& text, std::string& error)
                     level.obstacleNames.push_back(name.asString());
             }
         }
-        level.namedObstacles = item["namedObstacles"].isNumeric() ? item["namedObstacles"].asInt() : 0;
+        level.namedObstacles = intOf(item["namedObstacles"]);
         if (item["hiddenTowers"].isArray()) {
             for (const Json::Value& need : item["hiddenTowers"]) {
                 if (need.isObject())
-                    level.hiddenTowers.push_back({need["kind"].asInt(), need["count"].asInt()});
+                    level.hiddenTowers.push_back({intOf(need["kind"]), intOf(need["count"])});
             }
         }
         level.missingTowerKinds = intsOf(item["missingTowerKinds"]);

@@ -1,0 +1,190 @@
+// The generator itself: same bytes on every run, untouched files when up to
+// date, and its parts on small fixtures.
+#include "AssetTestSupport.h"
+#include "KsTempDir.h"
+
+#include "LevelTable.h"
+#include "MapChecker.h"
+#include "SheetPacker.h"
+#include "SheetSpec.h"
+#include "base/KSPoolManager.h"
+#include "support/KSFileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace assettest;
+
+namespace {
+
+std::string generate(const std::string& folder)
+{
+    return std::string(ASSETGEN_TOOL) + " --levels " + LEVELS_JSON + " --settings " + KS_RESOURCE_DIR +
+           "/settings.json " + folder;
+}
+
+} // namespace
+
+TEST(AssetGeneratorTest, TwoRunsWriteTheSameBytesAndARerunTouchesNothing)
+{
+    KsTempDir first, second;
+    ASSERT_EQ(run(generate(first.path())), 0);
+    ASSERT_EQ(run(generate(second.path())), 0);
+    const std::vector<std::string> files = filesBelow(first.path());
+    EXPECT_GT(files.size(), 400u);
+    EXPECT_EQ(files.size(), filesBelow(second.path()).size());
+    for (const std::string& file : files)
+        EXPECT_TRUE(readFile(first.file(file)) == readFile(second.file(file))) << file << " differs";
+
+    const auto stamp = std::filesystem::last_write_time(first.file("Themes/Maps/BG01.tmx"));
+    std::filesystem::last_write_time(first.file("Themes/Maps/BG01.tmx"), stamp - std::chrono::hours(1));
+    const auto older = std::filesystem::last_write_time(first.file("Themes/Maps/BG01.tmx"));
+    ASSERT_EQ(run(generate(first.path())), 0);
+    EXPECT_EQ(std::filesystem::last_write_time(first.file("Themes/Maps/BG01.tmx")), older);
+}
+
+TEST(AssetGeneratorTest, RefusesMissingOrDamagedInputs)
+{
+    KsTempDir dir;
+    std::ofstream(dir.file("levels.json")) << "{\"levels\": [";
+    std::ofstream(dir.file("settings.json")) << "{}";
+    const std::string tool = ASSETGEN_TOOL;
+    EXPECT_NE(run(tool + " --levels " + dir.file("levels.json") + " --settings " + KS_RESOURCE_DIR +
+                  "/settings.json " + dir.file("out")), 0);
+    EXPECT_NE(run(tool + " --levels " + LEVELS_JSON + " --settings " + dir.file("settings.json") + " " +
+                  dir.file("out")), 0);
+    EXPECT_NE(run(tool + " --levels " + LEVELS_JSON), 0);
+}
+
+TEST(LevelTableTest, RejectsMalformedTables)
+{
+    const char* const bad[] = {
+        "",
+        "[]",
+        "{\"levels\": []}",
+        "{\"levels\": [{\"theme\": 1}]}",
+        "{\"levels\": [{\"level\": 1, \"theme\": 5}]}",
+        "{\"levels\": [{\"level\": 2, \"theme\": 1}]}",
+        "{\"levels\": [\"level\"]}",
+        "{\"levels\": [{\"level\": 1e30, \"theme\": 1}]}",
+    };
+    for (const char* text : bad) {
+        LevelTable table;
+        std::string error;
+        EXPECT_FALSE(table.parse(text, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+    LevelTable table;
+    std::string error;
+    ASSERT_TRUE(table.parse("{\"levels\": [{\"level\": 1, \"theme\": 2, \"obstacleNames\": [\"S3Ob1\", 7],"
+                            " \"hiddenTowers\": [{\"kind\": 51, \"count\": 3}]}]}",
+                            error))
+        << error;
+    ASSERT_EQ(table.levels().size(), 1u);
+    EXPECT_EQ(table.levels()[0].obstacleNames, std::vector<std::string>{"S3Ob1"});
+    EXPECT_EQ(table.levels()[0].hiddenTowers.at(0).count, 3);
+}
+
+TEST(SheetPackerTest, PlacesFramesApartWithinTheTexture)
+{
+    std::vector<FrameSpec> frames;
+    for (int i = 0; i < 40; ++i)
+        frames.push_back({"f" + std::to_string(i), 20 + (i * 37) % 150, 10 + (i * 53) % 120, nullptr});
+    frames.push_back({"wide", 1136, 640, nullptr});
+    SheetPacker packer;
+    ASSERT_TRUE(packer.pack(frames));
+    const auto& at = packer.placements();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_LE(at[i].x + frames[i].width, packer.width());
+        EXPECT_LE(at[i].y + frames[i].height, packer.height());
+        for (size_t j = i + 1; j < frames.size(); ++j) {
+            const bool apart = at[i].x + frames[i].width <= at[j].x || at[j].x + frames[j].width <= at[i].x ||
+                               at[i].y + frames[i].height <= at[j].y || at[j].y + frames[j].height <= at[i].y;
+            EXPECT_TRUE(apart) << frames[i].name << " overlaps " << frames[j].name;
+        }
+    }
+    SheetPacker tooBig;
+    EXPECT_FALSE(tooBig.pack({{"huge", 5000, 10, nullptr}}));
+}
+
+namespace {
+
+// A one-level table for the checker fixtures: level 14 is timed and needs SC1Ob1.
+LevelNeeds timedLevel()
+{
+    LevelNeeds needs;
+    needs.level = 14;
+    needs.looping = true;
+    needs.obstacleNames = {"SC1Ob1"};
+    return needs;
+}
+
+const char* const kSites = R"(
+  <object name="Obj1" x="0" y="70" width="70" height="70"/>
+  <object name="Obj2" x="70" y="70" width="70" height="70"/>
+  <object name="Obj3" x="140" y="70" width="70" height="70"/>
+  <object name="Obj4" x="210" y="70" width="70" height="70"/>)";
+
+const char* const kLoop = R"(
+  <object name="PT1" x="70" y="175"/><object name="PT2" x="770" y="175"/>
+  <object name="PT3" x="770" y="455"/><object name="PT4" x="70" y="455"/><object name="PT5" x="70" y="175"/>)";
+
+std::string mapText(const std::string& prop, const std::string& objects)
+{
+    return "<?xml version=\"1.0\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" width=\"13\" height=\"8\" "
+           "tilewidth=\"70\" tileheight=\"70\">\n <properties><property name=\"prop\" value=\"" +
+           prop + "\"/></properties>\n <objectgroup name=\"PATH\">" + objects + "\n </objectgroup>\n</map>\n";
+}
+
+} // namespace
+
+TEST(MapCheckerTest, FindsWhatAMapLacks)
+{
+    kestrel::KSPoolManager::sharedPoolManager()->push();
+    const std::string chest = R"(<object name="SC1Ob1" x="840" y="490" width="70" height="70"/>)";
+    const struct {
+        const char* what;
+        std::string prop;
+        std::string objects;
+        const char* problem; // empty: the map is sound
+    } cases[] = {
+        {"sound", "SC1", std::string(kLoop) + kSites + chest, ""},
+        {"no loop", "SC1",
+         std::string(R"(<object name="PT1" x="70" y="175"/><object name="PT2" x="770" y="175"/>)"
+                     R"(<object name="PT3" x="770" y="455"/>)") + kSites + chest,
+         "does not loop"},
+        {"missing obstacle", "", std::string(kLoop) + kSites, "SC1Ob1 is missing"},
+        {"obstacle on the path", "SC1",
+         std::string(kLoop) + kSites + R"(<object name="SC1Ob1" x="70" y="140" width="70" height="70"/>)",
+         "overlaps"},
+        {"wrong size", "SC1",
+         std::string(kLoop) + kSites + R"(<object name="SC1Ob1" x="840" y="420" width="140" height="70"/>)",
+         "not its frame size"},
+        {"diagonal path", "SC1",
+         std::string(R"(<object name="PT1" x="70" y="175"/><object name="PT2" x="770" y="455"/>)"
+                     R"(<object name="PT3" x="70" y="175"/>)") + kSites + chest,
+         "not axis-aligned"},
+        {"gate without gate level", "SC1,DB1",
+         std::string(kLoop) + kSites + chest + R"(<object name="DB1Ob1" x="840" y="70" width="140" height="140"/>)",
+         "a gate on a level without one"},
+    };
+    for (const auto& c : cases) {
+        KsTempDir dir;
+        std::ofstream(dir.file("map.tmx")) << mapText(c.prop, c.objects);
+        const std::vector<std::string> problems = MapChecker::check(dir.file("map.tmx"), timedLevel());
+        if (std::string(c.problem).empty()) {
+            EXPECT_TRUE(problems.empty()) << c.what << ": " << (problems.empty() ? "" : problems.front());
+            continue;
+        }
+        bool found = false;
+        for (const std::string& problem : problems)
+            found = found || problem.find(c.problem) != std::string::npos;
+        EXPECT_TRUE(found) << c.what;
+    }
+    KsTempDir empty;
+    EXPECT_FALSE(MapChecker::check(empty.file("none.tmx"), timedLevel()).empty());
+    kestrel::KSPoolManager::purgePoolManager();
+    kestrel::KSFileUtils::purgeFileUtils();
+}
