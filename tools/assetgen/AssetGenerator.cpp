@@ -1,5 +1,6 @@
 #include "AssetGenerator.h"
 
+#include "AssetJobs.h"
 #include "ContactSheet.h"
 #include "LevelTable.h"
 #include "MapBuilder.h"
@@ -59,13 +60,17 @@ bool AssetGenerator::run(const Options& options)
         std::fprintf(stderr, "assetgen: the settings file holds no valid texture key\n");
         return false;
     }
-    OutputFolder output(options.outputFolder);
-    bool ok = true;
+    // The key stream is built on first use; build it before the threads share it.
+    uint32_t primer = 0;
+    kestrel::ZipUtils::ksDecodeEncodedPvr(&primer, 1);
+    AssetJobs jobs;
     for (const SheetSpec& sheet : sheets)
-        ok = SheetWriter::write(sheet, output) && ok;
-    ok = NumberFontArt::write(output) && ok;
-    ok = MapBuilder::writeMaps(levels, output) && ok;
-    ok = SoundCatalog::write(output) && ok;
+        jobs.add([&sheet](std::vector<AssetJobs::File>& files) { return SheetWriter::encode(sheet, files); });
+    NumberFontArt::addJobs(jobs);
+    MapBuilder::addJobs(levels, jobs);
+    SoundCatalog::addJobs(jobs);
+    OutputFolder output(options.outputFolder);
+    bool ok = jobs.runInto(output);
     ok = ok && output.failures() == 0;
     if (ok && !options.stampFile.empty())
         ok = writeStamp(options.stampFile, output);

@@ -5,7 +5,7 @@
 #include "LevelTable.h"
 #include "MapPlan.h"
 #include "ObstacleArt.h"
-#include "OutputFolder.h"
+#include "AssetJobs.h"
 #include "SheetSpec.h"
 #include "SheetWriter.h"
 #include "ThemeArt.h"
@@ -132,16 +132,17 @@ void paintPreview(cairo_t* cr, const MapPlan& plan, const std::vector<SheetSpec>
 
 } // namespace
 
-bool MapBuilder::writeMaps(const LevelTable& levels, OutputFolder& output)
+void MapBuilder::addJobs(const LevelTable& levels, AssetJobs& jobs)
 {
-    bool ok = true;
     for (const LevelNeeds& needs : levels.levels()) {
-        const MapPlan plan = MapPlanner::plan(needs);
-        const std::string stem = "Themes/Maps/BG" + twoDigits(needs.level);
-        ok = output.writeText(stem + ".tmx", TmxWriter::write(plan)) && ok;
-        ok = SheetWriter::write(pathSheet(plan), output) && ok;
+        jobs.add([needs](std::vector<AssetJobs::File>& files) {
+            const MapPlan plan = MapPlanner::plan(needs);
+            const std::string tmx = TmxWriter::write(plan);
+            files.push_back({"Themes/Maps/BG" + twoDigits(needs.level) + ".tmx",
+                             std::vector<unsigned char>(tmx.begin(), tmx.end())});
+            return SheetWriter::encode(pathSheet(plan), files);
+        });
     }
-    return ok;
 }
 
 bool MapBuilder::writePreviews(const LevelTable& levels, const std::string& folder)

@@ -1,7 +1,7 @@
 #include "NumberFontArt.h"
 
 #include "DrawKit.h"
-#include "OutputFolder.h"
+#include "AssetJobs.h"
 #include "Picture.h"
 
 #include <pango/pangocairo.h>
@@ -58,18 +58,21 @@ void drawCell(cairo_t* cr, char glyph, double x, const NumberFont& font)
 
 } // namespace
 
-bool NumberFontArt::write(OutputFolder& output)
+void NumberFontArt::addJobs(AssetJobs& jobs)
 {
-    bool ok = true;
     for (const NumberFont& font : kFonts) {
-        const int cells = sizeof kCells - 1;
-        Picture picture(font.cellWidth * cells, font.cellHeight);
-        cairo_t* cr = cairo_create(picture.surface());
-        for (int i = 0; i < cells; ++i)
-            drawCell(cr, kCells[i], i * font.cellWidth, font);
-        cairo_destroy(cr);
-        const std::vector<unsigned char> png = picture.encodePng();
-        ok = !png.empty() && output.write(font.file, png) && ok;
+        jobs.add([font](std::vector<AssetJobs::File>& files) {
+            const int cells = sizeof kCells - 1;
+            Picture picture(font.cellWidth * cells, font.cellHeight);
+            cairo_t* cr = cairo_create(picture.surface());
+            for (int i = 0; i < cells; ++i)
+                drawCell(cr, kCells[i], i * font.cellWidth, font);
+            cairo_destroy(cr);
+            std::vector<unsigned char> png = picture.encodePng();
+            if (png.empty())
+                return false;
+            files.push_back({font.file, std::move(png)});
+            return true;
+        });
     }
-    return ok;
 }

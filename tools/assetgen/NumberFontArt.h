@@ -1,10 +1,10 @@
 #pragma once
 
-class OutputFolder;
+class AssetJobs;
 
 // The number fonts: character-map pictures with the cells ".", "/" and
 // "0".."9" in one row, written as plain PNG files.
 class NumberFontArt {
 public:
-    static bool write(OutputFolder& output);
+    static void addJobs(AssetJobs& jobs);
 };

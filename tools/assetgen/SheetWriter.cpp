@@ -77,7 +77,7 @@ std::unique_ptr<Picture> SheetWriter::render(const SheetSpec& sheet, std::string
     return picture;
 }
 
-bool SheetWriter::write(const SheetSpec& sheet, OutputFolder& output)
+bool SheetWriter::encode(const SheetSpec& sheet, std::vector<AssetJobs::File>& files)
 {
     std::string plist;
     std::unique_ptr<Picture> picture = render(sheet, &plist);
@@ -85,10 +85,23 @@ bool SheetWriter::write(const SheetSpec& sheet, OutputFolder& output)
         std::fprintf(stderr, "assetgen: the frames of %s do not fit one texture\n", sheet.path.c_str());
         return false;
     }
-    const std::vector<unsigned char> texture = TextureEncoder::pvrKsz(*picture);
+    std::vector<unsigned char> texture = TextureEncoder::pvrKsz(*picture);
     if (texture.empty()) {
         std::fprintf(stderr, "assetgen: cannot pack the texture of %s\n", sheet.path.c_str());
         return false;
     }
-    return output.writeText(sheet.path + ".plist", plist) && output.write(sheet.path + ".pvr.ksz", texture);
+    files.push_back({sheet.path + ".plist", std::vector<unsigned char>(plist.begin(), plist.end())});
+    files.push_back({sheet.path + ".pvr.ksz", std::move(texture)});
+    return true;
+}
+
+bool SheetWriter::write(const SheetSpec& sheet, OutputFolder& output)
+{
+    std::vector<AssetJobs::File> files;
+    if (!encode(sheet, files))
+        return false;
+    bool ok = true;
+    for (const AssetJobs::File& file : files)
+        ok = output.write(file.path, file.bytes) && ok;
+    return ok;
 }

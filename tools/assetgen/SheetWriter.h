@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AssetJobs.h"
+
 #include <memory>
 #include <string>
 
@@ -14,5 +16,7 @@ public:
     // The packed texture, or null when the frames do not fit.
     static std::unique_ptr<Picture> render(const SheetSpec& sheet, std::string* plist);
     static bool write(const SheetSpec& sheet, OutputFolder& output);
+    // The property list and texture files of the sheet; false when it cannot be made.
+    static bool encode(const SheetSpec& sheet, std::vector<AssetJobs::File>& files);
     static std::string baseName(const std::string& path);
 };

@@ -1,7 +1,7 @@
 #include "SoundCatalog.h"
 
 #include "Mp3Encoder.h"
-#include "OutputFolder.h"
+#include "AssetJobs.h"
 #include "SoundSynth.h"
 
 #include <cstdio>
@@ -122,17 +122,17 @@ std::vector<std::pair<std::string, Synth>> catalog()
 
 } // namespace
 
-bool SoundCatalog::write(OutputFolder& output)
+void SoundCatalog::addJobs(AssetJobs& jobs)
 {
-    bool ok = true;
     for (const auto& [path, synth] : catalog()) {
-        const std::vector<unsigned char> mp3 = Mp3Encoder::encode(synth());
-        if (mp3.empty()) {
-            std::fprintf(stderr, "assetgen: cannot encode %s\n", path.c_str());
-            ok = false;
-            continue;
-        }
-        ok = output.write(path, mp3) && ok;
+        jobs.add([path = path, synth = synth](std::vector<AssetJobs::File>& files) {
+            std::vector<unsigned char> mp3 = Mp3Encoder::encode(synth());
+            if (mp3.empty()) {
+                std::fprintf(stderr, "assetgen: cannot encode %s\n", path.c_str());
+                return false;
+            }
+            files.push_back({path, std::move(mp3)});
+            return true;
+        });
     }
-    return ok;
 }

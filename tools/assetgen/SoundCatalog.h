@@ -1,9 +1,10 @@
 #pragma once
 
-class OutputFolder;
+class AssetJobs;
 
 // Every sound file the game plays, synthesised and written as MP3.
 class SoundCatalog {
 public:
-    static bool write(OutputFolder& output);
+    // One job per sound file.
+    static void addJobs(AssetJobs& jobs);
 };
