@@ -2,6 +2,7 @@
 
 #include "base/KSArray.h"
 #include "base/KSMacros.h"
+#include "base/KSNotificationCenter.h"
 #include "base/KSPoolManager.h"
 #include "core/KSAccelerometer.h"
 #include "core/KSActionManager.h"
@@ -25,6 +26,7 @@
 #include "sprites/KSAnimationCache.h"
 #include "sprites/KSSpriteFrameCache.h"
 #include "support/KSFileUtils.h"
+#include "support/KSUserDefault.h"
 #include "textures/KSShaderCache.h"
 #include "textures/KSTexture2D.h"
 #include "textures/KSTextureCache.h"
@@ -394,7 +396,10 @@ void KSDirector::purgeDirector()
     KSSpriteFrameCache::purgeSharedSpriteFrameCache();
     KSTextureCache::purgeSharedTextureCache();
     KSShaderCache::purgeSharedShaderCache();
+    KSFileUtils::purgeFileUtils();
     KSConfiguration::purgeConfiguration();
+    KSUserDefault::purgeSharedUserDefault();
+    KSNotificationCenter::purgeNotificationCenter();
     // After the caches, whose programs and textures report to it.
     ksGLInvalidateStateCache();
 
