@@ -472,25 +472,35 @@ std::vector<std::string> LevelValidator::checkRelations(int n, const MapLevel& l
     } else if (n == 49) {
         patternWaves = {6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
     }
-    for (int w : patternWaves) {
-        float base = 0.0f;
+    // The wave's base: its first entry of kinds 18-20, else what its first
+    // small entry implies.
+    auto followsPattern = [&entries](int w) {
+        auto scaleOf = [](int kind) { return kind == 31 ? 1.2 : (kind == 32 || kind == 33) ? 0.7 : 1.0; };
+        double base = 0.0;
         for (const Entry& e : entries) {
             if (e.wave == w && e.kind >= 18 && e.kind <= 20) {
                 base = e.factor;
                 break;
             }
         }
-        if (base == 0.0f) {
-            continue;
-        }
         for (const Entry& e : entries) {
-            if (e.wave != w || !isSmall(e.kind)) {
-                continue;
+            if (e.wave == w && isSmall(e.kind) && base == 0.0) {
+                base = e.factor / scaleOf(e.kind);
             }
-            double scale = e.kind == 31 ? 1.2 : (e.kind == 32 || e.kind == 33) ? 0.7 : 1.0;
-            if (std::abs(e.factor - base * scale) > 0.01 + 1e-4) {
-                problems.push_back("wave " + std::to_string(w) + " leaves the base factor pattern");
-                break;
+        }
+        return std::all_of(entries.begin(), entries.end(), [&](const Entry& e) {
+            return e.wave != w || !isSmall(e.kind) || std::abs(e.factor - base * scaleOf(e.kind)) <= 0.01 + 1e-4;
+        });
+    };
+    for (int w : patternWaves) {
+        if (!followsPattern(w)) {
+            problems.push_back("wave " + std::to_string(w) + " leaves the base factor pattern");
+        }
+    }
+    if (pattern != patternExceptions.end()) {
+        for (int w : pattern->second) {
+            if (followsPattern(w)) {
+                problems.push_back("wave " + std::to_string(w) + " should leave the base factor pattern");
             }
         }
     }

@@ -56,6 +56,7 @@ def draft_plain(level, drafted, shape=True):
     fixcount = None
     counts_of = []
     single_large = False
+    off_pattern = set()
     pattern = False
     decimals = False
     nonwhole = level.nonwhole
@@ -97,6 +98,8 @@ def draft_plain(level, drafted, shape=True):
             level.strays.append((pos, (w, p, k, c, parse_float(d[6]))))
         elif d[0] == 'poskind':
             poskinds.append((int(d[1]), int(d[2])))
+        elif d[0] == 'offpattern':
+            off_pattern.add(int(d[1]))
         elif d[0] == 'shared-flying':
             pass  # read by make_nonwhole
         elif d[0] == 'single-large':
@@ -567,6 +570,10 @@ def draft_plain(level, drafted, shape=True):
         make_nonwhole(entries, nonwhole, W, level, span)
         apply_scaled()
 
+    for w in off_pattern:
+        # A wave set entry by entry: its last small entry a sixth above the base.
+        e = [e for e in entries if e.wave == w and e.kind in SMALL_KINDS][-1]
+        e.factor = round(e.factor * 7 / 6, 2)
     for count, number in counts_of:
         open_small = [e for e in entries if not e.fixed and not e.locked and e.kind in SMALL_KINDS]
         elsewhere = sum(1 for e in entries if e.count == count and e not in open_small)
