@@ -1,5 +1,6 @@
 #include "DemoScene.h"
 #include "DemoTapLayer.h"
+#include "UiDemoLayer.h"
 #include "DemoTextureLayer.h"
 #include "kestrel.h"
 #include "platform/linux/KSEGLHeadlessSurface.h"
@@ -87,6 +88,8 @@ public:
             scene->addChild(pictures);
         tapLayer = DemoTapLayer::create();
         scene->addChild(tapLayer);
+        if (UiDemoLayer* interfaceDemo = UiDemoLayer::create())
+            scene->addChild(interfaceDemo);
         director->runWithScene(scene);
         return true;
     }
