@@ -174,6 +174,32 @@ void paintRangeRing(cairo_t* cr, double w)
     cairo_stroke(cr);
 }
 
+// A round menu button over a price plate: icon 0 an up arrow, 1 a coin, 2 a star.
+void paintMenuButton(cairo_t* cr, double w, double h, const Rgb& color, int icon)
+{
+    DrawKit::roundedRect(cr, 8, h - 24, w - 16, 22, 11);
+    DrawKit::paint(cr, Rgb::hex(0x5a3a2a), 2.5);
+    DrawKit::ellipse(cr, w / 2, 34, 30, 30);
+    DrawKit::paint(cr, color, 3.5);
+    if (icon == 0) {
+        cairo_move_to(cr, w / 2, 14);
+        cairo_line_to(cr, w / 2 + 16, 34);
+        cairo_line_to(cr, w / 2 + 7, 34);
+        cairo_line_to(cr, w / 2 + 7, 50);
+        cairo_line_to(cr, w / 2 - 7, 50);
+        cairo_line_to(cr, w / 2 - 7, 34);
+        cairo_line_to(cr, w / 2 - 16, 34);
+        cairo_close_path(cr);
+        DrawKit::paintFlat(cr, Rgb{1, 1, 1}, 2.5);
+    } else if (icon == 1) {
+        DrawKit::ellipse(cr, w / 2, 34, 15, 15);
+        DrawKit::paint(cr, Rgb::hex(0xffe066), 2.5);
+    } else {
+        DrawKit::star(cr, w / 2, 35, 18, 8, 5, 0);
+        DrawKit::paint(cr, Rgb::hex(0xffe066), 2.5);
+    }
+}
+
 SheetSpec mapItemSheet()
 {
     SheetSpec sheet;
@@ -280,6 +306,26 @@ SheetSpec mapItemSheet()
             DrawKit::star(cr, w / 2 + (i - 1) * 60, h / 2, 24, 11, 5, 0);
             DrawKit::paint(cr, Rgb::hex(0xfff4d6), 3);
         }
+    });
+    // Tower menu: upgrade (unaffordable, affordable, top level) and sell;
+    // the price sits on the plate at (44, 11) from the bottom-left.
+    for (int state = 0; state <= 2; ++state) {
+        sheet.add("upgrade0" + std::to_string(state) + ".png", 88, 88, [state](cairo_t* cr, double w, double h) {
+            paintMenuButton(cr, w, h, state == 1 ? Rgb::hex(0x6ad04a) : Rgb::hex(0xa0a0a8), state == 2 ? 2 : 0);
+        });
+    }
+    sheet.add("sell01.png", 88, 88, [](cairo_t* cr, double w, double h) {
+        paintMenuButton(cr, w, h, Rgb::hex(0xffb13b), 1);
+    });
+    sheet.add("forbidden.png", 70, 70, [](cairo_t* cr, double w, double h) {
+        cairo_arc(cr, w / 2, h / 2, w / 2 - 8, 0, 2 * M_PI);
+        cairo_move_to(cr, w * 0.27, h * 0.27);
+        cairo_line_to(cr, w * 0.73, h * 0.73);
+        DrawKit::stroke(cr, DrawKit::ink(), 11);
+        cairo_arc(cr, w / 2, h / 2, w / 2 - 8, 0, 2 * M_PI);
+        cairo_move_to(cr, w * 0.27, h * 0.27);
+        cairo_line_to(cr, w * 0.73, h * 0.73);
+        DrawKit::stroke(cr, Rgb::hex(0xe0474c), 6);
     });
     return sheet;
 }

@@ -1,6 +1,7 @@
 #include "SheetCatalog.h"
 
 #include "SheetSpec.h"
+#include "EffectArt.h"
 #include "MonsterArt.h"
 #include "ObstacleArt.h"
 #include "ParvelArt.h"
@@ -16,6 +17,7 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     ParvelArt::addSheets(sheets);
     ObstacleArt::addSheets(sheets);
     ThemeArt::addSheets(sheets);
+    EffectArt::addSheets(sheets);
     return sheets;
 }
 

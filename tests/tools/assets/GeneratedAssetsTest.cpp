@@ -25,13 +25,8 @@ const std::string kResources = KS_RESOURCE_DIR;
 // Frames and files that screens of later work supply (the battle HUD and the
 // pause menu), and names no code reads.
 const std::set<std::string> kLaterOrUnused = {
-    "cloud%02d.png",   "upgrade%02d.png",   "sell01.png",         "forbidden.png",
-    "speed%d%d.png",   "menu%d%d.png",      "pause%d%d.png",      "MenuBG.png",
-    "MenuCenter_%02d_CN.png", "menublood_%02d.png", "honor_%d.png",
-    "Themes/Items/menublood_num%s.png", "Themes/Items/clock_num-hd.png",
-    "point%02d.png",   "air%d%d.png",       "mcm%02d.png",        "money%02d.png",
-    "showupgrade%02d.png", "finalwave.png", "countdown_%d%d.png", "arrow.png",
-    "BOMB%d%d.png",
+    "cloud%02d.png", "speed%d%d.png", "menu%d%d.png", "pause%d%d.png", "MenuBG.png", "MenuCenter_%02d_CN.png",
+    "menublood_%02d.png", "honor_%d.png", "Themes/Items/menublood_num%s.png", "Themes/Items/clock_num-hd.png",
 };
 
 struct Listing {
@@ -148,7 +143,7 @@ TEST_F(GeneratedAssetsTest, EveryDefinitionSheetAndSoundExists)
             for (const std::string& one : expand(sheet, {1, 2, 3, 4}))
                 wanted.push_back(one);
         else if (sheet.find("Items%02d") != std::string::npos)
-            for (const std::string& one : expand(sheet, {0, 1, 7}))
+            for (const std::string& one : expand(sheet, {0, 1, 2, 7, 8}))
                 wanted.push_back(one);
         else
             wanted.push_back(sheet);

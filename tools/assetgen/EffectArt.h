@@ -1,0 +1,13 @@
+#pragma once
+
+#include <vector>
+
+struct SheetSpec;
+
+// The battle's effects: clouds, rewards, markers and banners of
+// "Items02-hd", the exploding obstacle of "Items08-hd" and the tower menu
+// marks added to "Items00-hd".
+class EffectArt {
+public:
+    static void addSheets(std::vector<SheetSpec>& sheets);
+};
