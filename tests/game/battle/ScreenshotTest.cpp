@@ -5,6 +5,7 @@
 #include "nodes/KSLayerColor.h"
 #include "platform/KSImage.h"
 
+#include <filesystem>
 #include <fstream>
 
 using namespace kestrel;
@@ -140,6 +141,31 @@ TEST_F(RenderedScreenshotTest, ChildTaggedFifteenIsLeftOutOfThePicture)
     EXPECT_LT(centre[0], 40);
     EXPECT_GT(centre[1], 160);
     picture->release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RenderedScreenshotTest, PictureIsAJpegEvenInAFolderNamedLikeAPng)
+{
+    const std::string folder = dataFile("shots.png");
+    std::filesystem::create_directories(folder);
+    kestrel::KSAppFolders::setWritableFolder(folder);
+    kestrel::KSFileUtils::purgeFileUtils();
+    kestrel::KSUserDefault::purgeSharedUserDefault();
+    DataModel::purgeModel();
+    model = DataModel::getModel();
+    ASSERT_NE(std::string(model->writablePath.getCString()).find("shots.png"), std::string::npos);
+    model->setCurrentLevel(1);
+    ASSERT_NE(buildBattle(), nullptr);
+    director->runWithScene(scene);
+    frame();
+    model->saveScreenshot(false);
+    const std::string bytes = readFile(folder + "/game.jpg");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xD8);
 }
 
 } // namespace

@@ -107,7 +107,9 @@ bool KSImage::saveToFile(const char* path, bool toRGB)
     if (!path || !m_pData)
         return false;
     const std::string target = path;
-    if (target.find(".png") != std::string::npos)
+    // The ending decides: a folder named "x.png" still holds JPEG files.
+    const std::string png = ".png";
+    if (target.size() >= png.size() && target.compare(target.size() - png.size(), png.size(), png) == 0)
         return KSImageEncoder::writePNG(target, m_pData, m_nWidth, m_nHeight, m_bHasAlpha && !toRGB, m_bPreMulti);
     return KSImageEncoder::writeJPEG(target, m_pData, m_nWidth, m_nHeight);
 }
