@@ -107,9 +107,11 @@ bool KSImage::saveToFile(const char* path, bool toRGB)
     if (!path || !m_pData)
         return false;
     const std::string target = path;
-    // The ending decides: a folder named "x.png" still holds JPEG files.
-    const std::string png = ".png";
-    if (target.size() >= png.size() && target.compare(target.size() - png.size(), png.size(), png) == 0)
+    // Only the file's own name counts: a folder named "x.png" still holds
+    // JPEG files.
+    const std::string::size_type slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.find(".png") != std::string::npos)
         return KSImageEncoder::writePNG(target, m_pData, m_nWidth, m_nHeight, m_bHasAlpha && !toRGB, m_bPreMulti);
     return KSImageEncoder::writeJPEG(target, m_pData, m_nWidth, m_nHeight);
 }
