@@ -26,8 +26,12 @@ LARGE_FACTOR_CAP = {1: 60, 2: 82, 3: 200, 4: 200}
 # Waves (and paths) with two or more entries of kinds 18-20, and entries of
 # kinds 31 and 32-33 within 0.01 of 1.2 and 0.7 times their wave's kinds 18-20.
 STATED_PLAIN_PAIRS = 376
+# Waves holding two, three and more than three entries.
+STATED_WAVE_SIZES = {2: 733, 3: 245, 4: 94}
 STATED_SHARING = 317
 STATED_NEAR_RATIO = {31: 53, 32: 61}
+# Entries of kind 31 in a wave (and path) with kinds 18-20.
+STATED_31_BESIDE_PLAIN = 176
 # Levels whose lists repeat, or are repeated by, another level's.
 TIED_LEVELS = {4, 15, 26, 51, 53, 57, 58, 63}
 # Levels whose kinds 18-20 of one wave and path share one factor.
@@ -67,6 +71,10 @@ class LevelView:
         self.stated_nonwhole = level.nonwhole is not None
         self.per_wave = bool(level.small_per_wave)
         # Kinds that split and whose waves the description states.
+        # Entries may move between waves of one path where nothing ties the
+        # waves' sizes or the list's positions.
+        self.movable = not self.per_wave and not level.strays and not self.formula and \
+            not any(d[0] in ('sizes', 'fixcount', 'alone', 'poskind') for d in level.draft or [])
         self.pinned = set(int(d[3]) for d in level.draft or [] if d[0] == 'fix') & set(SPLIT)
         # The gate cycle bonus reads the kind at position W + 1.
         self.gate_row = rows[level.waves] if int(level.columns[8]) == 1 else None
@@ -162,8 +170,32 @@ def balance_kinds(views, others):
                       key=lambda k: (STATED_KINDS[k] - have[k], k))
         under = sorted((k for k in STATED_KINDS if have[k] < STATED_KINDS[k]),
                        key=lambda k: (have[k] - STATED_KINDS[k], k))
-        if not any(try_kind(views, k, j) for k in over for j in under):
+        if not any(try_kind(views, k, j) for k in over for j in under) and \
+                not any(try_chain(views, k, j) for k in over for j in under):
             return
+
+
+def snapshot(views):
+    return [(v, list(v.rows), [(r, list(r)) for r in v.rows]) for v in views.values()]
+
+
+def restore(saved):
+    for view, order, values in saved:
+        view.rows[:] = order
+        for row, value in values:
+            row[:] = value
+
+
+def try_chain(views, old, new):
+    """Old kind to new through a third kind that ends where it started."""
+    for middle in sorted(STATED_KINDS):
+        if middle in (old, new):
+            continue
+        saved = snapshot(views)
+        if try_kind(views, middle, new) and try_kind(views, old, middle):
+            return True
+        restore(saved)
+    return False
 
 
 def try_kind(views, old, new):
@@ -278,7 +310,9 @@ def balance_table(levels, wave_lists):
             others[level.number] = list(wave_lists[level.number])
     rest = [r for rows in others.values() for r in rows]
     balance_kinds(views, rest)
+    balance_wave_sizes(views, others)
     balance_plain_pairs(views, others)
+    balance_31_beside_plain(views, others)
     balance_counts(views, rest)
     rising_counts(views)
     balance_sharing(views, others)
@@ -382,3 +416,90 @@ def balance_sharing(views, others):
                 continue
             r[4] += 1.0
             have -= 1
+
+
+def size_histogram(views, others):
+    sizes = Counter()
+    for rows in list(others.values()) + [v.rows for v in views.values()]:
+        for n in Counter(r[0] for r in rows).values():
+            sizes[min(n, 4)] += 1
+    return sizes
+
+
+def balance_wave_sizes(views, others):
+    """Moves a free entry from one wave of three to another, so that one wave
+    holds two and the other four, until the table has as many of each as stated."""
+    while True:
+        sizes = size_histogram(views, others)
+        if sizes[3] - STATED_WAVE_SIZES[3] < 2 or sizes[2] >= STATED_WAVE_SIZES[2] or \
+                sizes[4] >= STATED_WAVE_SIZES[4]:
+            return
+        if not any(move_once(view) for view in views.values() if view.movable):
+            return
+
+
+def move_once(view):
+    per_wave = Counter(r[0] for r in view.rows)
+    last = view.level.waves
+    for i in view.free:
+        row = view.rows[i]
+        w, p, k = row[0], row[1], row[2]
+        if per_wave[w] != 3 or not 18 <= k <= 33:
+            continue
+        for target in sorted(t for t in per_wave if per_wave[t] == 3 and t not in (1, w, last)):
+            beside = [r for r in view.rows if r[0] == target and r[1] == p]
+            smalls = [r for r in beside if 18 <= r[2] <= 33]
+            if not smalls or any(r[2] == k for r in beside):
+                continue
+            plain = [r for r in smalls if r[2] in PLAIN]
+            if k in PLAIN and plain:
+                factor = plain[0][4]
+            else:
+                base = plain[0][4] if plain else smalls[0][4] / scale_of(smalls[0][2])
+                factor = max(base * scale_of(k), 20.0) if k in SPLIT else base * scale_of(k)
+                factor = float(round(factor)) if is_whole(row[4]) else round(factor, 2)
+            if is_whole(factor) != is_whole(row[4]):
+                continue
+            view.rows.remove(row)
+            place = max(j for j, r in enumerate(view.rows) if r[0] == target and r[1] == p and 18 <= r[2] <= 33)
+            row[0], row[4] = target, factor
+            view.rows.insert(place + 1, row)
+            return True
+    return False
+
+
+def count_31_beside_plain(views, others):
+    total = 0
+    for rows in list(others.values()) + [v.rows for v in views.values()]:
+        plain = set((r[0], r[1]) for r in rows if r[2] in PLAIN)
+        total += sum(1 for r in rows if r[2] == 31 and (r[0], r[1]) in plain)
+    return total
+
+
+def balance_31_beside_plain(views, others):
+    """Trades kind 31 beside two or more entries of kinds 18-20 for the lone
+    entry of kinds 18-20 of a wave without kinds 32-33, keeping every total."""
+    need = count_31_beside_plain(views, others) - STATED_31_BESIDE_PLAIN
+    while need > 0 and lone_31_once(views):
+        need -= 1
+
+
+def lone_31_once(views):
+    for a in views.values():
+        for i in a.free:
+            row = a.rows[i]
+            if row[2] != 31 or len(a.plain_in(row[0], row[1])) < 2:
+                continue
+            for b in views.values():
+                for j in b.free:
+                    other = b.rows[j]
+                    wave = [r for r in b.rows if r[0] == other[0] and r[1] == other[1]]
+                    last_plain = max(r[0] for r in b.rows if r[2] in PLAIN)
+                    if other[2] not in PLAIN or sum(1 for r in wave if r[2] in PLAIN) != 1 or \
+                            any(r[2] in (31, 32, 33) for r in wave) or other[0] == last_plain:
+                        continue
+                    saved = snapshot(views)
+                    if a.change_kind(i, other[2]) and b.change_kind(j, 31):
+                        return True
+                    restore(saved)
+    return False

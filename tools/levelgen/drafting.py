@@ -5,7 +5,7 @@ import math
 
 from balance import ALL_WHOLE, LARGE_FACTOR_CAP, LARGE_FACTOR_DIVISOR, SHARING_LEVELS
 from descriptions import parse_float
-from shaping import (LARGE_SHARES, NONWHOLE_SHARE, PLAIN_PAIR_SHARE, SMALL_SHARES,
+from shaping import (FLYER_WAVE_SHARE, LARGE_SHARES, NONWHOLE_SHARE, PLAIN_PAIR_SHARE, SMALL_SHARES,
                      SPLIT_GROUP_SHARE, THIRD_LARGE_SHARE, drafted_kinds, lagging_kind, reshape_entries,
                      spreads_evenly, take_turn)
 
@@ -424,6 +424,11 @@ def draft_plain(level, drafted, shape=True):
                         if plain and sum(1 for c in wave_kinds if c in (18, 19, 20)) == 1 \
                                 and len(wave_kinds) == 1 and take_turn('plain pair', PLAIN_PAIR_SHARE):
                             fresh = plain
+                        # A wave that opened with flyers tends to stay a wave of flyers.
+                        flyers = [c for c in fresh if c in (32, 33)]
+                        if flyers and wave_kinds and all(c in (31, 32, 33) for c in wave_kinds) \
+                                and take_turn('flyer wave', FLYER_WAVE_SHARE):
+                            fresh = flyers
                         k = lagging_kind(fresh, SMALL_SHARES)
                     else:
                         k = small[turn % len(small)]

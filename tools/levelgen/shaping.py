@@ -18,6 +18,8 @@ EVEN_WAVES_SHARE = 0.5
 THIRD_LARGE_SHARE = 0.35
 
 
+# Share of the waves opened by kinds 31-33 whose next entry is one of them too.
+FLYER_WAVE_SHARE = 0.6
 # Share of the waves with one entry of kinds 18-20 that take a second one.
 PLAIN_PAIR_SHARE = 0.45
 
