@@ -118,6 +118,7 @@ private:
             }
         }
         add("whole factors", whole, 1893);
+        levelsAndThemes();
         const std::map<int, int> statedPerKind = {
             {18, 436}, {19, 429}, {20, 424}, {21, 21}, {23, 14}, {25, 8}, {27, 16}, {29, 4},
             {31, 335}, {32, 343}, {33, 283}, {35, 34}, {36, 73}, {37, 55}, {38, 51}, {39, 83},
@@ -172,6 +173,51 @@ private:
         add("factors of kinds 35-41", span(35, 41), "0.3-200");
         add("factors of kinds 42-45", span(42, 45), "50-470");
         add("factors of kind 46", span(46, 46), "80-200");
+    }
+
+    void levelsAndThemes()
+    {
+        std::map<int, int> perLevel;
+        std::map<int, std::set<int>> kindsPerTheme;
+        long pathForm = 0;
+        std::set<int> twoPath;
+        for (const Row& r : m_rows) {
+            perLevel[r.level] += 1;
+            kindsPerTheme[r.level <= 15 ? 1 : r.level <= 30 ? 2 : r.level <= 50 ? 3 : 4].insert(r.kind);
+            if (r.path == 2) {
+                twoPath.insert(r.level);
+            }
+        }
+        for (const Row& r : m_rows) {
+            pathForm += twoPath.count(r.level);
+        }
+        add("entries made with the path form", pathForm, 498);
+        auto fewest = std::min_element(perLevel.begin(), perLevel.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+        auto most = std::max_element(perLevel.begin(), perLevel.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+        add("entries per level", std::to_string(fewest->second) + " (level " + std::to_string(fewest->first) + ") to " +
+                                     std::to_string(most->second) + " (level " + std::to_string(most->first) + ")",
+            "3 (level 56) to 78 (level 39)");
+        const char* stated[] = {"", "18-20 31-33 35-42 46", "18-20 31-33 35-44 46", "18-20 31-33 35-46",
+                                "18-21 23 25 27 29 31-33 35-44 46"};
+        for (int theme = 1; theme <= 4; ++theme) {
+            add("kinds of theme " + std::to_string(theme), spans(kindsPerTheme[theme]), stated[theme]);
+        }
+    }
+
+    // Kinds as runs of consecutive numbers ("18-20 31").
+    static std::string spans(const std::set<int>& kinds)
+    {
+        std::string out;
+        for (auto it = kinds.begin(); it != kinds.end();) {
+            int first = *it, last = *it;
+            while (++it != kinds.end() && *it == last + 1) {
+                last = *it;
+            }
+            out += (out.empty() ? "" : " ") + std::to_string(first) + (last > first ? "-" + std::to_string(last) : "");
+        }
+        return out;
     }
 
     // Per level: the highest factor of kinds 18-20 in each wave that has them.

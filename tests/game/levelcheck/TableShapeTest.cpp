@@ -43,7 +43,9 @@ TEST_F(TableShapeTest, StatisticsFixedBySingleLevelsHoldAsStated)
                              "level 35 non-whole factors", "level 37 non-whole factors", "level 38 non-whole factors",
                              "level 47 non-whole factors", "level 50 non-whole factors",
                              "level 47 waves with kind 32 at 0.6 times",
-                             "level 59 waves 2-9, kinds 18-33: whole factors, span"}) {
+                             "level 59 waves 2-9, kinds 18-33: whole factors, span", "entries made with the path form",
+                             "entries per level", "kinds of theme 1", "kinds of theme 2", "kinds of theme 3",
+                             "kinds of theme 4"}) {
         ASSERT_EQ(m_lines.count(name), 1u) << name;
         const ShapeLine& line = m_lines[name];
         EXPECT_TRUE(line.matches) << name << ": " << line.actual << ", stated " << line.stated;
