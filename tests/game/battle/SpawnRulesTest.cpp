@@ -318,3 +318,29 @@ TEST_F(SpawnRulesTest, DamagedWaveEntriesAreSkippedOrClamped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpawnRulesTest, FlyingGroupPositionFollowsTheArtFactorAndOffset)
+{
+    useLevel(3, makeLevel(1, 1, entries({new MonsterList(1, 34, 1, 1.0f)})));
+    model->setCurrentLevel(3);
+    FlightMarks marks;
+    marks.marks["F3PT1"] = {100, 200, 1};
+    model->mapObjects = &marks;
+    CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
+    adapter->hdArt = false;
+    adapter->offset = KSPoint(10, -20);
+    ASSERT_TRUE(model->resetForLevel());
+    loadPaths({{0, 0}, {100, 0}, {200, 0}});
+    model->tileSize = KSSize(35, 35);
+    model->nextWave();
+    EXPECT_TRUE(model->spawnCreep());
+    ASSERT_EQ(model->creepPool->count(), 1u);
+    auto* flyer = static_cast<Creep*>(model->creepPool->objectAtIndex(0));
+    // 0.5 x 100 + int(17.5) + 10 and 0.5 x 200 - int(2.1875) - 20.
+    EXPECT_FLOAT_EQ(flyer->getPositionX(), 77.0f);
+    EXPECT_FLOAT_EQ(flyer->getPositionY(), 78.0f);
+}
+
+} // namespace

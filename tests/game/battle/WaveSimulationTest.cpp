@@ -123,6 +123,8 @@ TEST_F(WaveSimulationTest, LevelOnePlaysItsWavesToOneWinWithGoldGemsAndMissions)
     EXPECT_EQ(static_cast<int>(driver.spawns.size()), listed_total - 5);
     EXPECT_EQ(driver.kills, listed_total - 5);
     EXPECT_EQ(model->killCount, driver.kills);
+    // Dead monsters come back from the pool instead of being made anew.
+    EXPECT_LE(model->creepPool->count(), 6u);
     EXPECT_EQ(model->getSmallKills(), driver.kills);
 
     EXPECT_EQ(count("win"), 1);
