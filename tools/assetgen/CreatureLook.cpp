@@ -99,7 +99,8 @@ void paintHat(cairo_t* cr, const CreatureLook& look, double cx, double top, doub
 void CreatureLook::paint(cairo_t* cr, double width, double height, int frame) const
 {
     const double size = std::fmin(width, height);
-    const double r = size * scale / 2;
+    // Hats, crowns and horns rise above the body: leave them headroom.
+    const double r = size * scale / 2 * (hat != NoHat || crown || horns ? 0.9 : 1.0);
     const double sx = frame == 2 ? 1.09 : frame == 3 ? 0.93 : 1.0;
     const double sy = frame == 2 ? 0.9 : frame == 3 ? 1.07 : 1.0;
     const bool flying = wings != NoWings;

@@ -1,10 +1,11 @@
 #include "SheetCatalog.h"
 
-#include "SheetSpec.h"
+#include "CommonArt.h"
 #include "EffectArt.h"
 #include "MonsterArt.h"
 #include "ObstacleArt.h"
 #include "ParvelArt.h"
+#include "SheetSpec.h"
 #include "ThemeArt.h"
 #include "TowerArt.h"
 
@@ -12,6 +13,7 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
 {
     (void)levels;
     std::vector<SheetSpec> sheets;
+    CommonArt::addSheets(sheets);
     TowerArt::addSheets(sheets);
     MonsterArt::addSheets(sheets);
     ParvelArt::addSheets(sheets);
