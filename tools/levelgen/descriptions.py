@@ -1,5 +1,8 @@
 """Reads the per-level descriptions (levels/theme<N>.txt) into Level objects."""
 
+# Monster kinds below the large ones: the common, flying and splitting kinds.
+SMALL_KINDS = set(range(18, 34))
+
 
 def theme_of(level):
     return 1 if level <= 15 else 2 if level <= 30 else 3 if level <= 50 else 4

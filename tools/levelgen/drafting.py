@@ -1,16 +1,15 @@
 """Drafts the wave list of a level from its `draft` section and `expect`
 lines (see README.md)."""
-import copy
 import math
 
 from balance import ALL_WHOLE, LARGE_FACTOR_CAP, LARGE_FACTOR_DIVISOR, SHARING_LEVELS
-from descriptions import parse_float
+from counting import fix_extremes, force_count, spread
+from descriptions import SMALL_KINDS, parse_float
 from shaping import (FLYER_WAVE_SHARE, LARGE_SHARES, NONWHOLE_SHARE, PLAIN_PAIR_SHARE, SMALL_SHARES,
                      SPLIT_GROUP_SHARE, THIRD_LARGE_SHARE, drafted_kinds, lagging_kind, reshape_entries,
                      spreads_evenly, take_turn)
 
 
-SMALL_KINDS = set(range(18, 34))
 
 
 # Factor of kinds 18-20 in the last wave, per theme, where the level's last
@@ -35,18 +34,9 @@ def kind_scale(kind):
     return 1.0
 
 
-def draft_plain(level, drafted, shape=True):
+def read_directives(level, drafted, two_path):
+    """The draft section's directives, as the values draft_plain works from."""
     W = level.waves
-    ex = level.expect
-    total_entries = int(ex['entries'])
-    path2_entries = int(ex['path2'])
-    monsters = int(ex['monsters'])
-    kinds = [int(k) for k in ex['kinds'].split(',')]
-    cmin, cmax = (int(v) for v in ex['counts'].split('-'))
-    small = [k for k in kinds if k in SMALL_KINDS]
-    large = [k for k in kinds if k not in SMALL_KINDS]
-    two_path = path2_entries > 0
-
     layout = {1: set(range(1, W + 1)), 2: set(range(1, W + 1)) if two_path else set()}
     split = None
     sizes = {}
@@ -169,6 +159,23 @@ def draft_plain(level, drafted, shape=True):
         elif d[0] != 'layout':
             raise SystemExit('level %d: unknown draft line %s' % (level.number, d))
 
+    return (layout, split, sizes, fixes, alone, poskinds, fixcount, counts_of, single_large, off_pattern, pattern, decimals, nonwhole, span, scaled_kinds, dips, unshared, anchors, f_first, f_last)
+
+
+def draft_plain(level, drafted, shape=True):
+    W = level.waves
+    ex = level.expect
+    total_entries = int(ex['entries'])
+    path2_entries = int(ex['path2'])
+    monsters = int(ex['monsters'])
+    kinds = [int(k) for k in ex['kinds'].split(',')]
+    cmin, cmax = (int(v) for v in ex['counts'].split('-'))
+    small = [k for k in kinds if k in SMALL_KINDS]
+    large = [k for k in kinds if k not in SMALL_KINDS]
+    two_path = path2_entries > 0
+
+    (layout, split, sizes, fixes, alone, poskinds, fixcount, counts_of, single_large, off_pattern,
+     pattern, decimals, nonwhole, span, scaled_kinds, dips, unshared, anchors, f_first, f_last) = read_directives(level, drafted, two_path)
     first_exact, first_items = level.first
     last_exact, last_items = level.last
     # Base factor of kinds 18-20 in the first and the last wave.
@@ -592,148 +599,6 @@ def draft_plain(level, drafted, shape=True):
     return [row for row, _ in rows]
 
 
-MIRROR_KEYS = ('mirror', 'p2kind', 'p2factor', 'p2drop', 'p2add')
-
-
-def draft_level(level, drafted):
-    keys = set(d[0] for d in level.draft)
-    if 'copyof' in keys:
-        return draft_copy(level, drafted)
-    if 'mirror' in keys:
-        return draft_mirrored(level, drafted)
-    return shaped(draft_plain, level, drafted)
-
-
-def shaped(draft, level, drafted):
-    """Drafts with the table-shaping choices, or without them where they
-    leave no room for the level's stated counts."""
-    try:
-        return draft(level, drafted)
-    except SystemExit:
-        return draft(level, drafted, shape=False)
-
-
-def draft_mirrored(level, drafted):
-    """Drafts path 1, then path 2 as its copy with the stated differences."""
-    split = next((d for d in level.draft if d[0] == 'split'), None)
-    ex = level.expect
-    path_one = copy.copy(level)
-    path_one.expect = dict(ex)
-    path_one.expect['entries'] = str(int(ex['entries']) - int(ex['path2']))
-    path_one.expect['path2'] = '0'
-    if split:
-        path_one.expect['monsters'] = split[1]
-    path_one.first = (level.first[0], [x for x in level.first[1] if x[0] in (0, 1)])
-    path_one.last = (level.last[0], [x for x in level.last[1] if x[0] in (0, 1)])
-    path_one.draft = [d for d in level.draft if d[0] not in MIRROR_KEYS + ('split', 'layout')
-                      and not (d[0] == 'fix' and d[2] == '2')]
-    path_one.strays = []
-    path_one.mirrored = True
-    first = shaped(draft_plain, path_one, drafted)
-
-    result = []
-    for w in range(1, level.waves + 1):
-        ones = [e for e in first if e[0] == w]
-        twos = [[w, 2, k, c, f] for (_, _, k, c, f) in ones]
-        for d in level.draft:
-            if d[0] not in MIRROR_KEYS[1:] or int(d[1]) != w:
-                continue
-            kind = int(d[2])
-            if d[0] == 'p2add':
-                twos.append([w, 2, kind, int(d[3]), parse_float(d[4])])
-                continue
-            target = next((e for e in twos if e[2] == kind and not (len(e) > 5)), None)
-            if target is None:
-                raise SystemExit('level %d: wave %d has no kind %d to change' % (level.number, w, kind))
-            if d[0] == 'p2kind':
-                target[2] = int(d[3])
-                if len(d) > 4:
-                    target[4] = parse_float(d[4])
-                target.append('changed')
-            elif d[0] == 'p2factor':
-                target[4] = parse_float(d[3])
-                target.append('changed')
-            elif d[0] == 'p2drop':
-                twos.remove(target)
-        result.extend(ones)
-        result.extend(tuple(e[:5]) for e in twos)
-    return result
-
-
-def draft_copy(level, drafted):
-    """A level that repeats another level's kinds and counts with factors of its own."""
-    source = None
-    inserts = []
-    changes = {}
-    f_first = f_last = None
-    for d in level.draft:
-        if d[0] == 'copyof':
-            source = drafted[int(d[1])]
-        elif d[0] == 'insert':
-            pos, w, p, k, c = (int(v) for v in d[1:6])
-            inserts.append((pos, (w, p, k, c, parse_float(d[6]))))
-        elif d[0] == 'setwave':
-            changes[int(d[1])] = [tuple(int(v) for v in t.split(':')) for t in d[2:]]
-        elif d[0] == 'factors':
-            f_first, f_last = parse_float(d[1]), parse_float(d[2])
-        else:
-            raise SystemExit('level %d: unknown copy line %s' % (level.number, d))
-    W = level.waves
-    out = []
-    for (w, p, k, c, _) in source:
-        if w in changes:
-            if changes[w] is None:
-                continue
-            for (kind, count) in changes[w]:
-                out.append([w, p, kind, count, None])
-            changes[w] = None
-            continue
-        out.append([w, p, k, c, None])
-    for w, k, c, f in level.large:
-        for e in out:
-            if e[0] == w and e[2] == k and e[3] == c and e[4] is None:
-                e[4] = f
-                break
-    for e in out:
-        if e[4] is None:
-            base = f_first * math.pow(f_last / f_first, (e[0] - 1) / (W - 1))
-            e[4] = float(round(base * kind_scale(e[2]))) if e[2] in SMALL_KINDS else float(4 + e[0])
-    for w, (_, items) in ((1, level.first), (W, level.last)):
-        for _, k, f in items:
-            for e in out:
-                if e[0] == w and (e[2] == k or (k == 0 and e[2] in SMALL_KINDS)):
-                    e[4] = f
-    result = [tuple(e) for e in out]
-    for pos, entry in sorted(inserts):
-        result.insert(pos - 1, entry)
-    return result
-
-
-def force_count(entries, count, number, lo, hi, level):
-    """Trades counts between the entries (same sum) until exactly `number`
-    of them have `count`; those are then locked. The level's lowest and
-    highest counts stay where they are."""
-    entries = [e for e in entries if e.count not in (lo, hi) or e.count == count]
-    def have():
-        return [e for e in entries if e.count == count]
-    while len(have()) < number:
-        pair = next(((a, b) for a in entries if a.count != count for b in entries
-                     if b is not a and b.count != count and lo <= a.count + b.count - count <= hi), None)
-        if pair is None:
-            raise SystemExit('level %d: cannot give %d entries count %d' % (level.number, number, count))
-        a, b = pair
-        a.count, b.count = count, a.count + b.count - count
-    while len(have()) > number:
-        a = have()[-1]
-        b = next((b for b in entries if b.count not in (count, count - 1) and lo <= b.count + 1 <= hi
-                  and b.count + 1 != count), None)
-        if b is None or not lo <= count - 1:
-            raise SystemExit('level %d: cannot keep %d entries of count %d' % (level.number, number, count))
-        a.count, b.count = count - 1, b.count + 1
-    for e in have():
-        e.locked = True
-
-
 def make_nonwhole(entries, wanted, W, level, span=None):
     """Gives exactly `wanted` entries a factor with hundredths. Kinds 31-33
     change one by one; kinds 18-20 of a wave and path change together, so that
@@ -791,79 +656,3 @@ def make_nonwhole(entries, wanted, W, level, span=None):
         raise SystemExit('level %d: cannot give %d more factors hundredths' % (level.number, need))
 
 
-def spread(entries, total, lo, hi, level, shape=False):
-    """Shares `total` monsters among the entries, favouring the counts the
-    table uses most (5, then 10, 4, 8, 2, 6)."""
-    n = len(entries)
-    if n == 0:
-        if total != 0:
-            raise SystemExit('level %d: %d monsters left without entries' % (level.number, total))
-        return
-    if total < n * lo or total > n * hi:
-        raise SystemExit('level %d: %d monsters do not fit %d entries of %d-%d'
-                         % (level.number, total, n, lo, hi))
-    counts = [min(max(5, lo), hi)] * n
-    diff = total - sum(counts)
-    turn = 0
-
-    def step(targets, direction):
-        nonlocal diff, turn
-        for goal in targets:
-            for j in range(n):
-                i = (turn + j) % n
-                change = goal - counts[i]
-                if lo <= goal <= hi and change * direction > 0 and abs(change) <= abs(diff):
-                    counts[i] = goal
-                    diff -= change
-                    turn = i + 1
-                    return True
-        for j in range(n):
-            i = (turn + j) % n
-            if lo <= counts[i] + direction <= hi:
-                counts[i] += direction
-                diff -= direction
-                turn = i + 1
-                return True
-        return False
-
-    while diff > 0 and step((10, 8, 6), 1):
-        pass
-    while diff < 0 and step((4, 2), -1):
-        pass
-    for e, count in zip(entries, counts):
-        e.count = count
-
-
-def fix_extremes(entries, cmin, cmax, level, per_wave):
-    """Moves monsters between free entries until both count limits occur."""
-    movable = [e for e in entries if not e.fixed and not e.locked and e.kind in SMALL_KINDS]
-    pinned = set()
-
-    def groups():
-        key = (lambda e: (e.wave, e.path)) if per_wave else (lambda e: e.path)
-        out = {}
-        for e in movable:
-            if id(e) not in pinned:
-                out.setdefault(key(e), []).append(e)
-        return [list(reversed(group)) for group in out.values()]
-
-    lo = max(cmin, 1)
-    for limit in (cmax, cmin):
-        if any(e.count == limit for e in entries):
-            continue
-        done = False
-        for group in groups():
-            if len(group) < 2:
-                continue
-            rest = sum(e.count for e in group) - limit
-            n = len(group) - 1
-            if n * lo <= rest <= n * cmax:
-                group[0].count = limit
-                pinned.add(id(group[0]))
-                base, extra = divmod(rest, n)
-                for i, e in enumerate(group[1:]):
-                    e.count = base + (1 if i < extra else 0)
-                done = True
-                break
-        if not done:
-            raise SystemExit('level %d: count %d cannot be placed' % (level.number, limit))

@@ -15,7 +15,7 @@ import sys
 
 from balance import balance_table
 from descriptions import check_level, parse_file
-from drafting import draft_level
+from derived import draft_level
 from output import write_summaries, write_theme
 
 
