@@ -79,6 +79,16 @@ void KSTransitionScene::onExit()
 void KSTransitionScene::cleanup()
 {
     KSScene::cleanup();
+    if (!m_bHandedOver) {
+        // Torn down mid-slide (the director ends, or another scene replaces
+        // the transition): both scenes go with it, and their pending moves
+        // would otherwise keep them, and the transition, alive.
+        if (m_pOutScene)
+            m_pOutScene->cleanup();
+        if (m_pInScene)
+            m_pInScene->cleanup();
+        return;
+    }
     if (m_bIsSendCleanupToScene && m_pOutScene)
         m_pOutScene->cleanup();
 }
@@ -119,6 +129,7 @@ void KSTransitionScene::update(float dt)
 void KSTransitionScene::setNewScene()
 {
     m_bHandOverPending = false;
+    m_bHandedOver = true;
     unscheduleUpdate();
     KSDirector* director = KSDirector::sharedDirector();
     m_bIsSendCleanupToScene = director->isSendCleanupToScene();

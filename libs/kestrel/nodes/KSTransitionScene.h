@@ -49,6 +49,7 @@ protected:
 
 private:
     bool m_bHandOverPending = false;
+    bool m_bHandedOver = false;
     // Frame in which finish() ran: the hand-over waits for the next tick.
     uint32_t m_uFinishFrame = 0;
 };

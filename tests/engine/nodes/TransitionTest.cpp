@@ -220,3 +220,17 @@ TEST(TransitionWithoutScene, SlidesInAgainstANewEmptyScene)
     director->end();
     director->mainLoop();
 }
+
+TEST_F(TransitionTest, DirectorEndingMidSlideLeavesNothingBehind)
+{
+    m_director->replaceScene(KSTransitionSlideInT::create(0.2f, incoming));
+    frame();
+    frame();
+    log.clear();
+    m_director->end();
+    m_director->mainLoop();
+    EXPECT_THAT(log, ElementsAre("exit A", "finish B", "cleanup A", "cleanup B"));
+    // A fresh director for TearDown; AddressSanitizer reports whatever the slide kept alive.
+    m_director = KSDirector::sharedDirector();
+    m_director->setOpenGLView(new KSHeadlessView());
+}
