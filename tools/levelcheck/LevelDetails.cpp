@@ -26,6 +26,18 @@ const std::map<std::pair<int, int>, std::set<int>> kKindWaves = {
     {{54, 25}, {21, 22}},
 };
 
+// Two-path levels: the waves with entries on one path only.
+struct Layout {
+    int level;
+    std::set<int> pathOneOnly, pathTwoOnly;
+};
+const Layout kLayouts[] = {
+    {32, {1, 6}, {2, 7}},
+    {38, {1, 2, 3, 4, 5, 16}, {6, 7, 8, 9, 10, 17}},
+    {42, {}, {}},
+    {46, {1, 2, 3, 4, 5}, {6, 7, 8}},
+};
+
 bool isSmall(int kind)
 {
     return kind >= 18 && kind <= 33;
@@ -60,6 +72,23 @@ std::vector<std::string> checkStatedDetails(int n, const std::vector<WaveEntryRo
         for (const WaveEntryRow& e : entries) {
             if (key.first == n && e.kind == key.second && waves.count(e.wave) == 0) {
                 problems.push_back("kind " + std::to_string(e.kind) + " stands in wave " + std::to_string(e.wave));
+            }
+        }
+    }
+    for (const Layout& layout : kLayouts) {
+        if (layout.level != n) {
+            continue;
+        }
+        std::map<int, std::set<int>> paths;
+        for (const WaveEntryRow& e : entries) {
+            paths[e.wave].insert(e.path);
+        }
+        for (const auto& [wave, onPaths] : paths) {
+            std::set<int> expected = layout.pathOneOnly.count(wave)   ? std::set<int>{1}
+                                     : layout.pathTwoOnly.count(wave) ? std::set<int>{2}
+                                                                      : std::set<int>{1, 2};
+            if (onPaths != expected) {
+                problems.push_back("wave " + std::to_string(wave) + " lies on other paths than stated");
             }
         }
     }

@@ -444,7 +444,8 @@ def move_once(view):
     for i in view.free:
         row = view.rows[i]
         w, p, k = row[0], row[1], row[2]
-        if per_wave[w] != 3 or not 18 <= k <= 33:
+        alone_on_path = sum(1 for r in view.rows if r[0] == w and r[1] == p) == 1
+        if per_wave[w] != 3 or not 18 <= k <= 33 or alone_on_path:
             continue
         for target in sorted(t for t in per_wave if per_wave[t] == 3 and t not in (1, w, last)):
             beside = [r for r in view.rows if r[0] == target and r[1] == p]

@@ -153,6 +153,15 @@ TEST_F(LevelValidatorTest, BrokenRelationsAreReported)
              }
          },
          "twin entries of kind 33"},
+        {"a wave of both paths on one", 42,
+         [](std::vector<MonsterList*>& e) {
+             for (MonsterList*& x : e) {
+                 if (x->wave == 3 && x->path == 2) {
+                     x = entry(3, 1, x->kind, x->count, x->hpFactor);
+                 }
+             }
+         },
+         "wave 3 lies on other paths"},
         {"another head", 58, [](std::vector<MonsterList*>& e) { std::swap(e[1], e[2]); }, "level 51's"},
         {"a wave of level 53 at a higher factor", 57,
          [](std::vector<MonsterList*>& e) {
