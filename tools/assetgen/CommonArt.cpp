@@ -3,8 +3,6 @@
 #include "DrawKit.h"
 #include "SheetSpec.h"
 
-#include <pango/pangocairo.h>
-
 #include <cmath>
 
 void CommonArt::addSheets(std::vector<SheetSpec>& sheets)
@@ -28,19 +26,7 @@ void CommonArt::addSheets(std::vector<SheetSpec>& sheets)
     sheet.add("BarCounter03.png", 44, 26, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
         DrawKit::paintFlat(cr, Rgb::hex(0xe0474c), 2);
-        PangoLayout* layout = pango_cairo_create_layout(cr);
-        PangoFontDescription* font = pango_font_description_from_string("Liberation Sans Bold");
-        pango_font_description_set_absolute_size(font, 15 * PANGO_SCALE);
-        pango_layout_set_font_description(layout, font);
-        pango_layout_set_text(layout, "99+", -1);
-        PangoRectangle ink, logical;
-        pango_layout_get_pixel_extents(layout, &ink, &logical);
-        cairo_move_to(cr, w / 2 - ink.x - ink.width / 2.0, h / 2 - ink.y - ink.height / 2.0);
-        pango_cairo_layout_path(cr, layout);
-        DrawKit::setColor(cr, Rgb{1, 1, 1});
-        cairo_fill(cr);
-        pango_font_description_free(font);
-        g_object_unref(layout);
+        DrawKit::outlinedText(cr, "99+", w / 2, h / 2, 15, Rgb{1, 1, 1}, "Liberation Sans Bold");
     });
     sheets.push_back(std::move(sheet));
 }

@@ -1,5 +1,7 @@
 #include "DrawKit.h"
 
+#include <pango/pangocairo.h>
+
 #include <cmath>
 
 Rgb DrawKit::ink()
@@ -151,4 +153,26 @@ void DrawKit::glow(cairo_t* cr, double cx, double cy, double r, const Rgb& color
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_pattern_destroy(pattern);
+}
+
+void DrawKit::outlinedText(cairo_t* cr, const char* text, double cx, double cy, double size, const Rgb& fill,
+                           const char* font)
+{
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* description = pango_font_description_from_string(font);
+    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, description);
+    pango_layout_set_text(layout, text, -1);
+    PangoRectangle box, logical;
+    pango_layout_get_pixel_extents(layout, &box, &logical);
+    cairo_move_to(cr, cx - box.x - box.width / 2.0, cy - box.y - box.height / 2.0);
+    pango_cairo_layout_path(cr, layout);
+    setColor(cr, ink());
+    cairo_set_line_width(cr, size / 5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    setColor(cr, fill);
+    cairo_fill(cr);
+    pango_font_description_free(description);
+    g_object_unref(layout);
 }

@@ -30,6 +30,9 @@ public:
     // A mouth: mood 1 a wide smile, 0 flat, -1 a frown.
     static void mouth(cairo_t* cr, double cx, double cy, double width, double mood);
     static void blush(cairo_t* cr, double cx, double cy, double r);
+    // Text in a bold face with a dark outline, centred on (cx, cy).
+    static void outlinedText(cairo_t* cr, const char* text, double cx, double cy, double size, const Rgb& fill,
+                             const char* font = "WenQuanYi Micro Hei Bold");
     // A soft glow disc fading to transparent.
     static void glow(cairo_t* cr, double cx, double cy, double r, const Rgb& color, double alpha);
 };

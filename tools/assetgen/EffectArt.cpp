@@ -3,33 +3,14 @@
 #include "DrawKit.h"
 #include "SheetSpec.h"
 
-#include <pango/pangocairo.h>
-
 #include <cmath>
 #include <string>
 
 namespace {
 
-// Text in the game's rounded bold face with a dark outline, centred on (cx, cy).
 void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, const Rgb& fill)
 {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string("WenQuanYi Micro Hei Bold");
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, text.c_str(), -1);
-    PangoRectangle ink, logical;
-    pango_layout_get_pixel_extents(layout, &ink, &logical);
-    cairo_move_to(cr, cx - ink.x - ink.width / 2.0, cy - ink.y - ink.height / 2.0);
-    pango_cairo_layout_path(cr, layout);
-    DrawKit::setColor(cr, DrawKit::ink());
-    cairo_set_line_width(cr, size / 5);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    DrawKit::setColor(cr, fill);
-    cairo_fill(cr);
-    pango_font_description_free(font);
-    g_object_unref(layout);
+    DrawKit::outlinedText(cr, text.c_str(), cx, cy, size, fill);
 }
 
 void coin(cairo_t* cr, double cx, double cy, double r)

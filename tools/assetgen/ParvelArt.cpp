@@ -302,10 +302,11 @@ SheetSpec mapItemSheet()
     sheet.add("targetscleard.png", 400, 90, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 6, 10, w - 12, h - 20, 30);
         DrawKit::paint(cr, Rgb::hex(0xffd23f), 5);
-        for (int i = 0; i < 3; ++i) {
-            DrawKit::star(cr, w / 2 + (i - 1) * 60, h / 2, 24, 11, 5, 0);
+        for (int side = -1; side <= 1; side += 2) {
+            DrawKit::star(cr, w / 2 + side * 160, h / 2, 22, 10, 5, 0);
             DrawKit::paint(cr, Rgb::hex(0xfff4d6), 3);
         }
+        DrawKit::outlinedText(cr, "目标全部清除!", w / 2, h / 2, 34, Rgb{1, 1, 1});
     });
     // Tower menu: upgrade (unaffordable, affordable, top level) and sell;
     // the price sits on the plate at (44, 11) from the bottom-left.

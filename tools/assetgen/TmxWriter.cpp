@@ -7,11 +7,12 @@
 namespace {
 
 // Path points sit at a tile's left edge and half a tile down: the battle adds
-// half a tile across and lifts them by a sixteenth of a tile.
+// half a tile across and lifts them by a sixteenth of a tile. The point
+// element makes the editor show them as points; the game passes over it.
 void point(std::ostringstream& out, int& id, const std::string& name, const MapPlan::Tile& tile)
 {
     out << "  <object id=\"" << id++ << "\" name=\"" << name << "\" x=\"" << tile.column * MapPlan::kTile
-        << "\" y=\"" << tile.row * MapPlan::kTile + MapPlan::kTile / 2 << "\"/>\n";
+        << "\" y=\"" << tile.row * MapPlan::kTile + MapPlan::kTile / 2 << "\">\n   <point/>\n  </object>\n";
 }
 
 void rectangle(std::ostringstream& out, int id, const std::string& name, const MapPlan::Tile& at, int columns,
