@@ -1,11 +1,15 @@
 """Brings the drafted wave lists of the whole table to the shape it states:
-entries per kind, the counts used most and the number of whole factors.
+entries per kind, wave sizes, pairs of kinds 18-20 and their shared factors,
+kind 31 beside them, the counts used most, whole factors and the multiples
+of kinds 31-33.
 
 Works on the entries the drafts left free (not stated, not in a level's first
-or last wave) and only in ways every per-level rule survives: a kind changes
-to another kind the level already sends, its factor following the wave's base;
-two counts of one wave (theme 1) or one path trade for two of the same sum; a
-factor gains or loses its hundredths where the level states no number of them.
+or last wave) of levels no other level repeats, and only in ways every
+per-level rule survives: a kind changes to another kind the level already
+sends, its factor following the wave's base; an entry moves to another wave
+of its path; two counts of one wave (theme 1) or one path trade for two of
+the same sum; a factor gains or loses its hundredths, or moves to or off the
+stated multiple, where the level states no number of such factors.
 """
 from collections import Counter
 
@@ -320,7 +324,6 @@ def balance_table(levels, wave_lists):
     balance_ratios(views, others)
     for number, view in views.items():
         wave_lists[number] = [tuple(r) for r in view.rows]
-
 
 
 def plain_groups(views, others):
