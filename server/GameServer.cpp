@@ -1,0 +1,144 @@
+#include "GameServer.h"
+
+#include "GameService.h"
+#include "GameStore.h"
+#include "TokenVerifier.h"
+#include "TransientError.h"
+
+#include <httplib.h>
+#include <json/json.h>
+
+#include <iostream>
+
+namespace {
+
+constexpr const char* kPath = "/v1/do.php";
+constexpr size_t kMaxBodyBytes = 64 * 1024;
+
+std::string toText(const Json::Value& reply)
+{
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, reply);
+}
+
+void answer(httplib::Response& response, const Json::Value& reply)
+{
+    response.status = 200;
+    response.set_content(toText(reply), "application/json");
+}
+
+// Announces one body byte and sends none, so the client sees a broken transfer.
+void dropConnection(httplib::Response& response)
+{
+    response.status = 200;
+    response.set_content_provider(
+        1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
+// A parameter that must appear exactly once in the query.
+bool singleParam(const httplib::Request& request, const char* name, std::string& value)
+{
+    if (request.get_param_value_count(name) != 1)
+        return false;
+    value = request.get_param_value(name);
+    return true;
+}
+
+}  // namespace
+
+GameServer::GameServer(const std::string& databasePath, int ritSeconds,
+                       std::shared_ptr<TokenVerifier> verifier)
+    : m_verifier(std::move(verifier)),
+      m_store(std::make_unique<GameStore>(databasePath)),
+      m_service(std::make_unique<GameService>(*m_store, *m_verifier, ritSeconds)),
+      m_http(std::make_unique<httplib::Server>())
+{
+    m_http->set_payload_max_length(kMaxBodyBytes);
+    m_http->Get(kPath, [this](const httplib::Request& request, httplib::Response& response) {
+        serve(request, response, false);
+    });
+    m_http->Post(kPath, [this](const httplib::Request& request, httplib::Response& response) {
+        serve(request, response, true);
+    });
+    // Unknown paths, oversized or malformed requests still get a JSON refusal.
+    const httplib::Server::Handler refuse = [](const httplib::Request&, httplib::Response& response) {
+        answer(response, GameService::refusal(GameErrorCode::BadRequest));
+    };
+    m_http->set_error_handler(refuse);
+}
+
+GameServer::~GameServer()
+{
+    stop();
+}
+
+bool GameServer::start(const std::string& host, int port)
+{
+    if (port == 0) {
+        m_port = m_http->bind_to_any_port(host);
+        if (m_port < 0)
+            return false;
+    } else {
+        if (!m_http->bind_to_port(host, port))
+            return false;
+        m_port = port;
+    }
+    m_thread = std::thread([this] { m_http->listen_after_bind(); });
+    return true;
+}
+
+void GameServer::stop()
+{
+    if (m_thread.joinable()) {
+        m_http->stop();
+        m_thread.join();
+    }
+}
+
+void GameServer::failNextRequests(int count)
+{
+    m_faultsToInject = count;
+}
+
+bool GameServer::takeInjectedFault()
+{
+    int remaining = m_faultsToInject.load();
+    while (remaining > 0 && !m_faultsToInject.compare_exchange_weak(remaining, remaining - 1)) {
+    }
+    return remaining > 0;
+}
+
+void GameServer::serve(const httplib::Request& request, httplib::Response& response, bool isPost)
+{
+    if (takeInjectedFault()) {
+        dropConnection(response);
+        return;
+    }
+    std::string verb;
+    std::string token;
+    std::string uid;
+    try {
+        Json::Value reply = GameService::refusal(GameErrorCode::BadRequest);
+        if (!singleParam(request, "ac", verb)) {
+            // refused as a bad request
+        } else if (!isPost && verb == "auth") {
+            std::string networkToken;
+            if (singleParam(request, "uid", uid) && singleParam(request, "sina_token", networkToken))
+                reply = m_service->authenticate(uid, networkToken);
+        } else if (!singleParam(request, "token", token)) {
+            // every other verb needs its game token
+        } else if (!isPost && verb == "getfuidsstatus") {
+            reply = m_service->friendsStatus(token);
+        } else if (isPost && verb == "postfuids") {
+            reply = m_service->postFriendIds(token, request.body);
+        } else if (isPost && verb == "upstatus") {
+            reply = m_service->uploadStatus(token, request.body);
+        }
+        answer(response, reply);
+    } catch (const std::exception& error) {
+        // The message names the failure only, never tokens or the address.
+        std::cerr << "gameserver: request failed: " << error.what() << '\n';
+        dropConnection(response);
+    }
+}
