@@ -1,0 +1,46 @@
+#pragma once
+
+#include "FakeTokenVerifier.h"
+#include "GameServer.h"
+#include "KsTempDir.h"
+
+#include <httplib.h>
+#include <json/value.h>
+
+#include <memory>
+#include <string>
+
+// A game server on 127.0.0.1 with a free port, a fresh database and a fake
+// network, plus a plain HTTP client shaped like the game's requests.
+class GameServerHarness {
+public:
+    explicit GameServerHarness(int ritSeconds = 600);
+
+    GameServer& server() { return *m_server; }
+    FakeTokenVerifier& network() { return *m_network; }
+    const std::string& databasePath() const { return m_databasePath; }
+
+    // Stops the server and starts a new one on the same database.
+    void restart();
+
+    // GET "/v1/do.php?<query>&t=<now>"; a null value when the answer is not JSON.
+    Json::Value get(const std::string& query);
+    // POST "/v1/do.php?<query>" with the body and, as the game sends it, a trailing NUL.
+    Json::Value post(const std::string& query, const std::string& body, bool trailingNul = true);
+    httplib::Result rawGet(const std::string& target);
+
+    // Grants the network token and logs in; the game token, or "" on refusal.
+    std::string login(const std::string& uid);
+
+    // Every row of every table, for before/after comparisons.
+    std::string tables() const;
+
+private:
+    void startServer();
+
+    KsTempDir m_folder;
+    std::string m_databasePath;
+    int m_ritSeconds;
+    std::shared_ptr<FakeTokenVerifier> m_network;
+    std::unique_ptr<GameServer> m_server;
+};
