@@ -56,10 +56,22 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
 {
     m_http->set_payload_max_length(kMaxBodyBytes);
     m_http->Get(kPath, [this](const httplib::Request& request, httplib::Response& response) {
-        serve(request, response, false);
+        serve(request, response, std::nullopt);
     });
-    m_http->Post(kPath, [this](const httplib::Request& request, httplib::Response& response) {
-        serve(request, response, true);
+    // Bodies are read here rather than by the library, which would cap form
+    // bodies far below a full friend list and mix their fields into the query.
+    m_http->Post(kPath, [this](const httplib::Request& request, httplib::Response& response,
+                               const httplib::ContentReader& readContent) {
+        std::string body;
+        const bool complete = readContent([&body](const char* data, size_t length) {
+            body.append(data, length);
+            return body.size() <= kMaxBodyBytes;
+        });
+        if (!complete) {
+            answer(response, GameService::refusal(GameErrorCode::BadBody));
+            return;
+        }
+        serve(request, response, body);
     });
     // Unknown paths, oversized or malformed requests still get a JSON refusal.
     const httplib::Server::Handler refuse = [](const httplib::Request&, httplib::Response& response) {
@@ -109,8 +121,10 @@ bool GameServer::takeInjectedFault()
     return remaining > 0;
 }
 
-void GameServer::serve(const httplib::Request& request, httplib::Response& response, bool isPost)
+void GameServer::serve(const httplib::Request& request, httplib::Response& response,
+                       const std::optional<std::string>& postBody)
 {
+    const bool isPost = postBody.has_value();
     if (takeInjectedFault()) {
         dropConnection(response);
         return;
@@ -131,9 +145,9 @@ void GameServer::serve(const httplib::Request& request, httplib::Response& respo
         } else if (!isPost && verb == "getfuidsstatus") {
             reply = m_service->friendsStatus(token);
         } else if (isPost && verb == "postfuids") {
-            reply = m_service->postFriendIds(token, request.body);
+            reply = m_service->postFriendIds(token, *postBody);
         } else if (isPost && verb == "upstatus") {
-            reply = m_service->uploadStatus(token, request.body);
+            reply = m_service->uploadStatus(token, *postBody);
         }
         answer(response, reply);
     } catch (const std::exception& error) {

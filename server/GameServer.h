@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -38,7 +39,9 @@ public:
     void failNextRequests(int count);
 
 private:
-    void serve(const httplib::Request& request, httplib::Response& response, bool isPost);
+    // postBody: none for GET.
+    void serve(const httplib::Request& request, httplib::Response& response,
+               const std::optional<std::string>& postBody);
     bool takeInjectedFault();
 
     std::shared_ptr<TokenVerifier> m_verifier;

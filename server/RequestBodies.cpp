@@ -67,7 +67,9 @@ std::optional<std::vector<std::string>> RequestBodies::friendIds(const std::stri
 std::optional<PlayerStatus> RequestBodies::status(const std::string& body)
 {
     const std::string text = withoutTrailingNul(body);
-    if (text.compare(0, kStatusPrefix.size(), kStatusPrefix) != 0)
+    // The JSON reader would stop quietly at a zero byte.
+    if (text.find('\0') != std::string::npos ||
+        text.compare(0, kStatusPrefix.size(), kStatusPrefix) != 0)
         return std::nullopt;
 
     Json::CharReaderBuilder builder;
