@@ -8,6 +8,7 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <chrono>
 #include <iostream>
 
 namespace {
@@ -96,7 +97,14 @@ bool GameServer::start(const std::string& host, int port)
             return false;
         m_port = port;
     }
-    m_thread = std::thread([this] { m_http->listen_after_bind(); });
+    m_listenEnded = false;
+    m_thread = std::thread([this] {
+        m_http->listen_after_bind();
+        m_listenEnded = true;
+    });
+    // A stop() that came before the loop started would be lost.
+    while (!m_http->is_running() && !m_listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -50,5 +50,6 @@ private:
     std::unique_ptr<httplib::Server> m_http;
     std::thread m_thread;
     std::atomic<int> m_faultsToInject{0};
+    std::atomic<bool> m_listenEnded{false};
     int m_port = 0;
 };

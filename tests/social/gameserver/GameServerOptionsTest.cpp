@@ -1,0 +1,50 @@
+#include "GameServerOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GameServerOptionsTest, ValidCommandLines)
+{
+    std::string error;
+    auto options = GameServerOptions::parse({"--listen", "127.0.0.1:8080", "--db", "game.db"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->host, "127.0.0.1");
+    EXPECT_EQ(options->port, 8080);
+    EXPECT_EQ(options->databasePath, "game.db");
+    EXPECT_EQ(options->ritSeconds, GameServerOptions::kDefaultRitSeconds);
+
+    options = GameServerOptions::parse({"--rit", "30", "--listen", "[::1]:0", "--db", "x.db",
+                                        "--network-api", "http://127.0.0.1:9000"},
+                                       error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->host, "::1");
+    EXPECT_EQ(options->port, 0);
+    EXPECT_EQ(options->ritSeconds, 30);
+    EXPECT_EQ(options->networkApiBase, "http://127.0.0.1:9000");
+}
+
+TEST(GameServerOptionsTest, MistakesAreReported)
+{
+    const std::vector<std::vector<std::string>> mistakes = {
+        {},
+        {"--listen", "127.0.0.1:80"},
+        {"--db", "x.db"},
+        {"--listen", "127.0.0.1", "--db", "x.db"},
+        {"--listen", "127.0.0.1:65536", "--db", "x.db"},
+        {"--listen", ":80", "--db", "x.db"},
+        {"--listen", "127.0.0.1:8o", "--db", "x.db"},
+        {"--listen", "127.0.0.1:80", "--db", "x.db", "--rit", "0"},
+        {"--listen", "127.0.0.1:80", "--db", "x.db", "--rit", "-5"},
+        {"--listen", "127.0.0.1:80", "--db", "x.db", "--rit"},
+        {"--listen", "127.0.0.1:80", "--db", "x.db", "--network-api", "ftp://x"},
+        {"--listen", "127.0.0.1:80", "--db", "x.db", "--verbose", "1"},
+    };
+    for (const auto& args : mistakes) {
+        std::string error;
+        EXPECT_FALSE(GameServerOptions::parse(args, error)) << ::testing::PrintToString(args);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
