@@ -401,7 +401,7 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
                 kinds.push_back(kind);
         std::sort(kinds.begin(), kinds.end());
         for (int kind : kinds) {
-            char entry[8];
+            char entry[16];
             std::snprintf(entry, sizeof entry, "%02d,", kind - 48);
             plan.randomTowers += entry;
         }

@@ -199,7 +199,7 @@ std::vector<std::string> MapChecker::check(const std::string& tmxPath, const Lev
         if (needs.randomTower != !rt.empty())
             report.fail("site Obj" + std::to_string(n) + (needs.randomTower ? " lacks" : " has") + " \"RT\"");
         for (int kind : needs.randomTower ? needs.missingTowerKinds : std::vector<int>()) {
-            char entry[8];
+            char entry[16];
             std::snprintf(entry, sizeof entry, "%02d,", kind - 48);
             if (rt.find(entry) == std::string::npos)
                 report.fail("site Obj" + std::to_string(n) + " cannot roll tower kind " + std::to_string(kind));
