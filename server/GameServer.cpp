@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <stdexcept>
 
 namespace {
 
@@ -49,12 +50,19 @@ bool singleParam(const httplib::Request& request, const char* name, std::string&
 }  // namespace
 
 GameServer::GameServer(const std::string& databasePath, int ritSeconds,
-                       std::shared_ptr<TokenVerifier> verifier)
+                       std::shared_ptr<TokenVerifier> verifier, const std::optional<TlsFiles>& tls)
     : m_verifier(std::move(verifier)),
       m_store(std::make_unique<GameStore>(databasePath)),
-      m_service(std::make_unique<GameService>(*m_store, *m_verifier, ritSeconds)),
-      m_http(std::make_unique<httplib::Server>())
+      m_service(std::make_unique<GameService>(*m_store, *m_verifier, ritSeconds))
 {
+    if (tls) {
+        m_http = std::make_unique<httplib::SSLServer>(tls->certificatePath.c_str(),
+                                                      tls->privateKeyPath.c_str());
+        if (!m_http->is_valid())
+            throw std::runtime_error("cannot load the TLS certificate or private key");
+    } else {
+        m_http = std::make_unique<httplib::Server>();
+    }
     m_http->set_payload_max_length(kMaxBodyBytes);
     m_http->Get(kPath, [this](const httplib::Request& request, httplib::Response& response) {
         serve(request, response, std::nullopt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TlsFiles.h"
+
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -18,12 +20,14 @@ class TokenVerifier;
 
 // The game server over HTTP: "/v1/do.php?ac=..." answered with HTTP 200 and a
 // JSON object; a transient failure drops the connection without a body so the
-// client's retries take over. Plain HTTP: put a TLS proxy in front of it.
+// client's retries take over. Plain HTTP unless TLS files are given.
 class GameServer {
 public:
-    // Opens (or creates) the database; throws TransientError when it cannot.
+    // Opens (or creates) the database; throws TransientError when it cannot,
+    // and std::runtime_error when the TLS files cannot be loaded.
     GameServer(const std::string& databasePath, int ritSeconds,
-               std::shared_ptr<TokenVerifier> verifier);
+               std::shared_ptr<TokenVerifier> verifier,
+               const std::optional<TlsFiles>& tls = std::nullopt);
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;

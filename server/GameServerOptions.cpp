@@ -36,6 +36,7 @@ std::optional<GameServerOptions> GameServerOptions::parse(const std::vector<std:
 {
     GameServerOptions options;
     bool haveListen = false;
+    TlsFiles tls;
     for (size_t i = 0; i < args.size(); i += 2) {
         const std::string& name = args[i];
         if (i + 1 >= args.size()) {
@@ -62,6 +63,10 @@ std::optional<GameServerOptions> GameServerOptions::parse(const std::vector<std:
                 return std::nullopt;
             }
             options.networkApiBase = value;
+        } else if (name == "--tls-cert") {
+            tls.certificatePath = value;
+        } else if (name == "--tls-key") {
+            tls.privateKeyPath = value;
         } else {
             error = "unknown option " + name;
             return std::nullopt;
@@ -71,5 +76,11 @@ std::optional<GameServerOptions> GameServerOptions::parse(const std::vector<std:
         error = "--listen and --db are required";
         return std::nullopt;
     }
+    if (tls.certificatePath.empty() != tls.privateKeyPath.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return std::nullopt;
+    }
+    if (!tls.certificatePath.empty())
+        options.tls = tls;
     return options;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "TlsFiles.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 // What the server executable is told on its command line:
 //   --listen ADDR:PORT --db FILE [--rit SECONDS] [--network-api URL]
+//   [--tls-cert PEM --tls-key PEM]
 struct GameServerOptions {
     static constexpr int kDefaultRitSeconds = 600;
 
@@ -15,6 +18,8 @@ struct GameServerOptions {
     int ritSeconds = kDefaultRitSeconds;
     // Where access tokens are checked: the microblog network's API host.
     std::string networkApiBase = "https://api.weibo.com";
+    // Serves HTTPS when both files are given.
+    std::optional<TlsFiles> tls;
 
     // Options from the arguments after the program name; on a mistake no
     // value and `error` says what is wrong.

@@ -1,4 +1,5 @@
 // vantorel-gameserver --listen ADDR:PORT --db FILE [--rit SECONDS] [--network-api URL]
+//                     [--tls-cert PEM --tls-key PEM]
 #include "GameServer.h"
 #include "GameServerOptions.h"
 #include "NetworkTokenVerifier.h"
@@ -13,7 +14,8 @@ int main(int argc, char** argv)
     const auto options = GameServerOptions::parse({argv + 1, argv + argc}, error);
     if (!options) {
         std::cerr << "vantorel-gameserver: " << error << "\nusage: vantorel-gameserver"
-                  << " --listen ADDR:PORT --db FILE [--rit SECONDS] [--network-api URL]\n";
+                  << " --listen ADDR:PORT --db FILE [--rit SECONDS] [--network-api URL]"
+                  << " [--tls-cert PEM --tls-key PEM]\n";
         return 2;
     }
 
@@ -26,7 +28,8 @@ int main(int argc, char** argv)
 
     try {
         GameServer server(options->databasePath, options->ritSeconds,
-                          std::make_shared<NetworkTokenVerifier>(options->networkApiBase));
+                          std::make_shared<NetworkTokenVerifier>(options->networkApiBase),
+                          options->tls);
         if (!server.start(options->host, options->port)) {
             std::cerr << "vantorel-gameserver: cannot listen on " << options->host << ':'
                       << options->port << '\n';

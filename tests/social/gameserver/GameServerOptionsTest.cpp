@@ -22,6 +22,13 @@ TEST(GameServerOptionsTest, ValidCommandLines)
     EXPECT_EQ(options->port, 0);
     EXPECT_EQ(options->ritSeconds, 30);
     EXPECT_EQ(options->networkApiBase, "http://127.0.0.1:9000");
+    EXPECT_FALSE(options->tls);
+
+    options = GameServerOptions::parse(
+        {"--listen", "0.0.0.0:443", "--db", "x.db", "--tls-key", "k.pem", "--tls-cert", "c.pem"}, error);
+    ASSERT_TRUE(options && options->tls) << error;
+    EXPECT_EQ(options->tls->certificatePath, "c.pem");
+    EXPECT_EQ(options->tls->privateKeyPath, "k.pem");
 }
 
 TEST(GameServerOptionsTest, MistakesAreReported)
@@ -39,6 +46,7 @@ TEST(GameServerOptionsTest, MistakesAreReported)
         {"--listen", "127.0.0.1:80", "--db", "x.db", "--rit"},
         {"--listen", "127.0.0.1:80", "--db", "x.db", "--network-api", "ftp://x"},
         {"--listen", "127.0.0.1:80", "--db", "x.db", "--verbose", "1"},
+        {"--listen", "127.0.0.1:80", "--db", "x.db", "--tls-cert", "c.pem"},
     };
     for (const auto& args : mistakes) {
         std::string error;
