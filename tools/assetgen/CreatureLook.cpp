@@ -80,7 +80,7 @@ void paintHat(cairo_t* cr, const CreatureLook& look, double cx, double top, doub
         cairo_new_sub_path(cr);
         cairo_arc(cr, cx, top + r * 0.3, r * 0.55, M_PI, 2 * M_PI);
         cairo_close_path(cr);
-        DrawKit::paint(cr, Rgb::hex(0x4a7bff), 2.5);
+        DrawKit::paint(cr, Rgb::hex(0xe0474c), 2.5);
         DrawKit::ellipse(cr, cx, top - r * 0.3, r * 0.16, r * 0.16);
         DrawKit::paint(cr, Rgb{1, 1, 1}, 2);
         break;

@@ -53,7 +53,8 @@ std::vector<MonsterKind> kinds()
         small.scale = 0.7;
         small.spikes = true;
         small.angry = true;
-        add("SL", row, 80, row - 1, small);
+        // Small bosses wear other colours than their walkers, so they stand out.
+        add("SL", row, 80, row + 3, small);
     }
     CreatureLook sp = p1;
     sp.scale = 0.7;
@@ -105,7 +106,7 @@ Rgb paletteColor(int theme, int hue)
     static const uint32_t palettes[4][7] = {
         {0x7bd34f, 0xff9ecb, 0xffc93c, 0x9b7bff, 0x5ec8ff, 0xff7a59, 0x3fbfa0},
         {0xf2b35b, 0xd9694a, 0x5fc4b0, 0xb07a4f, 0xe6d36a, 0xc8839a, 0x8f9c3f},
-        {0x9ed8ff, 0xc9b8ff, 0xf4f8ff, 0x6d8fd1, 0x7fe0e0, 0xffb3c8, 0x5a6fb8},
+        {0x9ed8ff, 0xc9b8ff, 0xf4f8ff, 0xffd27a, 0x7fe0e0, 0xffb3c8, 0x8fd3a0},
         {0xff5a3c, 0x8c4fc2, 0xffa41f, 0x6b4a4a, 0xff7f9e, 0xd9c23a, 0xc23a5e},
     };
     return Rgb::hex(palettes[theme - 1][hue % 7]);
