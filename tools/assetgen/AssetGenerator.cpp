@@ -32,6 +32,20 @@ bool writeContactSheets(const std::vector<SheetSpec>& sheets, const LevelTable& 
     return ok;
 }
 
+// Files an earlier run listed in its stamp but this run no longer makes are
+// removed, so a dropped sheet or sound does not linger in the resource folder.
+void removeDropped(const std::string& stampPath, const OutputFolder& output)
+{
+    std::ifstream in(stampPath);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.find("..") == std::string::npos && output.written().count(line) == 0) {
+            std::error_code error;
+            std::filesystem::remove(std::filesystem::path(output.root()) / line, error);
+        }
+    }
+}
+
 bool writeStamp(const std::string& path, const OutputFolder& output)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -72,7 +86,9 @@ bool AssetGenerator::run(const Options& options)
     OutputFolder output(options.outputFolder);
     bool ok = jobs.runInto(output);
     ok = ok && output.failures() == 0;
-    if (ok && !options.stampFile.empty())
+    if (ok && !options.stampFile.empty()) {
+        removeDropped(options.stampFile, output);
         ok = writeStamp(options.stampFile, output);
+    }
     return ok;
 }

@@ -20,20 +20,22 @@ using namespace assettest;
 
 namespace {
 
-std::string generate(const std::string& folder)
+std::string generate(const std::string& folder, const std::string& stamp = std::string())
 {
     return std::string(ASSETGEN_TOOL) + " --levels " + LEVELS_JSON + " --settings " + KS_RESOURCE_DIR +
-           "/settings.json " + folder;
+           "/settings.json " + (stamp.empty() ? "" : "--stamp " + stamp + " ") + folder;
 }
 
 } // namespace
 
 // The generator rewrites a file only when its bytes differ, so a second run
-// that leaves every back-dated file alone made the same bytes again.
+// that leaves every back-dated file alone made the same bytes again. A file
+// the first run's stamp lists but the second run no longer makes is removed.
 TEST(AssetGeneratorTest, ASecondRunMakesTheSameBytesAndTouchesNothing)
 {
-    KsTempDir dir;
-    ASSERT_EQ(run(generate(dir.path())), 0);
+    KsTempDir dir, stampDir;
+    const std::string stamp = stampDir.file("assets.stamp");
+    ASSERT_EQ(run(generate(dir.path(), stamp)), 0);
     const std::vector<std::string> files = filesBelow(dir.path());
     EXPECT_GT(files.size(), 400u);
     std::map<std::string, std::string> before;
@@ -44,7 +46,10 @@ TEST(AssetGeneratorTest, ASecondRunMakesTheSameBytesAndTouchesNothing)
         backdated[file] = std::filesystem::last_write_time(path);
         before[file] = readFile(path);
     }
-    ASSERT_EQ(run(generate(dir.path())), 0);
+    std::ofstream(stamp, std::ios::app) << "Themes/Dropped.png\n";
+    std::ofstream(dir.file("Themes/Dropped.png")) << "old";
+    ASSERT_EQ(run(generate(dir.path(), stamp)), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Themes/Dropped.png")));
     EXPECT_EQ(filesBelow(dir.path()).size(), files.size());
     for (const std::string& file : files) {
         EXPECT_TRUE(readFile(dir.file(file)) == before[file]) << file << " differs";
