@@ -38,7 +38,7 @@ void balloons(cairo_t* cr, double w, double h, int theme)
     shadow(cr, w, h);
     const double r = w * 0.2;
     const double xs[] = {w * 0.3, w * 0.7, w * 0.5};
-    const double ys[] = {h * 0.32, h * 0.3, h * 0.22};
+    const double ys[] = {h * 0.36, h * 0.34, h * 0.27};
     for (int i = 0; i < 3; ++i) {
         cairo_move_to(cr, xs[i], ys[i] + r);
         cairo_line_to(cr, w / 2, h - 10);
@@ -200,15 +200,14 @@ SheetSpec themeSheet(int theme)
     });
     sheet.add("B1.png", 140, 140, [theme, colors](cairo_t* cr, double w, double h) {
         shadow(cr, w, h);
+        // Two trees side by side, each in its own half-size box.
         cairo_save(cr);
-        cairo_translate(cr, -w * 0.18, h * 0.08);
-        cairo_scale(cr, 0.8, 0.88);
-        tree(cr, w, h, theme, colors);
+        cairo_translate(cr, 0, h * 0.12);
+        tree(cr, w * 0.56, h * 0.88, theme, colors);
         cairo_restore(cr);
         cairo_save(cr);
-        cairo_translate(cr, w * 0.3, -h * 0.02);
-        cairo_scale(cr, 0.7, 1.0);
-        tree(cr, w, h, theme, colors);
+        cairo_translate(cr, w * 0.42, 0);
+        tree(cr, w * 0.58, h, theme, colors);
         cairo_restore(cr);
     });
     sheet.add("B2.png", 140, 140, [theme, colors, snowy](cairo_t* cr, double w, double h) {
