@@ -14,6 +14,7 @@ AnimeFamily* AnimeFamily::create()
 void AnimeFamily::playCloudEffect(kestrel::KSPoint, int) {}
 void AnimeFamily::showRewardEffect(kestrel::KSPoint, int) {}
 void AnimeFamily::showLastWaveTip() {}
+void AnimeFamily::startCountdown() {}
 void AnimeFamily::setTargetMark(Goods*, bool) {}
 void AnimeFamily::showUpgradeArrow(kestrel::KSPoint) {}
 void AnimeFamily::hideUpgradeArrow(kestrel::KSPoint) {}

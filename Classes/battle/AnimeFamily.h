@@ -15,6 +15,8 @@ public:
     // Positive values show gold (or seconds), negative values gems.
     virtual void showRewardEffect(kestrel::KSPoint point, int value);
     virtual void showLastWaveTip();
+    // The start sequence: countdown, site marks, arrows, then the first wave.
+    virtual void startCountdown();
     virtual void setTargetMark(Goods* target, bool on);
     virtual void showUpgradeArrow(kestrel::KSPoint point);
     virtual void hideUpgradeArrow(kestrel::KSPoint point);

@@ -17,6 +17,11 @@ GameHUD* GameHUD::create()
 void GameHUD::setMoneyLabel(int) {}
 void GameHUD::setWaveLabel(int) {}
 void GameHUD::setMissionMark(int, int) {}
+void GameHUD::showPropIntroPopup(int) {}
+void GameHUD::showModeTourPopup() {}
+void GameHUD::showNewTowerPopup() {}
+bool GameHUD::startsTutorial() { return false; }
+void GameHUD::resumeParvelAnimation() {}
 
 void GameHUD::startBattleClock() { schedule(schedule_selector(GameHUD::battleClockTick), 1.0f); }
 

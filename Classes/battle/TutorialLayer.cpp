@@ -1,11 +1,15 @@
 #include "battle/TutorialLayer.h"
 
+#include "CPlatfromSizeAdapter.h"
 #include "KSNumber.h"
+#include "actions/KSCallFunc.h"
 #include "actions/KSCallFuncN.h"
+#include "actions/KSDelayTime.h"
 #include "actions/KSMoveTo.h"
 #include "actions/KSSequence.h"
 #include "base/KSArray.h"
 #include "battle/AnimeFamily.h"
+#include "battle/BatchNode.h"
 #include "battle/Creep.h"
 #include "battle/GameHUD.h"
 #include "battle/GameOver.h"
@@ -13,10 +17,21 @@
 #include "core/KSDirector.h"
 #include "core/KSScheduler.h"
 #include "data/DataModel.h"
+#include "defs/Objects.h"
 #include "defs/TowerDefine.h"
 #include "model/MapLevel.h"
+#include "nodes/KSLabelAtlas.h"
 #include "nodes/KSScene.h"
+#include "platform/KSLog.h"
+#include "platform/RandomSource.h"
 #include "save/UsersData.h"
+#include "sprites/KSSprite.h"
+#include "sprites/KSSpriteFrameCache.h"
+#include "textures/KSTextureCache.h"
+#include "tilemap/KSTMXTiledMap.h"
+
+#include <cstdio>
+#include <string>
 
 using namespace kestrel;
 
@@ -25,6 +40,16 @@ constexpr float kSpawnIntervalUnit = 0.83f;
 constexpr float kChildTickSeconds = 0.5f;
 constexpr int kParvelArrivalSound = 16;
 constexpr int kLoseSound = 21;
+constexpr int kBatchCapacity = 50;
+constexpr int kBatchZ = 4;
+constexpr int kHurtPictures = -19;
+constexpr int kFirstFigure = 1684;
+constexpr int kBonusHpFigure = 1687;
+constexpr int kGirlFigure = 1686;
+constexpr int kOldFigure = 1688;
+// Below this a slowed monster stands still instead of taking for ever.
+constexpr float kStillSpeedFactor = 1e-9f;
+constexpr float kStillRetrySeconds = 0.1f;
 
 bool isSplitKind(int kind) { return kind >= 21 && kind <= 29 && kind % 2 == 1; }
 
@@ -58,7 +83,33 @@ KSScene* TutorialLayer::scene()
     KSScheduler* scheduler = KSDirector::sharedDirector()->getScheduler();
     scheduler->m_bPauseTimers = 0;
     scheduler->m_fTimeScale = 1.0f;
+    layer->loadPresetTowers();
+    layer->openBattle();
+    CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
+    battle->setScale(adapter->scale);
+    battle->setPosition(adapter->offset);
     return battle;
+}
+
+void TutorialLayer::openBattle()
+{
+    DataModel* model = DataModel::getModel();
+    const int mode = model->mapStyle;
+    AnimeFamily* effects = model->effectLayer;
+    if (mode >= kFirstPropIntroMode) {
+        if (hud)
+            hud->showPropIntroPopup(mode - kFirstPropIntroMode);
+    } else if (mode >= 2) {
+        if (hud)
+            hud->showModeTourPopup();
+    } else if (model->newTowerNotice != 0 && !model->restartFlag) {
+        if (hud)
+            hud->showNewTowerPopup();
+    } else if (mode == 0 || !(hud && hud->startsTutorial())) {
+        // A tutorial map without its overlay (a retry) still needs its start.
+        if (effects)
+            effects->startCountdown();
+    }
 }
 
 TutorialLayer* TutorialLayer::create()
@@ -76,16 +127,108 @@ TutorialLayer::~TutorialLayer()
 {
     if (lateTowerKinds)
         lateTowerKinds->release();
+    if (batchNodes)
+        batchNodes->release();
 }
 
 bool TutorialLayer::init()
 {
     if (!KSLayer::init())
         return false;
-    if (!DataModel::getModel()->resetForLevel())
+    DataModel* model = DataModel::getModel();
+    if (!model->resetForLevel())
         return false;
+    char path[32];
+    std::snprintf(path, sizeof path, "Themes/Maps/BG%02d.tmx", model->currentLevel);
+    KSTMXTiledMap* map = KSTMXTiledMap::create(path);
+    if (!map) {
+        KSLog("level %d: no map %s", model->currentLevel, path);
+        model->clearLevel();
+        return false;
+    }
+    const float scale = CPlatfromSizeAdapter::sharedAdapter()->artFactor();
+    model->tileSize = KSSize(map->getTileSize().width * scale, map->getTileSize().height * scale);
+    mapSize = map->getMapSize();
+    chooseMode(map);
+    placeArt();
+    if (!loadMapObjects(map)) {
+        model->clearLevel();
+        return false;
+    }
     gameOverState = kRunning;
+    createBatchNodes();
     return true;
+}
+
+void TutorialLayer::chooseMode(KSTMXTiledMap* map)
+{
+    DataModel* model = DataModel::getModel();
+    KSString* style = map->propertyNamed("style");
+    if (style && style->length() > 0)
+        model->mapStyle = style->intValue();
+    UsersData* user = model->usersData;
+    if (model->mapStyle >= kFirstPropIntroMode) {
+        const int prop = model->mapStyle - kFirstPropIntroMode;
+        if (user->isItemUnlocked(prop))
+            model->mapStyle = 0;
+        else
+            user->unlockItem(prop);
+    } else if (model->mapStyle >= 1 && user->checkNewLevelPlayed() != 0) {
+        model->mapStyle = 0;
+    }
+}
+
+void TutorialLayer::placeArt()
+{
+    DataModel* model = DataModel::getModel();
+    KSSpriteFrameCache* frames = KSSpriteFrameCache::sharedSpriteFrameCache();
+    char name[48];
+    std::snprintf(name, sizeof name, "Themes/Theme%d/BG-hd.plist", model->theme);
+    frames->addSpriteFramesWithFile(name);
+    background = KSSprite::createWithSpriteFrameName("BG.png");
+    if (!background)
+        background = KSSprite::create();
+    const KSSize design = CPlatfromSizeAdapter::sharedAdapter()->designSize;
+    background->setPosition(KSPoint(design.width * 0.5f, design.height * 0.5f));
+    addChild(background, 0);
+    std::snprintf(name, sizeof name, "Themes/Maps/BG%02d-hd.plist", model->currentLevel);
+    frames->addSpriteFramesWithFile(name);
+    std::snprintf(name, sizeof name, "Path%d.png", model->currentLevel);
+    if (KSSprite* path = KSSprite::createWithSpriteFrameName(name)) {
+        const KSSize size = background->getContentSize();
+        path->setPosition(KSPoint(size.width * 0.5f, size.height * 0.5f));
+        background->addChild(path);
+    }
+}
+
+void TutorialLayer::createBatchNodes()
+{
+    if (batchNodes) {
+        batchNodes->release();
+        batchNodes = nullptr;
+    }
+    DataModel* model = DataModel::getModel();
+    KSArray* kinds = model->levelRecord ? model->levelRecord->towerKinds : nullptr;
+    if (!kinds)
+        return;
+    batchNodes = KSArray::createWithCapacity(kinds->count());
+    batchNodes->retain();
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(kinds, item)
+    {
+        auto* define = dynamic_cast<TowerDefine*>(model->getDefine(static_cast<int>(static_cast<KSNumber*>(item)->m_fValue)));
+        if (!define || !define->sheetPath)
+            continue;
+        KSString key(*define->sheetPath);
+        key.replaceExtension(".pvr.ksz");
+        KSTexture2D* texture = KSTextureCache::sharedTextureCache()->textureForKey(key.getCString());
+        if (!texture)
+            continue;
+        BatchNode* batch = BatchNode::createWithTexture(texture, kBatchCapacity);
+        batch->kind = define->id;
+        addChild(batch, kBatchZ);
+        batchNodes->addObject(batch);
+    }
 }
 
 void TutorialLayer::onExit()
@@ -100,9 +243,19 @@ void TutorialLayer::onExit()
         model->effectLayer = nullptr;
     }
     KSLayer::onExit();
+    background = nullptr;
+    parvelSprite = nullptr;
+    parvelHpLabel = nullptr;
     parvelTower = nullptr;
     selectedTower = nullptr;
     hud = nullptr;
+    if (batchNodes) {
+        KSObject* item = nullptr;
+        KS_ARRAY_FOREACH(batchNodes, item)
+        static_cast<KSNode*>(item)->removeAllChildrenWithCleanup(true);
+        batchNodes->release();
+        batchNodes = nullptr;
+    }
     model->clearLevel();
     if (lateTowerKinds) {
         lateTowerKinds->release();
@@ -169,16 +322,31 @@ void TutorialLayer::onCreepStep(KSNode* node)
     if (!creep)
         return;
     DataModel* model = DataModel::getModel();
+    if (creep->speedFactor <= kStillSpeedFactor) {
+        // Held in place: ask again shortly, at the same waypoint.
+        KSAction* wait = KSSequence::create(KSDelayTime::create(kStillRetrySeconds),
+                                            KSCallFuncN::create(this, callfuncN_selector(TutorialLayer::onCreepStep)));
+        wait->setTag(Creep::kMoveTag);
+        creep->moveTag = Creep::kMoveTag;
+        creep->runAction(wait);
+        return;
+    }
     const float duration = creep->getSegmentDuration();
     if (KSObject* next = creep->nextWaypoint(model->loopPath)) {
-        const float seconds = creep->speedFactor > 0.0f ? duration / creep->speedFactor : duration;
-        KSAction* step = KSSequence::create(KSMoveTo::create(seconds, static_cast<KSNumber*>(next)->m_point),
-                                            KSCallFuncN::create(this, callfuncN_selector(TutorialLayer::onCreepStep)));
+        KSAction* step = KSSequence::create(
+            KSMoveTo::create(duration / creep->speedFactor, static_cast<KSNumber*>(next)->m_point),
+            KSCallFuncN::create(this, callfuncN_selector(TutorialLayer::onCreepStep)));
         step->setTag(Creep::kMoveTag);
         creep->moveTag = Creep::kMoveTag;
         creep->runAction(step);
         return;
     }
+    arriveAtParvel(creep);
+}
+
+void TutorialLayer::arriveAtParvel(Creep* creep)
+{
+    DataModel* model = DataModel::getModel();
     creep->vanish();
     model->playEffect(kParvelArrivalSound);
     if (model->playerTarget == creep && model->effectLayer)
@@ -187,6 +355,15 @@ void TutorialLayer::onCreepStep(KSNode* node)
     if (model->parvelHp > 0) {
         if (model->effectLayer)
             model->effectLayer->playCloudEffect(creep->getPosition(), 1);
+        if (parvelHpLabel)
+            parvelHpLabel->setString(std::to_string(model->parvelHp).c_str());
+        const int figure = model->usersData->getCurParvelFigure();
+        if ((figure == kGirlFigure || figure == kOldFigure) && parvelTower) {
+            if (auto* tower = dynamic_cast<KSSprite*>(parvelTower))
+                tower->setOpacity(255);
+        }
+        if (model->parvelHp < 11 || (model->parvelHp == 11 && figure == kBonusHpFigure))
+            showHurtParvel();
         model->removeGoods(creep);
         return;
     }
@@ -196,6 +373,34 @@ void TutorialLayer::onCreepStep(KSNode* node)
     model->modalFlag = true;
     gameLose();
     model->battleRunning = false;
+}
+
+void TutorialLayer::showHurtParvel()
+{
+    DataModel* model = DataModel::getModel();
+    Objects* pictures = model->getDefine(kHurtPictures);
+    if (!parvelSprite || !pictures)
+        return;
+    const int figure = model->usersData->getCurParvelFigure();
+    const int hp = model->parvelHp;
+    int picture = hp;
+    if (figure == kBonusHpFigure && hp == 11)
+        picture = 41;
+    else if (hp % 2 == 0 && hp < 10)
+        picture = hp + 1;
+    char name[64];
+    std::snprintf(name, sizeof name, pictures->frameFormat.getCString(), figure - kFirstFigure, picture);
+    KSSpriteFrame* frame = KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
+    if (!frame)
+        return;
+    parvelSprite->stopAllActions();
+    parvelSprite->setDisplayFrame(frame);
+    parvelSprite->setRotation(0.0f);
+    if (!hud)
+        return;
+    const float pause = static_cast<float>(RandomSource::uniform(12) + 2);
+    parvelSprite->runAction(KSSequence::create(
+        KSDelayTime::create(pause), KSCallFunc::create(hud, callfunc_selector(GameHUD::resumeParvelAnimation))));
 }
 
 void TutorialLayer::gameWin() { endBattle(true); }
@@ -210,6 +415,8 @@ void TutorialLayer::endBattle(bool won)
     KSScheduler* scheduler = KSDirector::sharedDirector()->getScheduler();
     scheduler->m_bPauseTimers = 1;
     scheduler->m_fTimeScale = 1.0f;
+    if (hud)
+        hud->setTouchEnabled(false);
     if (won)
         GameOver::showWin(getParent());
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../GameServicesEnvironment.h"
+#include "MapFixture.h"
 
 #include "CPlatfromSizeAdapter.h"
 #include "KSNumber.h"
@@ -177,6 +178,7 @@ protected:
     // when the level cannot be played.
     RecordingLayer* buildBattle()
     {
+        writeDefaultMap(model->currentLevel);
         scene = kestrel::KSScene::create();
         auto* layer = new RecordingLayer(&events);
         if (!layer->init()) {
@@ -200,9 +202,21 @@ protected:
         return layer;
     }
 
-    // What the map loader fills: both paths, their speed tables, the tile size.
+    // A plain three-point map for a level that has none yet.
+    void writeDefaultMap(int level)
+    {
+        const std::string path = resourceFile(MapFixture::fileOf(level));
+        if (!std::ifstream(path))
+            MapFixture().property("prop", "").path("PT", {{0, 0}, {100, 0}, {200, 0}}).write(path);
+    }
+
+    // What the map loader fills: both paths, their speed tables, the tile
+    // size; in place of what a loaded map gave.
     void loadPaths(std::initializer_list<kestrel::KSPoint> path1, std::initializer_list<kestrel::KSPoint> path2 = {})
     {
+        for (kestrel::KSArray* list : {model->pathPoints1, model->pathPoints2, model->creepSpeeds1, model->creepSpeeds2})
+            list->removeAllObjects();
+        model->loopPath = false;
         for (const kestrel::KSPoint& p : path1)
             model->pathPoints1->addObject(kestrel::KSNumber::valueWithKSPoint(p));
         for (const kestrel::KSPoint& p : path2)

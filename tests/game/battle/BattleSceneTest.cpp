@@ -13,6 +13,7 @@ TEST_F(BattleSceneTest, SceneHoldsTheThreeLayersOrRefusesAMissingLevel)
     EXPECT_EQ(TutorialLayer::scene(), nullptr);
 
     model->setCurrentLevel(1);
+    writeDefaultMap(1);
     director->getScheduler()->m_bPauseTimers = 1;
     KSScene* battle = TutorialLayer::scene();
     ASSERT_NE(battle, nullptr);

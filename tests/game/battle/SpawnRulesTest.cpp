@@ -269,6 +269,8 @@ TEST_F(SpawnRulesTest, FlyingGroupReadsItsMarksFromTheLevelMap)
 <map version="1.0" orientation="orthogonal" width="10" height="8" tilewidth="70" tileheight="70">
  <objectgroup name="PATH" width="10" height="8">
   <object name="PT1" x="0" y="100"/>
+  <object name="PT2" x="100" y="100"/>
+  <object name="PT3" x="200" y="100"/>
   <object name="F3PT1" x="100" y="300"><properties><property name="index" value="2"/></properties></object>
   <object name="F3PT2" x="300" y="200"/>
   <object name="F3PT4" x="500" y="100"/>
