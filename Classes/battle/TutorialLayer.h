@@ -59,6 +59,9 @@ public:
     void loadPresetTowers();
     // One batch node per allowed tower kind whose texture is cached.
     void createBatchNodes();
+    // The battle's start by its mode: a popup, the countdown, or (tutorial)
+    // the HUD's overlay.
+    void openBattle();
 
     kestrel::KSSprite* background = nullptr;
     // Created and stored here by the HUD.
@@ -77,7 +80,6 @@ public:
 
 protected:
     TutorialLayer() = default;
-    void openBattle();
     void endBattle(bool won);
     void arriveAtParvel(Creep* creep);
     void showHurtParvel();

@@ -81,6 +81,13 @@ class RecordingHud : public GameHUD {
 public:
     explicit RecordingHud(std::vector<std::string>* log) : m_log(log) {}
     void setWaveLabel(int wave) override { m_log->push_back("wave " + std::to_string(wave)); }
+    void showPropIntroPopup(int prop) override { m_log->push_back("prop popup " + std::to_string(prop)); }
+    void showModeTourPopup() override { m_log->push_back("tour popup"); }
+    void showNewTowerPopup() override { m_log->push_back("tower popup"); }
+    bool startsTutorial() override { return tutorial; }
+    void resumeParvelAnimation() override { m_log->push_back("parvel idle"); }
+
+    bool tutorial = false;
     void setMissionMark(int position, int mark) override
     {
         m_log->push_back("mark " + std::to_string(position) + " " + std::to_string(mark));
@@ -103,6 +110,7 @@ public:
             m_log->push_back("gems " + std::to_string(-value));
     }
     void showLastWaveTip() override { m_log->push_back("last wave"); }
+    void startCountdown() override { m_log->push_back("countdown"); }
 
 private:
     std::vector<std::string>* m_log;
