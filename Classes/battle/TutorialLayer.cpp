@@ -437,7 +437,8 @@ void TutorialLayer::updateUpgradeArrows(Tower* tower)
     const int gold = model->getMoney();
     AnimeFamily* effects = model->effectLayer;
     if (tower) {
-        if (!tower->arrowShown && gold >= tower->define->getPrice(tower->level)) {
+        if (!tower->arrowShown && tower->level < tower->define->levels &&
+            gold >= tower->define->getPrice(tower->level)) {
             tower->arrowShown = true;
             if (effects)
                 effects->showUpgradeArrow(arrowPoint(tower));
@@ -461,6 +462,15 @@ void TutorialLayer::updateUpgradeArrows(Tower* tower)
                 effects->showUpgradeArrow(arrowPoint(built));
         }
     }
+}
+
+void TutorialLayer::hideUpgradeArrow(Tower* tower)
+{
+    if (!tower || !tower->arrowShown)
+        return;
+    tower->arrowShown = false;
+    if (AnimeFamily* effects = DataModel::getModel()->effectLayer)
+        effects->hideUpgradeArrow(arrowPoint(tower));
 }
 
 void TutorialLayer::refreshAfterGoldChange(int kind)

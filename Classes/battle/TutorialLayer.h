@@ -48,8 +48,9 @@ public:
     // Each ends the battle at most once.
     virtual void gameWin();
     virtual void gameLose();
-    // One tower, or with null every built tower.
+    // One tower, or with null every built tower; never at the top level.
     void updateUpgradeArrows(Tower* tower);
+    void hideUpgradeArrow(Tower* tower);
     void refreshAfterGoldChange(int kind);
 
     // Map loading: obstacles, paths, speed tables and build sites from the
