@@ -145,14 +145,14 @@ void GameServer::serve(const httplib::Request& request, httplib::Response& respo
         dropConnection(response);
         return;
     }
-    std::string verb;
-    std::string token;
-    std::string uid;
     try {
+        std::string verb;
+        std::string token;
         Json::Value reply = GameService::refusal(GameErrorCode::BadRequest);
         if (!singleParam(request, "ac", verb)) {
             // refused as a bad request
         } else if (!isPost && verb == "auth") {
+            std::string uid;
             std::string networkToken;
             if (singleParam(request, "uid", uid) && singleParam(request, "sina_token", networkToken))
                 reply = m_service->authenticate(uid, networkToken);

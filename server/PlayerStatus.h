@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 // A player's uploaded progress: highest opened level and cup counts.
 struct PlayerStatus {
     int pos = 0;
