@@ -261,10 +261,130 @@ SheetSpec bombSheet()
     return sheet;
 }
 
+// Effects of the five props when first used: freezing crystals and frosted
+// screen corners, a falling bomb and its smoke, a healing burst, speed
+// streaks and a slowing swirl.
+SheetSpec propMagicSheet()
+{
+    SheetSpec sheet;
+    sheet.path = "Themes/Items/PropMagic-hd";
+    for (int f = 1; f <= 3; ++f) {
+        sheet.add("magic_ice_" + std::to_string(f) + ".png", 160, 160, [f](cairo_t* cr, double w, double h) {
+            for (int i = 0; i < 3 + f; ++i) {
+                const double a = i * 2 * M_PI / (3 + f);
+                cairo_save(cr);
+                cairo_translate(cr, w / 2, h / 2);
+                cairo_rotate(cr, a);
+                cairo_move_to(cr, -10, 0);
+                cairo_line_to(cr, 0, -(28 + 14 * f));
+                cairo_line_to(cr, 10, 0);
+                cairo_close_path(cr);
+                cairo_restore(cr);
+                DrawKit::paint(cr, Rgb::hex(0xbfefff), 3);
+            }
+            DrawKit::star(cr, w / 2, h / 2, 18, 8, 6, 0);
+            DrawKit::paintFlat(cr, Rgb{1, 1, 1}, 2.5);
+        });
+    }
+    sheet.add("magic_spark.png", 60, 60, [](cairo_t* cr, double w, double h) {
+        DrawKit::glow(cr, w / 2, h / 2, w / 2, Rgb::hex(0xfff2a0), 0.9);
+        DrawKit::star(cr, w / 2, h / 2, w * 0.45, w * 0.1, 4, 0);
+        DrawKit::paintFlat(cr, Rgb{1, 1, 1}, 0);
+    });
+    const char* const corners[] = {"topleft", "topright", "botleft", "botright"};
+    for (int c = 0; c < 4; ++c) {
+        const bool right = c % 2 == 1, bottom = c >= 2;
+        sheet.add(std::string("magic_ice_") + corners[c] + ".png", 240, 160, [right, bottom](cairo_t* cr, double w, double h) {
+            cairo_save(cr);
+            cairo_translate(cr, right ? w : 0, bottom ? h : 0);
+            cairo_scale(cr, right ? -1 : 1, bottom ? -1 : 1);
+            cairo_move_to(cr, 0, 0);
+            cairo_line_to(cr, w, 0);
+            cairo_curve_to(cr, w * 0.6, h * 0.2, w * 0.3, h * 0.4, 0, h);
+            cairo_close_path(cr);
+            DrawKit::setColor(cr, Rgb::hex(0xd8f6ff), 0.85);
+            cairo_fill_preserve(cr);
+            DrawKit::stroke(cr, Rgb::hex(0x7fc8e8), 4);
+            for (int i = 0; i < 4; ++i) {
+                DrawKit::star(cr, 30 + i * 40, 24 + (i % 2) * 18, 9, 3, 6, i);
+                DrawKit::paintFlat(cr, Rgb{1, 1, 1}, 0);
+            }
+            cairo_restore(cr);
+        });
+    }
+    for (int f = 1; f <= 4; ++f) {
+        sheet.add("magic_bomb_" + std::to_string(f) + ".png", 160, 160, [f](cairo_t* cr, double w, double h) {
+            if (f >= 3) {
+                DrawKit::star(cr, w / 2, h / 2, 40 + 25 * (f - 3), 22 + 12 * (f - 3), 10, f);
+                DrawKit::paint(cr, Rgb::hex(0xff8a2b), 4);
+                DrawKit::ellipse(cr, w / 2, h / 2, 20 + 10 * (f - 3), 20 + 10 * (f - 3));
+                DrawKit::paintFlat(cr, Rgb::hex(0xffe066), 0);
+                return;
+            }
+            const double y = h * (0.3 + 0.2 * f);
+            DrawKit::ellipse(cr, w / 2, y, 34, 34);
+            DrawKit::paint(cr, Rgb::hex(0x3a3a4a), 4);
+            cairo_move_to(cr, w / 2 + 18, y - 28);
+            cairo_curve_to(cr, w / 2 + 26, y - 46, w / 2 + 36, y - 44, w / 2 + 40, y - 52);
+            DrawKit::stroke(cr, Rgb::hex(0xc98a4b), 4);
+            DrawKit::star(cr, w / 2 + 40, y - 52, 10, 4, 6, f);
+            DrawKit::paintFlat(cr, Rgb::hex(0xffd23f), 2);
+        });
+    }
+    for (int f = 1; f <= 7; ++f) {
+        sheet.add("magic_bomb_smoke_" + std::to_string(f) + ".png", 120, 120, [f](cairo_t* cr, double w, double h) {
+            puff(cr, w, h, (f - 1) / 6.0, Rgb::hex(0xb8b8c4));
+        });
+    }
+    sheet.add("magic_blood_1.png", 160, 160, [](cairo_t* cr, double w, double h) {
+        DrawKit::glow(cr, w / 2, h / 2, w / 2, Rgb::hex(0xff8fb8), 0.8);
+        propIcon(cr, 3, w / 2, h / 2, 40);
+        for (int i = 0; i < 6; ++i) {
+            const double a = i * M_PI / 3;
+            cairo_move_to(cr, w / 2 + std::cos(a) * 50 - 6, h / 2 + std::sin(a) * 50);
+            cairo_line_to(cr, w / 2 + std::cos(a) * 50 + 6, h / 2 + std::sin(a) * 50);
+            cairo_move_to(cr, w / 2 + std::cos(a) * 50, h / 2 + std::sin(a) * 50 - 6);
+            cairo_line_to(cr, w / 2 + std::cos(a) * 50, h / 2 + std::sin(a) * 50 + 6);
+        }
+        DrawKit::stroke(cr, Rgb{1, 1, 1}, 4);
+    });
+    for (int f = 1; f <= 3; ++f) {
+        sheet.add("magic_speed_" + std::to_string(f) + ".png", 160, 160, [f](cairo_t* cr, double w, double h) {
+            for (int i = 0; i < 5; ++i) {
+                const double y = 24 + i * 28;
+                cairo_move_to(cr, 10 + 12 * ((i + f) % 3), y);
+                cairo_line_to(cr, w * 0.55 + 14 * f, y);
+            }
+            DrawKit::stroke(cr, Rgb::hex(0xffe066), 6);
+            propIcon(cr, 2, w * 0.75, h / 2, 26);
+        });
+    }
+    for (int f = 1; f <= 2; ++f) {
+        sheet.add("magic_slow_" + std::to_string(f) + ".png", 160, 160, [f](cairo_t* cr, double w, double h) {
+            cairo_new_sub_path(cr);
+            for (int i = 0; i <= 90; ++i) {
+                const double a = i * 0.15 + f * 0.8;
+                const double r = 6 + i * 0.75;
+                cairo_line_to(cr, w / 2 + std::cos(a) * r, h / 2 + std::sin(a) * r);
+            }
+            DrawKit::stroke(cr, DrawKit::ink(), 9);
+            cairo_new_sub_path(cr);
+            for (int i = 0; i <= 90; ++i) {
+                const double a = i * 0.15 + f * 0.8;
+                const double r = 6 + i * 0.75;
+                cairo_line_to(cr, w / 2 + std::cos(a) * r, h / 2 + std::sin(a) * r);
+            }
+            DrawKit::stroke(cr, Rgb::hex(0x9fd86a), 5);
+        });
+    }
+    return sheet;
+}
+
 } // namespace
 
 void EffectArt::addSheets(std::vector<SheetSpec>& sheets)
 {
     sheets.push_back(effectSheet());
     sheets.push_back(bombSheet());
+    sheets.push_back(propMagicSheet());
 }
