@@ -1,7 +1,9 @@
 #include "battle/Tower.h"
 
+#include "battle/AnimeFamily.h"
 #include "data/DataModel.h"
 #include "defs/TowerDefine.h"
+#include "save/UsersData.h"
 
 Tower* Tower::createWithType(int kind, int level)
 {
@@ -40,3 +42,34 @@ void Tower::updateRange()
 int Tower::getKind() const { return define->id; }
 
 int Tower::upgradePrice() const { return level < define->levels ? define->getPrice(level) : 0; }
+
+int Tower::getSellPrice() const
+{
+    int paid = 0;
+    for (int i = 0; i < level; ++i)
+        paid += define->getPrice(i);
+    return static_cast<int>(static_cast<double>(paid) * 0.8);
+}
+
+void Tower::upgrade()
+{
+    DataModel* model = DataModel::getModel();
+    level += 1;
+    model->usersData->towerUpdate.add(1);
+    updateRange();
+    if (level == 3)
+        model->updateTowerMissions(getKind(), 3);
+}
+
+void Tower::sell()
+{
+    DataModel* model = DataModel::getModel();
+    setVisible(false);
+    model->usersData->towerSell.add(1);
+    if (model->effectLayer)
+        model->effectLayer->playCloudEffect(getPosition(), 1);
+    model->updateTowerMissions(getKind(), -1);
+    unscheduleAllSelectors();
+    stopAllActions();
+    target = nullptr;
+}

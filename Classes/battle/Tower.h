@@ -18,6 +18,14 @@ public:
     int getKind() const;
     // Price of the next level, 0 at the top level.
     int upgradePrice() const;
+    int getUpgradePrice() const { return upgradePrice(); }
+    // 0.8 of everything paid for the tower, cut to an integer.
+    int getSellPrice() const;
+    // One level up; the caller checks the price and the top level.
+    virtual void upgrade();
+    // Out of play: hidden, counted, timers and actions stopped; the map
+    // layer removes it.
+    virtual void sell();
 
     int level = 1;
     TowerDefine* define = nullptr;

@@ -13,6 +13,7 @@
 #include "battle/Creep.h"
 #include "battle/GameHUD.h"
 #include "battle/GameOver.h"
+#include "battle/SelSprite.h"
 #include "battle/Tower.h"
 #include "core/KSDirector.h"
 #include "core/KSScheduler.h"
@@ -129,6 +130,8 @@ TutorialLayer::~TutorialLayer()
         lateTowerKinds->release();
     if (batchNodes)
         batchNodes->release();
+    if (menuItems)
+        menuItems->release();
 }
 
 bool TutorialLayer::init()
@@ -249,6 +252,10 @@ void TutorialLayer::onExit()
     parvelTower = nullptr;
     selectedTower = nullptr;
     hud = nullptr;
+    if (menuItems) {
+        menuItems->release();
+        menuItems = nullptr;
+    }
     if (batchNodes) {
         KSObject* item = nullptr;
         KS_ARRAY_FOREACH(batchNodes, item)
@@ -478,6 +485,8 @@ void TutorialLayer::refreshAfterGoldChange(int kind)
     if (kind > 48)
         return;
     DataModel* model = DataModel::getModel();
+    if (selectedTower && menuItems && menuItems->count() > 0 && selectedTower->upgradePrice() > 0)
+        static_cast<SelSprite*>(menuItems->objectAtIndex(0))->refresh(SelSprite::kUpgrade, selectedTower);
     if (hud)
         hud->setMoneyLabel(model->getMoney());
     updateUpgradeArrows(nullptr);

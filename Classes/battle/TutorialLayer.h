@@ -48,6 +48,11 @@ public:
     // Each ends the battle at most once.
     virtual void gameWin();
     virtual void gameLose();
+    // The upgrade/sell menu around a tower.
+    void showTowerMenu(Tower* tower);
+    // 0 without an open menu; else the menu closes: 2 after an upgrade or a
+    // sale, 1 otherwise. The point is in layer coordinates.
+    int handleTowerMenuTouch(kestrel::KSPoint point);
     // One tower, or with null every built tower; never at the top level.
     void updateUpgradeArrows(Tower* tower);
     void hideUpgradeArrow(Tower* tower);
@@ -74,6 +79,8 @@ public:
     // Tower kinds whose sheets were loaded during the battle.
     kestrel::KSArray* lateTowerKinds = nullptr;
     kestrel::KSArray* batchNodes = nullptr;
+    // Icons of the tower menu, kept for the next opening.
+    kestrel::KSArray* menuItems = nullptr;
     Tower* selectedTower = nullptr;
     int gameOverState = kRunning;
     // The map's size in tiles.
@@ -85,6 +92,9 @@ protected:
     void arriveAtParvel(Creep* creep);
     void showHurtParvel();
     static kestrel::KSPoint arrowPoint(Tower* tower);
+    void createMenuItems(Tower* tower);
+    bool upgradeSelected();
+    void sellSelected();
 
 private:
     void chooseMode(kestrel::KSTMXTiledMap* map);
