@@ -11,6 +11,10 @@ namespace {
 
 using Tile = MapPlan::Tile;
 
+// No count of a level's needs can exceed the tiles of the board; larger ones
+// come from a damaged manifest and are cut down before anything is planned.
+constexpr int kBoardTiles = MapPlan::kColumns * MapPlan::kRows;
+
 // One-path layouts, from the longest to the most compact. Rows stay below
 // the top bar (row 0). The point before last is where the Parvel stands.
 const std::vector<std::vector<Tile>> kPaths = {
@@ -229,9 +233,12 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
     std::vector<Wanted> wanted;
     std::map<std::string, int> namedCount;
     for (const std::string& name : needs.obstacleNames) {
+        const size_t ob = name.rfind("Ob");
+        if (ob == std::string::npos || ob == 0)
+            continue; // not an obstacle name
         const std::string stem = stemOf(name);
         const int number = std::atoi(name.substr(name.rfind("Ob") + 2).c_str());
-        namedCount[stem] = std::max(namedCount[stem], number);
+        namedCount[stem] = std::clamp(number, namedCount[stem], kBoardTiles);
     }
     if (needs.gate && namedCount.count("DB1") == 0 && namedCount.count("DB2") == 0)
         namedCount[needs.gateStem.empty() ? "DB1" : needs.gateStem] = 1;
@@ -244,11 +251,14 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
         int kind = need.kind;
         if (kind == 0)
             kind = needs.towerKinds.empty() || needs.towerKinds.front() > 62 ? 49 : needs.towerKinds.front();
-        hidden.push_back({kind - 48, need.count});
+        if (kind > 48 && kind <= 65)
+            hidden.push_back({kind - 48, std::clamp(need.count, 0, kBoardTiles)});
     }
     if (!needs.randomTower) {
-        for (int kind : needs.missingTowerKinds)
-            hidden.push_back({kind - 48, 3});
+        for (int kind : needs.missingTowerKinds) {
+            if (kind > 48 && kind <= 65)
+                hidden.push_back({kind - 48, 3});
+        }
     }
     // Hidden towers ride on obstacles: big ones hold four, tall ones two.
     static const char* const kThemeStems[4][3] = {
@@ -263,7 +273,8 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
         }
     }
     const int scenery = needs.level == 1 ? 0 : 4 + needs.level % 4;
-    const int target = std::max<int>(needs.namedObstacles, static_cast<int>(wanted.size()) + scenery);
+    const int target =
+        std::max<int>(std::min(needs.namedObstacles, kBoardTiles), static_cast<int>(wanted.size()) + scenery);
     Lcg choose(static_cast<uint32_t>(needs.level) * 7919u);
     static const char* const kSmall[] = {"S1", "S2", "S3", "SC1"};
     static const char* const kAny[] = {"S1", "S2", "S3", "SC1", "L1", "L2", "L3", "B1", "B2", "BC1"};

@@ -4,6 +4,7 @@
 #include "KsTempDir.h"
 
 #include "LevelTable.h"
+#include "MapPlan.h"
 #include "MapChecker.h"
 #include "SheetPacker.h"
 #include "SheetSpec.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <fstream>
 
 using namespace assettest;
@@ -199,4 +201,34 @@ TEST(MapCheckerTest, FindsWhatAMapLacks)
     EXPECT_FALSE(MapChecker::check(empty.file("none.tmx"), timedLevel()).empty());
     kestrel::KSPoolManager::purgePoolManager();
     kestrel::KSFileUtils::purgeFileUtils();
+}
+
+TEST(MapPlannerTest, OutlandishNeedsStillGiveABoardOfSeparateBlocks)
+{
+    LevelNeeds needs;
+    needs.level = 40;
+    needs.theme = 3;
+    needs.looping = true;
+    needs.obstacleNames = {"B1Ob500", "Ob3", "", "S3Ob2"};
+    needs.namedObstacles = 1000000;
+    needs.hiddenTowers = {{0, 2000000000}, {400, 5}};
+    needs.missingTowerKinds = {-7, 62};
+    const MapPlan plan = MapPlanner::plan(needs);
+    EXPECT_FALSE(plan.complete);
+    std::set<int> taken;
+    for (const MapPlan::Tile& tile : plan.pathTiles())
+        taken.insert(tile.row * 100 + tile.column);
+    for (const MapPlan::Obstacle& obstacle : plan.obstacles) {
+        EXPECT_GE(obstacle.type, -2) << obstacle.name();
+        EXPECT_LE(obstacle.type, 17) << obstacle.name();
+        for (int r = 0; r < obstacle.rows; ++r) {
+            for (int c = 0; c < obstacle.columns; ++c) {
+                const MapPlan::Tile tile{obstacle.at.column + c, obstacle.at.row + r};
+                EXPECT_TRUE(tile.column >= 0 && tile.column < MapPlan::kColumns && tile.row >= 0 &&
+                            tile.row < MapPlan::kRows)
+                    << obstacle.name();
+                EXPECT_TRUE(taken.insert(tile.row * 100 + tile.column).second) << obstacle.name() << " overlaps";
+            }
+        }
+    }
 }
