@@ -18,3 +18,5 @@ void AnimeFamily::startCountdown() {}
 void AnimeFamily::setTargetMark(Goods*, bool) {}
 void AnimeFamily::showUpgradeArrow(kestrel::KSPoint) {}
 void AnimeFamily::hideUpgradeArrow(kestrel::KSPoint) {}
+void AnimeFamily::showUpgradeEffect(Tower*) {}
+void AnimeFamily::showBuffBlink(kestrel::KSPoint) {}

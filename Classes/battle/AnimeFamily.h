@@ -4,6 +4,7 @@
 #include "nodes/KSLayer.h"
 
 class Goods;
+class Tower;
 
 // The battle's effect layer: clouds, rewards, banners and marks.
 class AnimeFamily : public kestrel::KSLayer {
@@ -20,6 +21,9 @@ public:
     virtual void setTargetMark(Goods* target, bool on);
     virtual void showUpgradeArrow(kestrel::KSPoint point);
     virtual void hideUpgradeArrow(kestrel::KSPoint point);
+    // Tower effects.
+    virtual void showUpgradeEffect(Tower* tower);
+    virtual void showBuffBlink(kestrel::KSPoint point);
 
 protected:
     AnimeFamily() = default;

@@ -80,6 +80,8 @@ bool Goods::init(int kind, float hpFactor, const char*, const char* objectName)
     return true;
 }
 
+KSPoint Goods::predictPosition(float) { return getPosition(); }
+
 int Goods::getKind() const { return define ? define->id : 0; }
 
 bool Goods::hurt(TowerDefine* tower, int level, float factor)

@@ -24,6 +24,8 @@ public:
     // A projectile's hit with a tower at a level (from 1); true when it killed.
     bool hurt(TowerDefine* tower, int level, float factor);
     virtual void die();
+    // Where the target will be after that many seconds; obstacles stay put.
+    virtual kestrel::KSPoint predictPosition(float seconds);
     virtual bool applyDamage(TowerDefine* tower, int levelIndex, float factor);
     // End of a kill effect: the target leaves the field once none runs.
     void onEffectFinished();

@@ -1,0 +1,12 @@
+#include "battle/RocketProj.h"
+
+RocketProj* RocketProj::create()
+{
+    auto* shot = new RocketProj();
+    if (!shot->init()) {
+        delete shot;
+        return nullptr;
+    }
+    shot->autorelease();
+    return shot;
+}
