@@ -34,7 +34,7 @@ TEST_F(TowerTest, UpgradePricesRangeCountersAndAura)
     ASSERT_NE(tower, nullptr);
     TowerDefine* define = tower->define;
     EXPECT_EQ(tower->getUpgradePrice(), define->getPrice(1));
-    EXPECT_EQ(tower->getSellPrice(), static_cast<int>(define->getPrice(0) * 0.8f));
+    EXPECT_EQ(tower->getSellPrice(), static_cast<int>(define->getPrice(0) * 0.8));
     const int upgrades = model->usersData->getTowerUpdate();
 
     tower->upgrade();
@@ -45,7 +45,7 @@ TEST_F(TowerTest, UpgradePricesRangeCountersAndAura)
     tower->upgrade();
     EXPECT_EQ(tower->getUpgradePrice(), 0);
     EXPECT_EQ(tower->getSellPrice(),
-              static_cast<int>(static_cast<float>(define->getPrice(0) + define->getPrice(1) + define->getPrice(2)) * 0.8f));
+              static_cast<int>((define->getPrice(0) + define->getPrice(1) + define->getPrice(2)) * 0.8));
 
     // The level-3 bottle's aura reaches itself and its neighbour only.
     Tower* near = build(50, kSite + KSPoint(static_cast<float>(tower->rangeRadius) - 10, 0));
