@@ -1,6 +1,7 @@
 #include "ParvelArt.h"
 
 #include "DrawKit.h"
+#include "ParvelFigure.h"
 #include "SheetSpec.h"
 
 #include <cmath>
@@ -10,128 +11,23 @@ namespace {
 
 constexpr int kFigureSize = 100;
 
-struct Pose {
-    double mood = 1;   // 1 happy .. -1 miserable
-    double bounce = 0; // upward shift in pixels
-    double squash = 1; // width factor; height gets the inverse
-    double lean = 0;   // radians
-    bool hurt = false;
-    bool cheer = false;
-    bool blink = false;
-};
-
-// Figure 1 is an orange cub with a cap; figure 3 a plump golden one with a bow tie.
-void paintParvel(cairo_t* cr, double w, double h, int figure, const Pose& pose)
-{
-    const bool plump = figure == 3;
-    const Rgb body = plump ? Rgb::hex(0xffb938) : Rgb::hex(0xff8a3d);
-    const double r = w * (plump ? 0.36 : 0.32);
-    const double cx = w / 2;
-    const double ground = h * 0.94;
-    DrawKit::ellipse(cr, cx, ground - 2, r * 0.9, r * 0.2);
-    DrawKit::setColor(cr, Rgb{0, 0, 0}, 0.22);
-    cairo_fill(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx, ground - pose.bounce);
-    cairo_rotate(cr, pose.lean);
-    cairo_scale(cr, pose.squash, 1 / pose.squash);
-    const double cy = -r * 1.08;
-    for (int side = -1; side <= 1; side += 2) {
-        DrawKit::ellipse(cr, side * r * 0.45, -r * 0.12, r * 0.28, r * 0.17);
-        DrawKit::paint(cr, body.darker(0.7), 3);
-    }
-    // Arms, raised when cheering.
-    for (int side = -1; side <= 1; side += 2) {
-        DrawKit::ellipse(cr, side * r * 0.95, cy + (pose.cheer ? -r * 0.55 : r * 0.2), r * 0.2, r * 0.3);
-        DrawKit::paint(cr, body, 3);
-    }
-    DrawKit::ellipse(cr, 0, cy, r * (plump ? 1.02 : 0.95), r);
-    DrawKit::paint(cr, body, 4);
-    DrawKit::ellipse(cr, 0, cy + r * 0.42, r * 0.55, r * 0.4);
-    DrawKit::setColor(cr, Rgb::hex(0xfff0d0), 0.9);
-    cairo_fill(cr);
-    // Ears.
-    for (int side = -1; side <= 1; side += 2) {
-        DrawKit::ellipse(cr, side * r * 0.62, cy - r * 0.82, r * 0.22, r * 0.22);
-        DrawKit::paint(cr, body, 3);
-    }
-    const double eyeY = cy - r * 0.15;
-    if (pose.blink || pose.mood < -0.7) {
-        for (int side = -1; side <= 1; side += 2) {
-            cairo_move_to(cr, side * r * 0.5, eyeY);
-            cairo_line_to(cr, side * r * 0.22, eyeY + (pose.mood < -0.7 ? -r * 0.08 : 0));
-            DrawKit::stroke(cr, DrawKit::ink(), 3.5);
-        }
-    } else {
-        DrawKit::eye(cr, -r * 0.36, eyeY, r * 0.2, 0, pose.mood < 0 ? 0.5 : 0);
-        DrawKit::eye(cr, r * 0.36, eyeY, r * 0.2, 0, pose.mood < 0 ? 0.5 : 0);
-    }
-    if (pose.mood < 0.2) {
-        // Worried brows.
-        for (int side = -1; side <= 1; side += 2) {
-            cairo_move_to(cr, side * r * 0.55, eyeY - r * 0.25);
-            cairo_line_to(cr, side * r * 0.2, eyeY - r * 0.38);
-            DrawKit::stroke(cr, DrawKit::ink(), 3);
-        }
-    }
-    DrawKit::mouth(cr, 0, cy + r * 0.28, r * 0.5, pose.mood);
-    DrawKit::blush(cr, -r * 0.6, cy + r * 0.15, r * 0.14);
-    DrawKit::blush(cr, r * 0.6, cy + r * 0.15, r * 0.14);
-    if (pose.mood < 0) {
-        DrawKit::ellipse(cr, r * 0.45, eyeY + r * 0.3, r * 0.07, r * 0.12);
-        DrawKit::paintFlat(cr, Rgb::hex(0x7fd0ff), 1.5);
-    }
-    if (pose.mood < -0.4) {
-        // A plaster on the head.
-        cairo_save(cr);
-        cairo_translate(cr, -r * 0.35, cy - r * 0.62);
-        cairo_rotate(cr, -0.5);
-        DrawKit::roundedRect(cr, -r * 0.3, -r * 0.09, r * 0.6, r * 0.18, r * 0.06);
-        cairo_restore(cr);
-        DrawKit::paintFlat(cr, Rgb::hex(0xf6e2c0), 2);
-    }
-    if (plump) {
-        cairo_move_to(cr, 0, cy + r * 0.62);
-        cairo_line_to(cr, -r * 0.3, cy + r * 0.48);
-        cairo_line_to(cr, -r * 0.3, cy + r * 0.78);
-        cairo_close_path(cr);
-        cairo_move_to(cr, 0, cy + r * 0.62);
-        cairo_line_to(cr, r * 0.3, cy + r * 0.48);
-        cairo_line_to(cr, r * 0.3, cy + r * 0.78);
-        cairo_close_path(cr);
-        DrawKit::paint(cr, Rgb::hex(0xe0474c), 2.5);
-    } else {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, 0, cy - r * 0.55, r * 0.6, M_PI * 1.05, M_PI * 1.95);
-        cairo_close_path(cr);
-        DrawKit::paint(cr, Rgb::hex(0x3d7bff), 3);
-        DrawKit::ellipse(cr, r * 0.45, cy - r * 0.6, r * 0.35, r * 0.09);
-        DrawKit::paint(cr, Rgb::hex(0x3d7bff), 2.5);
-    }
-    if (pose.hurt) {
-        DrawKit::star(cr, r * 0.9, cy - r * 0.9, r * 0.25, r * 0.1, 5, 0.3);
-        DrawKit::paintFlat(cr, Rgb::hex(0xffe066), 2);
-    }
-    cairo_restore(cr);
-}
-
 SheetSpec figureSheet(int figure, const std::string& path)
 {
     SheetSpec sheet;
     sheet.path = path;
     const std::string stem = "kzw" + std::to_string(figure) + "_";
-    auto add = [&](int number, Pose pose) {
+    auto add = [&](int number, ParvelPose pose) {
         sheet.add(stem + std::to_string(number) + ".png", kFigureSize, kFigureSize,
-                  [figure, pose](cairo_t* cr, double w, double h) { paintParvel(cr, w, h, figure, pose); });
+                  [figure, pose](cairo_t* cr, double w, double h) { ParvelFigure::paint(cr, w, h, figure, pose); });
     };
     // Frames 1..10 show the hit points: 10 beaming, 1 in tears.
     for (int hp = 1; hp <= 10; ++hp) {
-        Pose pose;
+        ParvelPose pose;
         pose.mood = -1 + 2.0 * (hp - 1) / 9;
         add(hp, pose);
     }
     for (int i = 1; i <= 8; ++i) {
-        Pose pose;
+        ParvelPose pose;
         const double t = (i - 1) / 8.0;
         pose.bounce = 8 * std::fabs(std::sin(t * 2 * M_PI));
         pose.squash = 1 + 0.06 * std::cos(t * 4 * M_PI);
@@ -139,7 +35,7 @@ SheetSpec figureSheet(int figure, const std::string& path)
         add(10 + i, pose);
     }
     for (int i = 1; i <= 3; ++i) {
-        Pose pose;
+        ParvelPose pose;
         pose.mood = -0.6;
         pose.hurt = true;
         pose.lean = (i == 2 ? -0.15 : 0.12);
@@ -148,13 +44,13 @@ SheetSpec figureSheet(int figure, const std::string& path)
     }
     if (figure == 3) {
         for (int i = 1; i <= 3; ++i) {
-            Pose pose;
+            ParvelPose pose;
             pose.cheer = true;
             pose.bounce = 4.0 * i;
             add(40 + i, pose);
         }
         for (int i = 1; i <= 3; ++i) {
-            Pose pose;
+            ParvelPose pose;
             pose.blink = i == 2;
             pose.squash = 1 + 0.03 * (i - 2);
             add(60 + i, pose);

@@ -1,6 +1,7 @@
 #include "TowerMotif.h"
 
 #include "DrawKit.h"
+#include "ParvelFigure.h"
 
 #include <cmath>
 
@@ -312,24 +313,33 @@ void TowerMotif::draw(cairo_t* cr, Kind kind, double cx, double cy, double r, in
     }
     case K::SnowCannon:
     case K::RocketPack: {
+        // The Parvel's own figures: the pink one with a snow cannon, the old
+        // one with a rocket on the shoulder.
         const bool snow = kind == K::SnowCannon;
-        DrawKit::ellipse(cr, cx, cy + r * 0.15, r * 0.75, r * 0.7);
-        DrawKit::paint(cr, base, lw);
-        DrawKit::eye(cr, cx - r * 0.25, cy + r * 0.05, r * 0.16);
-        DrawKit::eye(cr, cx + r * 0.25, cy + r * 0.05, r * 0.16);
-        DrawKit::mouth(cr, cx, cy + r * 0.4, r * 0.3, 0.8);
+        ParvelPose pose;
+        pose.squash = 1 + 0.04 * std::sin(phase * 2 * M_PI);
+        cairo_save(cr);
+        // A box three radii wide whose ground line meets the platform.
+        cairo_translate(cr, cx - r * 1.5, cy + r * 0.82 - r * 3 * 0.94);
+        ParvelFigure::paint(cr, r * 3, r * 3, snow ? 2 : 4, pose);
+        cairo_restore(cr);
         if (snow) {
-            DrawKit::star(cr, cx - r * 0.45, cy - r * 0.5, r * 0.3, r * 0.12, 4, 0.3);
-            DrawKit::paint(cr, Rgb::hex(0xff4f7b), lw * 0.7);
-            DrawKit::roundedRect(cr, cx + r * 0.2, cy - r * 0.95 - phase * r * 0.1, r * 0.5, r * 0.7, r * 0.15);
-            DrawKit::paint(cr, Rgb::hex(0x9fe3ff), lw * 0.8);
-            DrawKit::ellipse(cr, cx + r * 0.45, cy - r * 1.0 - phase * r * 0.1, r * 0.2, r * 0.2);
+            cairo_save(cr);
+            cairo_translate(cr, cx + r * 0.95, cy + r * 0.75);
+            cairo_rotate(cr, 0.5 - 0.15 * phase);
+            DrawKit::roundedRect(cr, -r * 0.2, -r * 0.9, r * 0.4, r * 0.9, r * 0.1);
+            cairo_restore(cr);
+            DrawKit::paint(cr, Rgb::hex(0x5fb4ff), lw * 0.8);
+            DrawKit::ellipse(cr, cx + r * 1.4, cy - r * 0.05 - phase * r * 0.2, r * 0.2, r * 0.2);
             DrawKit::paintFlat(cr, Rgb{1, 1, 1}, lw * 0.5);
         } else {
-            cairo_move_to(cr, cx - r * 0.5, cy - r * 0.35);
-            cairo_line_to(cr, cx + r * 0.5, cy - r * 0.35);
-            DrawKit::stroke(cr, Rgb::hex(0xeeeeee), lw * 1.4);
-            drawShot(cr, K::Rocket, cx + r * 0.55, cy - r * 0.6 - phase * r * 0.1, r * 0.45, 1, 0);
+            cairo_save(cr);
+            cairo_translate(cr, cx + r * 0.55, cy - r * 0.25);
+            cairo_rotate(cr, 0.5);
+            DrawKit::roundedRect(cr, -r * 0.22, -r * 0.95, r * 0.44, r * 1.2, r * 0.12);
+            cairo_restore(cr);
+            DrawKit::paint(cr, Rgb::hex(0x6a7a8a), lw * 0.8);
+            drawShot(cr, K::Rocket, cx + r * 1.05, cy - r * 0.95 - phase * r * 0.2, r * 0.4, 1, 0);
         }
         break;
     }
