@@ -100,7 +100,8 @@ void ArrowProj::flightTick(float)
     bool struck = false;
 
     KSObject* item = nullptr;
-    KS_ARRAY_FOREACH(livingMonsters(), item)
+    KSArray* monsters = livingMonsters();
+    KS_ARRAY_FOREACH(monsters, item)
     {
         auto* monster = static_cast<Goods*>(item);
         const KSRect box = monster->getKind() > kLargeMonsterKind ? scaledBox(monster, 0.3f) : monster->boundingBox();
@@ -124,7 +125,8 @@ void ArrowProj::flightTick(float)
                 struck = true;
             }
         } else {
-            KS_ARRAY_FOREACH(livingObstacles(), item)
+            KSArray* obstacles = livingObstacles();
+            KS_ARRAY_FOREACH(obstacles, item)
             {
                 auto* obstacle = static_cast<Goods*>(item);
                 if (obstacle->hitPoints >= 1 && strikes(obstacle, tip)) {

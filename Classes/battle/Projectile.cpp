@@ -331,11 +331,10 @@ bool Projectile::crossMeetsSegment(Goods* candidate, KSPoint from, KSPoint to)
 
 void Projectile::strikeAlong(KSPoint from, KSPoint to, float factor)
 {
-    DataModel* model = DataModel::getModel();
     const int value = expectedDamage(factor);
-    (void)model;
     KSObject* item = nullptr;
-    KS_ARRAY_FOREACH(livingTargets(), item)
+    KSArray* candidates = livingTargets();
+    KS_ARRAY_FOREACH(candidates, item)
     {
         auto* victim = static_cast<Goods*>(item);
         if (victim->hitPoints >= 1 && crossMeetsSegment(victim, from, to))
@@ -380,7 +379,8 @@ KSArray* Projectile::livingTargets()
 {
     KSArray* found = livingObstacles();
     KSObject* item = nullptr;
-    KS_ARRAY_FOREACH(livingMonsters(), item)
+    KSArray* monsters = livingMonsters();
+    KS_ARRAY_FOREACH(monsters, item)
     found->addObject(item);
     if (Goods* boss = livingBoss())
         found->addObject(boss);

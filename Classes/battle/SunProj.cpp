@@ -62,13 +62,15 @@ void SunProj::applyAreaDamage()
     const KSPoint at = getPosition();
     const float radius = static_cast<float>(tower->rangeRadius);
     KSObject* item = nullptr;
-    KS_ARRAY_FOREACH(livingObstacles(), item)
+    KSArray* obstacles = livingObstacles();
+    KS_ARRAY_FOREACH(obstacles, item)
     {
         auto* obstacle = static_cast<Goods*>(item);
         if (obstacle->hitPoints >= 1 && tower->isInRange(obstacle))
             hurtTarget(obstacle, factor, value);
     }
-    KS_ARRAY_FOREACH(livingMonsters(), item)
+    KSArray* monsters = livingMonsters();
+    KS_ARRAY_FOREACH(monsters, item)
     {
         auto* monster = static_cast<Goods*>(item);
         if (monster->hitPoints > 0 && kspDistance(monster->getPosition(), at) < radius + 0.42f * monster->boundingBox().size.width)
