@@ -2,7 +2,9 @@
 
 #include "battle/Ball.h"
 #include "battle/BallProj.h"
+#include "battle/ArrowProj.h"
 #include "battle/FanProj.h"
+#include "battle/SunProj.h"
 #include "battle/FlashLight.h"
 #include "battle/FlashLightProj.h"
 #include "defs/ExPower.h"
@@ -104,6 +106,49 @@ TEST_F(TowerTest, FlashLightChargeCarriesToTheNextTargetAndTheRayEndsIt)
     EXPECT_FALSE(beam->rayMode);
     EXPECT_EQ(light->beamCount, 0);
     EXPECT_EQ(beam->state, Projectile::kFree);
+}
+
+TEST_F(TowerTest, SunBlastReachesMonstersByDistanceAndTheBossOnlyWithinTheRadius)
+{
+    Tower* tower = build(52, kSite);
+    ASSERT_NE(tower, nullptr);
+    const float radius = static_cast<float>(tower->rangeRadius);
+    Creep* inside = addMonster(kSite + KSPoint(radius - 5, 0), 10000);
+    const float width = inside->boundingBox().size.width;
+    Creep* edge = addMonster(kSite + KSPoint(0, radius + 0.3f * width), 10000);
+    Creep* outside = addMonster(kSite + KSPoint(-(radius + 0.5f * width), 0), 10000);
+    Creep* boss = Creep::create(Creep::kBossKind);
+    boss->hitPoints = boss->pendingHitPoints = 10000;
+    boss->setPosition(kSite + KSPoint(0, -(radius + 1)));
+    layer->addChild(boss, 8);
+    model->bossCreep = boss;
+    auto* sun = reservedShot<SunProj>(tower, inside);
+    ASSERT_NE(sun, nullptr);
+    sun->setPosition(kSite);
+    sun->applyAreaDamage();
+    const int damage = tower->define->getDamage(1);
+    EXPECT_EQ(inside->hitPoints, 10000 - damage);
+    EXPECT_EQ(edge->hitPoints, 10000 - damage);
+    EXPECT_EQ(outside->hitPoints, 10000);
+    EXPECT_EQ(boss->hitPoints, 10000);
+    EXPECT_EQ(sun->state, Projectile::kFree);
+}
+
+TEST_F(TowerTest, ArrowStopsAtTheFirstMonsterOnItsLine)
+{
+    Tower* tower = build(57, kSite);
+    ASSERT_NE(tower, nullptr);
+    Creep* near = addMonster(kSite + KSPoint(60, 0), 10000);
+    Creep* behind = addMonster(kSite + KSPoint(90, 0), 10000);
+    auto* arrow = reservedShot<ArrowProj>(tower, near);
+    ASSERT_NE(arrow, nullptr);
+    arrow->setContentSize(KSSize(10, 30));
+    tower->unscheduleAllSelectors();
+    arrow->launchWithSpread(0);
+    ASSERT_TRUE(runUntil([&] { return arrow->state == Projectile::kFree; }));
+    EXPECT_EQ(near->hitPoints, 10000 - tower->define->getDamage(1));
+    EXPECT_EQ(behind->hitPoints, 10000);
+    EXPECT_EQ(arrow->target, nullptr);
 }
 
 } // namespace
