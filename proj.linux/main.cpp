@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "DemoScene.h"
 #include "DemoTapLayer.h"
 #include "UiDemoLayer.h"
@@ -9,6 +10,7 @@
 #include "platform/linux/KSSDLWindowSurface.h"
 
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,7 +23,10 @@ namespace {
 constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 640;
 
+enum class Program { Automatic, Game, Demo };
+
 struct Options {
+    Program program = Program::Automatic;
     bool headless = false;
     // Frames to draw before stopping; -1 runs until the window closes.
     long frames = -1;
@@ -32,8 +37,10 @@ struct Options {
 
 void printUsage()
 {
-    std::printf("usage: vantorel [--headless] [--frames N] [--screenshot FILE.png] [--resources DIR] "
-                "[--data-dir DIR]\n");
+    std::printf("usage: vantorel [--game | --demo] [--headless] [--frames N] [--screenshot FILE.png] "
+                "[--resources DIR] [--data-dir DIR]\n"
+                "  --game  the game (the default when the resource folder holds its art)\n"
+                "  --demo  the engine demo scenes\n");
 }
 
 // Returns false (after printing why) for arguments it does not understand.
@@ -45,6 +52,10 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly)
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(arg, "--help") == 0) {
             helpOnly = true;
+        } else if (std::strcmp(arg, "--game") == 0) {
+            options.program = Program::Game;
+        } else if (std::strcmp(arg, "--demo") == 0) {
+            options.program = Program::Demo;
         } else if (std::strcmp(arg, "--headless") == 0) {
             options.headless = true;
         } else if (std::strcmp(arg, "--frames") == 0 && hasValue) {
@@ -67,6 +78,15 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly)
     }
     return true;
 }
+
+// What the shell runs: the game or the engine demo.
+class ShellProgram {
+public:
+    virtual ~ShellProgram() = default;
+    virtual void run() = 0;
+    // Before the director ends.
+    virtual void finish() {}
+};
 
 // Installs the view and runs the demo scene.
 class DemoApplication : public KSApplication {
@@ -114,18 +134,58 @@ private:
     KSDirectorView* m_view;
 };
 
-// Closing the window ends the demo: its summary comes while the scene still runs.
-class DemoLifecycle : public KSLifecycleDelegate {
+class DemoProgram : public ShellProgram {
 public:
-    explicit DemoLifecycle(DemoApplication& app) : m_app(app) {}
+    explicit DemoProgram(KSDirectorView* view) : m_app(view) {}
+    void run() override { m_app.run(); }
+    void finish() override { m_app.finish(); }
+
+private:
+    DemoApplication m_app;
+};
+
+class GameProgram : public ShellProgram {
+public:
+    explicit GameProgram(KSDirectorView* view) : m_app(view) {}
+    void run() override { m_app.run(); }
+
+private:
+    AppDelegate m_app;
+};
+
+// The game when asked for, or by default when the resource folder holds its
+// common sheet; the demo otherwise.
+bool wantsGame(const Options& options)
+{
+    if (options.program != Program::Automatic)
+        return options.program == Program::Game;
+    std::string sheet = KSAppFolders::resourceFolder();
+    if (!sheet.empty() && sheet.back() != '/')
+        sheet += '/';
+    sheet += AppDelegate::kCommonSheet;
+    return std::ifstream(sheet).good();
+}
+
+std::unique_ptr<ShellProgram> makeProgram(const Options& options, KSDirectorView* view)
+{
+    if (wantsGame(options))
+        return std::make_unique<GameProgram>(view);
+    return std::make_unique<DemoProgram>(view);
+}
+
+// Closing the window ends the program: the demo's summary comes while the
+// scene still runs.
+class ShellLifecycle : public KSLifecycleDelegate {
+public:
+    explicit ShellLifecycle(ShellProgram& program) : m_program(program) {}
     void applicationWillTerminate() override
     {
-        m_app.finish();
+        m_program.finish();
         KSLifecycleDelegate::applicationWillTerminate();
     }
 
 private:
-    DemoApplication& m_app;
+    ShellProgram& m_program;
 };
 
 bool saveScreenshot(const KSGLSurface* surface, const std::string& path)
@@ -157,8 +217,8 @@ int runHeadless(const Options& options)
     KSManualClock clock;
     KSTime::setClock(&clock);
 
-    DemoApplication app(view);
-    app.run();
+    std::unique_ptr<ShellProgram> program = makeProgram(options, view);
+    program->run();
     KSDirector* director = KSDirector::sharedDirector();
     const long frames = options.frames < 0 ? 120 : options.frames;
     // A paused director draws every 15th refresh; the cap keeps a stuck run finite.
@@ -169,7 +229,7 @@ int runHeadless(const Options& options)
     }
     KSLog("director: %u frames drawn, last delta %.4f s", director->getTotalFrames(), director->getDeltaTime());
     const bool saved = saveScreenshot(surface.get(), options.screenshot);
-    app.finish();
+    program->finish();
 
     director->end();
     director->mainLoop();
@@ -202,10 +262,10 @@ int runWindowed(const Options& options)
         KSLog("no display: running headless");
         return runHeadless(options);
     }
-    DemoApplication app(new KSEGLView(surface.get()));
-    app.run();
+    std::unique_ptr<ShellProgram> program = makeProgram(options, new KSEGLView(surface.get()));
+    program->run();
 
-    DemoLifecycle lifecycle(app);
+    ShellLifecycle lifecycle(*program);
     KSSDLEventPump pump(*surface, lifecycle);
     KSSDLMainLoop loop(pump);
     bool saved = true;
@@ -218,7 +278,7 @@ int runWindowed(const Options& options)
         if (director->getTotalFrames() < static_cast<uint32_t>(options.frames))
             return;
         saved = saveScreenshot(surface.get(), options.screenshot);
-        app.finish();
+        program->finish();
         director->end();
         ending = true;
     });

@@ -1,0 +1,124 @@
+#include "app/AppDelegate.h"
+
+#include "CPlatfromSizeAdapter.h"
+#include "battle/TutorialLayer.h"
+#include "data/DataModel.h"
+#include "save/UsersData.h"
+#include "screens/Loading.h"
+#include "screens/PendingScreens.h"
+
+#include "core/KSDirector.h"
+#include "core/KSTime.h"
+#include "nodes/KSScene.h"
+#include "platform/KSEGLView.h"
+#include "platform/KSLog.h"
+#include "sprites/KSSpriteFrameCache.h"
+#include "support/KSSettings.h"
+#include "support/ZipUtils.h"
+#include "textures/KSTexture2D.h"
+#include "textures/KSTextureCache.h"
+
+using namespace kestrel;
+
+namespace {
+
+// Ratings states below this are flags; above it the time the player left.
+constexpr double kRatingTimeFloor = 8.0;
+constexpr double kRatingSettled = 2.0;
+constexpr double kRatingAskedOnce = 1.0;
+
+KSSize frameSizeOf(KSDirectorView* view)
+{
+    if (auto* glView = dynamic_cast<KSEGLViewProtocol*>(view))
+        return glView->getFrameSize();
+    return view ? view->getDesignResolutionSize() : KSSize(0, 0);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(KSDirectorView* view) : m_view(view) {}
+
+AppDelegate::~AppDelegate()
+{
+    CPlatfromSizeAdapter::purge();
+    DataModel::purgeModel();
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    KSDirector* director = KSDirector::sharedDirector();
+    KSDirectorView* view = m_view ? m_view : KSEGLView::sharedOpenGLView();
+    director->setOpenGLView(view);
+
+    const KSSize frame = frameSizeOf(view);
+    CPlatfromSizeAdapter::initWithScreenSize(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    if (frame.width >= 900 || frame.height >= 600) {
+        KSLog("not enableRetinaDisplay");
+        director->setContentScaleFactor(1.0f);
+    } else {
+        if (director->getContentScaleFactor() != 2.0f)
+            KSLog("not support 2x disaple");
+        director->setContentScaleFactor(2.0f);
+    }
+
+    DataModel* model = DataModel::getModel();
+    if (model && model->usersData)
+        model->usersData->runsTick += 1;
+
+    director->setAnimationInterval(1.0 / 60);
+    director->setProjection(kKSDirectorProjection2D);
+    KSTexture2D::setDefaultAlphaPixelFormat(kKSTexture2DPixelFormat_RGBA8888);
+    KSTexture2D::PVRImagesHavePremultipliedAlpha(true);
+
+    // The key never reaches the log.
+    if (!ZipUtils::ksSetPvrEncryptionKeyFromSettings(*KSSettings::shared()))
+        KSLog("settings hold no texture key: enciphered textures will not load");
+
+    KSSpriteFrameCache* frames = KSSpriteFrameCache::sharedSpriteFrameCache();
+    frames->addSpriteFramesWithFile(kCommonSheet);
+    if (KSTexture2D* common = KSTextureCache::sharedTextureCache()->textureForKey(kCommonTexture))
+        frames->keepSpriteFramesOfTexture(common);
+
+    KSTexture2D::setDefaultAlphaPixelFormat(kKSTexture2DPixelFormat_RGBA4444);
+    if (KSScene* first = Loading::launchScene(1))
+        director->runWithScene(first);
+    return true;
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    settleRating();
+    KSDirector::sharedDirector()->resume();
+    DataModel* model = DataModel::getModel();
+    if (!model)
+        return;
+    if (model->levelSelect)
+        PendingScreens::updateLifeStars(model->levelSelect, 4);
+    if (model->battleRunning && model->battleLayer && model->battleLayer->hud)
+        PendingScreens::pauseGame(model->battleLayer->hud);
+}
+
+void AppDelegate::settleRating()
+{
+    DataModel* model = DataModel::getModel();
+    UsersData* user = model ? model->usersData : nullptr;
+    if (!user || user->rated <= kRatingTimeFloor)
+        return;
+    KSTimeVal now{};
+    KSTime::getTimeOfDay(&now);
+    const double seconds = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) * 1e-6;
+    if (seconds - user->rated >= kRatingAwaySeconds) {
+        user->rated = kRatingSettled;
+        user->addDiamond(kRatingReward, true);
+        user->save();
+        if (model->levelSelect)
+            PendingScreens::showRateReward(model->levelSelect);
+        return;
+    }
+    // Came back too soon: no reward, but stop asking the experienced player.
+    if (user->getOpenedLevel() >= 20)
+        user->rated = kRatingSettled;
+    else if (user->getOpenedLevel() >= 10)
+        user->rated = kRatingAskedOnce;
+    user->save();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/KSApplication.h"
+
+namespace kestrel {
+class KSDirectorView;
+}
+
+// The game's application object: the start-up order of the game and what
+// happens on every return to the foreground.
+class AppDelegate : public kestrel::KSApplication {
+public:
+    static constexpr const char* kCommonSheet = "Themes/Items/Common01-hd.plist";
+    static constexpr const char* kCommonTexture = "Themes/Items/Common01-hd.pvr.ksz";
+    // Seconds away on the store's rating page that earn the reward.
+    static constexpr double kRatingAwaySeconds = 12.0;
+    static constexpr int kRatingReward = 200;
+
+    // Draws on the view given (owned by the director once installed), or on
+    // the shared GL view when null.
+    explicit AppDelegate(kestrel::KSDirectorView* view = nullptr);
+    // Process end: the screen-size adapter and the data model go too.
+    ~AppDelegate() override;
+
+    bool applicationDidFinishLaunching() override;
+    // The shell stops and starts the animation itself.
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void applicationDidBecomeActive() override;
+
+private:
+    void settleRating();
+
+    kestrel::KSDirectorView* m_view;
+};

@@ -1,0 +1,88 @@
+#include "platform/LocalPlatformBridge.h"
+
+#include "platform/FileDownloadTask.h"
+
+#include "platform/KSLog.h"
+
+#include <cstdio>
+#include <fstream>
+
+using kestrel::KSLog;
+
+namespace {
+
+const char* placementName(PlatformBridge::AdPlacement placement)
+{
+    switch (placement) {
+    case PlatformBridge::kAdMainMenu:
+        return "main menu";
+    case PlatformBridge::kAdMap:
+        return "map";
+    case PlatformBridge::kAdMapLeft:
+        return "map left";
+    case PlatformBridge::kAdMapRight:
+        return "map right";
+    }
+    return "unknown";
+}
+
+// Scheme and host only: query strings can carry codes and tokens.
+std::string schemeAndHost(const std::string& url)
+{
+    const size_t colon = url.find("://");
+    if (colon == std::string::npos)
+        return "(no scheme)";
+    const size_t end = url.find_first_of("/?#", colon + 3);
+    return url.substr(0, end);
+}
+
+} // namespace
+
+void LocalPlatformBridge::showInterstitial(AdPlacement placement)
+{
+    m_adRequests.push_back(placement);
+    KSLog("interstitial requested: %s", placementName(placement));
+}
+
+void LocalPlatformBridge::download(const std::string& url, const std::string& path)
+{
+    if (!isWebAddress(url) || path.empty()) {
+        KSLog("download refused: %s", schemeAndHost(url).c_str());
+        return;
+    }
+    FileDownloadTask::start(url, path);
+}
+
+void LocalPlatformBridge::openUrl(const std::string& url)
+{
+    if (url.empty())
+        return;
+    if (!isWebAddress(url)) {
+        KSLog("web page refused: %s", schemeAndHost(url).c_str());
+        return;
+    }
+    m_openedUrls.push_back(url);
+    KSLog("web page: %s", schemeAndHost(url).c_str());
+    if (m_opener)
+        m_opener(url);
+}
+
+bool LocalPlatformBridge::storeDownload(int status, const std::vector<char>& body, const std::string& path)
+{
+    if (status != 200 || body.empty() || path.empty())
+        return false;
+    const std::string partial = path + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(body.data(), static_cast<std::streamsize>(body.size()));
+        if (!out.good()) {
+            std::remove(partial.c_str());
+            return false;
+        }
+    }
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "nodes/KSLayer.h"
+
+namespace kestrel {
+class KSNode;
+class KSSprite;
+} // namespace kestrel
+
+// Base of the game's popup dialogs: dims the screen, shows one of the frame
+// kinds in the middle of the design area with its close button, and marks a
+// dialog as open (the data model's modal flag) until the last open dialog
+// closes. Subclasses supply the content and the gem counter refresh.
+class CommonDlg : public kestrel::KSLayer {
+public:
+    enum FrameKind { kNoticeFrame = 0, kPlainNoticeFrame = 1, kTabFrame = 2, kTitleFrame = 3, kShopFrame = 4 };
+    static constexpr int kCloseTag = 100;
+    static constexpr int kCloseSound = 3;
+    static constexpr uint8_t kDimAlpha = 178;
+
+    ~CommonDlg() override;
+
+    void onEnterTransitionDidFinish() override;
+    // Removes every child with cleanup.
+    void onExit() override;
+    // Closes without the close button's checks.
+    void keyBackClicked() override;
+
+    virtual bool initWithFrame(int kind);
+    // The dialog's own content; called last by initWithFrame.
+    virtual void initContent() = 0;
+    // Rewrites the gem counter after the gems changed.
+    virtual void refreshStones() = 0;
+    // Loads the dialog's own sprite sheets; called first by initWithFrame.
+    virtual void loadResources() {}
+
+    void setCloseLocked(bool locked) { m_closeLocked = locked; }
+    void onCloseButton(kestrel::KSObject* sender);
+
+    int getFrameKind() const { return m_frameKind; }
+    kestrel::KSSprite* getFrame() const { return m_frame; }
+    // Dialogs open now (created and not yet closed or destroyed).
+    static int openDialogCount() { return s_openCount; }
+
+    // Closing clears the scheduler's pause-all-timers flag.
+    bool resumeOnClose = true;
+
+protected:
+    CommonDlg() = default;
+    // Hides and removes the dialog, resumes timers when asked, plays the
+    // close sound and gives up its share of the modal flag.
+    void close();
+    // The modal flag stays set while another dialog is open.
+    void leaveModal();
+
+    kestrel::KSNode* gemLabel = nullptr;
+
+private:
+    void enterModal();
+    void buildFrame(int kind);
+    void addCloseButton(float x, float y);
+
+    int m_frameKind = -1;
+    kestrel::KSSprite* m_frame = nullptr;
+    bool m_closeLocked = false;
+    bool m_modal = false;
+
+    static int s_openCount;
+};

@@ -1,0 +1,246 @@
+#include "screens/Loading.h"
+
+#include "CPlatfromSizeAdapter.h"
+#include "data/DataModel.h"
+#include "save/UsersData.h"
+#include "screens/SceneBuilders.h"
+
+#include "actions/KSCallFunc.h"
+#include "actions/KSDelayTime.h"
+#include "actions/KSFadeTo.h"
+#include "actions/KSFlipX.h"
+#include "actions/KSHide.h"
+#include "actions/KSMoveTo.h"
+#include "actions/KSScaleTo.h"
+#include "actions/KSSequence.h"
+#include "actions/KSSpawn.h"
+#include "core/KSDirector.h"
+#include "nodes/KSScene.h"
+#include "platform/KSLog.h"
+#include "sprites/KSSprite.h"
+#include "sprites/KSSpriteFrameCache.h"
+#include "textures/KSTexture2D.h"
+#include "textures/KSTextureCache.h"
+
+using namespace kestrel;
+
+namespace {
+
+constexpr int kStarSlots = 5;
+
+KSScene* sceneWith(Loading* layer)
+{
+    KSScene* scene = KSScene::create();
+    if (!scene)
+        return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
+} // namespace
+
+KSScene* Loading::scene(int type, bool lifeStarLost)
+{
+    auto* layer = new Loading();
+    if (!layer->initWithType(type, lifeStarLost)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    KSScene* scene = sceneWith(layer);
+    if (scene)
+        CPlatfromSizeAdapter::sharedAdapter()->adaptLayer(scene);
+    return scene;
+}
+
+KSScene* Loading::launchScene(int type)
+{
+    auto* layer = new Loading();
+    if (!layer->initWithLaunchPicture(type)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    KSScene* scene = sceneWith(layer);
+    if (scene && layer->m_adaptScene)
+        CPlatfromSizeAdapter::sharedAdapter()->adaptLayer(scene);
+    return scene;
+}
+
+Loading::~Loading()
+{
+    if (m_targetScene)
+        m_targetScene->release();
+}
+
+void Loading::onExit()
+{
+    KSLayer::onExit();
+}
+
+bool Loading::initWithType(int type, bool lifeStarLost)
+{
+    if (!KSLayer::init())
+        return false;
+    m_targetType = type;
+    const CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
+    const KSSize design = adapter->designSize;
+    const float f = adapter->artFactor();
+    m_picture = KSSprite::createWithSpriteFrameName("loading_bg.png");
+    if (m_picture) {
+        m_picture->setPosition(KSPoint(design.width / 2, design.height / 2));
+        addChild(m_picture);
+    }
+    if (!lifeStarLost) {
+        m_framesToWait = kPlainWaitFrames;
+        m_frameCounter = 0;
+        if (KSSprite* text = KSSprite::createWithSpriteFrameName("loading_text.png")) {
+            text->setPosition(KSPoint(468 * f + adapter->sideMargin.width, 375 * f));
+            addChild(text);
+        }
+        scheduleUpdate();
+        return true;
+    }
+    m_framesToWait = 0;
+    m_frameCounter = 0;
+    showStarLoss();
+    return true;
+}
+
+void Loading::showStarLoss()
+{
+    const CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
+    const KSSize design = adapter->designSize;
+    const float f = adapter->artFactor();
+    // Without the picture the stars have no place; move on at once.
+    if (!m_picture) {
+        startUpdates();
+        return;
+    }
+    m_picture->setOpacity(0);
+    m_picture->setScale(2.0f);
+    m_picture->runAction(KSSpawn::create(KSScaleTo::create(0.2f, 1.0f), KSFadeTo::create(0.2f, 255), nullptr));
+
+    // The caller has already spent the star.
+    int stars = DataModel::getModel()->usersData->getLifeStars();
+    stars = stars < 0 ? 0 : (stars > kStarSlots - 1 ? kStarSlots - 1 : stars);
+    const float firstX = static_cast<float>(static_cast<int>(387 * f));
+    const float y = static_cast<float>(static_cast<int>(380 * f));
+    auto slotX = [&](int i) { return firstX + i * 81 * f; };
+    for (int i = 0; i < kStarSlots; ++i) {
+        if (KSSprite* back = KSSprite::createWithSpriteFrameName("loading_star_back.png")) {
+            back->setPosition(KSPoint(slotX(i), y));
+            m_picture->addChild(back);
+        }
+        if (i >= stars)
+            continue;
+        if (KSSprite* star = KSSprite::createWithSpriteFrameName("loading_star.png")) {
+            star->setScale(0.5f);
+            star->setPosition(KSPoint(slotX(i), y));
+            m_picture->addChild(star);
+        }
+    }
+    KSSprite* lost = KSSprite::createWithSpriteFrameName("loading_star.png");
+    if (!lost) {
+        startUpdates();
+        return;
+    }
+    lost->setScale(0.5f);
+    lost->setPosition(KSPoint(slotX(stars), y));
+    m_picture->addChild(lost);
+    KSFiniteTimeAction* flip = KSSequence::create(
+        KSSpawn::create(KSFlipX::create(true), KSScaleTo::create(0.1f, 0.15f, 1.5f), nullptr),
+        KSSpawn::create(KSFlipX::create(false), KSScaleTo::create(0.5f, 11.5f), nullptr), nullptr);
+    KSFiniteTimeAction* fly =
+        KSSpawn::create(KSMoveTo::create(0.6f, KSPoint(design.width / 2, design.height / 2)), flip, nullptr);
+    lost->runAction(KSSequence::create(KSDelayTime::create(1.0f), fly,
+                                       KSCallFunc::create(this, callfunc_selector(Loading::startUpdates)),
+                                       KSHide::create(), nullptr));
+}
+
+void Loading::startUpdates()
+{
+    scheduleUpdate();
+}
+
+bool Loading::initWithLaunchPicture(int type)
+{
+    if (!KSLayer::init())
+        return false;
+    m_targetType = type;
+    m_framesToWait = 0;
+    m_frameCounter = 0;
+    KSTexture2D::setDefaultAlphaPixelFormat(kKSTexture2DPixelFormat_RGBA8888);
+    KSSize centringSize = CPlatfromSizeAdapter::sharedAdapter()->designSize;
+    m_picture = launchPicture(centringSize);
+    // A missing picture only leaves the screen empty; the target still comes.
+    if (m_picture) {
+        m_picture->setPosition(KSPoint(centringSize.width / 2, centringSize.height / 2));
+        addChild(m_picture);
+    }
+    schedule(schedule_selector(Loading::startLaunchTimer), 0.0f);
+    return true;
+}
+
+KSSprite* Loading::launchPicture(KSSize& centringSize)
+{
+    const int code = CPlatfromSizeAdapter::resolutionCode();
+    if (code == CPlatfromSizeAdapter::kTabletHighRes) {
+        if (KSSprite* picture = KSSprite::create("Default-Landscape@2x~ipad.png")) {
+            centringSize = KSSize(2048, 1536);
+            m_adaptScene = false;
+            return picture;
+        }
+        return KSSprite::create("Default-Landscape~ipad.png");
+    }
+    if (code == CPlatfromSizeAdapter::kTablet) {
+        centringSize = KSSize(1024, 768);
+        m_adaptScene = false;
+        return KSSprite::create("Default-Landscape~ipad.png");
+    }
+    KSSprite* picture = KSSprite::create("Default@2x.png");
+    if (picture)
+        picture->setRotation(-90.0f);
+    return picture;
+}
+
+void Loading::startLaunchTimer(float)
+{
+    unschedule(schedule_selector(Loading::startLaunchTimer));
+    schedule(schedule_selector(Loading::update), kLaunchWait);
+}
+
+void Loading::update(float)
+{
+    if (m_frameCounter < m_framesToWait) {
+        ++m_frameCounter;
+        return;
+    }
+    unscheduleAllSelectors();
+    gotoTargetScene();
+}
+
+void Loading::gotoTargetScene()
+{
+    DataModel* model = DataModel::getModel();
+    // The flag covers one replay of the same level only.
+    if (!model->keepTextures) {
+        KSSpriteFrameCache::sharedSpriteFrameCache()->removeUnusedSpriteFrames();
+        KSTextureCache::sharedTextureCache()->removeUnusedTextures();
+    }
+    model->keepTextures = false;
+
+    SceneBuilders::Builder build = SceneBuilders::forType(m_targetType);
+    if (!build) {
+        KSLog("Loading scene type is exist : %d", m_targetType);
+        return;
+    }
+    KSScene* target = build();
+    if (!target)
+        return;
+    if (m_targetScene)
+        m_targetScene->release();
+    m_targetScene = target;
+    m_targetScene->retain();
+    KSDirector::sharedDirector()->replaceScene(target);
+}
