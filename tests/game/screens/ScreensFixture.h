@@ -87,7 +87,10 @@ protected:
         director->setOpenGLView(new kestrel::KSEGLView(surface.get()));
         model = DataModel::getModel();
         ASSERT_NE(model, nullptr);
+        kestrel::ZipUtils::ksSetPvrEncryptionKeyFromSettings(*kestrel::KSSettings::shared());
         kestrel::KSSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(kCommonSheet);
+        ASSERT_NE(kestrel::KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("popup_close.png"),
+                  nullptr);
     }
 
     void frame(double dt = 1.0 / 60)
