@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 640;
+constexpr int kMaxWindowSide = 8192;
 
 enum class Program { Automatic, Game, Demo };
 
@@ -33,12 +34,30 @@ struct Options {
     std::string screenshot;
     std::string resources;
     std::string dataDir;
+    int width = kWindowWidth;
+    int height = kWindowHeight;
 };
+
+// "WxH" with both sides in 1..kMaxWindowSide.
+bool parseSize(const char* text, int& width, int& height)
+{
+    char* end = nullptr;
+    const long w = std::strtol(text, &end, 10);
+    if (end == text || (*end != 'x' && *end != 'X'))
+        return false;
+    const char* rest = end + 1;
+    const long h = std::strtol(rest, &end, 10);
+    if (end == rest || *end != '\0' || w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 void printUsage()
 {
     std::printf("usage: vantorel [--game | --demo] [--headless] [--frames N] [--screenshot FILE.png] "
-                "[--resources DIR] [--data-dir DIR]\n"
+                "[--size WxH] [--resources DIR] [--data-dir DIR]\n"
                 "  --game  the game (the default when the resource folder holds its art)\n"
                 "  --demo  the engine demo scenes\n");
 }
@@ -63,6 +82,11 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly)
             options.frames = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || options.frames < 0) {
                 std::fprintf(stderr, "vantorel: --frames needs a count of 0 or more\n");
+                return false;
+            }
+        } else if (std::strcmp(arg, "--size") == 0 && hasValue) {
+            if (!parseSize(argv[++i], options.width, options.height)) {
+                std::fprintf(stderr, "vantorel: --size needs WIDTHxHEIGHT, e.g. 1136x640\n");
                 return false;
             }
         } else if (std::strcmp(arg, "--screenshot") == 0 && hasValue) {
@@ -206,13 +230,13 @@ bool saveScreenshot(const KSGLSurface* surface, const std::string& path)
 // time, so a headless run is fast and repeatable.
 int runHeadless(const Options& options)
 {
-    std::unique_ptr<KSEGLHeadlessSurface> surface(KSEGLHeadlessSurface::create(kWindowWidth, kWindowHeight));
+    std::unique_ptr<KSEGLHeadlessSurface> surface(KSEGLHeadlessSurface::create(options.width, options.height));
     KSDirectorView* view = nullptr;
     if (surface)
         view = new KSEGLView(surface.get());
     else {
         KSLog("no headless GL: drawing nothing");
-        view = new KSHeadlessView(KSSize(kWindowWidth, kWindowHeight));
+        view = new KSHeadlessView(KSSize(static_cast<float>(options.width), static_cast<float>(options.height)));
     }
     KSManualClock clock;
     KSTime::setClock(&clock);
@@ -257,7 +281,7 @@ int runWindowed(const Options& options)
         KSLog("no display: running headless");
         return runHeadless(options);
     }
-    std::unique_ptr<KSSDLWindowSurface> surface(KSSDLWindowSurface::create("Vantorel", kWindowWidth, kWindowHeight));
+    std::unique_ptr<KSSDLWindowSurface> surface(KSSDLWindowSurface::create("Vantorel", options.width, options.height));
     if (!surface) {
         KSLog("no display: running headless");
         return runHeadless(options);
