@@ -32,6 +32,8 @@ void PlaneProj::launch()
         stopFire();
         return;
     }
+    // A reused strike may still be fading from its last flight.
+    stopAllActions();
     if (level != tower->level) {
         level = tower->level;
         showFrame(level, 1);
