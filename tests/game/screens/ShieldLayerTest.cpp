@@ -5,6 +5,7 @@
 #include "base/KSArray.h"
 #include "nodes/KSLayerColor.h"
 #include "nodes/KSScene.h"
+#include "platform/KSGLSurface.h"
 #include "sprites/KSSprite.h"
 
 #include <cmath>
@@ -133,6 +134,36 @@ TEST_F(ShieldLayerTest, ExitForgetsTheBarsButKeepsThemOnScreen)
     EXPECT_NE(shortcut->getBars(), nullptr);
     layer->release();
     shortcut->release();
+}
+
+TEST_F(ShieldLayerTest, BarsHideArtOutsideTheDesignAreaOnScreen)
+{
+    // 1200 x 900 has no preset: the 960 design at scale 1.25, 50 rows free
+    // above and below.
+    startDirector(1200, 900);
+    kestrel::KSScene* scene = kestrel::KSScene::create();
+    TestShield* layer = TestShield::create();
+    // Art that sticks out of the design area on every side.
+    kestrel::KSLayerColor* art = kestrel::KSLayerColor::create(kestrel::ksColor4B{255, 255, 255, 255}, 3000, 3000);
+    art->setPosition(kestrel::KSPoint(-1000, -1000));
+    layer->addChild(art, 0);
+    scene->addChild(layer);
+    CPlatfromSizeAdapter::sharedAdapter()->adaptLayer(scene);
+    director->runWithScene(scene);
+    frame();
+
+    std::vector<uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(surface->readPixels(rgba, width, height));
+    ASSERT_EQ(width, 1200);
+    auto redAt = [&](int x, int rowFromTop) { return rgba[(static_cast<size_t>(rowFromTop) * width + x) * 4]; };
+    for (int row : {0, 25, 48, 852, 875, 899})
+        EXPECT_EQ(redAt(600, row), 0) << "row " << row;
+    for (int row : {52, 450, 848})
+        EXPECT_EQ(redAt(600, row), 255) << "row " << row;
+    EXPECT_EQ(redAt(2, 450), 255);
+    EXPECT_EQ(redAt(1197, 450), 255);
 }
 
 } // namespace
