@@ -1,44 +1,26 @@
 #include "platform/KALongAudioSourceFader.h"
 
-#include "platform/KALongAudioSource.h"
-
 namespace KestrelAudio {
 namespace platform {
 
 KALongAudioSourceFader* KALongAudioSourceFader::create(KALongAudioSource* target, int32_t interpolationType, float startVal, float endVal)
 {
-    KALongAudioSourceFader* modifier = new KALongAudioSourceFader();
-    if (modifier->init(target, interpolationType, startVal, endVal)) {
-        modifier->autorelease();
-        return modifier;
-    }
-    delete modifier;
-    return nullptr;
+    return initialised(new KALongAudioSourceFader(), target, interpolationType, startVal, endVal);
 }
 
-KALongAudioSource* KALongAudioSourceFader::typedTarget() const
+void KALongAudioSourceFader::writeProperty(KALongAudioSource& channel, float value)
 {
-    return static_cast<KALongAudioSource*>(target());
+    channel.setVolume(value);
 }
 
-void KALongAudioSourceFader::_setTargetProperty(float value)
+float KALongAudioSourceFader::readProperty(KALongAudioSource& channel)
 {
-    if (KALongAudioSource* object = typedTarget()) {
-        object->setVolume(value);
-    }
+    return channel.volume();
 }
 
-float KALongAudioSourceFader::_getTargetProperty()
+void KALongAudioSourceFader::stopTarget(KALongAudioSource& channel)
 {
-    KALongAudioSource* object = typedTarget();
-    return object ? object->volume() : 0.0f;
-}
-
-void KALongAudioSourceFader::_stopTarget()
-{
-    if (KALongAudioSource* object = typedTarget()) {
-        object->pause();
-    }
+    channel.pause();
 }
 
 } // namespace platform

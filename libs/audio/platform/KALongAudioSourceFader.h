@@ -1,25 +1,21 @@
 #pragma once
 
-#include "platform/KAPropertyModifier.h"
+#include "platform/KALongAudioSource.h"
+#include "platform/KATargetPropertyModifier.h"
 
 namespace KestrelAudio {
 namespace platform {
 
-class KALongAudioSource;
-
 // Drives the volume of a long-audio channel; stopping pauses the channel.
-class KALongAudioSourceFader : public KAPropertyModifier {
+class KALongAudioSourceFader : public KATargetPropertyModifier<KALongAudioSource> {
 public:
     static KALongAudioSourceFader* create(KALongAudioSource* target, int32_t interpolationType, float startVal, float endVal);
 
 protected:
     KALongAudioSourceFader() = default;
-    void _setTargetProperty(float value) override;
-    float _getTargetProperty() override;
-    void _stopTarget() override;
-
-private:
-    KALongAudioSource* typedTarget() const;
+    void writeProperty(KALongAudioSource& channel, float value) override;
+    float readProperty(KALongAudioSource& channel) override;
+    void stopTarget(KALongAudioSource& channel) override;
 };
 
 } // namespace platform

@@ -1,44 +1,26 @@
 #include "platform/KASoundEngineFader.h"
 
-#include "platform/KASoundEngine.h"
-
 namespace KestrelAudio {
 namespace platform {
 
 KASoundEngineFader* KASoundEngineFader::create(KASoundEngine* target, int32_t interpolationType, float startVal, float endVal)
 {
-    KASoundEngineFader* modifier = new KASoundEngineFader();
-    if (modifier->init(target, interpolationType, startVal, endVal)) {
-        modifier->autorelease();
-        return modifier;
-    }
-    delete modifier;
-    return nullptr;
+    return initialised(new KASoundEngineFader(), target, interpolationType, startVal, endVal);
 }
 
-KASoundEngine* KASoundEngineFader::typedTarget() const
+void KASoundEngineFader::writeProperty(KASoundEngine& engine, float value)
 {
-    return static_cast<KASoundEngine*>(target());
+    engine.setMasterGain(value);
 }
 
-void KASoundEngineFader::_setTargetProperty(float value)
+float KASoundEngineFader::readProperty(KASoundEngine& engine)
 {
-    if (KASoundEngine* object = typedTarget()) {
-        object->setMasterGain(value);
-    }
+    return engine.masterGain();
 }
 
-float KASoundEngineFader::_getTargetProperty()
+void KASoundEngineFader::stopTarget(KASoundEngine& engine)
 {
-    KASoundEngine* object = typedTarget();
-    return object ? object->masterGain() : 0.0f;
-}
-
-void KASoundEngineFader::_stopTarget()
-{
-    if (KASoundEngine* object = typedTarget()) {
-        object->stopAllSounds();
-    }
+    engine.stopAllSounds();
 }
 
 } // namespace platform

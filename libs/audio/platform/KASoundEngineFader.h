@@ -1,25 +1,21 @@
 #pragma once
 
-#include "platform/KAPropertyModifier.h"
+#include "platform/KASoundEngine.h"
+#include "platform/KATargetPropertyModifier.h"
 
 namespace KestrelAudio {
 namespace platform {
 
-class KASoundEngine;
-
 // Drives the master gain of a sound engine; stopping stops all its sounds.
-class KASoundEngineFader : public KAPropertyModifier {
+class KASoundEngineFader : public KATargetPropertyModifier<KASoundEngine> {
 public:
     static KASoundEngineFader* create(KASoundEngine* target, int32_t interpolationType, float startVal, float endVal);
 
 protected:
     KASoundEngineFader() = default;
-    void _setTargetProperty(float value) override;
-    float _getTargetProperty() override;
-    void _stopTarget() override;
-
-private:
-    KASoundEngine* typedTarget() const;
+    void writeProperty(KASoundEngine& engine, float value) override;
+    float readProperty(KASoundEngine& engine) override;
+    void stopTarget(KASoundEngine& engine) override;
 };
 
 } // namespace platform

@@ -1,44 +1,26 @@
 #include "platform/KASoundSourceFader.h"
 
-#include "platform/KASoundSource.h"
-
 namespace KestrelAudio {
 namespace platform {
 
 KASoundSourceFader* KASoundSourceFader::create(KASoundSource* target, int32_t interpolationType, float startVal, float endVal)
 {
-    KASoundSourceFader* modifier = new KASoundSourceFader();
-    if (modifier->init(target, interpolationType, startVal, endVal)) {
-        modifier->autorelease();
-        return modifier;
-    }
-    delete modifier;
-    return nullptr;
+    return initialised(new KASoundSourceFader(), target, interpolationType, startVal, endVal);
 }
 
-KASoundSource* KASoundSourceFader::typedTarget() const
+void KASoundSourceFader::writeProperty(KASoundSource& source, float value)
 {
-    return static_cast<KASoundSource*>(target());
+    source.setGain(value);
 }
 
-void KASoundSourceFader::_setTargetProperty(float value)
+float KASoundSourceFader::readProperty(KASoundSource& source)
 {
-    if (KASoundSource* object = typedTarget()) {
-        object->setGain(value);
-    }
+    return source.gain();
 }
 
-float KASoundSourceFader::_getTargetProperty()
+void KASoundSourceFader::stopTarget(KASoundSource& source)
 {
-    KASoundSource* object = typedTarget();
-    return object ? object->gain() : 0.0f;
-}
-
-void KASoundSourceFader::_stopTarget()
-{
-    if (KASoundSource* object = typedTarget()) {
-        object->stop();
-    }
+    source.stop();
 }
 
 } // namespace platform

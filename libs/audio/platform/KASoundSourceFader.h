@@ -1,25 +1,21 @@
 #pragma once
 
-#include "platform/KAPropertyModifier.h"
+#include "platform/KASoundSource.h"
+#include "platform/KATargetPropertyModifier.h"
 
 namespace KestrelAudio {
 namespace platform {
 
-class KASoundSource;
-
 // Drives the gain of a sound source; stopping stops the source.
-class KASoundSourceFader : public KAPropertyModifier {
+class KASoundSourceFader : public KATargetPropertyModifier<KASoundSource> {
 public:
     static KASoundSourceFader* create(KASoundSource* target, int32_t interpolationType, float startVal, float endVal);
 
 protected:
     KASoundSourceFader() = default;
-    void _setTargetProperty(float value) override;
-    float _getTargetProperty() override;
-    void _stopTarget() override;
-
-private:
-    KASoundSource* typedTarget() const;
+    void writeProperty(KASoundSource& source, float value) override;
+    float readProperty(KASoundSource& source) override;
+    void stopTarget(KASoundSource& source) override;
 };
 
 } // namespace platform

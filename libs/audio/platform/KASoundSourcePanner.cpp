@@ -1,44 +1,26 @@
 #include "platform/KASoundSourcePanner.h"
 
-#include "platform/KASoundSource.h"
-
 namespace KestrelAudio {
 namespace platform {
 
 KASoundSourcePanner* KASoundSourcePanner::create(KASoundSource* target, int32_t interpolationType, float startVal, float endVal)
 {
-    KASoundSourcePanner* modifier = new KASoundSourcePanner();
-    if (modifier->init(target, interpolationType, startVal, endVal)) {
-        modifier->autorelease();
-        return modifier;
-    }
-    delete modifier;
-    return nullptr;
+    return initialised(new KASoundSourcePanner(), target, interpolationType, startVal, endVal);
 }
 
-KASoundSource* KASoundSourcePanner::typedTarget() const
+void KASoundSourcePanner::writeProperty(KASoundSource& source, float value)
 {
-    return static_cast<KASoundSource*>(target());
+    source.setPan(value);
 }
 
-void KASoundSourcePanner::_setTargetProperty(float value)
+float KASoundSourcePanner::readProperty(KASoundSource& source)
 {
-    if (KASoundSource* object = typedTarget()) {
-        object->setPan(value);
-    }
+    return source.pan();
 }
 
-float KASoundSourcePanner::_getTargetProperty()
+void KASoundSourcePanner::stopTarget(KASoundSource& source)
 {
-    KASoundSource* object = typedTarget();
-    return object ? object->pan() : 0.0f;
-}
-
-void KASoundSourcePanner::_stopTarget()
-{
-    if (KASoundSource* object = typedTarget()) {
-        object->stop();
-    }
+    source.stop();
 }
 
 } // namespace platform

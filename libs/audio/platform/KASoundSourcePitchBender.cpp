@@ -1,44 +1,26 @@
 #include "platform/KASoundSourcePitchBender.h"
 
-#include "platform/KASoundSource.h"
-
 namespace KestrelAudio {
 namespace platform {
 
 KASoundSourcePitchBender* KASoundSourcePitchBender::create(KASoundSource* target, int32_t interpolationType, float startVal, float endVal)
 {
-    KASoundSourcePitchBender* modifier = new KASoundSourcePitchBender();
-    if (modifier->init(target, interpolationType, startVal, endVal)) {
-        modifier->autorelease();
-        return modifier;
-    }
-    delete modifier;
-    return nullptr;
+    return initialised(new KASoundSourcePitchBender(), target, interpolationType, startVal, endVal);
 }
 
-KASoundSource* KASoundSourcePitchBender::typedTarget() const
+void KASoundSourcePitchBender::writeProperty(KASoundSource& source, float value)
 {
-    return static_cast<KASoundSource*>(target());
+    source.setPitch(value);
 }
 
-void KASoundSourcePitchBender::_setTargetProperty(float value)
+float KASoundSourcePitchBender::readProperty(KASoundSource& source)
 {
-    if (KASoundSource* object = typedTarget()) {
-        object->setPitch(value);
-    }
+    return source.pitch();
 }
 
-float KASoundSourcePitchBender::_getTargetProperty()
+void KASoundSourcePitchBender::stopTarget(KASoundSource& source)
 {
-    KASoundSource* object = typedTarget();
-    return object ? object->pitch() : 0.0f;
-}
-
-void KASoundSourcePitchBender::_stopTarget()
-{
-    if (KASoundSource* object = typedTarget()) {
-        object->stop();
-    }
+    source.stop();
 }
 
 } // namespace platform
