@@ -12,13 +12,7 @@ KSActionEase::~KSActionEase()
 
 KSActionEase* KSActionEase::create(KSActionInterval* inner)
 {
-    KSActionEase* ease = new KSActionEase();
-    if (!ease->initWithAction(inner)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return createWrapping<KSActionEase>(inner);
 }
 
 bool KSActionEase::initWithAction(KSActionInterval* inner)

@@ -23,6 +23,19 @@ public:
     KSFiniteTimeAction* reverse() override;
 
 protected:
+    // A new autoreleased Ease wrapping inner, or null when inner is null.
+    template <class Ease>
+    static Ease* createWrapping(KSActionInterval* inner)
+    {
+        Ease* ease = new Ease();
+        if (!ease->initWithAction(inner)) {
+            ease->release();
+            return nullptr;
+        }
+        ease->autorelease();
+        return ease;
+    }
+
     // The inner action's reverse as an interval action, or null.
     KSActionInterval* innerReverse();
 

@@ -9,13 +9,7 @@ namespace kestrel {
 
 KSEaseExponentialIn* KSEaseExponentialIn::create(KSActionInterval* inner)
 {
-    KSEaseExponentialIn* ease = new KSEaseExponentialIn();
-    if (!ease->initWithAction(inner)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return createWrapping<KSEaseExponentialIn>(inner);
 }
 
 KSObject* KSEaseExponentialIn::copyWithZone(KSZone* zone)

@@ -9,13 +9,7 @@ namespace kestrel {
 
 KSEaseExponentialOut* KSEaseExponentialOut::create(KSActionInterval* inner)
 {
-    KSEaseExponentialOut* ease = new KSEaseExponentialOut();
-    if (!ease->initWithAction(inner)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return createWrapping<KSEaseExponentialOut>(inner);
 }
 
 KSObject* KSEaseExponentialOut::copyWithZone(KSZone* zone)

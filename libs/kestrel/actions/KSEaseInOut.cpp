@@ -8,13 +8,10 @@ namespace kestrel {
 
 KSEaseInOut* KSEaseInOut::create(KSActionInterval* inner, float rate)
 {
-    KSEaseInOut* ease = new KSEaseInOut();
-    if (!ease->initWithAction(inner)) {
-        ease->release();
-        return nullptr;
+    KSEaseInOut* ease = createWrapping<KSEaseInOut>(inner);
+    if (ease != nullptr) {
+        ease->m_fRate = rate;
     }
-    ease->m_fRate = rate;
-    ease->autorelease();
     return ease;
 }
 

@@ -8,13 +8,10 @@ namespace kestrel {
 
 KSEaseOut* KSEaseOut::create(KSActionInterval* inner, float rate)
 {
-    KSEaseOut* ease = new KSEaseOut();
-    if (!ease->initWithAction(inner)) {
-        ease->release();
-        return nullptr;
+    KSEaseOut* ease = createWrapping<KSEaseOut>(inner);
+    if (ease != nullptr) {
+        ease->m_fRate = rate;
     }
-    ease->m_fRate = rate;
-    ease->autorelease();
     return ease;
 }
 

@@ -1,7 +1,7 @@
 #include "actions/KSSequence.h"
 
-#include "actions/ExtraAction.h"
 #include "actions/KSActionCopy.h"
+#include "actions/KSActionPairChain.h"
 #include "base/KSMacros.h"
 
 namespace kestrel {
@@ -25,18 +25,7 @@ KSSequence* KSSequence::createWithTwoActions(KSFiniteTimeAction* first, KSFinite
 
 KSSequence* KSSequence::createFromList(KSFiniteTimeAction* const* actions, size_t count)
 {
-    if (count == 0 || actions[0] == nullptr) {
-        return nullptr;
-    }
-    KSFiniteTimeAction* chain = actions[0];
-    size_t index = 1;
-    for (; index < count && actions[index] != nullptr; ++index) {
-        chain = createWithTwoActions(chain, actions[index]);
-    }
-    if (index == 1) {
-        return createWithTwoActions(chain, ExtraAction::create());
-    }
-    return static_cast<KSSequence*>(chain);
+    return ksChainActionPairs<KSSequence>(actions, count);
 }
 
 bool KSSequence::initWithTwoActions(KSFiniteTimeAction* first, KSFiniteTimeAction* second)

@@ -1,7 +1,7 @@
 #include "actions/KSSpawn.h"
 
-#include "actions/ExtraAction.h"
 #include "actions/KSActionCopy.h"
+#include "actions/KSActionPairChain.h"
 #include "actions/KSDelayTime.h"
 #include "actions/KSSequence.h"
 #include "base/KSMacros.h"
@@ -27,18 +27,7 @@ KSSpawn* KSSpawn::createWithTwoActions(KSFiniteTimeAction* one, KSFiniteTimeActi
 
 KSSpawn* KSSpawn::createFromList(KSFiniteTimeAction* const* actions, size_t count)
 {
-    if (count == 0 || actions[0] == nullptr) {
-        return nullptr;
-    }
-    KSFiniteTimeAction* chain = actions[0];
-    size_t index = 1;
-    for (; index < count && actions[index] != nullptr; ++index) {
-        chain = createWithTwoActions(chain, actions[index]);
-    }
-    if (index == 1) {
-        return createWithTwoActions(chain, ExtraAction::create());
-    }
-    return static_cast<KSSpawn*>(chain);
+    return ksChainActionPairs<KSSpawn>(actions, count);
 }
 
 bool KSSpawn::initWithTwoActions(KSFiniteTimeAction* one, KSFiniteTimeAction* two)
