@@ -69,13 +69,16 @@ public:
     KSMenuItem* getSelectedItem() const { return m_pSelectedItem; }
 
 protected:
-    // Retains the new item and releases the old one.
+    // Subclasses that track touches themselves select through this: it
+    // retains the new item and releases the old one.
     void setSelectedItem(KSMenuItem* item);
     // Forgets a selected item that is no longer one of the menu's children.
     void dropDetachedSelection();
 
     bool m_bEnabled = false;
     KSMenuState m_eState = kKSMenuStateWaiting;
+
+private:
     // Retained while tracking: game code may take the item away mid-touch.
     KSMenuItem* m_pSelectedItem = nullptr;
 };
