@@ -11,6 +11,7 @@
 #include "sprites/KSSpriteBatchNode.h"
 #include "sprites/KSSpriteFrame.h"
 #include "sprites/KSSpriteFrameCache.h"
+#include "sprites/ksForEachChildSprite.h"
 #include "textures/KSGLProgram.h"
 #include "textures/KSShaderCache.h"
 #include "textures/KSTexture2D.h"
@@ -384,12 +385,8 @@ void KSSprite::removeChild(KSNode* child, bool cleanup)
 
 void KSSprite::removeAllChildrenWithCleanup(bool cleanup)
 {
-    if (m_pobBatchNode && m_pChildren) {
-        for (uint32_t i = 0; i < m_pChildren->count(); ++i) {
-            if (KSSprite* child = dynamic_cast<KSSprite*>(m_pChildren->objectAtIndex(i)))
-                m_pobBatchNode->removeSpriteFromAtlas(child);
-        }
-    }
+    if (m_pobBatchNode)
+        ksForEachChildSprite(m_pChildren, [this](KSSprite* child) { m_pobBatchNode->removeSpriteFromAtlas(child); });
     KSNode::removeAllChildrenWithCleanup(cleanup);
     m_bHasChildren = false;
 }
@@ -423,12 +420,8 @@ void KSSprite::setDirtyRecursively(bool value)
 {
     m_bRecursiveDirty = value;
     setDirty(value);
-    if (m_bHasChildren && m_pChildren) {
-        for (uint32_t i = 0; i < m_pChildren->count(); ++i) {
-            if (KSSprite* child = dynamic_cast<KSSprite*>(m_pChildren->objectAtIndex(i)))
-                child->setDirtyRecursively(true);
-        }
-    }
+    if (m_bHasChildren)
+        ksForEachChildSprite(m_pChildren, [](KSSprite* child) { child->setDirtyRecursively(true); });
 }
 
 void KSSprite::markBatchedDirty()

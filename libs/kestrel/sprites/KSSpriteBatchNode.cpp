@@ -5,6 +5,7 @@
 #include "math/mxGLMatrix.h"
 #include "platform/KSLog.h"
 #include "sprites/KSSprite.h"
+#include "sprites/ksForEachChildSprite.h"
 #include "textures/KSGLProgram.h"
 #include "textures/KSShaderCache.h"
 #include "textures/KSTexture2D.h"
@@ -132,11 +133,7 @@ namespace {
 uint64_t spritesIn(KSSprite* sprite)
 {
     uint64_t count = 1;
-    KSArray* children = sprite->getChildren();
-    for (uint32_t i = 0; children && i < children->count(); ++i) {
-        if (KSSprite* child = dynamic_cast<KSSprite*>(children->objectAtIndex(i)))
-            count += spritesIn(child);
-    }
+    ksForEachChildSprite(sprite->getChildren(), [&count](KSSprite* child) { count += spritesIn(child); });
     return count;
 }
 
@@ -166,12 +163,7 @@ void KSSpriteBatchNode::appendChild(KSSprite* sprite)
     const uint32_t index = m_pobDescendants->count() - 1;
     sprite->setAtlasIndex(index);
     m_pobTextureAtlas->insertQuad(&sprite->getQuad(), index);
-
-    KSArray* children = sprite->getChildren();
-    for (uint32_t i = 0; children && i < children->count(); ++i) {
-        if (KSSprite* child = dynamic_cast<KSSprite*>(children->objectAtIndex(i)))
-            appendChild(child);
-    }
+    ksForEachChildSprite(sprite->getChildren(), [this](KSSprite* child) { appendChild(child); });
 }
 
 void KSSpriteBatchNode::removeSpriteFromAtlas(KSSprite* sprite)
@@ -189,12 +181,7 @@ void KSSpriteBatchNode::removeSpriteFromAtlas(KSSprite* sprite)
             later->setAtlasIndex(later->getAtlasIndex() - 1);
         }
     }
-
-    KSArray* children = sprite->getChildren();
-    for (uint32_t i = 0; children && i < children->count(); ++i) {
-        if (KSSprite* child = dynamic_cast<KSSprite*>(children->objectAtIndex(i)))
-            removeSpriteFromAtlas(child);
-    }
+    ksForEachChildSprite(sprite->getChildren(), [this](KSSprite* child) { removeSpriteFromAtlas(child); });
 }
 
 void KSSpriteBatchNode::removeChild(KSNode* child, bool cleanup)
@@ -231,10 +218,7 @@ void KSSpriteBatchNode::sortAllChildren()
         for (uint32_t i = 0; i < m_pChildren->count(); ++i)
             static_cast<KSNode*>(m_pChildren->objectAtIndex(i))->sortAllChildren();
         int32_t index = 0;
-        for (uint32_t i = 0; i < m_pChildren->count(); ++i) {
-            if (KSSprite* sprite = dynamic_cast<KSSprite*>(m_pChildren->objectAtIndex(i)))
-                updateAtlasIndex(sprite, &index);
-        }
+        ksForEachChildSprite(m_pChildren, [this, &index](KSSprite* sprite) { updateAtlasIndex(sprite, &index); });
     }
     m_bReorderChildDirty = false;
 }
