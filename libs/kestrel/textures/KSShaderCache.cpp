@@ -16,28 +16,26 @@ struct BuiltinProgram {
     const char* key;
     const char* const* vertex;
     const char* const* fragment;
-    bool position;
     bool color;
-    bool texCoord;
-    // The distance program names its coordinate attribute differently.
+    // Null without texture coordinates; the distance program names its
+    // coordinate attribute differently.
     const char* texCoordName;
 };
 
 const BuiltinProgram kBuiltins[] = {
-    {kKSShader_PositionTextureColor, &ksPositionTextureColor_vert, &ksPositionTextureColor_frag, true, true, true,
-     kKSAttributeNameTexCoord},
-    {kKSShader_PositionTextureColorAlphaTest, &ksPositionTextureColor_vert, &ksPositionTextureColorAlphaTest_frag,
-     true, true, true, kKSAttributeNameTexCoord},
-    {kKSShader_PositionColor, &ksPositionColor_vert, &ksPositionColor_frag, true, true, false, nullptr},
-    {kKSShader_PositionTexture, &ksPositionTexture_vert, &ksPositionTexture_frag, true, false, true,
-     kKSAttributeNameTexCoord},
-    {kKSShader_PositionTexture_uColor, &ksPositionTexture_uColor_vert, &ksPositionTexture_uColor_frag, true,
-     false, true, kKSAttributeNameTexCoord},
-    {kKSShader_PositionTextureA8Color, &ksPositionTextureA8Color_vert, &ksPositionTextureA8Color_frag, true, true,
+    {kKSShader_PositionTextureColor, &ksPositionTextureColor_vert, &ksPositionTextureColor_frag,
      true, kKSAttributeNameTexCoord},
-    {kKSShader_Position_uColor, &ksPosition_uColor_vert, &ksPosition_uColor_frag, true, false, false, nullptr},
+    {kKSShader_PositionTextureColorAlphaTest, &ksPositionTextureColor_vert, &ksPositionTextureColorAlphaTest_frag,
+     true, kKSAttributeNameTexCoord},
+    {kKSShader_PositionColor, &ksPositionColor_vert, &ksPositionColor_frag, true, nullptr},
+    {kKSShader_PositionTexture, &ksPositionTexture_vert, &ksPositionTexture_frag, false, kKSAttributeNameTexCoord},
+    {kKSShader_PositionTexture_uColor, &ksPositionTexture_uColor_vert, &ksPositionTexture_uColor_frag,
+     false, kKSAttributeNameTexCoord},
+    {kKSShader_PositionTextureA8Color, &ksPositionTextureA8Color_vert, &ksPositionTextureA8Color_frag,
+     true, kKSAttributeNameTexCoord},
+    {kKSShader_Position_uColor, &ksPosition_uColor_vert, &ksPosition_uColor_frag, false, nullptr},
     {kKSShader_PositionLengthTexureColor, &ksPositionColorLengthTexture_vert, &ksPositionColorLengthTexture_frag,
-     true, true, true, "a_texcoord"},
+     true, "a_texcoord"},
 };
 
 } // namespace
@@ -85,11 +83,10 @@ void KSShaderCache::loadDefaultShader(KSGLProgram* program, int type)
         return;
     const BuiltinProgram& builtin = kBuiltins[type];
     program->initWithSources(*builtin.vertex, *builtin.fragment);
-    if (builtin.position)
-        program->addAttribute(kKSAttributeNamePosition, kKSVertexAttrib_Position);
+    program->addAttribute(kKSAttributeNamePosition, kKSVertexAttrib_Position);
     if (builtin.color)
         program->addAttribute(kKSAttributeNameColor, kKSVertexAttrib_Color);
-    if (builtin.texCoord)
+    if (builtin.texCoordName)
         program->addAttribute(builtin.texCoordName, kKSVertexAttrib_TexCoords);
     program->link();
     program->updateUniforms();

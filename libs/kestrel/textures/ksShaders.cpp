@@ -116,13 +116,7 @@ void main()
 }
 )";
 
-const char* const ksPosition_uColor_frag = R"(
-varying lowp vec4 v_fragmentColor;
-void main()
-{
-    gl_FragColor = v_fragmentColor;
-}
-)";
+const char* const ksPosition_uColor_frag = ksPositionColor_frag;
 
 const char* const ksPositionColorLengthTexture_vert = R"(
 attribute mediump vec4 a_position;
