@@ -10,7 +10,6 @@
 #include "platform/linux/KSSDLWindowSurface.h"
 
 #include <cstdio>
-#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,10 +23,10 @@ constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 640;
 constexpr int kMaxWindowSide = 8192;
 
-enum class Program { Automatic, Game, Demo };
+enum class Program { Game, Demo };
 
 struct Options {
-    Program program = Program::Automatic;
+    Program program = Program::Demo;
     bool headless = false;
     // Frames to draw before stopping; -1 runs until the window closes.
     long frames = -1;
@@ -58,8 +57,8 @@ void printUsage()
 {
     std::printf("usage: vantorel [--game | --demo] [--headless] [--frames N] [--screenshot FILE.png] "
                 "[--size WxH] [--resources DIR] [--data-dir DIR]\n"
-                "  --game  the game (the default when the resource folder holds its art)\n"
-                "  --demo  the engine demo scenes\n");
+                "  --game  the game (start-up and loading screen so far)\n"
+                "  --demo  the engine demo scenes (the default)\n");
 }
 
 // Returns false (after printing why) for arguments it does not understand.
@@ -177,17 +176,11 @@ private:
     AppDelegate m_app;
 };
 
-// The game when asked for, or by default when the resource folder holds its
-// common sheet; the demo otherwise.
+// The game only when asked for: until its main menu exists the game shows
+// nothing past the loading screen, so the demo is the default.
 bool wantsGame(const Options& options)
 {
-    if (options.program != Program::Automatic)
-        return options.program == Program::Game;
-    std::string sheet = KSAppFolders::resourceFolder();
-    if (!sheet.empty() && sheet.back() != '/')
-        sheet += '/';
-    sheet += AppDelegate::kCommonSheet;
-    return std::ifstream(sheet).good();
+    return options.program == Program::Game;
 }
 
 std::unique_ptr<ShellProgram> makeProgram(const Options& options, KSDirectorView* view)
