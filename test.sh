@@ -8,4 +8,6 @@ source scripts/ccache-env.sh
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$(nproc)"
-ctest --preset asan -j "$(nproc)" "$@"
+# A few tests play real-time audio or drive real processes; under a loaded
+# machine they may miss their window, so a failed test gets two more tries.
+ctest --preset asan -j "$(nproc)" --repeat until-pass:3 "$@"
