@@ -278,30 +278,26 @@ void KSScheduler::unscheduleAll()
 
 void KSScheduler::pauseTarget(KSObject* target)
 {
-    if (!target)
-        return;
-    KSTimerEntry* entry = nullptr;
-    HASH_FIND_PTR(m_pHashForTimers, &target, entry);
-    if (entry)
-        entry->paused = true;
-    KSUpdateHashEntry* hashEntry = nullptr;
-    HASH_FIND_PTR(m_pHashForUpdates, &target, hashEntry);
-    if (hashEntry)
-        hashEntry->entry->paused = true;
+    setTargetPaused(target, true);
 }
 
 void KSScheduler::resumeTarget(KSObject* target)
+{
+    setTargetPaused(target, false);
+}
+
+void KSScheduler::setTargetPaused(KSObject* target, bool paused)
 {
     if (!target)
         return;
     KSTimerEntry* entry = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &target, entry);
     if (entry)
-        entry->paused = false;
+        entry->paused = paused;
     KSUpdateHashEntry* hashEntry = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &target, hashEntry);
     if (hashEntry)
-        hashEntry->entry->paused = false;
+        hashEntry->entry->paused = paused;
 }
 
 bool KSScheduler::isTargetPaused(KSObject* target)

@@ -53,6 +53,7 @@ public:
     bool isTargetPaused(KSObject* target);
 
 private:
+    void setTargetPaused(KSObject* target, bool paused);
     void removeHashElement(KSTimerEntry* entry);
     void removeTimerAt(KSTimerEntry* entry, uint32_t index);
     void removeUpdateFromHash(KSUpdateEntry* entry);

@@ -27,6 +27,19 @@ KSNode* childAt(KSArray* children, uint32_t index)
 {
     return static_cast<KSNode*>(children->objectAtIndex(index));
 }
+
+// Calls f on each child from the first, stopping at an empty slot. The count
+// is read again on every step: a callback may change the list.
+template <class F>
+void forEachChild(KSArray* children, F f)
+{
+    for (uint32_t i = 0; children && i < children->count(); ++i) {
+        KSNode* child = childAt(children, i);
+        if (!child)
+            break;
+        f(child);
+    }
+}
 } // namespace
 
 KSNode::KSNode()
@@ -370,58 +383,33 @@ void KSNode::sortAllChildren()
 
 void KSNode::onEnter()
 {
-    for (uint32_t i = 0; m_pChildren && i < m_pChildren->count(); ++i) {
-        KSNode* child = childAt(m_pChildren, i);
-        if (!child)
-            break;
-        child->onEnter();
-    }
+    forEachChild(m_pChildren, [](KSNode* child) { child->onEnter(); });
     resumeSchedulerAndActions();
     m_bRunning = true;
 }
 
 void KSNode::onEnterTransitionDidFinish()
 {
-    for (uint32_t i = 0; m_pChildren && i < m_pChildren->count(); ++i) {
-        KSNode* child = childAt(m_pChildren, i);
-        if (!child)
-            break;
-        child->onEnterTransitionDidFinish();
-    }
+    forEachChild(m_pChildren, [](KSNode* child) { child->onEnterTransitionDidFinish(); });
 }
 
 void KSNode::onExitTransitionDidStart()
 {
-    for (uint32_t i = 0; m_pChildren && i < m_pChildren->count(); ++i) {
-        KSNode* child = childAt(m_pChildren, i);
-        if (!child)
-            break;
-        child->onExitTransitionDidStart();
-    }
+    forEachChild(m_pChildren, [](KSNode* child) { child->onExitTransitionDidStart(); });
 }
 
 void KSNode::onExit()
 {
     pauseSchedulerAndActions();
     m_bRunning = false;
-    for (uint32_t i = 0; m_pChildren && i < m_pChildren->count(); ++i) {
-        KSNode* child = childAt(m_pChildren, i);
-        if (!child)
-            break;
-        child->onExit();
-    }
+    forEachChild(m_pChildren, [](KSNode* child) { child->onExit(); });
 }
 
 void KSNode::cleanup()
 {
     stopAllActions();
     unscheduleAllSelectors();
-    for (uint32_t i = 0; m_pChildren && i < m_pChildren->count(); ++i) {
-        KSNode* child = childAt(m_pChildren, i);
-        if (!child)
-            break;
-        child->cleanup();
-    }
+    forEachChild(m_pChildren, [](KSNode* child) { child->cleanup(); });
 }
 
 void KSNode::draw() {}
@@ -491,12 +479,7 @@ void KSNode::transformAncestors()
 
 void KSNode::updateTransform()
 {
-    for (uint32_t i = 0; m_pChildren && i < m_pChildren->count(); ++i) {
-        KSNode* child = childAt(m_pChildren, i);
-        if (!child)
-            break;
-        child->updateTransform();
-    }
+    forEachChild(m_pChildren, [](KSNode* child) { child->updateTransform(); });
 }
 
 KSAffineTransform KSNode::nodeToParentTransform()
