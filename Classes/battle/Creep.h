@@ -6,6 +6,7 @@ namespace kestrel {
 class KSArray;
 }
 class CreepSpeed;
+class ExPower;
 class MonsterDefine;
 
 // A monster: a target that walks a path by the segment durations of its
@@ -15,6 +16,11 @@ public:
     static constexpr int kBossKind = 46;
     static constexpr int kStatusTag = -127;
     static constexpr int kMoveTag = 3;
+    static constexpr int kResumeTag = 4;
+    static constexpr int kSlowTag = 5;
+    static constexpr int kBornTag = -28;
+    static constexpr int kBornZ = 9;
+    static constexpr int kWalkTag = 1;
 
     // Autoreleased, not added anywhere; null when the kind has no definition.
     static Creep* create(int kind);
@@ -34,6 +40,14 @@ public:
     // Out of play after reaching the Parvel; stays in the pool.
     void vanish();
     void die() override;
+    bool applyDamage(TowerDefine* tower, int levelIndex, float factor) override;
+    // Where the monster will be after that many seconds along its path.
+    kestrel::KSPoint predictPosition(float seconds) override;
+    // Moves on to the current waypoint at the current speed factor.
+    void resumeMove();
+    // A slow (a stun with multiplier 0) for the record's whole seconds.
+    void applySlow(ExPower* effect);
+    void endSlow();
     // 1 or 2: the path list the monster walks.
     int pathNumber() const;
 
@@ -48,4 +62,11 @@ public:
 
 protected:
     Creep() = default;
+    // Point q moved t seconds along the segment from start towards end.
+    kestrel::KSPoint stepAlongSegment(kestrel::KSPoint q, float seconds, kestrel::KSPoint start,
+                                      kestrel::KSPoint end) const;
+    // True when the tower's level may not replace the slow of its kind.
+    bool slowBlocked(int slot, int levelIndex) const;
+    void strikeMarked(TowerDefine* tower, int levelIndex);
+    void playDeathSound();
 };

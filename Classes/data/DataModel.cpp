@@ -164,6 +164,17 @@ void DataModel::resetBattleState()
 
 void DataModel::releaseBattleLists()
 {
+    // Running animations hold their targets: the battle's targets stop theirs.
+    for (KSArray* targets : {creepPool, obstacles}) {
+        KSObject* item = nullptr;
+        if (targets)
+            KS_ARRAY_FOREACH(targets, item)
+            {
+                auto* node = static_cast<KSNode*>(item);
+                node->stopAllActions();
+                node->unscheduleAllSelectors();
+            }
+    }
     for (KSArray** list : {&creepSpeeds1, &creepSpeeds2, &builtTowers, &creepPool, &creepIndexTable,
                            &pathPoints1, &pathPoints2, &buildSites, &obstacles, &childGroups,
                            &randomTowerSites, &hpFactors, &battleMissions})
