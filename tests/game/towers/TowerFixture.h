@@ -36,6 +36,7 @@ protected:
         model->creepPool->addObject(creep);
         layer->addChild(creep, 8);
         model->setCreepIndex(static_cast<int>(model->creepPool->count()) - 1, model->spawnSerial);
+        creep->spawnSerial = model->spawnSerial;
         model->spawnSerial += 1;
         model->aliveCount += 1;
         return creep;
