@@ -86,6 +86,7 @@ KSObject* Creep::nextWaypoint(bool loop)
         if (following.x != current.x)
             flipped = following.x < current.x;
     }
+    setFlipX(flipped);
     return path->objectAtIndex(static_cast<uint32_t>(waypointIndex));
 }
 

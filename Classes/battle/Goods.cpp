@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using namespace kestrel;
 
@@ -41,6 +42,7 @@ constexpr float kBarHideSeconds = 3.0f;
 constexpr int kBarHideTag = -3;
 constexpr int kDelayedFinishTag = -4;
 constexpr int kBarZ = 999;
+constexpr int kGateIdleTag = -5;
 constexpr int kSmokeZ = 99;
 constexpr int kSplitStripeZ = 39;
 // The status ending has no tower field of its own.
@@ -102,15 +104,66 @@ bool Goods::init(int kind, float hpFactor, const char* frameName, const char* ob
         std::snprintf(frame, sizeof frame, define->frameFormat.getCString(), 1, 1);
         name = KSString(frame);
     }
-    const char* shown = kind >= DataModel::kFirstMonsterKind ? name.getCString() : frameName;
-    if (shown)
-        if (KSSpriteFrame* frame = KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(shown))
+    if (kind == kGateKind) {
+        dressGate();
+    } else {
+        const char* shown = kind >= DataModel::kFirstMonsterKind ? name.getCString() : frameName;
+        if (KSSpriteFrame* frame = frameNamed(shown))
             setDisplayFrame(frame);
+        if (shown && std::strcmp(shown, "B2.png") == 0 && model->theme == 2)
+            addSpinner();
+    }
     const int baseHp = kind == kGateKind && model->levelRecord ? model->levelRecord->gateHp : definitionHp(define);
     hitPoints = static_cast<int>(static_cast<float>(baseHp) * hpFactor);
     maxHitPoints = hitPoints;
     pendingHitPoints = hitPoints;
     return true;
+}
+
+KSSpriteFrame* Goods::frameNamed(const char* frameName)
+{
+    return frameName ? KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName) : nullptr;
+}
+
+void Goods::dressGate()
+{
+    const char* format = define->frameFormat.getCString();
+    char frameName[128];
+    std::snprintf(frameName, sizeof frameName, format, 1, 0);
+    KSSpriteFrame* still = frameNamed(frameName);
+    if (still)
+        setDisplayFrame(still);
+    KSArray* frames = KSArray::create();
+    for (int i = 1; i <= 4; ++i) {
+        std::snprintf(frameName, sizeof frameName, format, 1, i);
+        if (KSSpriteFrame* frame = frameNamed(frameName))
+            frames->addObject(frame);
+    }
+    if (still)
+        frames->addObject(still);
+    if (frames->count() > 0) {
+        KSAction* idle = KSRepeatForever::create(KSSequence::create(
+            KSAnimate::create(KSAnimation::createWithSpriteFrames(frames, 0.1f)), KSDelayTime::create(5.0f)));
+        idle->setTag(kGateIdleTag);
+        runAction(idle);
+    }
+    std::snprintf(frameName, sizeof frameName, format, 0, 0);
+    if (KSSprite* front = KSSprite::createWithSpriteFrameName(frameName)) {
+        front->setAnchorPoint(KSPoint(0.0f, 0.0f));
+        front->setPosition(KSPoint(0.0f, 0.0f));
+        addChild(front);
+    }
+}
+
+void Goods::addSpinner()
+{
+    KSSprite* spinner = KSSprite::createWithSpriteFrameName("B21.png");
+    if (!spinner)
+        return;
+    spinner->setAnchorPoint(KSPoint(0.5f, 0.5f));
+    spinner->setPosition(KSPoint(getContentSize().width / 2, getContentSize().height / 2 + 3.0f));
+    addChild(spinner, 1, kSpinnerTag);
+    spinner->runAction(KSRepeatForever::create(KSRotateBy::create(1.0f, 10.0f)));
 }
 
 KSPoint Goods::predictPosition(float) { return getPosition(); }

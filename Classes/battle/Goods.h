@@ -5,6 +5,7 @@
 
 namespace kestrel {
 class KSFiniteTimeAction;
+class KSSpriteFrame;
 }
 
 class Objects;
@@ -90,6 +91,9 @@ protected:
     void splashDamage(TowerDefine* tower, int levelIndex);
     void showGateFire(int stage);
     void startSmoke();
+    void dressGate();
+    void addSpinner();
+    static kestrel::KSSpriteFrame* frameNamed(const char* frameName);
     bool isEffectVisible(int tag) const;
     // Frames 1..count of a format with a row (or kNoRow for a format with
     // the index only); a plain wait when none is loaded, null for no frames.
