@@ -159,3 +159,67 @@ TEST_F(TowerTest, ATargetWithTwoRunningEffectsLeavesOnceAfterTheLast)
     EXPECT_EQ(model->aliveCount, alive - 1);
     EXPECT_EQ(creep->runningEffects, -100);
 }
+
+TEST_F(TowerTest, AMarkedMonsterIsStruckOncePerSlow)
+{
+    TowerDefine* fish = towerKind(model, 60);
+    ASSERT_NE(fish, nullptr);
+    ExPower* effect = fish->getEffect(1);
+    ASSERT_NE(effect, nullptr);
+    Creep* creep = addMonster(KSPoint(300, 300), 100000);
+
+    // Above the chance: neither mark nor strike.
+    random.values = {99};
+    creep->hurt(fish, 1, 0.0f);
+    EXPECT_FALSE(creep->markedBy60);
+    EXPECT_EQ(creep->hitPoints, 100000);
+
+    random.values = {0};
+    creep->hurt(fish, 1, 0.0f);
+    EXPECT_TRUE(creep->markedBy60);
+    EXPECT_TRUE(creep->struckBy60);
+    EXPECT_EQ(creep->hitPoints, 100000 - effect->extra);
+    EXPECT_FLOAT_EQ(creep->speedFactor, static_cast<float>(effect->multiplier));
+
+    creep->hurt(fish, 1, 0.0f);
+    EXPECT_EQ(creep->hitPoints, 100000 - effect->extra);
+
+    creep->endSlow();
+    EXPECT_FALSE(creep->markedBy60);
+    EXPECT_FALSE(creep->struckBy60);
+    creep->hurt(fish, 1, 0.0f);
+    EXPECT_EQ(creep->hitPoints, 100000 - 2 * effect->extra);
+}
+
+TEST_F(TowerTest, AreaDamageAloneClearsAnObstacleWithItsRewards)
+{
+    TowerDefine* star = towerKind(model, 51);
+    ExPower* effect = star->getEffect(1);
+    ASSERT_NE(effect, nullptr);
+    const int splash = static_cast<int>(effect->multiplier * star->getDamage(1));
+    ASSERT_GT(splash, 1);
+    Goods* hit = Goods::create(5, 1.0f, "Hit", "Hit");
+    Goods* near = Goods::create(5, 1.0f, "Near", "Near");
+    Goods* far = Goods::create(5, 1.0f, "Far", "Far");
+    const float inside = 0.71f * static_cast<float>(effect->amount) - 1.0f;
+    const KSPoint places[] = {{300, 300}, {300 + inside, 300}, {300 + inside + 10, 300 + 10}};
+    int i = 0;
+    for (Goods* g : {hit, near, far}) {
+        g->setPosition(places[i++]);
+        g->hitPoints = g->pendingHitPoints = g->maxHitPoints = 100000;
+        layer->addChild(g, 5);
+        model->obstacles->addObject(g);
+    }
+    near->hitPoints = splash;
+    const int money = model->getMoney();
+    const int cleared = model->usersData->getClearObjects();
+
+    hit->hurt(star, 1, 1.0f);
+    EXPECT_EQ(hit->hitPoints, 100000 - star->getDamage(1));
+    EXPECT_EQ(far->hitPoints, 100000);
+    EXPECT_LT(near->hitPoints, 1);
+    EXPECT_EQ(model->usersData->getClearObjects(), cleared + 1);
+    EXPECT_GT(model->getMoney(), money);
+    ASSERT_TRUE(runUntil([&] { return model->obstacles->indexOfObject(near) == UINT32_MAX; }));
+    EXPECT_NE(model->obstacles->indexOfObject(far), UINT32_MAX);
+}
