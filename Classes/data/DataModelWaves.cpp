@@ -276,7 +276,14 @@ void DataModel::startFirstMove(Creep* creep, bool isNew)
         creep->setOpacity(255);
         creep->setVisible(true);
         creep->speedFactor = 1.0f;
+        creep->setScale(1.0f);
         std::fill(std::begin(creep->lastEffectLevels), std::end(creep->lastEffectLevels), -1);
+        // Nothing of its last life shows on the new one.
+        creep->markedBy60 = false;
+        creep->struckBy60 = false;
+        creep->poisonTicks = 0;
+        creep->smokeTicks = 0;
+        creep->stopEffects();
     }
     creep->playBornEffect();
     const float duration = creep->getSegmentDuration();
