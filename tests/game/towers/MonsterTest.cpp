@@ -136,3 +136,27 @@ TEST_F(TowerTest, AStunHoldsTheMonsterUntilItEndsThenItWalksOn)
     EXPECT_FLOAT_EQ(creep->speedFactor, 1.0f);
     EXPECT_EQ(creep->moveTag, Creep::kResumeTag);
 }
+
+TEST_F(TowerTest, AStrongerStatusKeepsWeakerSlowsOffButNotTheFreeze)
+{
+    auto* frost = static_cast<TowerDefine*>(model->getDefine(50));
+    Creep* creep = addMonster(KSPoint(300, 300), 100000);
+    creep->hurt(frost, 1, 0.0f);
+    const float slowed = creep->speedFactor;
+    ASSERT_LT(slowed, 1.0f);
+    ASSERT_TRUE(creep->hasActiveEffect(-125));
+
+    for (int kind : {54, 55}) {
+        auto* tower = static_cast<TowerDefine*>(model->getDefine(kind));
+        ASSERT_NE(tower, nullptr) << kind;
+        creep->hurt(tower, 3, 0.0f);
+        EXPECT_FLOAT_EQ(creep->speedFactor, slowed) << kind;
+    }
+    auto* freeze = static_cast<TowerDefine*>(model->getDefine(64));
+    ASSERT_NE(freeze, nullptr);
+    creep->hurt(freeze, 1, 0.0f);
+    EXPECT_FLOAT_EQ(creep->speedFactor, static_cast<float>(freeze->getEffect(1)->multiplier));
+    // The freeze clears the slow's status from its rank down.
+    ASSERT_NE(creep->getChildByTag(-125), nullptr);
+    EXPECT_FALSE(creep->getChildByTag(-125)->isVisible());
+}
