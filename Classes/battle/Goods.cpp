@@ -36,7 +36,6 @@ constexpr int kMoveTags[] = {5, 3, 4};
 constexpr int kPoisonTower = 57;
 constexpr int kMarkTower = 60;
 constexpr int kMarkedHitSound = 9;
-constexpr int kFirstMonsterSoundKind = 35;
 constexpr float kDelayedFinishSeconds = 0.1f;
 constexpr float kBarHideSeconds = 3.0f;
 constexpr int kBarHideTag = -3;
