@@ -14,6 +14,7 @@
 #include "nodes/KSMenuItemSprite.h"
 #include "nodes/KSNode.h"
 #include "nodes/KSNodeRGBA.h"
+#include "nodes/KSRGBACascade.h"
 #include "nodes/KSRGBAProtocol.h"
 #include "nodes/KSRenderTexture.h"
 #include "nodes/KSScene.h"
