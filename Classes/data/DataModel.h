@@ -186,6 +186,8 @@ private:
     void registerSpawn(Creep* creep);
     float hpFactorOf(int kind) const;
     int monsterHitPoints(int kind, int base) const;
+    // A pooled monster back in play: shown, unslowed, unmarked, no status.
+    void clearLastLife(Creep* creep);
     void startFirstMove(Creep* creep, bool isNew);
     void removeObstacle(Goods* obstacle);
     void revealContents(Goods* obstacle);

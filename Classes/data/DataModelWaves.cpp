@@ -265,25 +265,31 @@ float DataModel::getMercyFactor() const
     return 1.0f;
 }
 
+void DataModel::clearLastLife(Creep* creep)
+{
+    // Nothing of its last life shows on the new one.
+    if (KSNode* status = creep->getChildByTag(Creep::kStatusTag))
+        status->setVisible(false);
+    creep->stopActionByTag(Creep::kSlowTag);
+    creep->setOpacity(255);
+    creep->setVisible(true);
+    creep->speedFactor = 1.0f;
+    creep->setScale(1.0f);
+    std::fill(std::begin(creep->lastEffectLevels), std::end(creep->lastEffectLevels), -1);
+    creep->markedBy60 = false;
+    creep->struckBy60 = false;
+    creep->poisonTicks = 0;
+    creep->smokeTicks = 0;
+    creep->stopEffects();
+}
+
 void DataModel::startFirstMove(Creep* creep, bool isNew)
 {
     if (isNew || !creep->getParent()) {
         if (battleLayer)
             battleLayer->addChild(creep, kCreepZ);
     } else {
-        if (KSNode* status = creep->getChildByTag(Creep::kStatusTag))
-            status->setVisible(false);
-        creep->setOpacity(255);
-        creep->setVisible(true);
-        creep->speedFactor = 1.0f;
-        creep->setScale(1.0f);
-        std::fill(std::begin(creep->lastEffectLevels), std::end(creep->lastEffectLevels), -1);
-        // Nothing of its last life shows on the new one.
-        creep->markedBy60 = false;
-        creep->struckBy60 = false;
-        creep->poisonTicks = 0;
-        creep->smokeTicks = 0;
-        creep->stopEffects();
+        clearLastLife(creep);
     }
     creep->playBornEffect();
     const float duration = creep->getSegmentDuration();
@@ -415,9 +421,7 @@ bool DataModel::spawnChildCreeps()
             if (battleLayer)
                 battleLayer->addChild(child, kCreepZ);
         } else {
-            child->setOpacity(255);
-            child->setVisible(true);
-            child->speedFactor = 1.0f;
+            clearLastLife(child);
         }
         spawned = true;
         KSObject* next = child->nextWaypoint(loopPath);
@@ -491,9 +495,7 @@ void DataModel::spawnFlyingGroup()
             if (battleLayer)
                 battleLayer->addChild(flyer, kCreepZ);
         } else {
-            flyer->setOpacity(255);
-            flyer->setVisible(true);
-            flyer->speedFactor = 1.0f;
+            clearLastLife(flyer);
         }
         flyer->playBornEffect();
         KSObject* target = flyer->getCurrentWaypoint();

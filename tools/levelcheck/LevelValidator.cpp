@@ -1,6 +1,7 @@
 #include "LevelValidator.h"
 
 #include "LevelDetails.h"
+#include "StatedCheck.h"
 
 #include "base/KSArray.h"
 #include "levels/MapConfig.h"
@@ -552,6 +553,10 @@ LevelValidator::Report LevelValidator::checkTable(const MapConfig& config)
         for (const auto& wave : perWave) {
             t.wavesPerEntryCount[wave.second] += 1;
         }
+    }
+    for (const auto& [n, found] : StatedCheck::check(config)) {
+        std::vector<std::string>& problems = report.problems[n];
+        problems.insert(problems.end(), found.begin(), found.end());
     }
     // The boss once per theme, in the theme's last level, at a fixed place.
     const struct {

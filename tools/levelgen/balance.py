@@ -42,6 +42,9 @@ TIED_LEVELS = {4, 15, 26, 51, 53, 57, 58, 63}
 SHARING_LEVELS = {4, 6, 7, 10, 15, 17, 19, 20, 22, 24, 29, 30} | set(range(31, 51))
 # Draft lines that tie factors to a formula the balancer must not disturb.
 FORMULA_LINES = {'pattern', 'decimals', 'scaled', 'hundredths', 'shared-flying'}
+# Theme-3 waves where one kind stands twice, as (level, wave, kind); no
+# other wave of that theme repeats a kind on one path.
+STATED_TWINS = {(33, 2, 32), (35, 24, 33), (39, 20, 18), (39, 21, 32), (47, 20, 33), (50, 1, 18)}
 # Levels whose factors are all whole numbers.
 ALL_WHOLE = {15} | set(range(31, 51))
 
@@ -322,6 +325,7 @@ def balance_table(levels, wave_lists):
     balance_sharing(views, others)
     balance_whole(views, rest)
     balance_ratios(views, others)
+    separate_twins(views)
     for number, view in views.items():
         wave_lists[number] = [tuple(r) for r in view.rows]
 
@@ -507,3 +511,48 @@ def lone_31_once(views):
                         return True
                     restore(saved)
     return False
+
+
+def kinds_in(view, wave, path, besides=None):
+    return set(r[2] for i, r in enumerate(view.rows) if r[0] == wave and r[1] == path and i != besides)
+
+
+def twins(view):
+    """Free positions whose kind already stands in their wave and path."""
+    groups = {}
+    for i, r in enumerate(view.rows):
+        if (view.number, r[0], r[2]) not in STATED_TWINS:
+            groups.setdefault(tuple(r[:3]), []).append(i)
+    found = []
+    for group in groups.values():
+        free = [i for i in group if id(view.rows[i]) in view.free_rows]
+        # One of the group stays; a fixed one if there is one.
+        found.extend(free[1:] if len(free) == len(group) else free)
+    return sorted(found)
+
+
+def give_back(views, taken, given, skip):
+    """Another free entry of the given kind turns to the taken one, so that
+    the table keeps its entries per kind."""
+    for view in sorted(views.values(), key=lambda v: (v.level.theme == 3, v.number)):
+        for j in view.free:
+            row = view.rows[j]
+            if row is skip or row[2] != given or taken in kinds_in(view, row[0], row[1], j):
+                continue
+            if view.change_kind(j, taken):
+                return True
+    return False
+
+
+def separate_twins(views):
+    for view in views.values():
+        if view.level.theme != 3:
+            continue
+        for i in twins(view):
+            w, p, k = view.rows[i][:3]
+            choices = sorted(view.kinds - kinds_in(view, w, p), key=lambda j: (kind_class(j) != kind_class(k), j))
+            for kind in choices:
+                saved = snapshot(views)
+                if view.change_kind(i, kind) and give_back(views, k, kind, view.rows[i]):
+                    break
+                restore(saved)

@@ -112,7 +112,8 @@ def draft_copy(level, drafted):
     for e in out:
         if e[4] is None:
             base = f_first * math.pow(f_last / f_first, (e[0] - 1) / (W - 1))
-            e[4] = float(round(base * kind_scale(e[2]))) if e[2] in SMALL_KINDS else float(4 + e[0])
+            # No factor below the first wave's.
+            e[4] = float(max(f_first, round(base * kind_scale(e[2])))) if e[2] in SMALL_KINDS else float(4 + e[0])
     for w, (_, items) in ((1, level.first), (W, level.last)):
         for _, k, f in items:
             for e in out:

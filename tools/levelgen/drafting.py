@@ -227,8 +227,11 @@ def draft_plain(level, drafted, shape=True):
             value = round(base(w) * kind_scale(kind), 2)
             return value + 0.01 if value == int(value) else value
         if pattern:
-            # Kinds 31-33 at 1.2 and 0.7 times a whole base, to the hundredth.
-            return round(round(base(w)) * kind_scale(kind), 2)
+            # Kinds 31-33 at 1.2 and 0.7 times a whole base, to the hundredth;
+            # a stated base keeps its hundredths.
+            stated = dict(anchors or [])
+            whole = stated[w] if w in stated else round(base(w))
+            return round(whole * kind_scale(kind), 2)
         return float(round(base(w) * kind_scale(kind)))
 
     closed = set(alone)
@@ -291,9 +294,14 @@ def draft_plain(level, drafted, shape=True):
                     continue
                 add(DraftEntry(w, 1, k, None, f, True))
 
-    # Large entries given one by one (theme 1).
+    # Large entries given one by one (theme 1); an exact wave already holds
+    # its own, which take the stated count.
     for (w, k, c, f) in level.large:
-        add(DraftEntry(w, 1, k, c, f, True))
+        listed = next((e for e in per.get((w, 1), []) if e.kind == k and e.factor == f and e.count is None), None)
+        if listed is not None:
+            listed.count = c
+        else:
+            add(DraftEntry(w, 1, k, c, f, True))
 
     def entries_on(p):
         return [e for (w, q), es in per.items() if q == p for e in es]

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 using namespace kestrel;
@@ -343,6 +344,77 @@ TEST_F(SpawnRulesTest, FlyingGroupPositionFollowsTheArtFactorAndOffset)
     // 0.5 x 100 + int(17.5) + 10 and 0.5 x 200 - int(2.1875) - 20.
     EXPECT_FLOAT_EQ(flyer->getPositionX(), 77.0f);
     EXPECT_FLOAT_EQ(flyer->getPositionY(), 78.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Marks a monster with what a hard last life leaves behind, then takes it
+// out of play as arriving at the Parvel does.
+void wearOut(Creep* creep)
+{
+    creep->speedFactor = 0.25f;
+    creep->setScale(0.5f);
+    creep->setOpacity(40);
+    creep->lastEffectLevels[2] = 3;
+    creep->markedBy60 = true;
+    creep->struckBy60 = true;
+    creep->poisonTicks = 4;
+    creep->smokeTicks = 2;
+    KSNode* status = KSNode::create();
+    creep->addChild(status, 1, Creep::kStatusTag);
+    status->setVisible(true);
+    creep->vanish();
+}
+
+TEST_F(SpawnRulesTest, ReusedMonstersComeBackAsFreshSpawnsOnEveryRoute)
+{
+    FlightMarks marks;
+    marks.marks["F3PT1"] = {100, 200, 1};
+    model->mapObjects = &marks;
+    struct Route {
+        const char* what;
+        int kind;
+        std::function<void()> spawn;
+    };
+    const Route routes[] = {
+        {"walker", 18, [this] { model->spawnCreep(); }},
+        {"split child", 22, [this] {
+             model->addChildCreep(KSPoint(100, 0), 1, 1, 1, 21);
+             model->spawnChildCreeps();
+         }},
+        {"flyer", 34, [this] { model->spawnCreep(); }},
+    };
+    for (const Route& route : routes) {
+        const int listed = route.kind == 22 ? 18 : route.kind;
+        useLevel(3, makeLevel(1, 2, entries({new MonsterList(1, listed, 1, 1.0f), new MonsterList(2, listed, 1, 1.0f)})));
+        model->setCurrentLevel(3);
+        ASSERT_NE(buildBattle(), nullptr) << route.what;
+        loadPaths({{0, 0}, {100, 0}, {200, 0}, {300, 0}});
+        model->nextWave();
+        route.spawn();
+        ASSERT_EQ(model->creepPool->count(), 1u) << route.what;
+        auto* first = static_cast<Creep*>(model->creepPool->objectAtIndex(0));
+        ASSERT_EQ(first->getKind(), route.kind) << route.what;
+        wearOut(first);
+        model->nextWave();
+        route.spawn();
+        ASSERT_EQ(model->creepPool->count(), 1u) << route.what << ": the idle monster is taken again";
+        EXPECT_TRUE(first->isVisible()) << route.what;
+        EXPECT_EQ(first->getOpacity(), 255) << route.what;
+        EXPECT_FLOAT_EQ(first->speedFactor, 1.0f) << route.what;
+        EXPECT_FLOAT_EQ(first->getScale(), 1.0f) << route.what;
+        EXPECT_EQ(first->lastEffectLevels[2], -1) << route.what;
+        EXPECT_FALSE(first->markedBy60) << route.what;
+        EXPECT_FALSE(first->struckBy60) << route.what;
+        EXPECT_EQ(first->poisonTicks, 0) << route.what;
+        EXPECT_EQ(first->smokeTicks, 0) << route.what;
+        EXPECT_FALSE(first->getChildByTag(Creep::kStatusTag)->isVisible()) << route.what;
+        if (scene && !scene->isRunning())
+            scene->cleanup();
+        scene = nullptr;
+    }
 }
 
 } // namespace

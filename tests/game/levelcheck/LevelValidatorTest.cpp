@@ -1,4 +1,5 @@
 #include "LevelValidator.h"
+#include "StatedCheck.h"
 
 #include "base/KSArray.h"
 #include "base/KSPoolManager.h"
@@ -181,6 +182,56 @@ TEST_F(LevelValidatorTest, BrokenRelationsAreReported)
         for (const std::string& p : LevelValidator::checkRelations(c.level, *level, *m_config)) {
             all += p + "\n";
         }
+        EXPECT_NE(all.find(c.problem), std::string::npos) << all;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LevelValidatorTest, ValuesStatedInTheTableTextAreRead)
+{
+    using Edit = std::function<void(std::vector<MonsterList*>&)>;
+    struct Case {
+        const char* name;
+        int level;
+        Edit edit;
+        const char* problem;
+    } cases[] = {
+        {"a worked-example factor", 4,
+         [](std::vector<MonsterList*>& e) {
+             for (MonsterList*& x : e)
+                 if (x->wave == 5 && x->kind == 18)
+                     x = entry(5, 1, 18, x->count, 70.0f);
+         },
+         "wave 5: kind 18 is not at the stated factor"},
+        {"a kind the last wave does not name", 2,
+         [](std::vector<MonsterList*>& e) { e.back() = entry(20, 1, 19, e.back()->count, 240.0f); },
+         "wave 20: kind 19 at"},
+        {"a stated small factor gone", 24,
+         [](std::vector<MonsterList*>& e) {
+             for (MonsterList*& x : e)
+                 if (x->wave == 12 && x->kind > 34)
+                     x = entry(12, 1, x->kind, x->count, 9.0f);
+         },
+         "wave 12 lacks the stated entries 0:9.85"},
+        {"a factor below the level's range", 15,
+         [](std::vector<MonsterList*>& e) { e[5] = entry(e[5]->wave, 1, e[5]->kind, e[5]->count, 9.0f); },
+         "lies outside the stated factors"},
+        {"a kind twice in a theme-3 wave", 34,
+         [](std::vector<MonsterList*>& e) { e.insert(e.begin() + 1, entry(1, 1, 18, 5, 10.0f)); },
+         "holds kind 18 twice"},
+        {"a stated twin merged", 33,
+         [](std::vector<MonsterList*>& e) { e.erase(e.begin() + 1); },
+         "should hold kind 32 twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(StatedCheck::checkLevel(c.level, *m_config->level(c.level)).empty());
+        std::string all;
+        for (const std::string& p : StatedCheck::checkLevel(c.level, *editedLevel(c.level, c.edit)))
+            all += p + "\n";
         EXPECT_NE(all.find(c.problem), std::string::npos) << all;
     }
 }
