@@ -8,6 +8,7 @@
 #include "platform/linux/KSSDLEventPump.h"
 #include "platform/linux/KSSDLMainLoop.h"
 #include "platform/linux/KSSDLWindowSurface.h"
+#include "platform/PlatformQueue.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +244,7 @@ int runHeadless(const Options& options)
          ++refresh) {
         clock.advance(1.0 / KSDirectorCaller::kRefreshRate);
         KSDirectorCaller::sharedDirectorCaller()->refresh();
+        PlatformQueue::shared()->pump();
     }
     KSLog("director: %u frames drawn, last delta %.4f s", director->getTotalFrames(), director->getDeltaTime());
     const bool saved = saveScreenshot(surface.get(), options.screenshot);
@@ -288,6 +290,7 @@ int runWindowed(const Options& options)
     bool saved = true;
     bool ending = false;
     loop.run([&] {
+        PlatformQueue::shared()->pump();
         // The driver is gone once the director was purged.
         if (ending || !KSDirectorCaller::exists() || options.frames < 0)
             return;
