@@ -277,6 +277,7 @@ void DataModel::clearLastLife(Creep* creep)
     creep->setScale(1.0f);
     std::fill(std::begin(creep->lastEffectLevels), std::end(creep->lastEffectLevels), -1);
     creep->markedBy60 = false;
+    creep->designated = false;
     creep->struckBy60 = false;
     creep->poisonTicks = 0;
     creep->smokeTicks = 0;

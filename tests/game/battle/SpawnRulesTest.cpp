@@ -360,6 +360,7 @@ void wearOut(Creep* creep)
     creep->lastEffectLevels[2] = 3;
     creep->markedBy60 = true;
     creep->struckBy60 = true;
+    creep->designated = true;
     creep->poisonTicks = 4;
     creep->smokeTicks = 2;
     KSNode* status = KSNode::create();
@@ -408,6 +409,7 @@ TEST_F(SpawnRulesTest, ReusedMonstersComeBackAsFreshSpawnsOnEveryRoute)
         EXPECT_EQ(first->lastEffectLevels[2], -1) << route.what;
         EXPECT_FALSE(first->markedBy60) << route.what;
         EXPECT_FALSE(first->struckBy60) << route.what;
+        EXPECT_FALSE(first->designated) << route.what;
         EXPECT_EQ(first->poisonTicks, 0) << route.what;
         EXPECT_EQ(first->smokeTicks, 0) << route.what;
         EXPECT_FALSE(first->getChildByTag(Creep::kStatusTag)->isVisible()) << route.what;

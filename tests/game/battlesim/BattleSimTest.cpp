@@ -1,0 +1,189 @@
+#include "KsTempDir.h"
+#include "ScriptPlayer.h"
+#include "SimResult.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::string out;
+    std::string err;
+    SimResult result;
+    bool parsed = false;
+};
+
+// The tool with these arguments; its standard output and error apart.
+Run runTool(const std::string& arguments, const std::string& errFile)
+{
+    Run run;
+    const std::string command = std::string(BATTLE_SIM_TOOL) + " --resources " + KS_RESOURCE_DIR + " " + arguments +
+                                " 2>" + errFile;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, got);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    run.parsed = SimResult::fromJson(run.out.substr(0, run.out.find('\n')), run.result);
+    return run;
+}
+
+class BattleSimTest : public ::testing::Test {
+protected:
+    Run tool(const std::string& arguments) { return runTool(arguments, m_dir.file("stderr.txt")); }
+    std::filesystem::path file(const std::string& name) const { return m_dir.file(name); }
+    KsTempDir m_dir;
+};
+
+TEST_F(BattleSimTest, ShortLevelsOfEveryKindArePlayedToTheirEnd)
+{
+    const struct {
+        int level;
+        const char* kind;
+        const char* result;  // null: either end
+    } levels[] = {
+        {1, "first", "win"}, {2, "second", "win"}, {60, "gate", "win"}, {28, "timed", "win"}, {22, "two-path", nullptr},
+    };
+    for (const auto& l : levels) {
+        SCOPED_TRACE(std::string(l.kind) + " level " + std::to_string(l.level));
+        const Run run = tool("--level " + std::to_string(l.level) + " --seed 7");
+        ASSERT_TRUE(run.parsed) << run.out << run.err;
+        EXPECT_EQ(run.status, 0);
+        const SimResult& r = run.result;
+        EXPECT_EQ(r.level, l.level);
+        EXPECT_EQ(r.seed, 7u);
+        EXPECT_TRUE(r.finished()) << r.result;
+        if (l.result)
+            EXPECT_EQ(r.result, l.result);
+        const bool won = r.result == "win";
+        EXPECT_EQ(r.cup >= 1, won);
+        EXPECT_GE(r.cup, 0);
+        EXPECT_LE(r.cup, 3);
+        EXPECT_GE(r.parvelHp, won ? 1 : 0);
+        EXPECT_LE(r.parvelHp, 10);
+        EXPECT_GE(r.towersBuilt, 1);
+        EXPECT_GT(r.goldSpent, 0);
+        EXPECT_GT(r.kills, 0);
+        EXPECT_GE(r.missionsDone, 0);
+        EXPECT_LE(r.missionsDone, 3);
+        EXPECT_GT(r.frames, 0);
+        EXPECT_NEAR(r.simSeconds, r.frames / 60.0, 0.01);
+        EXPECT_GT(r.wallSeconds, 0.0);
+    }
+}
+
+TEST_F(BattleSimTest, WithoutAPlayerLevelOneIsLostAndItsReplayIsTheSameBattle)
+{
+    const Run none = tool("--level 1 --player none");
+    ASSERT_TRUE(none.parsed) << none.out << none.err;
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.result.result, "lose");
+    EXPECT_EQ(none.result.cup, 0);
+    EXPECT_EQ(none.result.parvelHp, 0);
+    EXPECT_EQ(none.result.towersBuilt, 0);
+    EXPECT_EQ(none.result.goldSpent, 0);
+
+    // The built-in player's log is a script that replays its battle.
+    const Run greedy = tool("--level 1 --seed 3 --log " + file("game.txt").string());
+    ASSERT_TRUE(greedy.parsed) << greedy.out << greedy.err;
+    const Run replay = tool("--level 1 --seed 3 --player " + file("game.txt").string());
+    ASSERT_TRUE(replay.parsed) << replay.out << replay.err;
+    for (const auto& [mine, theirs] : {std::pair{greedy.result.goldSpent, replay.result.goldSpent},
+                                      {greedy.result.towersBuilt, replay.result.towersBuilt},
+                                      {greedy.result.kills, replay.result.kills},
+                                      {greedy.result.parvelHp, replay.result.parvelHp}})
+        EXPECT_EQ(mine, theirs);
+    EXPECT_EQ(greedy.result.result, replay.result.result);
+    EXPECT_EQ(greedy.result.frames, replay.result.frames);
+}
+
+TEST_F(BattleSimTest, BadArgumentsAndDamagedMapsGetAClearError)
+{
+    // The generated resources with level 1's map cut short.
+    namespace fs = std::filesystem;
+    const fs::path real(KS_RESOURCE_DIR);
+    for (const fs::path& folder : {fs::path(), fs::path("Themes"), fs::path("Themes/Maps")}) {
+        fs::create_directories(file("broken") / folder);
+        for (const auto& item : fs::directory_iterator(real / folder)) {
+            const fs::path name = folder / item.path().filename();
+            if (name != "Themes" && name != "Themes/Maps" && name != "Themes/Maps/BG01.tmx")
+                fs::create_symlink(item.path(), file("broken") / name);
+        }
+    }
+    std::ofstream(file("broken/Themes/Maps/BG01.tmx")) << "<map width=\"3\"><objectgroup";
+    std::ofstream(file("bad-script.txt").string()) << "# a comment\n1.5 build 49 at 100,200\n2 explode\n";
+    const struct {
+        std::string arguments;
+        const char* message;
+    } cases[] = {
+        {"--level 0", "outside the table"},
+        {"--level 66", "outside the table"},
+        {"--level seven", "--level takes a level number"},
+        {"--level 1 --speed 9", "--speed takes"},
+        {"--level 1 --seed -4", "--seed takes"},
+        {"--level 1 --levels all", "either --level N or --levels all"},
+        {"--level 1 --shuffle 2", "unknown option --shuffle"},
+        {"--level 1 --player " + file("missing.txt").string(), "cannot read the script"},
+        {"--level 1 --player " + file("bad-script.txt").string(), "line 3: expected build KIND"},
+        {"--level 1 --resources " + file("broken").string(), "level 1 cannot be played"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Run run = tool(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST(BattleSimFormats, ResultLinesReadBackAndScriptsRejectWhatTheyCannotMean)
+{
+    SimResult r;
+    r.level = 12;
+    r.seed = 99;
+    r.result = "win";
+    r.cup = 2;
+    r.parvelHp = 7;
+    r.goldSpent = 4321;
+    r.towersBuilt = 9;
+    r.kills = 180;
+    r.missionsDone = 2;
+    r.simSeconds = 812.5;
+    r.wallSeconds = 1.25;
+    r.frames = 48750;
+    SimResult back;
+    ASSERT_TRUE(SimResult::fromJson(r.toJson(), back));
+    EXPECT_EQ(back.toJson(), r.toJson());
+    EXPECT_FALSE(SimResult::fromJson("{\"level\":1}", back));
+    EXPECT_FALSE(SimResult::fromJson("not json", back));
+
+    std::vector<ScriptPlayer::Action> actions;
+    std::string error;
+    ASSERT_TRUE(ScriptPlayer::parse("\n# game\n9 upgrade 35,140\n2.5 build 49 at 35,140\n30 sell 35,140\n40 prop 2\n",
+                                    actions, error))
+        << error;
+    ASSERT_EQ(actions.size(), 4u);
+    EXPECT_EQ(actions[0].verb, "build");  // in time order
+    EXPECT_EQ(actions[0].kind, 49);
+    EXPECT_FLOAT_EQ(actions[0].y, 140.0f);
+    EXPECT_EQ(actions[3].verb, "prop");
+    for (const char* bad : {"x build 49 at 1,2", "-1 sell 1,2", "3", "3 build 49 1,2", "3 build 49 at 1;2",
+                            "3 upgrade 1,2 now", "3 sell nan,2", "inf prop 1"}) {
+        EXPECT_FALSE(ScriptPlayer::parse(bad, actions, error)) << bad;
+        EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "BattleOps.h"
+
+#include "KSNumber.h"
+#include "base/KSArray.h"
+#include "battle/GameHUD.h"
+#include "battle/Tower.h"
+#include "battle/TutorialLayer.h"
+#include "data/DataModel.h"
+#include "defs/TowerDefine.h"
+#include "model/MapLevel.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace kestrel;
+
+std::vector<KSRect> BattleOps::freeSites() const
+{
+    std::vector<KSRect> sites;
+    GameHUD* hud = m_model->battleLayer ? m_model->battleLayer->hud : nullptr;
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->buildSites, item)
+    {
+        const KSRect rect = static_cast<KSNumber*>(item)->m_rect;
+        bool found = false;
+        if (hud)
+            hud->freeSiteAt(GameHUD::tileCentre(centre(rect)), found);
+        if (found)
+            sites.push_back(rect);
+    }
+    return sites;
+}
+
+std::vector<int> BattleOps::allowedKinds() const
+{
+    std::vector<int> kinds;
+    if (!m_model->levelRecord)
+        return kinds;
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->levelRecord->towerKinds, item)
+    kinds.push_back(static_cast<int>(static_cast<KSNumber*>(item)->m_fValue));
+    return kinds;
+}
+
+int BattleOps::gold() const { return m_model->getMoney(); }
+
+int BattleOps::buildPrice(int kind) const
+{
+    auto* define = dynamic_cast<TowerDefine*>(m_model->getDefine(kind));
+    return define ? define->getPrice(0) : -1;
+}
+
+KSPoint BattleOps::centre(const KSRect& site)
+{
+    return KSPoint(site.origin.x + site.size.width * 0.5f, site.origin.y + site.size.height * 0.5f);
+}
+
+Tower* BattleOps::towerAt(KSPoint at) const
+{
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->builtTowers, item)
+    {
+        auto* tower = static_cast<Tower*>(item);
+        const KSPoint p = tower->getPosition();
+        if (std::fabs(p.x - at.x) < 1.0f && std::fabs(p.y - at.y) < 1.0f)
+            return tower;
+    }
+    return nullptr;
+}
+
+bool BattleOps::build(int kind, KSPoint at, double seconds)
+{
+    GameHUD* hud = m_model->battleLayer ? m_model->battleLayer->hud : nullptr;
+    if (!hud)
+        return false;
+    const int before = gold();
+    const KSPoint middle = GameHUD::tileCentre(at);
+    // The random kind answers null and rolls its tower on the site.
+    Tower* tower = hud->buildTowerAt(middle, kind);
+    if (!tower && gold() == before)
+        return false;
+    m_goldSpent += before - gold();
+    ++m_towersBuilt;
+    char text[64];
+    std::snprintf(text, sizeof text, "build %d at %.0f,%.0f", kind, middle.x, middle.y);
+    note(seconds, text);
+    return true;
+}
+
+bool BattleOps::upgrade(Tower* tower, double seconds)
+{
+    TutorialLayer* layer = m_model->battleLayer;
+    const int before = gold();
+    if (!layer || !tower || !layer->upgradeTower(tower))
+        return false;
+    m_goldSpent += before - gold();
+    const KSPoint at = tower->getPosition();
+    char text[64];
+    std::snprintf(text, sizeof text, "upgrade %.0f,%.0f", at.x, at.y);
+    note(seconds, text);
+    return true;
+}
+
+bool BattleOps::sell(Tower* tower, double seconds)
+{
+    TutorialLayer* layer = m_model->battleLayer;
+    if (!layer || !tower)
+        return false;
+    const KSPoint at = tower->getPosition();
+    if (layer->sellTower(tower) < 0)
+        return false;
+    char text[64];
+    std::snprintf(text, sizeof text, "sell %.0f,%.0f", at.x, at.y);
+    note(seconds, text);
+    return true;
+}
+
+void BattleOps::designate(Goods* target)
+{
+    GameHUD* hud = m_model->battleLayer ? m_model->battleLayer->hud : nullptr;
+    Goods* old = m_model->playerTarget;
+    if (!hud || old == target)
+        return;
+    // Designating the designated object again releases it.
+    hud->designateTarget(target ? target : old);
+}
+
+bool BattleOps::prop(int, double)
+{
+    // The prop bar is not part of the battle yet.
+    return false;
+}
+
+void BattleOps::note(double seconds, const std::string& action)
+{
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f ", seconds);
+    m_log.push_back(time + action);
+}

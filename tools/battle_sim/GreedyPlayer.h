@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Player.h"
+
+#include "base/KSPoint.h"
+
+#include <vector>
+
+class DataModel;
+class Tower;
+
+// The built-in player: spends its gold on whichever build or upgrade adds
+// the most damage per second over the path per gold piece, on the sites that
+// see most of the path. Uses no props.
+class GreedyPlayer : public Player {
+public:
+    explicit GreedyPlayer(DataModel* model);
+    void act(BattleOps& ops, double seconds) override;
+
+private:
+    // Length of path within the radius of a point, in sample steps.
+    int pathCovered(kestrel::KSPoint at, float radius) const;
+    // Damage per second of a kind at a level, zero for a kind without one.
+    double damageRate(int kind, int level) const;
+    double value(int kind, int level, kestrel::KSPoint at) const;
+    // Between waves the towers shoot at the gate, else at the nearest
+    // obstacle that hides a tower; while monsters walk, at monsters.
+    void chooseTarget(BattleOps& ops) const;
+
+    DataModel* m_model;
+    std::vector<kestrel::KSPoint> m_path;
+};

@@ -1,0 +1,133 @@
+#include "LevelFanOut.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Child {
+    int level;
+    int output;
+    std::string text;
+};
+
+pid_t start(const std::string& program, const std::vector<std::string>& shared, int level, int& output)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    std::vector<std::string> args = {program, "--level", std::to_string(level)};
+    args.insert(args.end(), shared.begin(), shared.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (pid < 0) {
+        close(pipeEnds[0]);
+        return -1;
+    }
+    output = pipeEnds[0];
+    return pid;
+}
+
+SimResult finish(int level, const std::string& text, int status)
+{
+    SimResult result;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (SimResult::fromJson(text.substr(start, end - start), result))
+            return result;
+        start = end + 1;
+    }
+    result.level = level;
+    result.result = "error";
+    result.error = "no result (exit status " + std::to_string(status) + ")";
+    return result;
+}
+
+} // namespace
+
+std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::vector<std::string>& shared,
+                                        int firstLevel, int lastLevel, int jobs)
+{
+    std::map<int, SimResult> results;
+    std::map<pid_t, Child> running;
+    int next = firstLevel;
+    while (next <= lastLevel || !running.empty()) {
+        while (next <= lastLevel && static_cast<int>(running.size()) < std::max(1, jobs)) {
+            int output = -1;
+            const pid_t pid = start(program, shared, next, output);
+            if (pid < 0) {
+                SimResult failed;
+                failed.level = next;
+                failed.error = "could not start " + program;
+                results[next] = failed;
+            } else {
+                running[pid] = Child{next, output, ""};
+            }
+            ++next;
+        }
+        if (running.empty())
+            continue;
+        // Each child prints one short line, which its pipe holds until read.
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, 0);
+        auto it = running.find(done);
+        if (it == running.end())
+            continue;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(it->second.output, buffer, sizeof buffer)) > 0)
+            it->second.text.append(buffer, static_cast<size_t>(got));
+        close(it->second.output);
+        results[it->second.level] = finish(it->second.level, it->second.text, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        running.erase(it);
+    }
+    std::vector<SimResult> ordered;
+    for (auto& [level, result] : results)
+        ordered.push_back(result);
+    return ordered;
+}
+
+std::string LevelFanOut::table(const std::vector<SimResult>& results)
+{
+    std::string out = "level  result      cup  hp  gold spent  towers  kills  missions  alive  sim s    wall s   speed\n";
+    int wins = 0;
+    double sim = 0.0;
+    double wall = 0.0;
+    for (const SimResult& r : results) {
+        char line[256];
+        const double speed = r.wallSeconds > 0.0 ? r.simSeconds / r.wallSeconds : 0.0;
+        std::snprintf(line, sizeof line, "%5d  %-10s  %3d  %2d  %10d  %6d  %5d  %8d  %5d  %7.1f  %7.2f  %5.0fx%s%s\n",
+                      r.level, r.result.c_str(), r.cup, r.parvelHp, r.goldSpent, r.towersBuilt, r.kills,
+                      r.missionsDone, r.mostAlive, r.simSeconds, r.wallSeconds, speed, r.error.empty() ? "" : "  ",
+                      r.error.c_str());
+        out += line;
+        wins += r.result == "win" ? 1 : 0;
+        sim += r.simSeconds;
+        wall += r.wallSeconds;
+    }
+    char total[160];
+    std::snprintf(total, sizeof total, "won %d of %zu; %.0f battle seconds in %.1f wall seconds of the players\n", wins,
+                  results.size(), sim, wall);
+    return out + total;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "SimResult.h"
+
+#include <string>
+#include <vector>
+
+// Runs one process per level, at most `jobs` at a time, each the same
+// program with "--level N" and the shared arguments, and collects the JSON
+// line each prints. A process that prints none gives an error result.
+class LevelFanOut {
+public:
+    static std::vector<SimResult> run(const std::string& program, const std::vector<std::string>& shared,
+                                      int firstLevel, int lastLevel, int jobs);
+    static std::string table(const std::vector<SimResult>& results);
+};

@@ -1,0 +1,93 @@
+#include "SimResult.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+            out += c;
+    }
+    return out + "\"";
+}
+
+// The text after "key": in a line this type wrote.
+bool field(const std::string& line, const char* key, std::string& value)
+{
+    const std::string name = std::string("\"") + key + "\":";
+    const size_t at = line.find(name);
+    if (at == std::string::npos)
+        return false;
+    size_t start = at + name.size();
+    size_t end = start;
+    if (start < line.size() && line[start] == '"') {
+        end = line.find('"', start + 1);
+        if (end == std::string::npos)
+            return false;
+        value = line.substr(start + 1, end - start - 1);
+        return true;
+    }
+    end = line.find_first_of(",}", start);
+    if (end == std::string::npos || end == start)
+        return false;
+    value = line.substr(start, end - start);
+    return true;
+}
+
+} // namespace
+
+std::string SimResult::toJson() const
+{
+    char numbers[512];
+    std::snprintf(numbers, sizeof numbers,
+                  "\"cup\":%d,\"parvel_hp\":%d,\"gold_spent\":%d,\"towers_built\":%d,\"kills\":%d,"
+                  "\"missions_done\":%d,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f,\"frames\":%ld,\"most_alive\":%d",
+                  cup, parvelHp, goldSpent, towersBuilt, kills, missionsDone, simSeconds, wallSeconds, frames, mostAlive);
+    std::string line = "{\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) +
+                       ",\"result\":" + quoted(result) + "," + numbers;
+    if (!error.empty())
+        line += ",\"error\":" + quoted(error);
+    return line + "}";
+}
+
+bool SimResult::fromJson(const std::string& line, SimResult& out)
+{
+    std::string v;
+    SimResult r;
+    auto number = [&](const char* key, double& to) {
+        if (!field(line, key, v))
+            return false;
+        char* end = nullptr;
+        to = std::strtod(v.c_str(), &end);
+        return end && *end == '\0';
+    };
+    double level, seed, cup, hp, gold, towers, kills, missions, sim, wall, frames;
+    if (!number("level", level) || !number("seed", seed) || !field(line, "result", r.result) || !number("cup", cup) ||
+        !number("parvel_hp", hp) || !number("gold_spent", gold) || !number("towers_built", towers) ||
+        !number("kills", kills) || !number("missions_done", missions) || !number("sim_seconds", sim) ||
+        !number("wall_seconds", wall) || !number("frames", frames))
+        return false;
+    r.level = static_cast<int>(level);
+    r.seed = static_cast<unsigned>(seed);
+    r.cup = static_cast<int>(cup);
+    r.parvelHp = static_cast<int>(hp);
+    r.goldSpent = static_cast<int>(gold);
+    r.towersBuilt = static_cast<int>(towers);
+    r.kills = static_cast<int>(kills);
+    r.missionsDone = static_cast<int>(missions);
+    r.simSeconds = sim;
+    r.wallSeconds = wall;
+    r.frames = static_cast<long>(frames);
+    double alive = 0.0;
+    if (number("most_alive", alive))
+        r.mostAlive = static_cast<int>(alive);
+    field(line, "error", r.error);
+    out = r;
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// What one headless battle came to; one JSON line.
+struct SimResult {
+    int level = 0;
+    unsigned seed = 0;
+    // "win", "lose", "unfinished" (the frame cap came first) or "error".
+    std::string result = "error";
+    int cup = 0;
+    int parvelHp = 0;
+    int goldSpent = 0;
+    int towersBuilt = 0;
+    int kills = 0;
+    int missionsDone = 0;
+    double simSeconds = 0.0;
+    double wallSeconds = 0.0;
+    long frames = 0;
+    // The most monsters alive at once.
+    int mostAlive = 0;
+    std::string error;
+
+    bool finished() const { return result == "win" || result == "lose"; }
+    std::string toJson() const;
+    // False when the line is not one this type wrote.
+    static bool fromJson(const std::string& line, SimResult& out);
+};
