@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,7 +28,7 @@ namespace {
 
 // The level whose waves keep the most monsters alive at once (found with
 // battle_sim's built-in player; see the issue note).
-constexpr int kBusiestLevel = 42;
+constexpr int kBusiestLevel = 59;
 constexpr int kMeasuredFrames = 600;
 constexpr int kActEveryFrames = 6;
 constexpr long kFrameCap = 60L * 60 * 60 * 2;
@@ -38,6 +39,8 @@ struct Peak {
     int wave = 0;
     double battleSeconds = 0.0;
     double wallSeconds = 0.0;
+    // The whole headless run: setting up, loading and playing.
+    double cpuSeconds = 0.0;
 };
 
 double median(std::vector<double> values)
@@ -89,6 +92,10 @@ bool findPeak(const BattleSession::Options& options, int level, Peak& peak)
                 found.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             }
         }
+        rusage used{};
+        getrusage(RUSAGE_SELF, &used);
+        found.cpuSeconds = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                           static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
         const ssize_t wrote = write(ends[1], &found, sizeof found);
         _exit(wrote == static_cast<ssize_t>(sizeof found) ? 0 : 1);
     }
@@ -167,7 +174,9 @@ int main(int argc, char** argv)
                 *std::min_element(total.begin(), total.end()), median(total));
     std::printf("RSS at the peak: %.1f MB\n", static_cast<double>(rss) / 1024.0);
     std::printf("level load from a warm cache: %.2f ms, again %.2f ms\n", loadMs, loadAgainMs);
-    std::printf("headless play: %.0f battle seconds in %.2f wall seconds, %.0fx real time\n", peak.battleSeconds,
-                peak.wallSeconds, peak.wallSeconds > 0.0 ? peak.battleSeconds / peak.wallSeconds : 0.0);
+    std::printf("headless play: %.0f battle seconds; playing took %.2f wall seconds (%.0fx real time), the whole "
+                "run %.2f CPU seconds (%.0fx)\n",
+                peak.battleSeconds, peak.wallSeconds, peak.wallSeconds > 0.0 ? peak.battleSeconds / peak.wallSeconds : 0.0,
+                peak.cpuSeconds, peak.cpuSeconds > 0.0 ? peak.battleSeconds / peak.cpuSeconds : 0.0);
     return 0;
 }

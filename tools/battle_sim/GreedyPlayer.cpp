@@ -27,23 +27,42 @@ constexpr int kRandomRange = 200;
 
 GreedyPlayer::GreedyPlayer(DataModel* model) : m_model(model)
 {
-    for (KSArray* path : {model->pathPoints1, model->pathPoints2}) {
-        for (uint32_t i = 1; path && i < path->count(); ++i) {
-            const KSPoint a = static_cast<KSNumber*>(path->objectAtIndex(i - 1))->m_point;
-            const KSPoint b = static_cast<KSNumber*>(path->objectAtIndex(i))->m_point;
+    KSArray* paths[] = {model->pathPoints1, model->pathPoints2};
+    for (int p = 0; p < 2; ++p) {
+        for (uint32_t i = 1; paths[p] && i < paths[p]->count(); ++i) {
+            const KSPoint a = static_cast<KSNumber*>(paths[p]->objectAtIndex(i - 1))->m_point;
+            const KSPoint b = static_cast<KSNumber*>(paths[p]->objectAtIndex(i))->m_point;
             const int steps = std::max(1, static_cast<int>(kspDistance(a, b) / kSampleStep));
             for (int s = 0; s < steps; ++s)
-                m_path.push_back(a + (b - a) * (static_cast<float>(s) / static_cast<float>(steps)));
+                m_paths[p].push_back(a + (b - a) * (static_cast<float>(s) / static_cast<float>(steps)));
         }
     }
 }
 
-int GreedyPlayer::pathCovered(KSPoint at, float radius) const
+int GreedyPlayer::pathCovered(int path, KSPoint at, float radius) const
 {
     int covered = 0;
-    for (const KSPoint& p : m_path)
+    for (const KSPoint& p : m_paths[path])
         covered += kspDistance(p, at) <= radius ? 1 : 0;
     return covered;
+}
+
+void GreedyPlayer::weighPaths()
+{
+    double guarded[2] = {0.0, 0.0};
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->builtTowers, item)
+    {
+        auto* tower = static_cast<Tower*>(item);
+        const double rate = damageRate(tower->getKind(), tower->level);
+        const float radius = static_cast<float>(tower->define ? tower->define->getRange(tower->level) : 0) * kRangeToRadius;
+        for (int p = 0; p < 2; ++p)
+            guarded[p] += rate * pathCovered(p, tower->getPosition(), radius);
+    }
+    const int paths = m_paths[1].empty() ? 1 : 2;
+    const double total = guarded[0] + guarded[1];
+    for (int p = 0; p < 2; ++p)
+        m_weights[p] = (1.0 + total) / (1.0 + guarded[p] * paths);
 }
 
 double GreedyPlayer::damageRate(int kind, int level) const
@@ -68,7 +87,10 @@ double GreedyPlayer::value(int kind, int level, KSPoint at) const
     auto* define = dynamic_cast<TowerDefine*>(m_model->getDefine(kind));
     const int range = kind == kRandomKind ? kRandomRange : define ? define->getRange(level) : 0;
     const float radius = static_cast<float>(range) * kRangeToRadius;
-    return damageRate(kind, level) * pathCovered(at, radius);
+    double covered = 0.0;
+    for (int p = 0; p < 2; ++p)
+        covered += m_weights[p] * pathCovered(p, at, radius);
+    return damageRate(kind, level) * covered;
 }
 
 void GreedyPlayer::chooseTarget(BattleOps& ops) const
@@ -108,6 +130,7 @@ void GreedyPlayer::chooseTarget(BattleOps& ops) const
 void GreedyPlayer::act(BattleOps& ops, double seconds)
 {
     chooseTarget(ops);
+    weighPaths();
     // One action a call, as a hand taps: the best value per gold piece,
     // taken when affordable, else saved for.
     double best = 0.0;

@@ -18,15 +18,19 @@ public:
     void act(BattleOps& ops, double seconds) override;
 
 private:
-    // Length of path within the radius of a point, in sample steps.
-    int pathCovered(kestrel::KSPoint at, float radius) const;
+    // Length of a path within the radius of a point, in sample steps.
+    int pathCovered(int path, kestrel::KSPoint at, float radius) const;
     // Damage per second of a kind at a level, zero for a kind without one.
     double damageRate(int kind, int level) const;
+    // Damage per second over each path, the paths the towers guard least
+    // weighing most.
     double value(int kind, int level, kestrel::KSPoint at) const;
+    void weighPaths();
     // Between waves the towers shoot at the gate, else at the nearest
     // obstacle that hides a tower; while monsters walk, at monsters.
     void chooseTarget(BattleOps& ops) const;
 
     DataModel* m_model;
-    std::vector<kestrel::KSPoint> m_path;
+    std::vector<kestrel::KSPoint> m_paths[2];
+    double m_weights[2] = {1.0, 1.0};
 };

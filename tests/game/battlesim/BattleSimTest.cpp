@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Run {
+struct ToolRun {
     int status = -1;
     std::string out;
     std::string err;
@@ -21,9 +21,9 @@ struct Run {
 };
 
 // The tool with these arguments; its standard output and error apart.
-Run runTool(const std::string& arguments, const std::string& errFile)
+ToolRun runTool(const std::string& arguments, const std::string& errFile)
 {
-    Run run;
+    ToolRun run;
     const std::string command = std::string(BATTLE_SIM_TOOL) + " --resources " + KS_RESOURCE_DIR + " " + arguments +
                                 " 2>" + errFile;
     std::FILE* pipe = popen(command.c_str(), "r");
@@ -43,7 +43,7 @@ Run runTool(const std::string& arguments, const std::string& errFile)
 
 class BattleSimTest : public ::testing::Test {
 protected:
-    Run tool(const std::string& arguments) { return runTool(arguments, m_dir.file("stderr.txt")); }
+    ToolRun tool(const std::string& arguments) { return runTool(arguments, m_dir.file("stderr.txt")); }
     std::filesystem::path file(const std::string& name) const { return m_dir.file(name); }
     KsTempDir m_dir;
 };
@@ -59,15 +59,16 @@ TEST_F(BattleSimTest, ShortLevelsOfEveryKindArePlayedToTheirEnd)
     };
     for (const auto& l : levels) {
         SCOPED_TRACE(std::string(l.kind) + " level " + std::to_string(l.level));
-        const Run run = tool("--level " + std::to_string(l.level) + " --seed 7");
+        const ToolRun run = tool("--level " + std::to_string(l.level) + " --seed 7");
         ASSERT_TRUE(run.parsed) << run.out << run.err;
         EXPECT_EQ(run.status, 0);
         const SimResult& r = run.result;
         EXPECT_EQ(r.level, l.level);
         EXPECT_EQ(r.seed, 7u);
         EXPECT_TRUE(r.finished()) << r.result;
-        if (l.result)
+        if (l.result) {
             EXPECT_EQ(r.result, l.result);
+        }
         const bool won = r.result == "win";
         EXPECT_EQ(r.cup >= 1, won);
         EXPECT_GE(r.cup, 0);
@@ -87,7 +88,7 @@ TEST_F(BattleSimTest, ShortLevelsOfEveryKindArePlayedToTheirEnd)
 
 TEST_F(BattleSimTest, WithoutAPlayerLevelOneIsLostAndItsReplayIsTheSameBattle)
 {
-    const Run none = tool("--level 1 --player none");
+    const ToolRun none = tool("--level 1 --player none");
     ASSERT_TRUE(none.parsed) << none.out << none.err;
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.result.result, "lose");
@@ -97,9 +98,9 @@ TEST_F(BattleSimTest, WithoutAPlayerLevelOneIsLostAndItsReplayIsTheSameBattle)
     EXPECT_EQ(none.result.goldSpent, 0);
 
     // The built-in player's log is a script that replays its battle.
-    const Run greedy = tool("--level 1 --seed 3 --log " + file("game.txt").string());
+    const ToolRun greedy = tool("--level 1 --seed 3 --log " + file("game.txt").string());
     ASSERT_TRUE(greedy.parsed) << greedy.out << greedy.err;
-    const Run replay = tool("--level 1 --seed 3 --player " + file("game.txt").string());
+    const ToolRun replay = tool("--level 1 --seed 3 --player " + file("game.txt").string());
     ASSERT_TRUE(replay.parsed) << replay.out << replay.err;
     for (const auto& [mine, theirs] : {std::pair{greedy.result.goldSpent, replay.result.goldSpent},
                                       {greedy.result.towersBuilt, replay.result.towersBuilt},
@@ -142,7 +143,7 @@ TEST_F(BattleSimTest, BadArgumentsAndDamagedMapsGetAClearError)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const Run run = tool(c.arguments);
+        const ToolRun run = tool(c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
