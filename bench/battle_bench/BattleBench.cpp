@@ -39,9 +39,19 @@ struct Peak {
     int wave = 0;
     double battleSeconds = 0.0;
     double wallSeconds = 0.0;
-    // The whole headless run: setting up, loading and playing.
+    // The whole headless run (setting up, loading and playing), and the
+    // playing alone.
     double cpuSeconds = 0.0;
+    double playCpuSeconds = 0.0;
 };
+
+double processCpuSeconds()
+{
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    return static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+           static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
+}
 
 double median(std::vector<double> values)
 {
@@ -77,6 +87,7 @@ bool findPeak(const BattleSession::Options& options, int level, Peak& peak)
                 GreedyPlayer player(battle.model());
                 BattleOps ops(battle.model());
                 const auto start = std::chrono::steady_clock::now();
+                const double cpuStart = processCpuSeconds();
                 while (!battle.over() && battle.frames() < kFrameCap) {
                     if (battle.frames() % kActEveryFrames == 0)
                         player.act(ops, battle.battleSeconds());
@@ -90,12 +101,10 @@ bool findPeak(const BattleSession::Options& options, int level, Peak& peak)
                 }
                 found.battleSeconds = battle.battleSeconds();
                 found.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                found.playCpuSeconds = processCpuSeconds() - cpuStart;
             }
         }
-        rusage used{};
-        getrusage(RUSAGE_SELF, &used);
-        found.cpuSeconds = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
-                           static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) * 1e-6;
+        found.cpuSeconds = processCpuSeconds();
         const ssize_t wrote = write(ends[1], &found, sizeof found);
         _exit(wrote == static_cast<ssize_t>(sizeof found) ? 0 : 1);
     }
@@ -174,9 +183,10 @@ int main(int argc, char** argv)
                 *std::min_element(total.begin(), total.end()), median(total));
     std::printf("RSS at the peak: %.1f MB\n", static_cast<double>(rss) / 1024.0);
     std::printf("level load from a warm cache: %.2f ms, again %.2f ms\n", loadMs, loadAgainMs);
-    std::printf("headless play: %.0f battle seconds; playing took %.2f wall seconds (%.0fx real time), the whole "
-                "run %.2f CPU seconds (%.0fx)\n",
-                peak.battleSeconds, peak.wallSeconds, peak.wallSeconds > 0.0 ? peak.battleSeconds / peak.wallSeconds : 0.0,
-                peak.cpuSeconds, peak.cpuSeconds > 0.0 ? peak.battleSeconds / peak.cpuSeconds : 0.0);
+    auto times = [&](double seconds) { return seconds > 0.0 ? peak.battleSeconds / seconds : 0.0; };
+    std::printf("headless play: %.0f battle seconds; playing %.2f wall seconds (%.0fx real time), %.2f CPU seconds "
+                "(%.0fx); the whole run with setting up and loading %.2f CPU seconds (%.0fx)\n",
+                peak.battleSeconds, peak.wallSeconds, times(peak.wallSeconds), peak.playCpuSeconds,
+                times(peak.playCpuSeconds), peak.cpuSeconds, times(peak.cpuSeconds));
     return 0;
 }

@@ -110,24 +110,27 @@ std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::v
 
 std::string LevelFanOut::table(const std::vector<SimResult>& results)
 {
-    std::string out = "level  result      cup  hp  gold spent  towers  kills  missions  alive  sim s    wall s   speed\n";
+    std::string out = "level  result      cup  hp  gold spent  towers  kills  missions  alive  sim s    wall s   play s   speed\n";
     int wins = 0;
     double sim = 0.0;
     double wall = 0.0;
+    double play = 0.0;
     for (const SimResult& r : results) {
         char line[256];
-        const double speed = r.wallSeconds > 0.0 ? r.simSeconds / r.wallSeconds : 0.0;
-        std::snprintf(line, sizeof line, "%5d  %-10s  %3d  %2d  %10d  %6d  %5d  %8d  %5d  %7.1f  %7.2f  %5.0fx%s%s\n",
+        const double speed = r.playSeconds > 0.0 ? r.simSeconds / r.playSeconds : 0.0;
+        std::snprintf(line, sizeof line, "%5d  %-10s  %3d  %2d  %10d  %6d  %5d  %8d  %5d  %7.1f  %7.2f  %7.2f  %5.0fx%s%s\n",
                       r.level, r.result.c_str(), r.cup, r.parvelHp, r.goldSpent, r.towersBuilt, r.kills,
-                      r.missionsDone, r.mostAlive, r.simSeconds, r.wallSeconds, speed, r.error.empty() ? "" : "  ",
+                      r.missionsDone, r.mostAlive, r.simSeconds, r.wallSeconds, r.playSeconds, speed, r.error.empty() ? "" : "  ",
                       r.error.c_str());
         out += line;
         wins += r.result == "win" ? 1 : 0;
         sim += r.simSeconds;
         wall += r.wallSeconds;
+        play += r.playSeconds;
     }
-    char total[160];
-    std::snprintf(total, sizeof total, "won %d of %zu; %.0f battle seconds in %.1f wall seconds of the players\n", wins,
-                  results.size(), sim, wall);
+    char total[200];
+    std::snprintf(total, sizeof total,
+                  "won %d of %zu; %.0f battle seconds, %.1f wall seconds of the processes, %.1f of them playing\n",
+                  wins, results.size(), sim, wall, play);
     return out + total;
 }

@@ -15,7 +15,9 @@ struct SimResult {
     int kills = 0;
     int missionsDone = 0;
     double simSeconds = 0.0;
+    // The whole run, and the battle's frames alone (no setting up or loading).
     double wallSeconds = 0.0;
+    double playSeconds = 0.0;
     long frames = 0;
     // The most monsters alive at once.
     int mostAlive = 0;

@@ -221,12 +221,14 @@ int playOne(const Options& o)
     }
     BattleOps ops(battle.model());
     const long maxFrames = static_cast<long>(o.maxSeconds / o.speed * kFramesPerSecond);
+    const auto playStart = std::chrono::steady_clock::now();
     while (!battle.over() && battle.frames() < maxFrames) {
         if (player && battle.frames() % kActEveryFrames == 0)
             player->act(ops, battle.battleSeconds());
         battle.frame();
         result.mostAlive = std::max(result.mostAlive, battle.model()->aliveCount);
     }
+    result.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
     DataModel* model = battle.model();
     const bool won = battle.won();
     result.result = !battle.over() ? "unfinished" : won ? "win" : "lose";

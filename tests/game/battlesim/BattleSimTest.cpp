@@ -82,7 +82,9 @@ TEST_F(BattleSimTest, ShortLevelsOfEveryKindArePlayedToTheirEnd)
         EXPECT_LE(r.missionsDone, 3);
         EXPECT_GT(r.frames, 0);
         EXPECT_NEAR(r.simSeconds, r.frames / 60.0, 0.01);
-        EXPECT_GT(r.wallSeconds, 0.0);
+        EXPECT_GT(r.playSeconds, 0.0);
+        EXPECT_GE(r.wallSeconds, r.playSeconds);
+        EXPECT_GE(r.mostAlive, 1);
     }
 }
 
@@ -163,6 +165,8 @@ TEST(BattleSimFormats, ResultLinesReadBackAndScriptsRejectWhatTheyCannotMean)
     r.missionsDone = 2;
     r.simSeconds = 812.5;
     r.wallSeconds = 1.25;
+    r.playSeconds = 0.75;
+    r.mostAlive = 31;
     r.frames = 48750;
     SimResult back;
     ASSERT_TRUE(SimResult::fromJson(r.toJson(), back));
