@@ -326,7 +326,20 @@ void LevelSel::tickRouteReveal(float)
         routeDirection = p1.y < p2.y ? 2 : 3;
     const bool horizontal = routeDirection <= 1;
     const float length = horizontal ? full.size.width : full.size.height;
-    const int visible = static_cast<int>(artFactor() * kRouteStepPoints * (routeStep + 1));
+    // The picture is centred on its page, not on the won level: the part
+    // between the picture's edge and that level's stage shows at once, so
+    // that the route visibly grows from the stage on the first tick.
+    const float f = artFactor();
+    const KSPoint anchor = routeAnchor(routeFrom);
+    float lead = 0;
+    switch (routeDirection) {
+    case 1: lead = p1.x * f - (anchor.x - full.size.width / 2); break;
+    case 0: lead = (anchor.x + full.size.width / 2) - p1.x * f; break;
+    case 2: lead = p1.y * f - (anchor.y - full.size.height / 2); break;
+    default: lead = (anchor.y + full.size.height / 2) - p1.y * f; break;
+    }
+    lead = lead < 0 ? 0 : lead;
+    const int visible = static_cast<int>(lead) + static_cast<int>(f * kRouteStepPoints * (routeStep + 1));
     ++routeStep;
     if (visible >= length) {
         finishRouteReveal();
@@ -356,7 +369,6 @@ void LevelSel::tickRouteReveal(float)
         break;
     }
     routeSprite->setTextureRect(cut, false, cut.size);
-    const KSPoint anchor = routeAnchor(routeFrom);
     routeSprite->setPosition(KSPoint(anchor.x + shift.x, anchor.y + shift.y));
 }
 

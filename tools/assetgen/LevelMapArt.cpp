@@ -6,6 +6,7 @@
 #include "TowerMotif.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -247,23 +248,29 @@ void paintPage(cairo_t* cr, const MapPlan& plan, double x0)
 void paintCloud(cairo_t* cr, double w, double h, int variant)
 {
     Lcg random(static_cast<uint32_t>(variant) * 53u + 3u);
-    // A bank of overlapping puffs, opaque in the middle and soft at the sides.
-    for (int layer = 0; layer < 2; ++layer) {
-        for (int i = 0; i < 26; ++i) {
-            const double cx = random.range(w * 0.15, w * 0.85);
-            const double cy = random.range(-20, h + 20);
-            const double r = random.range(90, 150) * (layer ? 0.8 : 1.0);
-            cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    // A bank of overlapping puffs: one outline around the whole bank, a
+    // shaded base and lighter puffs on top.
+    std::vector<std::array<double, 3>> puffs;
+    for (int i = 0; i < 30; ++i)
+        puffs.push_back({random.range(w * 0.2, w * 0.8), random.range(-20, h + 20), random.range(90, 140)});
+    auto bank = [&](double grow) {
+        for (const auto& p : puffs) {
             cairo_new_sub_path(cr);
+            cairo_arc(cr, p[0], p[1], p[2] + grow, 0, 2 * M_PI);
         }
-        DrawKit::setColor(cr, layer ? Rgb{1, 1, 1} : Rgb::hex(0xdfe8f2), 1.0);
-        cairo_fill_preserve(cr);
-        DrawKit::setColor(cr, Rgb::hex(0xb8c6d8), layer ? 0.0 : 1.0);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
+    };
+    bank(0);
+    DrawKit::setColor(cr, Rgb::hex(0x9fb2c8));
+    cairo_set_line_width(cr, 8);
+    cairo_stroke(cr);
+    bank(0);
+    DrawKit::setColor(cr, Rgb::hex(0xdfe8f2));
+    cairo_fill(cr);
+    for (const auto& p : puffs) {
+        DrawKit::ellipse(cr, p[0] - p[2] * 0.2, p[1] - p[2] * 0.2, p[2] * 0.7, p[2] * 0.7);
+        DrawKit::setColor(cr, Rgb{1, 1, 1}, 0.55);
+        cairo_fill(cr);
     }
-    for (int i = 0; i < 8; ++i)
-        DrawKit::glow(cr, random.range(w * 0.2, w * 0.8), random.range(0, h), 70, Rgb{1, 1, 1}, 0.8);
 }
 
 // Stage points: a round plate, by kind.

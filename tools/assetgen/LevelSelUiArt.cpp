@@ -356,12 +356,12 @@ void levelInfoSheet(SheetSpec& sheet)
                           {"stageinfo_stagenum_gate.png", "破门", 0xb58cf0},
                           {"stageinfo_stagenum_adv.png", "冒险", 0x5fc4f0}};
     for (const Kind& kind : kinds)
-        sheet.add(kind.name, 150, 150, [kind](cairo_t* cr, double w, double h) {
-            DrawKit::roundedRect(cr, 10, h - 50, w - 20, 44, 14);
+        sheet.add(kind.name, 150, 190, [kind](cairo_t* cr, double w, double h) {
+            DrawKit::roundedRect(cr, 14, h - 52, w - 28, 44, 14);
             DrawKit::paint(cr, Rgb::hex(kind.color), 3.5);
-            text(cr, kind.word, w / 2, h - 24, 24);
+            text(cr, kind.word, w / 2, h - 28, 24);
         });
-    sheet.add("stageinfo_stagenum_bg.png", 110, 110, [](cairo_t* cr, double w, double h) {
+    sheet.add("stageinfo_stagenum_bg.png", 126, 126, [](cairo_t* cr, double w, double h) {
         DrawKit::ellipse(cr, w / 2, h / 2, w * 0.46, h * 0.46);
         DrawKit::paint(cr, Rgb::hex(0x5a3a22), 4);
         text(cr, "关卡", w / 2, h * 0.74, 18, kCream);
@@ -371,7 +371,7 @@ void levelInfoSheet(SheetSpec& sheet)
     sheet.add("stageinfo_ins_gate.png", 480, 44,
               [](cairo_t* cr, double w, double h) { text(cr, "摧毁敌人的大门", w / 2, h / 2, 26, kCream); });
     sheet.add("stageinfo_ins_adv.png", 480, 44,
-              [](cairo_t* cr, double w, double h) { instruction(cr, w, h, "抵挡", "波怪物的进攻", -124, 54); });
+              [](cairo_t* cr, double w, double h) { instruction(cr, w, h, "抵挡", "波怪物的进攻", -124, 38); });
     sheet.add("stageinfo_title_mission.png", 260, 60,
               [](cairo_t* cr, double w, double h) { text(cr, "关卡任务", w / 2, h / 2, 40, Rgb::hex(0xfff2a0)); });
     sheet.add("stageinfo_mission_bg.png", 220, 270, [](cairo_t* cr, double w, double h) {

@@ -200,6 +200,19 @@ protected:
             frame(step);
     }
 
+    // The screen with every level opened, dragged to the map's right end.
+    LevelSel* enterAtRightEnd()
+    {
+        openLevels(65);
+        LevelSel* screen = enter();
+        if (!screen)
+            return nullptr;
+        for (int i = 0; i < 12; ++i)
+            drag(900, 300, 300, 4);
+        run(1.5);
+        return screen;
+    }
+
     // Marks levels 1..last won with a cup without touching the level counters.
     void giveCups(int first, int last, int cup)
     {

@@ -112,13 +112,8 @@ TEST_F(LevelSelMapTest, DraggingStopsAtBothEndsAndAsksEachEdgeAdOncePerDirection
 
 TEST_F(LevelSelMapTest, AtTheRightEndEveryStageAndEmptyPointTakesTapsSafely)
 {
-    openLevels(65);
-    user->setLastPlayedLevel(65, false);
-    LevelSel* screen = enter();
+    LevelSel* screen = enterAtRightEnd();
     ASSERT_NE(screen, nullptr);
-    for (int i = 0; i < 12; ++i)
-        drag(900, 300, 300, 4);
-    run(1.2);
     ASSERT_EQ(screen->getMapOffsetX(), 960 - LevelSel::kMapWidth);
     // Presses and taps all over the screen: no read past the last level.
     for (int x = 5; x < 960; x += 95)
