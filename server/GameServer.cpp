@@ -79,6 +79,7 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
             body.append(data, length);
             return body.size() <= kMaxBodyBytes;
         });
+        AccessLog::noteBodySize(body.size());
         if (!complete) {
             answer(response, GameService::refusal(GameErrorCode::BadBody));
             return;

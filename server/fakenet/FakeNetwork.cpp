@@ -459,8 +459,8 @@ void FakeNetwork::addSecondNetworkRoutes()
         response.set_redirect(redirect + "#access_token=" + token +
                               "&expires_in=" + std::to_string(kTokenLifeSeconds) +
                               "&openid=" + FakeNetworkText::openId(user->uid) + "&openkey=" + token.substr(3, 8) +
-                              "&refresh_token=&state=&name=" + FakeNetworkText::percentEncode(user->name) +
-                              "&nick=" + FakeNetworkText::percentEncode(user->name));
+                              "&refresh_token=&state=&name=" + httplib::detail::encode_query_param(user->name) +
+                              "&nick=" + httplib::detail::encode_query_param(user->name));
     });
     route("POST", "/api/t/add_pic", [this](const httplib::Request& request, httplib::Response& response) {
         std::string uid;

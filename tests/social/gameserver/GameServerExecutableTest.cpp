@@ -76,7 +76,9 @@ TEST(GameServerExecutableTest, ServesOnLoopbackUntilTerminated)
     EXPECT_EQ(reply->body, R"({"error_code":2})");
     // One access line per request, without the token.
     const std::string access = firstLine(child.output);
-    EXPECT_NE(access.find("127.0.0.1 GET /v1/do.php ac=getfuidsstatus 200 "), std::string::npos) << access;
+    EXPECT_NE(access.find("127.0.0.1 GET /v1/do.php?ac=getfuidsstatus&token=*&t=1 200 in=0B out=16B "),
+              std::string::npos)
+        << access;
     EXPECT_EQ(access.find(token), std::string::npos) << access;
     close(child.output);
 
