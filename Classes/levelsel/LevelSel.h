@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/NamedScreen.h"
 #include "screens/ShieldLayer.h"
 
 #include "base/KSPoint.h"
@@ -18,7 +19,7 @@ class KSSpriteFrame;
 // stage point per level joined by a route that grows as levels open, clouds
 // over the levels far ahead, theme trophies and the player's avatar; over it
 // the toolbars with the life stars, the lucky-wheel button and the prompts.
-class LevelSel : public ShieldLayer {
+class LevelSel : public ShieldLayer, public NamedScreen {
 public:
     static constexpr int kPageWidth = 960;
     static constexpr int kPageCount = 7;
@@ -49,6 +50,7 @@ public:
     static LevelSel* create();
 
     bool init() override;
+    const char* screenName() const override { return "level-select"; }
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     bool ksTouchBegan(kestrel::KSTouch* touch, kestrel::KSEvent* event) override;

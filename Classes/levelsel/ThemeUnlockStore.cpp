@@ -5,35 +5,14 @@
 #include "save/UsersData.h"
 #include "screens/CommonDlg.h"
 
-#include "base/KSObject.h"
-#include "core/KSDirector.h"
-#include "core/KSScheduler.h"
 #include "platform/KSLog.h"
+#include "platform/PlatformQueue.h"
 
 #include <utility>
 
 using namespace kestrel;
 
 namespace {
-
-// Delivers one answer on the next scheduler tick, never inside the call.
-class PendingAnswer : public KSObject {
-public:
-    explicit PendingAnswer(ThemeUnlockStore::Answer answer) : m_answer(std::move(answer)) {}
-
-    void deliver(float)
-    {
-        // Unscheduling may free this object: keep the answer aside first.
-        ThemeUnlockStore::Answer answer = std::move(m_answer);
-        KSDirector::sharedDirector()->getScheduler()->unscheduleSelector(schedule_selector(PendingAnswer::deliver),
-                                                                         this);
-        if (answer)
-            answer(true);
-    }
-
-private:
-    ThemeUnlockStore::Answer m_answer;
-};
 
 ThemeUnlockStore g_standard;
 ThemeUnlockStore* g_installed = nullptr;
@@ -53,11 +32,11 @@ void ThemeUnlockStore::setShared(ThemeUnlockStore* store)
 void ThemeUnlockStore::purchase(int product, Answer answer)
 {
     KSLog("store stand-in: product %d bought", product);
-    auto* pending = new PendingAnswer(std::move(answer));
-    KSDirector::sharedDirector()->getScheduler()->scheduleSelector(schedule_selector(PendingAnswer::deliver), pending,
-                                                                  0.0f, false);
-    // The scheduler holds it until it is unscheduled.
-    pending->release();
+    // Answered later on the main thread, never inside the call.
+    PlatformQueue::shared()->post(0.0, [answer = std::move(answer)] {
+        if (answer)
+            answer(true);
+    });
 }
 
 void ThemeUnlockStore::grantNextLevel(int level)

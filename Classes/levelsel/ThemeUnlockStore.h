@@ -4,7 +4,7 @@
 
 // The store as the theme lock sees it: one purchase of a product, answered
 // later on the main thread with success or failure. The standard store is a
-// local stand-in that grants every purchase on the next frame; tests install
+// local stand-in that grants every purchase through the platform queue; tests install
 // their own.
 class ThemeUnlockStore {
 public:
