@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "shell/GameShell.h"
 #include "DemoScene.h"
 #include "DemoTapLayer.h"
 #include "UiDemoLayer.h"
@@ -38,6 +39,8 @@ struct Options {
     std::string screenshot;
     std::string resources;
     std::string dataDir;
+    // Addresses handed to the game after launch, as another program would.
+    std::vector<std::string> urls;
     int width = kWindowWidth;
     int height = kWindowHeight;
 };
@@ -61,10 +64,11 @@ bool parseSize(const char* text, int& width, int& height)
 void printUsage()
 {
     std::printf("usage: vantorel [--game | --demo] [--headless] [--frames N] [--screenshot FILE.png] "
-                "[--script FILE] [--size WxH] [--resources DIR] [--data-dir DIR]\n"
+                "[--script FILE] [--size WxH] [--resources DIR] [--data-dir DIR] [--url URL]...\n"
                 "  --game    the game (the default)\n"
                 "  --demo    the engine demo scenes\n"
-                "  --script  plays a screen script headless; exits 1 with the line of a failing command\n");
+                "  --script  plays a screen script headless; exits 1 with the line of a failing command\n"
+                "  --url     an address handed to the game once it runs, as another program opens it\n");
 }
 
 // Returns false (after printing why) for arguments it does not understand.
@@ -101,6 +105,8 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly)
             options.headless = true;
         } else if (std::strcmp(arg, "--resources") == 0 && hasValue) {
             options.resources = argv[++i];
+        } else if (std::strcmp(arg, "--url") == 0 && hasValue) {
+            options.urls.push_back(argv[++i]);
         } else if (std::strcmp(arg, "--data-dir") == 0 && hasValue) {
             options.dataDir = argv[++i];
         } else {
@@ -118,6 +124,8 @@ public:
     virtual void run() = 0;
     // Before the director ends.
     virtual void finish() {}
+    // Receives the window's life-cycle events; null: the engine's defaults.
+    virtual KSLifecycleDelegate* lifecycle() { return nullptr; }
 };
 
 // Installs the view and runs the demo scene.
@@ -178,17 +186,19 @@ private:
 
 class GameProgram : public ShellProgram {
 public:
-    explicit GameProgram(KSDirectorView* view) : m_app(view) {}
-    void run() override { m_app.run(); }
+    GameProgram(KSDirectorView* view, const Options& options) : m_shell(view, !options.headless, options.urls) {}
+    void run() override { m_shell.run(); }
+    void finish() override { m_shell.finish(); }
+    KSLifecycleDelegate* lifecycle() override { return &m_shell.controller(); }
 
 private:
-    AppDelegate m_app;
+    GameShell m_shell;
 };
 
 std::unique_ptr<ShellProgram> makeProgram(const Options& options, KSDirectorView* view)
 {
     if (options.program == Program::Game)
-        return std::make_unique<GameProgram>(view);
+        return std::make_unique<GameProgram>(view, options);
     return std::make_unique<DemoProgram>(view);
 }
 
@@ -197,14 +207,27 @@ std::unique_ptr<ShellProgram> makeProgram(const Options& options, KSDirectorView
 class ShellLifecycle : public KSLifecycleDelegate {
 public:
     explicit ShellLifecycle(ShellProgram& program) : m_program(program) {}
+    void applicationWillResignActive() override { target().applicationWillResignActive(); }
+    void applicationDidBecomeActive() override { target().applicationDidBecomeActive(); }
+    void applicationDidEnterBackground() override { target().applicationDidEnterBackground(); }
+    void applicationWillEnterForeground() override { target().applicationWillEnterForeground(); }
     void applicationWillTerminate() override
     {
+        if (KSLifecycleDelegate* own = m_program.lifecycle())
+            own->applicationWillTerminate();
         m_program.finish();
         KSLifecycleDelegate::applicationWillTerminate();
     }
 
 private:
+    KSLifecycleDelegate& target()
+    {
+        KSLifecycleDelegate* own = m_program.lifecycle();
+        return own ? *own : m_engineDefaults;
+    }
+
     ShellProgram& m_program;
+    KSLifecycleDelegate m_engineDefaults;
 };
 
 bool saveScreenshot(const KSGLSurface* surface, const std::string& path)
