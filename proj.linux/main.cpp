@@ -26,6 +26,7 @@ namespace {
 constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 640;
 constexpr int kMaxWindowSide = 8192;
+constexpr long kLevelCount = 65;
 
 enum class Program { Game, Demo };
 
@@ -43,6 +44,8 @@ struct Options {
     std::vector<std::string> urls;
     int width = kWindowWidth;
     int height = kWindowHeight;
+    // A battle to open at once; 0 for the normal start.
+    int level = 0;
 };
 
 // "WxH" with both sides in 1..kMaxWindowSide.
@@ -64,9 +67,10 @@ bool parseSize(const char* text, int& width, int& height)
 void printUsage()
 {
     std::printf("usage: vantorel [--game | --demo] [--headless] [--frames N] [--screenshot FILE.png] "
-                "[--script FILE] [--size WxH] [--resources DIR] [--data-dir DIR] [--url URL]...\n"
+                "[--script FILE] [--size WxH] [--resources DIR] [--data-dir DIR] [--level N] [--url URL]...\n"
                 "  --game    the game (the default)\n"
                 "  --demo    the engine demo scenes\n"
+                "  --level N the game, straight into the battle of level N (1..65)\n"
                 "  --script  plays a screen script headless; exits 1 with the line of a failing command\n"
                 "  --url     an address handed to the game once it runs, as another program opens it\n");
 }
@@ -93,6 +97,15 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly)
                 std::fprintf(stderr, "vantorel: --frames needs a count of 0 or more\n");
                 return false;
             }
+        } else if (std::strcmp(arg, "--level") == 0 && hasValue) {
+            char* end = nullptr;
+            const long level = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || level < 1 || level > kLevelCount) {
+                std::fprintf(stderr, "vantorel: --level needs a level number from 1 to %ld\n", kLevelCount);
+                return false;
+            }
+            options.level = static_cast<int>(level);
+            options.program = Program::Game;
         } else if (std::strcmp(arg, "--size") == 0 && hasValue) {
             if (!parseSize(argv[++i], options.width, options.height)) {
                 std::fprintf(stderr, "vantorel: --size needs WIDTHxHEIGHT, e.g. 1136x640\n");
@@ -186,7 +199,10 @@ private:
 
 class GameProgram : public ShellProgram {
 public:
-    GameProgram(KSDirectorView* view, const Options& options) : m_shell(view, !options.headless, options.urls) {}
+    GameProgram(KSDirectorView* view, const Options& options) : m_shell(view, !options.headless, options.urls)
+    {
+        m_shell.app().startLevel = options.level;
+    }
     void run() override { m_shell.run(); }
     void finish() override { m_shell.finish(); }
     KSLifecycleDelegate* lifecycle() override { return &m_shell.controller(); }

@@ -28,6 +28,7 @@ public:
     // Before the director ends: the drawn views go.
     void finish();
     AppController& controller() { return *m_controller; }
+    AppDelegate& app() { return m_app; }
 
 private:
     AppDelegate m_app;
