@@ -4,6 +4,7 @@
 #include "UiDemoLayer.h"
 #include "DemoTextureLayer.h"
 #include "kestrel.h"
+#include "script/ScriptPlayer.h"
 #include "platform/linux/KSEGLHeadlessSurface.h"
 #include "platform/linux/KSSDLEventPump.h"
 #include "platform/linux/KSSDLMainLoop.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace kestrel;
 
@@ -26,8 +28,10 @@ constexpr int kMaxWindowSide = 8192;
 enum class Program { Game, Demo };
 
 struct Options {
-    Program program = Program::Demo;
+    Program program = Program::Game;
     bool headless = false;
+    // A screen script to play headless; its end ends the run.
+    std::string script;
     // Frames to draw before stopping; -1 runs until the window closes.
     long frames = -1;
     std::string screenshot;
@@ -56,9 +60,10 @@ bool parseSize(const char* text, int& width, int& height)
 void printUsage()
 {
     std::printf("usage: vantorel [--game | --demo] [--headless] [--frames N] [--screenshot FILE.png] "
-                "[--size WxH] [--resources DIR] [--data-dir DIR]\n"
-                "  --game  the game (start-up and loading screen so far)\n"
-                "  --demo  the engine demo scenes (the default)\n");
+                "[--script FILE] [--size WxH] [--resources DIR] [--data-dir DIR]\n"
+                "  --game    the game (the default)\n"
+                "  --demo    the engine demo scenes\n"
+                "  --script  plays a screen script headless; exits 1 with the line of a failing command\n");
 }
 
 // Returns false (after printing why) for arguments it does not understand.
@@ -90,6 +95,9 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly)
             }
         } else if (std::strcmp(arg, "--screenshot") == 0 && hasValue) {
             options.screenshot = argv[++i];
+        } else if (std::strcmp(arg, "--script") == 0 && hasValue) {
+            options.script = argv[++i];
+            options.headless = true;
         } else if (std::strcmp(arg, "--resources") == 0 && hasValue) {
             options.resources = argv[++i];
         } else if (std::strcmp(arg, "--data-dir") == 0 && hasValue) {
@@ -176,16 +184,9 @@ private:
     AppDelegate m_app;
 };
 
-// The game only when asked for: until its main menu exists the game shows
-// nothing past the loading screen, so the demo is the default.
-bool wantsGame(const Options& options)
-{
-    return options.program == Program::Game;
-}
-
 std::unique_ptr<ShellProgram> makeProgram(const Options& options, KSDirectorView* view)
 {
-    if (wantsGame(options))
+    if (options.program == Program::Game)
         return std::make_unique<GameProgram>(view);
     return std::make_unique<DemoProgram>(view);
 }
@@ -221,8 +222,36 @@ bool saveScreenshot(const KSGLSurface* surface, const std::string& path)
 
 // Frames are stepped by hand on a clock that advances one refresh at a
 // time, so a headless run is fast and repeatable.
+// One refresh of the 60 Hz clock.
+void refreshOnce(KSManualClock& clock)
+{
+    clock.advance(1.0 / KSDirectorCaller::kRefreshRate);
+    KSDirectorCaller::sharedDirectorCaller()->refresh();
+}
+
+// Plays the script; false (after printing the failing line) when a command fails.
+bool playScript(const Options& options, const std::vector<ScriptCommand>& commands, KSManualClock& clock,
+                const KSGLSurface* surface)
+{
+    ScriptPlayer player([&clock] { refreshOnce(clock); }, surface);
+    // The script starts on the first scene drawn.
+    player.frames(1);
+    if (player.run(commands))
+        return true;
+    std::fprintf(stderr, "vantorel: %s: %s\n", options.script.c_str(), player.error().c_str());
+    return false;
+}
+
 int runHeadless(const Options& options)
 {
+    std::vector<ScriptCommand> commands;
+    if (!options.script.empty()) {
+        std::string error;
+        if (!ScreenScript::parseFile(options.script, commands, error)) {
+            std::fprintf(stderr, "vantorel: %s: %s\n", options.script.c_str(), error.c_str());
+            return 2;
+        }
+    }
     std::unique_ptr<KSEGLHeadlessSurface> surface(KSEGLHeadlessSurface::create(options.width, options.height));
     KSDirectorView* view = nullptr;
     if (surface)
@@ -237,12 +266,15 @@ int runHeadless(const Options& options)
     std::unique_ptr<ShellProgram> program = makeProgram(options, view);
     program->run();
     KSDirector* director = KSDirector::sharedDirector();
-    const long frames = options.frames < 0 ? 120 : options.frames;
-    // A paused director draws every 15th refresh; the cap keeps a stuck run finite.
-    for (long refresh = 0; director->getTotalFrames() < static_cast<uint32_t>(frames) && refresh < frames * 15 + 15;
-         ++refresh) {
-        clock.advance(1.0 / KSDirectorCaller::kRefreshRate);
-        KSDirectorCaller::sharedDirectorCaller()->refresh();
+    bool ok = true;
+    if (!options.script.empty()) {
+        ok = playScript(options, commands, clock, surface.get());
+    } else {
+        const long frames = options.frames < 0 ? 120 : options.frames;
+        // A paused director draws every 15th refresh; the cap keeps a stuck run finite.
+        for (long refresh = 0;
+             director->getTotalFrames() < static_cast<uint32_t>(frames) && refresh < frames * 15 + 15; ++refresh)
+            refreshOnce(clock);
     }
     KSLog("director: %u frames drawn, last delta %.4f s", director->getTotalFrames(), director->getDeltaTime());
     const bool saved = saveScreenshot(surface.get(), options.screenshot);
@@ -253,7 +285,7 @@ int runHeadless(const Options& options)
     if (KSDirectorCaller::exists())
         KSDirectorCaller::destroy();
     KSTime::setClock(nullptr);
-    return saved ? 0 : 1;
+    return ok && saved ? 0 : 1;
 }
 
 // A desktop session names its display; without one a window library could

@@ -6,4 +6,5 @@ enum class GameErrorCode {
     BadGameToken = 2,  // game token malformed or unknown
     LoginRefused = 3,  // user id malformed or the network token is not that user's
     BadBody = 4,       // POST body outside the accepted form
+    NetworkBusy = 5,   // the token could not be checked now (network slow or down): log in again later
 };

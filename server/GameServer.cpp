@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include "AccessLog.h"
 #include "GameService.h"
 #include "GameStore.h"
 #include "TokenVerifier.h"
@@ -50,10 +51,12 @@ bool singleParam(const httplib::Request& request, const char* name, std::string&
 }  // namespace
 
 GameServer::GameServer(const std::string& databasePath, int ritSeconds,
-                       std::shared_ptr<TokenVerifier> verifier, const std::optional<TlsFiles>& tls)
+                       std::shared_ptr<TokenVerifier> verifier, const std::optional<TlsFiles>& tls,
+                       int64_t tokenLifeSeconds, GameService::Clock clock)
     : m_verifier(std::move(verifier)),
-      m_store(std::make_unique<GameStore>(databasePath)),
-      m_service(std::make_unique<GameService>(*m_store, *m_verifier, ritSeconds))
+      m_store(std::make_unique<GameStore>(databasePath, tokenLifeSeconds)),
+      m_service(std::make_unique<GameService>(*m_store, *m_verifier, ritSeconds, tokenLifeSeconds,
+                                              std::move(clock)))
 {
     if (tls) {
         m_http = std::make_unique<httplib::SSLServer>(tls->certificatePath.c_str(),
@@ -76,6 +79,7 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
             body.append(data, length);
             return body.size() <= kMaxBodyBytes;
         });
+        AccessLog::noteBodySize(body.size());
         if (!complete) {
             answer(response, GameService::refusal(GameErrorCode::BadBody));
             return;
@@ -96,32 +100,18 @@ GameServer::~GameServer()
 
 bool GameServer::start(const std::string& host, int port)
 {
-    if (port == 0) {
-        m_port = m_http->bind_to_any_port(host);
-        if (m_port < 0)
-            return false;
-    } else {
-        if (!m_http->bind_to_port(host, port))
-            return false;
-        m_port = port;
-    }
-    m_listenEnded = false;
-    m_thread = std::thread([this] {
-        m_http->listen_after_bind();
-        m_listenEnded = true;
-    });
-    // A stop() that came before the loop started would be lost.
-    while (!m_http->is_running() && !m_listenEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
+    return m_thread.start(*m_http, host, port);
 }
 
 void GameServer::stop()
 {
-    if (m_thread.joinable()) {
-        m_http->stop();
-        m_thread.join();
-    }
+    m_thread.stop();
+}
+
+void GameServer::setAccessLog(std::function<void(const std::string&)> sink)
+{
+    m_accessLog = std::make_unique<AccessLog>(std::move(sink));
+    m_accessLog->attach(*m_http);
 }
 
 void GameServer::failNextRequests(int count)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "GameService.h"
+#include "HttpServerThread.h"
 #include "TlsFiles.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace httplib {
 class Server;
@@ -14,7 +16,7 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-class GameService;
+class AccessLog;
 class GameStore;
 class TokenVerifier;
 
@@ -25,9 +27,12 @@ class GameServer {
 public:
     // Opens (or creates) the database; throws TransientError when it cannot,
     // and std::runtime_error when the TLS files cannot be loaded.
+    // Game tokens expire `tokenLifeSeconds` after their login, by `clock`.
     GameServer(const std::string& databasePath, int ritSeconds,
                std::shared_ptr<TokenVerifier> verifier,
-               const std::optional<TlsFiles>& tls = std::nullopt);
+               const std::optional<TlsFiles>& tls = std::nullopt,
+               int64_t tokenLifeSeconds = GameService::kDefaultTokenLifeSeconds,
+               GameService::Clock clock = {});
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
@@ -35,8 +40,11 @@ public:
     // Binds and serves on a background thread; port 0 picks a free port.
     // False when the address cannot be bound.
     bool start(const std::string& host, int port);
-    int port() const { return m_port; }
+    int port() const { return m_thread.port(); }
     void stop();
+
+    // One access line per request goes to the sink (see AccessLog). Before start().
+    void setAccessLog(std::function<void(const std::string&)> sink);
 
     // Fault injection for tests: the next `count` requests fail as transient
     // internal errors before touching any state.
@@ -52,8 +60,7 @@ private:
     std::unique_ptr<GameStore> m_store;
     std::unique_ptr<GameService> m_service;
     std::unique_ptr<httplib::Server> m_http;
-    std::thread m_thread;
+    std::unique_ptr<AccessLog> m_accessLog;
+    HttpServerThread m_thread;  // last: stopped before the members it serves go
     std::atomic<int> m_faultsToInject{0};
-    std::atomic<bool> m_listenEnded{false};
-    int m_port = 0;
 };

@@ -1,68 +1,77 @@
 #include "GameServerOptions.h"
 
-#include <charconv>
+#include "CommandLineValues.h"
+#include "NetworkTokenVerifier.h"
+
+#include <cstdlib>
 
 namespace {
 
 constexpr int kMaxRitSeconds = 7 * 24 * 3600;
-
-bool parseNumber(const std::string& text, int low, int high, int& value)
-{
-    int number = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (text.empty() || error != std::errc() || stop != end || number < low || number > high)
-        return false;
-    value = number;
-    return true;
-}
-
-// "HOST:PORT", with "[v6]:PORT" for IPv6 addresses.
-bool parseListen(const std::string& text, std::string& host, int& port)
-{
-    const size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0)
-        return false;
-    host = text.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    return !host.empty() && parseNumber(text.substr(colon + 1), 0, 65535, port);
-}
+constexpr int kMaxTokenSeconds = 365 * 24 * 3600;
+constexpr int kMaxTokenChecks = 256;
 
 }  // namespace
+
+std::string GameServerOptions::dataFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome == '/')
+        return std::string(dataHome) + "/vantorel/";
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/')
+        return std::string(home) + "/.local/share/vantorel/";
+    return {};
+}
 
 std::optional<GameServerOptions> GameServerOptions::parse(const std::vector<std::string>& args,
                                                           std::string& error)
 {
     GameServerOptions options;
-    bool haveListen = false;
     TlsFiles tls;
-    for (size_t i = 0; i < args.size(); i += 2) {
+    for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             error = name + " needs a value";
             return std::nullopt;
         }
-        const std::string& value = args[i + 1];
+        const std::string& value = args[++i];
+        int seconds = 0;
+        std::string origin;
+        std::string path;
         if (name == "--listen") {
-            if (!parseListen(value, options.host, options.port)) {
+            if (!CommandLineValues::listenAddress(value, options.host, options.port)) {
                 error = "--listen wants ADDR:PORT, not " + value;
                 return std::nullopt;
             }
-            haveListen = true;
         } else if (name == "--db") {
             options.databasePath = value;
         } else if (name == "--rit") {
-            if (!parseNumber(value, 1, kMaxRitSeconds, options.ritSeconds)) {
+            if (!CommandLineValues::number(value, 1, kMaxRitSeconds, options.ritSeconds)) {
                 error = "--rit wants seconds from 1 to " + std::to_string(kMaxRitSeconds);
                 return std::nullopt;
             }
         } else if (name == "--network-api") {
-            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) {
+            if (!NetworkTokenVerifier::splitBase(value, origin, path)) {
                 error = "--network-api wants an http:// or https:// address";
                 return std::nullopt;
             }
             options.networkApiBase = value;
+        } else if (name == "--token-expiry") {
+            if (!CommandLineValues::number(value, 60, kMaxTokenSeconds, seconds)) {
+                error = "--token-expiry wants seconds from 60 to " + std::to_string(kMaxTokenSeconds);
+                return std::nullopt;
+            }
+            options.tokenLifeSeconds = seconds;
+        } else if (name == "--token-checks") {
+            if (!CommandLineValues::number(value, 1, kMaxTokenChecks, options.tokenChecksAtOnce)) {
+                error = "--token-checks wants 1 to " + std::to_string(kMaxTokenChecks);
+                return std::nullopt;
+            }
         } else if (name == "--tls-cert") {
             tls.certificatePath = value;
         } else if (name == "--tls-key") {
@@ -72,9 +81,13 @@ std::optional<GameServerOptions> GameServerOptions::parse(const std::vector<std:
             return std::nullopt;
         }
     }
-    if (!haveListen || options.databasePath.empty()) {
-        error = "--listen and --db are required";
-        return std::nullopt;
+    if (options.databasePath.empty()) {
+        const std::string folder = dataFolder();
+        if (folder.empty()) {
+            error = "no data folder (XDG_DATA_HOME or HOME): give --db";
+            return std::nullopt;
+        }
+        options.databasePath = folder + kDatabaseName;
     }
     if (tls.certificatePath.empty() != tls.privateKeyPath.empty()) {
         error = "--tls-cert and --tls-key go together";

@@ -4,7 +4,6 @@
 #include "GameTokens.h"
 #include "RequestBodies.h"
 #include "TokenVerifier.h"
-#include "TransientError.h"
 
 #include <ctime>
 
@@ -32,8 +31,13 @@ bool isPlausibleNetworkToken(const std::string& token)
 
 }  // namespace
 
-GameService::GameService(GameStore& store, TokenVerifier& verifier, int ritSeconds)
-    : m_store(store), m_verifier(verifier), m_ritSeconds(ritSeconds)
+GameService::GameService(GameStore& store, TokenVerifier& verifier, int ritSeconds,
+                         int64_t tokenLifeSeconds, Clock clock)
+    : m_store(store),
+      m_verifier(verifier),
+      m_ritSeconds(ritSeconds),
+      m_tokenLifeSeconds(tokenLifeSeconds),
+      m_clock(clock ? std::move(clock) : Clock([] { return static_cast<int64_t>(std::time(nullptr)); }))
 {
 }
 
@@ -48,7 +52,7 @@ std::string GameService::playerFor(const std::string& gameToken)
 {
     if (!GameTokens::isWellFormed(gameToken))
         return {};
-    return m_store.uidForTokenDigest(GameTokens::digest(gameToken)).value_or(std::string());
+    return m_store.uidForTokenDigest(GameTokens::digest(gameToken), m_clock()).value_or(std::string());
 }
 
 Json::Value GameService::authenticate(const std::string& uid, const std::string& networkToken)
@@ -61,10 +65,11 @@ Json::Value GameService::authenticate(const std::string& uid, const std::string&
     case TokenVerifier::Result::Refused:
         return refusal(GameErrorCode::LoginRefused);
     case TokenVerifier::Result::Unavailable:
-        throw TransientError("the microblog network did not answer the token check");
+        return refusal(GameErrorCode::NetworkBusy);
     }
     const std::string token = GameTokens::create();
-    m_store.setTokenDigest(uid, GameTokens::digest(token));
+    const int64_t now = m_clock();
+    m_store.addTokenDigest(uid, GameTokens::digest(token), now + m_tokenLifeSeconds, now);
     Json::Value reply = accepted();
     reply["token"] = token;
     return reply;
@@ -111,6 +116,6 @@ Json::Value GameService::uploadStatus(const std::string& gameToken, const std::s
     const auto status = RequestBodies::status(body);
     if (!status)
         return refusal(GameErrorCode::BadBody);
-    m_store.setStatus(uid, *status, static_cast<int64_t>(std::time(nullptr)));
+    m_store.setStatus(uid, *status, m_clock());
     return accepted();
 }

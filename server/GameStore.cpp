@@ -5,11 +5,14 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
+
 namespace {
 
 const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS players("
-    " uid TEXT PRIMARY KEY, token_digest TEXT NOT NULL UNIQUE)",
+    "CREATE TABLE IF NOT EXISTS tokens("
+    " digest TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS tokens_by_uid ON tokens(uid, expires_at)",
     "CREATE TABLE IF NOT EXISTS friends("
     " uid TEXT NOT NULL, fuid TEXT NOT NULL, PRIMARY KEY(uid, fuid)) WITHOUT ROWID",
     "CREATE TABLE IF NOT EXISTS statuses("
@@ -19,7 +22,7 @@ const char* const kSchema[] = {
 
 }  // namespace
 
-GameStore::GameStore(const std::string& path)
+GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
@@ -29,12 +32,15 @@ GameStore::GameStore(const std::string& path)
     }
     try {
         sqlite3_busy_timeout(m_db, 5000);
-        SqliteStatement journal(m_db, "PRAGMA journal_mode=WAL");
-        if (!journal.step() || journal.text(0) != "wal")
-            throw TransientError("cannot switch " + path + " to WAL");
+        {
+            SqliteStatement journal(m_db, "PRAGMA journal_mode=WAL");
+            if (!journal.step() || journal.text(0) != "wal")
+                throw TransientError("cannot switch " + path + " to WAL");
+        }
         execute("PRAGMA synchronous=NORMAL");
         for (const char* sql : kSchema)
             execute(sql);
+        migrateTokens(static_cast<int64_t>(std::time(nullptr)) + migratedTokenLife);
     } catch (...) {
         sqlite3_close(m_db);
         throw;
@@ -51,22 +57,57 @@ void GameStore::execute(const char* sql)
     SqliteStatement(m_db, sql).run();
 }
 
-void GameStore::setTokenDigest(const std::string& uid, const std::string& digest)
+void GameStore::inTransaction(const std::function<void()>& steps)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SqliteStatement(m_db,
-                    "INSERT INTO players(uid, token_digest) VALUES(?1, ?2)"
-                    " ON CONFLICT(uid) DO UPDATE SET token_digest = excluded.token_digest")
-        .bind(1, uid)
-        .bind(2, digest)
-        .run();
+    execute("BEGIN IMMEDIATE");
+    try {
+        steps();
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
-std::optional<std::string> GameStore::uidForTokenDigest(const std::string& digest)
+void GameStore::migrateTokens(int64_t expiresAt)
+{
+    if (!SqliteStatement(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'players'").step())
+        return;
+    inTransaction([&] {
+        SqliteStatement(m_db,
+                        "INSERT OR IGNORE INTO tokens(digest, uid, expires_at)"
+                        " SELECT token_digest, uid, ?1 FROM players")
+            .bind(1, expiresAt)
+            .run();
+        execute("DROP TABLE players");
+    });
+}
+
+void GameStore::addTokenDigest(const std::string& uid, const std::string& digest, int64_t expiresAt,
+                               int64_t now)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    SqliteStatement query(m_db, "SELECT uid FROM players WHERE token_digest = ?1");
-    query.bind(1, digest);
+    inTransaction([&] {
+        SqliteStatement(m_db, "DELETE FROM tokens WHERE expires_at <= ?1").bind(1, now).run();
+        SqliteStatement(m_db, "INSERT OR REPLACE INTO tokens(digest, uid, expires_at) VALUES(?1, ?2, ?3)")
+            .bind(1, digest)
+            .bind(2, uid)
+            .bind(3, expiresAt)
+            .run();
+        SqliteStatement(m_db,
+                        "DELETE FROM tokens WHERE uid = ?1 AND digest NOT IN"
+                        " (SELECT digest FROM tokens WHERE uid = ?1 ORDER BY expires_at DESC LIMIT ?2)")
+            .bind(1, uid)
+            .bind(2, int64_t{kMaxTokensPerPlayer})
+            .run();
+    });
+}
+
+std::optional<std::string> GameStore::uidForTokenDigest(const std::string& digest, int64_t now)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SqliteStatement query(m_db, "SELECT uid FROM tokens WHERE digest = ?1 AND expires_at > ?2");
+    query.bind(1, digest).bind(2, now);
     if (!query.step())
         return std::nullopt;
     return query.text(0);
@@ -75,17 +116,12 @@ std::optional<std::string> GameStore::uidForTokenDigest(const std::string& diges
 void GameStore::replaceFriends(const std::string& uid, const std::vector<std::string>& friendUids)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    execute("BEGIN IMMEDIATE");
-    try {
+    inTransaction([&] {
         SqliteStatement(m_db, "DELETE FROM friends WHERE uid = ?1").bind(1, uid).run();
         SqliteStatement insert(m_db, "INSERT OR IGNORE INTO friends(uid, fuid) VALUES(?1, ?2)");
         for (const std::string& friendUid : friendUids)
             insert.bind(1, uid).bind(2, friendUid).run();
-        execute("COMMIT");
-    } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 void GameStore::setStatus(const std::string& uid, const PlayerStatus& status, int64_t dateline)

@@ -3,6 +3,7 @@
 #include "FriendStatus.h"
 #include "PlayerStatus.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,19 +11,27 @@
 
 struct sqlite3;
 
-// The server's SQLite database: players with the digest of their game token,
-// each player's friend list and last status. One connection, used under a lock.
-// Failures throw TransientError.
+// The server's SQLite database: the digests of the players' game tokens with
+// their expiry, each player's friend list and last status. One connection,
+// used under a lock. Failures throw TransientError.
 class GameStore {
 public:
-    explicit GameStore(const std::string& path);
+    // Tokens found in a database of an earlier version expire after
+    // `migratedTokenLife` seconds from now.
+    explicit GameStore(const std::string& path, int64_t migratedTokenLife = 7 * 24 * 3600);
     ~GameStore();
     GameStore(const GameStore&) = delete;
     GameStore& operator=(const GameStore&) = delete;
 
-    // Gives the player this token digest, replacing any earlier one.
-    void setTokenDigest(const std::string& uid, const std::string& digest);
-    std::optional<std::string> uidForTokenDigest(const std::string& digest);
+    // Most live tokens a player keeps (one per device); the oldest go first.
+    static constexpr int kMaxTokensPerPlayer = 8;
+
+    // Adds a token digest for the player, valid until `expiresAt` (Unix
+    // seconds); the player's earlier tokens stay valid until their own expiry.
+    // Expired tokens are removed on the way.
+    void addTokenDigest(const std::string& uid, const std::string& digest, int64_t expiresAt, int64_t now);
+    // The player of a token digest that has not expired at `now`.
+    std::optional<std::string> uidForTokenDigest(const std::string& digest, int64_t now);
 
     void replaceFriends(const std::string& uid, const std::vector<std::string>& friendUids);
     void setStatus(const std::string& uid, const PlayerStatus& status, int64_t dateline);
@@ -32,6 +41,10 @@ public:
 
 private:
     void execute(const char* sql);
+    // Runs the steps in one write transaction, rolled back when they throw.
+    void inTransaction(const std::function<void()>& steps);
+    // Moves tokens of the one-token-per-player table of earlier versions.
+    void migrateTokens(int64_t expiresAt);
 
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;

@@ -28,12 +28,36 @@ bool parseObject(const std::string& body, Json::Value& root)
 
 }  // namespace
 
-NetworkTokenVerifier::NetworkTokenVerifier(std::string apiBase) : m_apiBase(std::move(apiBase)) {}
+NetworkTokenVerifier::NetworkTokenVerifier(const std::string& apiBase)
+{
+    if (!splitBase(apiBase, m_origin, m_path))
+        m_origin.clear();
+}
+
+bool NetworkTokenVerifier::splitBase(const std::string& apiBase, std::string& origin, std::string& path)
+{
+    const size_t schemeEnd = apiBase.find("://");
+    if (schemeEnd == std::string::npos)
+        return false;
+    const std::string scheme = apiBase.substr(0, schemeEnd);
+    if (scheme != "http" && scheme != "https")
+        return false;
+    if (apiBase.find_first_of("?#") != std::string::npos)
+        return false;
+    const size_t pathStart = apiBase.find('/', schemeEnd + 3);
+    origin = apiBase.substr(0, pathStart);
+    path = pathStart == std::string::npos ? std::string() : apiBase.substr(pathStart);
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return origin.size() > schemeEnd + 3;
+}
 
 TokenVerifier::Result NetworkTokenVerifier::verify(const std::string& uid,
                                                    const std::string& accessToken)
 {
-    httplib::Client client(m_apiBase);
+    if (m_origin.empty())
+        return Result::Unavailable;
+    httplib::Client client(m_origin);
     if (!client.is_valid())
         return Result::Unavailable;
     client.enable_server_certificate_verification(true);
@@ -42,7 +66,7 @@ TokenVerifier::Result NetworkTokenVerifier::verify(const std::string& uid,
     client.set_write_timeout(kTimeoutSeconds);
 
     const httplib::Params form{{"access_token", accessToken}};
-    const auto answer = client.Post("/oauth2/get_token_info", form);
+    const auto answer = client.Post((m_path + "/oauth2/get_token_info").c_str(), form);
     if (!answer || answer->status >= 500)
         return Result::Unavailable;
 

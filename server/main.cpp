@@ -1,22 +1,33 @@
-// vantorel-gameserver --listen ADDR:PORT --db FILE [--rit SECONDS] [--network-api URL]
-//                     [--tls-cert PEM --tls-key PEM]
+// vantorel-gameserver: the game server; see --help.
+#include "CachingTokenVerifier.h"
 #include "GameServer.h"
 #include "GameServerOptions.h"
 #include "NetworkTokenVerifier.h"
 
 #include <csignal>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 int main(int argc, char** argv)
 {
     std::string error;
-    const auto options = GameServerOptions::parse({argv + 1, argv + argc}, error);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto options = GameServerOptions::parse(args, error);
     if (!options) {
-        std::cerr << "vantorel-gameserver: " << error << "\nusage: vantorel-gameserver"
-                  << " --listen ADDR:PORT --db FILE [--rit SECONDS] [--network-api URL]"
-                  << " [--tls-cert PEM --tls-key PEM]\n";
+        std::cerr << "vantorel-gameserver: " << error << '\n' << GameServerOptions::kUsage;
         return 2;
+    }
+    if (options->help) {
+        std::cout << GameServerOptions::kUsage;
+        return 0;
+    }
+    // The default database lives in the data folder, made on first use.
+    if (options->databasePath == GameServerOptions::dataFolder() + GameServerOptions::kDatabaseName) {
+        std::error_code failure;
+        if (std::filesystem::create_directories(GameServerOptions::dataFolder(), failure))
+            std::filesystem::permissions(GameServerOptions::dataFolder(), std::filesystem::perms::owner_all, failure);
     }
 
     // Block the stop signals before any thread starts, then wait for one here.
@@ -27,9 +38,11 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        GameServer server(options->databasePath, options->ritSeconds,
-                          std::make_shared<NetworkTokenVerifier>(options->networkApiBase),
-                          options->tls);
+        auto verifier = std::make_shared<CachingTokenVerifier>(
+            std::make_shared<NetworkTokenVerifier>(options->networkApiBase), options->tokenChecksAtOnce);
+        GameServer server(options->databasePath, options->ritSeconds, verifier, options->tls,
+                          options->tokenLifeSeconds);
+        server.setAccessLog([](const std::string& line) { std::cout << line << std::endl; });
         if (!server.start(options->host, options->port)) {
             std::cerr << "vantorel-gameserver: cannot listen on " << options->host << ':'
                       << options->port << '\n';

@@ -10,9 +10,12 @@
 #include "nodes/KSMenuItemSprite.h"
 #include "sprites/KSSprite.h"
 
+#include <algorithm>
+
 using namespace kestrel;
 
-int CommonDlg::s_openCount = 0;
+std::vector<CommonDlg*> CommonDlg::s_open;
+long CommonDlg::s_lastBackFrame = -1;
 
 namespace {
 
@@ -56,7 +59,7 @@ void CommonDlg::enterModal()
     if (m_modal)
         return;
     m_modal = true;
-    ++s_openCount;
+    s_open.push_back(this);
     DataModel::getModel()->modalFlag = true;
 }
 
@@ -65,9 +68,8 @@ void CommonDlg::leaveModal()
     if (!m_modal)
         return;
     m_modal = false;
-    if (s_openCount > 0)
-        --s_openCount;
-    if (s_openCount == 0)
+    s_open.erase(std::remove(s_open.begin(), s_open.end(), this), s_open.end());
+    if (s_open.empty())
         DataModel::getModel()->modalFlag = false;
 }
 
@@ -130,6 +132,7 @@ void CommonDlg::addCloseButton(float x, float y)
     if (!menu)
         return;
     item->setTag(kCloseTag);
+    m_hasCloseButton = true;
     item->setPosition(KSPoint(x, y));
     menu->setPosition(KSPoint(0.0f, 0.0f));
     m_frame->addChild(menu, 99);
@@ -140,13 +143,24 @@ void CommonDlg::onCloseButton(KSObject* sender)
     KSNode* button = dynamic_cast<KSNode*>(sender);
     if (!button || button->getTag() != kCloseTag)
         return;
-    if (DataModel::getModel()->modalDialogOpen || m_closeLocked)
+    if (!mayClose())
         return;
     close();
 }
 
+bool CommonDlg::mayClose() const
+{
+    return !DataModel::getModel()->modalDialogOpen && !m_closeLocked;
+}
+
 void CommonDlg::keyBackClicked()
 {
+    // Every open dialog hears the key; a dialog that closed in this frame
+    // has already answered it.
+    const long frame = static_cast<long>(KSDirector::sharedDirector()->getTotalFrames());
+    if (topDialog() != this || frame == s_lastBackFrame || !m_hasCloseButton || !mayClose())
+        return;
+    s_lastBackFrame = frame;
     close();
 }
 

@@ -2,6 +2,8 @@
 
 #include "nodes/KSLayer.h"
 
+#include <vector>
+
 namespace kestrel {
 class KSNode;
 class KSSprite;
@@ -23,7 +25,9 @@ public:
     void onEnterTransitionDidFinish() override;
     // Removes every child with cleanup.
     void onExit() override;
-    // Closes without the close button's checks.
+    // The back key answers like a touch on the close button: only the
+    // top-most open dialog closes, once per press, and only when its close
+    // button would.
     void keyBackClicked() override;
 
     virtual bool initWithFrame(int kind);
@@ -40,7 +44,9 @@ public:
     int getFrameKind() const { return m_frameKind; }
     kestrel::KSSprite* getFrame() const { return m_frame; }
     // Dialogs open now (created and not yet closed or destroyed).
-    static int openDialogCount() { return s_openCount; }
+    static int openDialogCount() { return static_cast<int>(s_open.size()); }
+    // The dialog opened last of those still open; null when none is.
+    static CommonDlg* topDialog() { return s_open.empty() ? nullptr : s_open.back(); }
 
     // Closing clears the scheduler's pause-all-timers flag.
     bool resumeOnClose = true;
@@ -59,11 +65,17 @@ private:
     void enterModal();
     void buildFrame(int kind);
     void addCloseButton(float x, float y);
+    // The checks of the close button: nothing above, not locked.
+    bool mayClose() const;
 
     int m_frameKind = -1;
     kestrel::KSSprite* m_frame = nullptr;
     bool m_closeLocked = false;
     bool m_modal = false;
+    bool m_hasCloseButton = false;
 
-    static int s_openCount;
+    // Open dialogs, oldest first.
+    static std::vector<CommonDlg*> s_open;
+    // The frame in which the back key last closed a dialog.
+    static long s_lastBackFrame;
 };

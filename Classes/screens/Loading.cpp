@@ -170,6 +170,7 @@ bool Loading::initWithLaunchPicture(int type)
     m_targetType = type;
     m_framesToWait = 0;
     m_frameCounter = 0;
+    m_launch = true;
     KSTexture2D::setDefaultAlphaPixelFormat(kKSTexture2DPixelFormat_RGBA8888);
     KSSize centringSize = CPlatfromSizeAdapter::sharedAdapter()->designSize;
     m_picture = launchPicture(centringSize);

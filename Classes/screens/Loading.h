@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nodes/KSLayer.h"
+#include "screens/NamedScreen.h"
 
 namespace kestrel {
 class KSScene;
@@ -11,7 +12,7 @@ class KSSprite;
 // life-star loss, or the launch picture), waits, frees the sprite frames and
 // textures nothing holds any more, builds the screen of the target type and
 // replaces the running scene with it.
-class Loading : public kestrel::KSLayer {
+class Loading : public kestrel::KSLayer, public NamedScreen {
 public:
     static constexpr int kPlainWaitFrames = 4;
     static constexpr float kLaunchWait = 2.0f;
@@ -27,6 +28,8 @@ public:
     void update(float dt) override;
     void onExit() override;
     void gotoTargetScene();
+    // "launch" while the launch picture is up, else "loading".
+    const char* screenName() const override { return m_launch ? "launch" : "loading"; }
 
     int getTargetType() const { return m_targetType; }
     kestrel::KSScene* getTargetScene() const { return m_targetScene; }
@@ -48,4 +51,5 @@ private:
     int m_framesToWait = 0;
     int m_frameCounter = 0;
     bool m_adaptScene = true;
+    bool m_launch = false;
 };

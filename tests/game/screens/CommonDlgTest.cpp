@@ -4,6 +4,7 @@
 
 #include "base/KSArray.h"
 
+#include "core/KSKeypadDispatcher.h"
 #include "core/KSScheduler.h"
 #include "nodes/KSLayerColor.h"
 #include "nodes/KSMenu.h"
@@ -185,6 +186,51 @@ TEST_F(CommonDlgTest, StackedDialogKeepsTheModalFlagUntilTheLowerOneCloses)
     EXPECT_FALSE(shows(shop));
     EXPECT_FALSE(model->modalFlag);
     EXPECT_EQ(CommonDlg::openDialogCount(), 0);
+}
+
+// One press of the back key answers like one touch on the top-most close
+// button: the dialogs below, a locked dialog and a dialog without a close
+// button stay.
+TEST_F(CommonDlgTest, BackKeyReachesOnlyTheTopMostDialog)
+{
+    kestrel::KSKeypadDispatcher* keypad = director->getKeypadDispatcher();
+    auto pressBack = [&] {
+        keypad->dispatchKeypadMSG(kestrel::kTypeBackClicked);
+        frame();
+    };
+    TestDlg* shop = open(4);
+    TestDlg* notice = open(0);
+    shop->retain();
+    notice->retain();
+    frame();
+    pressBack();
+    EXPECT_FALSE(shows(notice));
+    EXPECT_TRUE(shows(shop));
+    EXPECT_TRUE(model->modalFlag);
+
+    shop->setCloseLocked(true);
+    pressBack();
+    EXPECT_TRUE(shows(shop));
+    shop->setCloseLocked(false);
+    model->modalDialogOpen = true;
+    pressBack();
+    EXPECT_TRUE(shows(shop));
+    model->modalDialogOpen = false;
+
+    TestDlg* plain = open(1);
+    plain->retain();
+    frame();
+    pressBack();
+    EXPECT_TRUE(shows(plain));
+    EXPECT_TRUE(shows(shop));
+    plain->removeFromParentAndCleanup(true);
+    plain->release();
+    frame();
+    pressBack();
+    EXPECT_FALSE(shows(shop));
+    EXPECT_FALSE(model->modalFlag);
+    shop->release();
+    notice->release();
 }
 
 TEST_F(CommonDlgTest, DialogDroppedWithItsScreenGivesUpTheModalFlag)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../GameServicesEnvironment.h"
+#include "../ScreenTestBase.h"
 
 #include "CPlatfromSizeAdapter.h"
 #include "Picture.h"
@@ -23,28 +23,10 @@
 #include <string>
 #include <vector>
 
-// Sounds asked for, by path.
-class EffectRecorder : public SoundOutput {
-public:
-    uint32_t playEffect(const char* path) override
-    {
-        effects.push_back(path ? path : "");
-        return 1;
-    }
-    bool isEffectCountCapped() override { return false; }
-    void recycleEffects() override {}
-    void playMusic(const char*, bool) override {}
-    void stopMusic() override {}
-    void pauseMusic() override {}
-    void resumeMusic() override {}
-    bool isMusicPlaying() override { return false; }
-
-    std::vector<std::string> effects;
-};
-
-// A common sheet with every frame the start-up screens and the dialog base
-// draw, enciphered with the settings' texture key like the shipped one.
-class ScreensTest : public GameServicesTest {
+// A common sheet of its own with every frame the start-up screens and the
+// dialog base draw, enciphered with the settings' texture key like the
+// shipped one.
+class ScreensTest : public ScreenTest {
 protected:
     struct FrameSize {
         const char* name;
@@ -54,52 +36,15 @@ protected:
 
     void SetUp() override
     {
-        GameServicesTest::SetUp();
+        ScreenTest::SetUp();
+        kestrel::KSAppFolders::setResourceFolder(resourceFile(""));
         kestrel::KSSettings::shared()->loadText(
             R"({"textureKey": ["0x11111111", "0x22222222", "0x33333333", "0x44444444"]})");
         writeCommonSheet();
-        SoundOutput::setShared(&sound);
     }
 
-    void TearDown() override
-    {
-        if (director) {
-            director->end();
-            director->mainLoop();
-        }
-        if (kestrel::KSDirectorCaller::exists())
-            kestrel::KSDirectorCaller::destroy();
-        DataModel::purgeModel();
-        CPlatfromSizeAdapter::purge();
-        SoundOutput::setShared(nullptr);
-        GameServicesTest::TearDown();
-        surface.reset();
-    }
-
-    // A director drawing off screen on a window of that size, the adapter
-    // classified for it and the common sheet loaded.
-    void startDirector(int width, int height)
-    {
-        surface.reset(kestrel::KSEGLHeadlessSurface::create(width, height));
-        ASSERT_NE(surface, nullptr) << "no headless EGL context";
-        CPlatfromSizeAdapter::initWithScreenSize(width, height);
-        director = kestrel::KSDirector::sharedDirector();
-        director->setOpenGLView(new kestrel::KSEGLView(surface.get()));
-        model = DataModel::getModel();
-        ASSERT_NE(model, nullptr);
-        kestrel::ZipUtils::ksSetPvrEncryptionKeyFromSettings(*kestrel::KSSettings::shared());
-        kestrel::KSSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(kCommonSheet);
-        ASSERT_NE(kestrel::KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("popup_close.png"),
-                  nullptr);
-    }
-
-    void frame(double dt = 1.0 / 60)
-    {
-        clock.advance(dt);
-        director->mainLoop();
-    }
-
-    static constexpr const char* kCommonSheet = "Themes/Items/Common01-hd.plist";
+    // The director on an off-screen window of that size with the fixture's sheet.
+    void startDirector(int width, int height) { startScreens(width, height); }
 
     static const std::vector<FrameSize>& commonFrames()
     {
@@ -113,11 +58,6 @@ protected:
         };
         return frames;
     }
-
-    EffectRecorder sound;
-    std::unique_ptr<kestrel::KSEGLHeadlessSurface> surface;
-    kestrel::KSDirector* director = nullptr;
-    DataModel* model = nullptr;
 
 private:
     void writeCommonSheet()

@@ -66,23 +66,36 @@ TEST(GameServerExecutableTest, ServesOnLoopbackUntilTerminated)
                                      "--rit", "30", "--network-api", "http://127.0.0.1:9"});
     ASSERT_GT(child.pid, 0);
     const std::string line = firstLine(child.output);
-    close(child.output);
     const std::string prefix = "listening on 127.0.0.1:";
     ASSERT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
 
     httplib::Client client("127.0.0.1", std::stoi(line.substr(prefix.size())));
-    const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus&token=00&t=1");
+    const std::string token(32, 'e');
+    const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus&token=" + token + "&t=1");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->body, R"({"error_code":2})");
+    // One access line per request, without the token.
+    const std::string access = firstLine(child.output);
+    EXPECT_NE(access.find("127.0.0.1 GET /v1/do.php?ac=getfuidsstatus&token=*&t=1 200 in=0B out=16B "),
+              std::string::npos)
+        << access;
+    EXPECT_EQ(access.find(token), std::string::npos) << access;
+    close(child.output);
 
     kill(child.pid, SIGTERM);
     EXPECT_EQ(exitCode(child.pid), 0);
 }
 
-TEST(GameServerExecutableTest, BadCommandLineOrDatabaseStopsWithAnError)
+TEST(GameServerExecutableTest, HelpOrBadCommandLineOrDatabase)
 {
     KsTempDir folder;
-    Child child = spawnServer({"--listen", "127.0.0.1"});
+    Child child = spawnServer({"--help"});
+    ASSERT_GT(child.pid, 0);
+    EXPECT_EQ(firstLine(child.output).rfind("usage: vantorel-gameserver", 0), 0u);
+    close(child.output);
+    EXPECT_EQ(exitCode(child.pid), 0);
+
+    child = spawnServer({"--listen", "127.0.0.1"});
     ASSERT_GT(child.pid, 0);
     close(child.output);
     EXPECT_EQ(exitCode(child.pid), 2);

@@ -43,9 +43,8 @@ protected:
 
 TEST_F(GameServerFriendsTest, StatusIsShownOnlyBetweenMutualFriends)
 {
-    const time_t before = std::time(nullptr);
+    harness.advanceClock(5);
     ASSERT_EQ(harness.post("ac=upstatus&token=" + b, status(14, 5, 4))["error_code"], 0);
-    const time_t after = std::time(nullptr);
 
     const Json::Value reply = friendsOf(a);
     EXPECT_EQ(reply["error_code"], 0);
@@ -57,8 +56,7 @@ TEST_F(GameServerFriendsTest, StatusIsShownOnlyBetweenMutualFriends)
     EXPECT_EQ(friendB["pos"], 14);
     EXPECT_EQ(friendB["gold"], 5);
     EXPECT_EQ(friendB["silver"], 4);
-    EXPECT_GE(friendB["dateline"].asInt64(), before);
-    EXPECT_LE(friendB["dateline"].asInt64(), after);
+    EXPECT_EQ(friendB["dateline"].asInt64(), harness.now());
 
     // A has no status yet; C lists B, but B does not list C.
     EXPECT_EQ(friendsOf(b)["friends"].size(), 0u);
@@ -81,17 +79,26 @@ TEST_F(GameServerFriendsTest, PostedListReplacesTheEarlierOne)
     EXPECT_EQ(friendsOf(a)["friends"].size(), 0u);
 }
 
-TEST_F(GameServerFriendsTest, LoginIssuesAFreshTokenAndRetiresTheOldOne)
+TEST_F(GameServerFriendsTest, SecondDeviceGetsItsOwnTokenAndEachExpiresOnItsOwnTime)
 {
     const int networkCalls = harness.network().calls();
-    const std::string again = harness.login(kA);
+    harness.advanceClock(GameServerHarness::kTokenLifeSeconds / 2);
+    const std::string second = harness.login(kA);
     EXPECT_EQ(harness.network().calls(), networkCalls + 1);
-    ASSERT_EQ(again.size(), 32u);
-    EXPECT_NE(again, a);
-    EXPECT_EQ(again.find_first_not_of("0123456789abcdef"), std::string::npos);
+    ASSERT_EQ(second.size(), 32u);
+    EXPECT_NE(second, a);
+    EXPECT_EQ(second.find_first_not_of("0123456789abcdef"), std::string::npos);
 
-    EXPECT_GE(friendsOf(a)["error_code"].asInt(), 1);
-    EXPECT_EQ(friendsOf(again)["friends"].size(), 1u);
+    // The first device keeps working: no log-out ping-pong between devices.
+    EXPECT_EQ(friendsOf(a)["friends"].size(), 1u);
+    EXPECT_EQ(friendsOf(second)["friends"].size(), 1u);
+
+    harness.advanceClock(GameServerHarness::kTokenLifeSeconds / 2);
+    EXPECT_EQ(friendsOf(a)["error_code"].asInt(), 2);
+    EXPECT_EQ(friendsOf(second)["friends"].size(), 1u);
+    EXPECT_EQ(harness.post("ac=upstatus&token=" + a, status(1, 1, 1))["error_code"].asInt(), 2);
+    harness.advanceClock(GameServerHarness::kTokenLifeSeconds / 2);
+    EXPECT_EQ(friendsOf(second)["error_code"].asInt(), 2);
 }
 
 TEST_F(GameServerFriendsTest, RestartOnTheSameDatabaseKeepsTokensFriendsAndStatuses)

@@ -35,7 +35,8 @@ GameServerHarness::GameServerHarness(int ritSeconds)
 
 void GameServerHarness::startServer()
 {
-    m_server = std::make_unique<GameServer>(m_databasePath, m_ritSeconds, m_network);
+    m_server = std::make_unique<GameServer>(m_databasePath, m_ritSeconds, m_network, std::nullopt,
+                                            kTokenLifeSeconds, [this] { return m_now.load(); });
     if (!m_server->start("127.0.0.1", 0))
         ADD_FAILURE() << "game server did not bind to 127.0.0.1";
 }
@@ -83,7 +84,7 @@ std::string GameServerHarness::tables() const
         return "<cannot open>";
     }
     std::string dump;
-    for (const char* sql : {"SELECT * FROM players ORDER BY uid", "SELECT * FROM friends ORDER BY uid, fuid",
+    for (const char* sql : {"SELECT * FROM tokens ORDER BY uid, digest", "SELECT * FROM friends ORDER BY uid, fuid",
                             "SELECT * FROM statuses ORDER BY uid",
                             "SELECT name FROM sqlite_master ORDER BY name"}) {
         sqlite3_stmt* statement = nullptr;

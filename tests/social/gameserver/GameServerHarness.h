@@ -7,6 +7,8 @@
 #include <httplib.h>
 #include <json/value.h>
 
+#include <atomic>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -14,11 +16,17 @@
 // network, plus a plain HTTP client shaped like the game's requests.
 class GameServerHarness {
 public:
+    static constexpr int64_t kTokenLifeSeconds = 3600;
+
     explicit GameServerHarness(int ritSeconds = 600);
 
     GameServer& server() { return *m_server; }
     FakeTokenVerifier& network() { return *m_network; }
     const std::string& databasePath() const { return m_databasePath; }
+
+    // The server's clock (Unix seconds), which only moves when told.
+    void advanceClock(int64_t seconds) { m_now += seconds; }
+    int64_t now() const { return m_now; }
 
     // Stops the server and starts a new one on the same database.
     void restart();
@@ -43,4 +51,5 @@ private:
     int m_ritSeconds;
     std::shared_ptr<FakeTokenVerifier> m_network;
     std::unique_ptr<GameServer> m_server;
+    std::atomic<int64_t> m_now{static_cast<int64_t>(std::time(nullptr))};
 };

@@ -2,17 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
+
+TEST(GameServerOptionsTest, DefaultsServeLoopbackWithTheDatabaseInTheDataFolder)
+{
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedValue = saved ? saved : "";
+    setenv("XDG_DATA_HOME", "/tmp/data-home", 1);
+    std::string error;
+    const auto options = GameServerOptions::parse({}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->host, "127.0.0.1");
+    EXPECT_EQ(options->port, 8080);
+    EXPECT_EQ(options->databasePath, "/tmp/data-home/vantorel/gameserver.db");
+    EXPECT_FALSE(options->help);
+    EXPECT_TRUE(GameServerOptions::parse({"--help"}, error)->help);
+    if (saved)
+        setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
 
 TEST(GameServerOptionsTest, ValidCommandLines)
 {
     std::string error;
-    auto options = GameServerOptions::parse({"--listen", "127.0.0.1:8080", "--db", "game.db"}, error);
+    auto options = GameServerOptions::parse({"--listen", "127.0.0.1:8080", "--db", "game.db",
+                                             "--token-expiry", "3600", "--token-checks", "8"},
+                                            error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->host, "127.0.0.1");
     EXPECT_EQ(options->port, 8080);
     EXPECT_EQ(options->databasePath, "game.db");
     EXPECT_EQ(options->ritSeconds, GameServerOptions::kDefaultRitSeconds);
+    EXPECT_EQ(options->tokenLifeSeconds, 3600);
+    EXPECT_EQ(options->tokenChecksAtOnce, 8);
 
     options = GameServerOptions::parse({"--rit", "30", "--listen", "[::1]:0", "--db", "x.db",
                                         "--network-api", "http://127.0.0.1:9000"},
@@ -34,9 +59,6 @@ TEST(GameServerOptionsTest, ValidCommandLines)
 TEST(GameServerOptionsTest, MistakesAreReported)
 {
     const std::vector<std::vector<std::string>> mistakes = {
-        {},
-        {"--listen", "127.0.0.1:80"},
-        {"--db", "x.db"},
         {"--listen", "127.0.0.1", "--db", "x.db"},
         {"--listen", "127.0.0.1:65536", "--db", "x.db"},
         {"--listen", ":80", "--db", "x.db"},
@@ -45,6 +67,10 @@ TEST(GameServerOptionsTest, MistakesAreReported)
         {"--listen", "127.0.0.1:80", "--db", "x.db", "--rit", "-5"},
         {"--listen", "127.0.0.1:80", "--db", "x.db", "--rit"},
         {"--listen", "127.0.0.1:80", "--db", "x.db", "--network-api", "ftp://x"},
+        {"--listen", "127.0.0.1:80", "--db", "x.db", "--network-api", "http://"},
+        {"--listen", "127.0.0.1:80", "--db", "x.db", "--network-api", "http://h/?q=1"},
+        {"--listen", "127.0.0.1:80", "--db", "x.db", "--token-expiry", "10"},
+        {"--listen", "127.0.0.1:80", "--db", "x.db", "--token-checks", "0"},
         {"--listen", "127.0.0.1:80", "--db", "x.db", "--verbose", "1"},
         {"--listen", "127.0.0.1:80", "--db", "x.db", "--tls-cert", "c.pem"},
     };

@@ -156,16 +156,16 @@ TEST_F(GameServerRefusalTest, DeduplicatedListOfTwoThousandIsAccepted)
     EXPECT_NE(harness.tables().find("111|101999|"), std::string::npos);
 }
 
-TEST_F(GameServerRefusalTest, TransientFailuresDropTheConnectionAndChangeNothing)
+TEST_F(GameServerRefusalTest, TransientFailuresChangeNothing)
 {
     harness.server().failNextRequests(1);
     const auto dropped = harness.rawGet("/v1/do.php?ac=getfuidsstatus&token=" + token + "&t=1");
     EXPECT_FALSE(dropped && dropped->status == 200 && !dropped->body.empty());
     EXPECT_EQ(harness.get("ac=getfuidsstatus&token=" + token)["friends"].size(), 1u);
 
+    // A token check the network cannot answer is refused at once, not left hanging.
     harness.network().setUnavailable(true);
-    const auto unanswered = harness.rawGet("/v1/do.php?ac=auth&uid=111&sina_token=net-111&t=1");
-    EXPECT_FALSE(unanswered && !unanswered->body.empty());
+    EXPECT_EQ(harness.get("ac=auth&uid=111&sina_token=net-111")["error_code"].asInt(), 5);
     EXPECT_EQ(harness.tables(), before);
     EXPECT_EQ(harness.get("ac=getfuidsstatus&token=" + token)["error_code"], 0);
 }

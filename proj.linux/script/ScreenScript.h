@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One command of a screen script.
+struct ScriptCommand {
+    enum Kind { Wait, Tap, Drag, KeyBack, Shot, ExpectScene, ExpectPixel };
+
+    Kind kind = Wait;
+    int line = 0;
+    double seconds = 0.0;
+    // Design points: the tap, the drag's start and end, the probed pixel.
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    // Shot file or scene name.
+    std::string text;
+    // Expected colour 0xRRGGBB and the largest difference per channel.
+    unsigned color = 0;
+    int tolerance = 0;
+};
+
+// A screen script: one command a line, '#' starts a comment.
+//   wait SECONDS
+//   tap X Y
+//   drag X1 Y1 X2 Y2
+//   key back
+//   shot FILE.png
+//   expect-scene NAME
+//   expect-pixel X Y #RRGGBB [TOLERANCE]
+// Points are in the 960 x 640 design area, origin bottom left.
+class ScreenScript {
+public:
+    static constexpr double kMaxWait = 600.0;
+    static constexpr float kMaxCoordinate = 10000.0f;
+    static constexpr int kDefaultTolerance = 24;
+
+    // False with "line N: reason" in error for the first bad line.
+    static bool parse(const std::string& text, std::vector<ScriptCommand>& commands, std::string& error);
+    static bool parseFile(const std::string& path, std::vector<ScriptCommand>& commands, std::string& error);
+};

@@ -1,0 +1,37 @@
+#include "HttpServerThread.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+bool HttpServerThread::start(httplib::Server& server, const std::string& host, int port)
+{
+    stop();
+    m_server = &server;
+    if (port == 0) {
+        m_port = m_server->bind_to_any_port(host);
+        if (m_port < 0)
+            return false;
+    } else {
+        if (!m_server->bind_to_port(host, port))
+            return false;
+        m_port = port;
+    }
+    m_listenEnded = false;
+    m_thread = std::thread([this] {
+        m_server->listen_after_bind();
+        m_listenEnded = true;
+    });
+    // A stop() that came before the loop started would be lost.
+    while (!m_server->is_running() && !m_listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void HttpServerThread::stop()
+{
+    if (m_thread.joinable()) {
+        m_server->stop();
+        m_thread.join();
+    }
+}

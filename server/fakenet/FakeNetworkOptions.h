@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The fake network executable's command line.
+struct FakeNetworkOptions {
+    static constexpr const char* kUsage =
+        "usage: vantorel-fakenet [--listen ADDR:PORT] [--users UID:NAME,...] [--friends UID-UID,...]\n"
+        "                        [--delay-ms N] [--help]\n"
+        "  --listen    address to serve on (default 127.0.0.1:8090)\n"
+        "  --users     accounts (default 1001:小明,1002:小红,1003:小刚)\n"
+        "  --friends   mutual friendships (default: every listed account with every other)\n"
+        "  --delay-ms  wait this long before every answer (default 0)\n";
+
+    std::string host = "127.0.0.1";
+    int port = 8090;
+    std::vector<std::pair<std::string, std::string>> users = {
+        {"1001", "小明"}, {"1002", "小红"}, {"1003", "小刚"}};
+    // Empty with friendsGiven false: everyone is friends with everyone.
+    std::vector<std::pair<std::string, std::string>> friends;
+    bool friendsGiven = false;
+    int delayMs = 0;
+    bool help = false;
+
+    // No value and `error` set on a mistake.
+    static std::optional<FakeNetworkOptions> parse(const std::vector<std::string>& args, std::string& error);
+};

@@ -1,0 +1,63 @@
+// vantorel-fakenet: the fake microblog networks on one address, for play and
+// tests on one machine. See --help.
+#include "FakeNetwork.h"
+#include "FakeNetworkOptions.h"
+
+#include <csignal>
+#include <iostream>
+#include <mutex>
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto options = FakeNetworkOptions::parse({argv + 1, argv + argc}, error);
+    if (!options) {
+        std::cerr << "vantorel-fakenet: " << error << '\n' << FakeNetworkOptions::kUsage;
+        return 2;
+    }
+    if (options->help) {
+        std::cout << FakeNetworkOptions::kUsage;
+        return 0;
+    }
+
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    FakeNetwork network;
+    for (const auto& [uid, name] : options->users) {
+        if (!network.state().addUser(uid, name)) {
+            std::cerr << "vantorel-fakenet: a user id is 1 to 19 digits, not " << uid << '\n';
+            return 2;
+        }
+    }
+    if (options->friendsGiven) {
+        for (const auto& [a, b] : options->friends)
+            network.state().makeFriends(a, b);
+    } else {
+        for (size_t i = 0; i < options->users.size(); ++i) {
+            for (size_t j = i + 1; j < options->users.size(); ++j)
+                network.state().makeFriends(options->users[i].first, options->users[j].first);
+        }
+    }
+    network.setDelayForAll(options->delayMs);
+    std::mutex outputMutex;
+    network.setAccessLog([&outputMutex](const std::string& line) {
+        std::lock_guard<std::mutex> lock(outputMutex);
+        std::cout << line << std::endl;
+    });
+    if (!network.start(options->host, options->port)) {
+        std::cerr << "vantorel-fakenet: cannot listen on " << options->host << ':' << options->port << '\n';
+        return 1;
+    }
+    {
+        std::lock_guard<std::mutex> lock(outputMutex);
+        std::cout << "listening on " << options->host << ':' << network.port() << std::endl;
+    }
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    network.stop();
+    return 0;
+}
