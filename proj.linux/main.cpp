@@ -9,6 +9,7 @@
 #include "platform/linux/KSSDLEventPump.h"
 #include "platform/linux/KSSDLMainLoop.h"
 #include "platform/linux/KSSDLWindowSurface.h"
+#include "platform/PlatformQueue.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +228,7 @@ void refreshOnce(KSManualClock& clock)
 {
     clock.advance(1.0 / KSDirectorCaller::kRefreshRate);
     KSDirectorCaller::sharedDirectorCaller()->refresh();
+    PlatformQueue::shared()->pump();
 }
 
 // Plays the script; false (after printing the failing line) when a command fails.
@@ -320,6 +322,7 @@ int runWindowed(const Options& options)
     bool saved = true;
     bool ending = false;
     loop.run([&] {
+        PlatformQueue::shared()->pump();
         // The driver is gone once the director was purged.
         if (ending || !KSDirectorCaller::exists() || options.frames < 0)
             return;

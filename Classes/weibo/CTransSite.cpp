@@ -1,6 +1,7 @@
 #include "weibo/CTransSite.h"
 
 #include "weibo/TransSiteCentre.h"
+#include "weibo/UrlEscape.h"
 #include "weibo/WeiboFiles.h"
 
 #include "platform/HttpDownload.h"
@@ -107,28 +108,10 @@ std::string CTransSite::baseAddress()
     return KSSettings::shared()->getString(kBaseSetting, kDefaultBase);
 }
 
-std::string CTransSite::percentEncode(const std::string& value)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-            byte == '-' || byte == '_' || byte == '.' || byte == '~') {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out.push_back(kDigits[byte >> 4]);
-            out.push_back(kDigits[byte & 0x0f]);
-        }
-    }
-    return out;
-}
-
 void CTransSite::auth()
 {
     m_kind = kAuth;
-    send(baseAddress() + "ac=auth&uid=" + percentEncode(m_uid) + "&sina_token=" + percentEncode(m_token),
+    send(baseAddress() + "ac=auth&uid=" + UrlEscape::encode(m_uid) + "&sina_token=" + UrlEscape::encode(m_token),
          nullptr);
 }
 
@@ -140,19 +123,19 @@ void CTransSite::download(const std::string& url)
 void CTransSite::getFuidsStatus()
 {
     m_kind = kFriendsStatus;
-    send(baseAddress() + "ac=getfuidsstatus&token=" + percentEncode(m_gameToken), nullptr);
+    send(baseAddress() + "ac=getfuidsstatus&token=" + UrlEscape::encode(m_gameToken), nullptr);
 }
 
 void CTransSite::postFuids(const std::string& body)
 {
     m_kind = kPostFriendIds;
-    send(baseAddress() + "ac=postfuids&token=" + percentEncode(m_gameToken), &body);
+    send(baseAddress() + "ac=postfuids&token=" + UrlEscape::encode(m_gameToken), &body);
 }
 
 void CTransSite::upStatus(const std::string& body)
 {
     m_kind = kUploadStatus;
-    send(baseAddress() + "ac=upstatus&token=" + percentEncode(m_gameToken), &body);
+    send(baseAddress() + "ac=upstatus&token=" + UrlEscape::encode(m_gameToken), &body);
 }
 
 void CTransSite::send(const std::string& url, const std::string* body)

@@ -67,8 +67,6 @@ public:
     const std::string& url() const { return m_url; }
     int resendCount() const { return m_resendCount; }
 
-    static std::string percentEncode(const std::string& value);
-
 private:
     CTransSite() = default;
 

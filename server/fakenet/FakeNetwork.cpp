@@ -130,7 +130,8 @@ std::string FakeNetwork::baseUrl() const
 void FakeNetwork::setFault(const std::string& path, const FakeRouteFault& fault)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const bool noEffect = fault.delayMs <= 0 && fault.status == 0 && !fault.emptyBody && !fault.dropConnection;
+    const bool noEffect = fault.delayMs <= 0 && fault.status == 0 && !fault.emptyBody && !fault.dropConnection &&
+                          fault.body.empty();
     if (noEffect || fault.times == 0)
         m_faults.erase(path);
     else
@@ -239,6 +240,8 @@ void FakeNetwork::serve(const std::string& path, const Handler& handler, const h
         handler(request, response);
         if (fault.status != 0)
             response.status = fault.status;
+        if (!fault.body.empty())
+            response.body = fault.body;
         if (fault.emptyBody)
             response.body.clear();
     }
