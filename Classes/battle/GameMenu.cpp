@@ -14,7 +14,7 @@
 #include "nodes/KSLayerColor.h"
 #include "nodes/KSMenu.h"
 #include "nodes/KSMenuItemSprite.h"
-#include "platform/BattleServices.h"
+#include "battle/BattleServices.h"
 #include "save/UsersData.h"
 #include "sprites/KSSprite.h"
 #include "sprites/KSSpriteFrameCache.h"

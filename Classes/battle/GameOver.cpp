@@ -19,7 +19,7 @@
 #include "nodes/KSLabelAtlas.h"
 #include "nodes/KSMenu.h"
 #include "nodes/KSMenuItemSprite.h"
-#include "platform/BattleServices.h"
+#include "battle/BattleServices.h"
 #include "platform/RandomSource.h"
 #include "save/UsersData.h"
 #include "sprites/KSSprite.h"

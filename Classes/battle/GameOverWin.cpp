@@ -17,7 +17,7 @@
 #include "nodes/KSLayer.h"
 #include "nodes/KSMenu.h"
 #include "nodes/KSMenuItemSprite.h"
-#include "platform/BattleServices.h"
+#include "battle/BattleServices.h"
 #include "save/UsersData.h"
 #include "sprites/KSSprite.h"
 #include "sprites/KSSpriteFrameCache.h"

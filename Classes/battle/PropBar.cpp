@@ -21,7 +21,7 @@
 #include "defs/Objects.h"
 #include "defs/TowerDefine.h"
 #include "nodes/KSLabelAtlas.h"
-#include "platform/BattleServices.h"
+#include "battle/BattleServices.h"
 #include "platform/RandomSource.h"
 #include "save/UsersData.h"
 #include "screens/CommonDlg.h"

@@ -14,6 +14,7 @@
 #include "battle/AnimeFamily.h"
 #include "battle/GameHUD.h"
 #include "battle/PropBar.h"
+#include "battle/SelSprite.h"
 #include "battle/TutorialLayer.h"
 #include "data/DataModel.h"
 #include "nodes/KSMenu.h"
@@ -30,8 +31,6 @@ constexpr int kPanelZ = -18;
 constexpr int kPointerZ = 7;
 constexpr int kCircleZ = 3;
 constexpr int kStepZ = 7;
-// Top bar items hidden while the lesson runs.
-constexpr int kBarTags[] = {-17, -16, -3, 221, 222, 223};
 
 float artFactor() { return CPlatfromSizeAdapter::sharedAdapter()->artFactor(); }
 
@@ -66,20 +65,6 @@ TutorialOverlay* TutorialOverlay::forHud(KSNode* hud)
     return hud ? dynamic_cast<TutorialOverlay*>(hud->getChildByTag(kHudTag)) : nullptr;
 }
 
-void TutorialOverlay::setBarsVisible(KSNode* hud, bool visible)
-{
-    if (!hud)
-        return;
-    for (int tag : kBarTags) {
-        if (KSNode* item = hud->getChildByTag(tag))
-            item->setVisible(visible);
-    }
-    if (PropBar* bar = PropBar::forHud(hud)) {
-        if (bar->getBottomBar())
-            bar->getBottomBar()->setVisible(visible);
-    }
-}
-
 KSRect TutorialOverlay::firstSite()
 {
     KSArray* sites = DataModel::getModel()->buildSites;
@@ -94,7 +79,7 @@ bool TutorialOverlay::initOn(GameHUD* hud)
         return false;
     m_hud = hud;
     hud->addChild(this, 0, kHudTag);
-    setBarsVisible(hud, false);
+    hud->hideBars();
     DataModel* model = DataModel::getModel();
     KSSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(sheetForTheme(1));
     const float f = artFactor();
@@ -210,6 +195,81 @@ void TutorialOverlay::hideGuides()
         m_pointer->setVisible(false);
 }
 
+bool TutorialOverlay::touchSite(GameHUD* hud, KSPoint point, KSPoint centre)
+{
+    if (!firstSite().containsPoint(centre))
+        return true;
+    DataModel* model = DataModel::getModel();
+    const int gold = model->getMoney();
+    model->addMoney(100 - gold);
+    hud->openBuildMenu(point, centre, model->tileSize);
+    TutorialOverlay* lesson = forHud(hud);
+    if (lesson && hud->buildIcons && hud->buildIcons->count() > 0) {
+        const KSPoint icon = static_cast<KSNode*>(hud->buildIcons->objectAtIndex(0))->getPosition();
+        lesson->circleAt(icon);
+        lesson->pointAt(icon);
+    }
+    model->addMoney(gold - model->getMoney());
+    return true;
+}
+
+void TutorialOverlay::afterTowerMenu(GameHUD* hud, int answer, int goldBefore)
+{
+    TutorialOverlay* lesson = forHud(hud);
+    if (!lesson)
+        return;
+    DataModel* model = DataModel::getModel();
+    if (answer == 2 && model->getMoney() < goldBefore) {
+        lesson->hideGuides();
+        lesson->step = kFinal;
+        model->mapStyle = 0;
+        lesson->tutorialStep();
+        return;
+    }
+    lesson->circleAtSite();
+    lesson->pointAtSite();
+    if (answer == 2) {
+        // Sold: only the skip button leads on from here.
+        lesson->step = kNone;
+        lesson->tutorialStep();
+    }
+}
+
+void TutorialOverlay::afterTowerMenuOpened(GameHUD* hud)
+{
+    TutorialOverlay* lesson = forHud(hud);
+    TutorialLayer* map = DataModel::getModel()->battleLayer;
+    if (!lesson || !map)
+        return;
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(map->menuItems, item)
+    {
+        auto* icon = static_cast<SelSprite*>(item);
+        if (icon->kind != SelSprite::kUpgrade && icon->kind != SelSprite::kSell)
+            icon->setVisible(false);
+        else if (icon->kind == SelSprite::kUpgrade) {
+            lesson->pointAt(icon->getPosition());
+            lesson->circleAt(icon->getPosition());
+        }
+    }
+}
+
+void TutorialOverlay::afterBuildMenu(GameHUD* hud, bool built)
+{
+    TutorialOverlay* lesson = forHud(hud);
+    if (!lesson)
+        return;
+    lesson->circleAtSite();
+    if (!built) {
+        lesson->pointAtSite();
+        return;
+    }
+    if (lesson->m_pointer)
+        lesson->m_pointer->setVisible(false);
+    lesson->step = kUpgrade;
+    lesson->tutorialStep();
+}
+
 void TutorialOverlay::onSkip(KSObject*)
 {
     step = kLeaving;
@@ -286,14 +346,17 @@ void TutorialOverlay::tutorialStep()
             KSCallFunc::create(this, callfunc_selector(TutorialOverlay::tutorialStep))));
         break;
     }
-    case kEnding:
+    case kEnding: {
         step = kNone;
         // Keeps itself alive: ending removes it from the HUD.
         retain();
+        GameHUD* hud = m_hud;
         endTutorial(false);
-        setBarsVisible(m_hud, true);
+        if (hud)
+            hud->showBars();
         release();
         break;
+    }
     default:
         break;
     }

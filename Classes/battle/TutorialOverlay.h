@@ -29,8 +29,18 @@ public:
     // runs step 1; null without a HUD.
     static TutorialOverlay* start(GameHUD* hud);
     static TutorialOverlay* forHud(kestrel::KSNode* hud);
-    // The battle's bars (top bar items and the bottom bar) shown or hidden.
-    static void setBarsVisible(kestrel::KSNode* hud, bool visible);
+
+    // The lesson's share of the battle's touches (maps of the tutorial style).
+    // A touch on the first build site opens the build menu judged at a gold
+    // of 100; true in every case (the touch ends there).
+    static bool touchSite(GameHUD* hud, kestrel::KSPoint point, kestrel::KSPoint centre);
+    // The tower menu answered (2: an upgrade or a sale) for a touch that
+    // started with that gold.
+    static void afterTowerMenu(GameHUD* hud, int answer, int goldBefore);
+    // A tower's menu opened: only upgrade and sale show, the hand points at
+    // the upgrade.
+    static void afterTowerMenuOpened(GameHUD* hud);
+    static void afterBuildMenu(GameHUD* hud, bool built);
 
     // Performs the stored step (2 to 5; others do nothing).
     void tutorialStep();

@@ -6,16 +6,49 @@
 #include "nodes/KSMenuItem.h"
 #include "battle/GameOver.h"
 #include "battle/PropBar.h"
-#include "platform/BattleServices.h"
+#include "battle/BattleServices.h"
 #include "platform/KSImage.h"
 #include "screens/Loading.h"
 #include "screens/SceneBuilders.h"
 #include "sprites/KSSpriteFrameCache.h"
 #include "textures/KSTextureCache.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <utility>
+
+// Every service call as a line ("event 30 1 0", "share 3", ...); no dialogs
+// other than recorded requests.
+class RecordingBattleServices : public BattleServices {
+public:
+    void keepAwake(bool on) override { calls.push_back(on ? "awake" : "sleep"); }
+    void logEvent(int type, int value, int bucket) override
+    {
+        calls.push_back("event " + std::to_string(type) + " " + std::to_string(value) + " " + std::to_string(bucket));
+    }
+    void reportGameStats() override { calls.push_back("report"); }
+    void syncCloud() override { calls.push_back("sync"); }
+    void shareToWeibo(int kind) override { calls.push_back("share " + std::to_string(kind)); }
+    void uploadStatus(int opened, int goldCups, int allMissions) override
+    {
+        calls.push_back("upload " + std::to_string(opened) + " " + std::to_string(goldCups) + " " +
+                        std::to_string(allMissions));
+    }
+    CommonDlg* createMissionPanel() override
+    {
+        calls.push_back("mission panel");
+        return nullptr;
+    }
+    CommonDlg* createStoneToPropDlg(int propTag) override
+    {
+        calls.push_back("stone to prop " + std::to_string(propTag));
+        return nullptr;
+    }
+    int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+
+    std::vector<std::string> calls;
+};
 
 // Scenes the hub or a direct change leads to, recorded by name.
 struct SceneLog {
