@@ -2,6 +2,8 @@
 
 #include "CommonArt.h"
 #include "EffectArt.h"
+#include "LevelMapArt.h"
+#include "LevelSelUiArt.h"
 #include "MonsterArt.h"
 #include "ObstacleArt.h"
 #include "ParvelArt.h"
@@ -11,7 +13,6 @@
 
 std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
 {
-    (void)levels;
     std::vector<SheetSpec> sheets;
     CommonArt::addSheets(sheets);
     TowerArt::addSheets(sheets);
@@ -20,6 +21,8 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     ObstacleArt::addSheets(sheets);
     ThemeArt::addSheets(sheets);
     EffectArt::addSheets(sheets);
+    LevelMapArt::addSheets(sheets, levels);
+    LevelSelUiArt::addSheets(sheets);
     return sheets;
 }
 
