@@ -45,26 +45,32 @@ protected:
         kestrel::KSSpriteFrame* picture = kestrel::KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame);
         return stage && picture && stage->isFrameDisplayed(picture);
     }
+    // A first run through the hub: the map with level 1 open, level 1 tapped,
+    // its play button pressed and the battle scene shown.
+    void playLevelOne()
+    {
+        show(Loading::scene(3, false));
+        wait(1.0);
+        ASSERT_EQ(sceneName(), "level-select");
+        LevelSel* screen = model->levelSelect;
+        ASSERT_NE(screen, nullptr);
+        const kestrel::KSPoint first = model->mapConfig->level(1)->mapPoint;
+        player().tap(first.x + screen->getMapOffsetX(), first.y);
+        LevelInfoDlg* dialog = infoDialog(screen);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(model->currentLevel, 1);
+        dialog->onPlay(nullptr);
+        wait(1.0);
+        ASSERT_EQ(sceneName(), "battle");
+        ASSERT_NE(model->battleLayer, nullptr);
+    }
 };
 
 TEST_F(LevelSelJourneyTest, PlayLevelOneAndComeBackToTheNextLevelOpened)
 {
-    // A first run: only level 1 open.
-    show(Loading::scene(3, false));
-    wait(1.0);
-    ASSERT_EQ(sceneName(), "level-select");
-    LevelSel* screen = model->levelSelect;
-    ASSERT_NE(screen, nullptr);
-    const kestrel::KSPoint first = model->mapConfig->level(1)->mapPoint;
-    player().tap(first.x + screen->getMapOffsetX(), first.y);
-    LevelInfoDlg* dialog = infoDialog(screen);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(model->currentLevel, 1);
-
-    dialog->onPlay(nullptr);
-    wait(1.0);
-    EXPECT_EQ(sceneName(), "battle");
-    ASSERT_NE(model->battleLayer, nullptr);
+    playLevelOne();
+    if (HasFatalFailure())
+        return;
 
     // The battle is won with the gold cup; the result panel's continue goes
     // back through the hub.
@@ -73,7 +79,7 @@ TEST_F(LevelSelJourneyTest, PlayLevelOneAndComeBackToTheNextLevelOpened)
     show(Loading::scene(8, false));
     wait(1.0);
     ASSERT_EQ(sceneName(), "level-select");
-    screen = model->levelSelect;
+    LevelSel* screen = model->levelSelect;
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(stageShows(screen, 1, "stagepoint_gold.png"));
     EXPECT_TRUE(screen->isRevealingRoute());
@@ -84,7 +90,7 @@ TEST_F(LevelSelJourneyTest, PlayLevelOneAndComeBackToTheNextLevelOpened)
     const kestrel::KSPoint second = model->mapConfig->level(2)->mapPoint;
     EXPECT_NEAR(screen->getAvatar()->getPosition().x, second.x, 0.5f) << "the avatar stands at level 2";
     player().tap(second.x + screen->getMapOffsetX(), second.y);
-    dialog = infoDialog(screen);
+    LevelInfoDlg* dialog = infoDialog(screen);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getLevel(), 2);
 }
@@ -94,17 +100,9 @@ TEST_F(LevelSelJourneyTest, PlayLevelOneAndComeBackToTheNextLevelOpened)
 // panel's home button leads back to the map.
 TEST_F(LevelSelJourneyTest, WinLevelOneInBattleAndSeeItOnTheMap)
 {
-    show(Loading::scene(3, false));
-    wait(1.0);
-    LevelSel* screen = model->levelSelect;
-    ASSERT_NE(screen, nullptr);
-    const kestrel::KSPoint first = model->mapConfig->level(1)->mapPoint;
-    player().tap(first.x + screen->getMapOffsetX(), first.y);
-    LevelInfoDlg* dialog = infoDialog(screen);
-    ASSERT_NE(dialog, nullptr);
-    dialog->onPlay(nullptr);
-    wait(1.0);
-    ASSERT_EQ(sceneName(), "battle");
+    playLevelOne();
+    if (HasFatalFailure())
+        return;
     TutorialLayer* battle = model->battleLayer;
     ASSERT_NE(battle, nullptr);
     if (model->effectLayer)
@@ -136,7 +134,7 @@ TEST_F(LevelSelJourneyTest, WinLevelOneInBattleAndSeeItOnTheMap)
     panel->menuCallback(home);
     wait(2.0);
     ASSERT_EQ(sceneName(), "level-select");
-    screen = model->levelSelect;
+    LevelSel* screen = model->levelSelect;
     ASSERT_NE(screen, nullptr);
     EXPECT_GE(user->getLevelCup(1), 1);
     EXPECT_EQ(user->getOpenedLevel(), 2);
