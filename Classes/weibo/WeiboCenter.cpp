@@ -40,7 +40,11 @@ std::string lowered(std::string text)
 
 WeiboCenter* WeiboCenter::shared()
 {
-    static WeiboCenter* instance = new WeiboCenter(kestrel::KSAppFolders::writableFolder());
+    static WeiboCenter* instance = [] {
+        auto* centre = new WeiboCenter(kestrel::KSAppFolders::writableFolder());
+        centre->receiveAuthorizeCodes();
+        return centre;
+    }();
     return instance;
 }
 
@@ -66,6 +70,8 @@ WeiboCenter::WeiboCenter(const std::string& writable)
 
 WeiboCenter::~WeiboCenter()
 {
+    if (m_receivesCodes)
+        BridgeReceivers::shared().sinaAuthorizeCode = nullptr;
     m_alive.reset();
     m_driver.reset();
     saveData();
@@ -155,6 +161,14 @@ void WeiboCenter::requestAccessToken(const char* code)
 {
     if (!m_switchedOff && code && *code)
         m_driver->requestAccessToken(code);
+}
+
+void WeiboCenter::receiveAuthorizeCodes()
+{
+    m_receivesCodes = true;
+    BridgeReceivers::shared().sinaAuthorizeCode = [this](const std::string& code) {
+        requestAccessToken(code.c_str());
+    };
 }
 
 void WeiboCenter::logout()

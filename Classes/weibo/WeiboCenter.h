@@ -56,6 +56,8 @@ public:
     void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) override;
     void startLogin() override;
     void requestAccessToken(const char* code);
+    // The authorisation codes of the web login reach this centre (until it is gone).
+    void receiveAuthorizeCodes();
     void logout();
     // 1: no user id or access token; 2: no game token (only when ask is 1); 0: complete.
     int getLoginState(int ask) const;
@@ -162,6 +164,7 @@ private:
     std::atomic<bool> m_authInFlight{false};
     std::atomic<bool> m_mapAttached{false};
     bool m_pollsStarted = false;
+    bool m_receivesCodes = false;
     uint64_t m_statusPollGeneration = 0;
 
     WeiboLoginObserver* m_settingObserver = nullptr;

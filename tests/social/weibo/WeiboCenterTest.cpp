@@ -10,6 +10,7 @@
 #include "weibo/WeiboFiles.h"
 #include "weibo/WeiboTestCaseHelper.h"
 
+#include "platform/BridgeFunctions.h"
 #include "platform/OnlineConfig.h"
 #include "support/KSSettings.h"
 
@@ -211,6 +212,16 @@ TEST_F(WeiboCenterTest, LoginStateWalk)
     EXPECT_EQ(m_centre->getLoginState(1), 1);
     EXPECT_FALSE(fs::exists(m_frames.writable() + "friends.dat"));
     EXPECT_EQ(fileText(m_frames.writable() + "weibo.dat").find("1001"), std::string::npos);
+}
+
+TEST_F(WeiboCenterTest, AuthorizeCodeFromTheWebLoginLogsIn)
+{
+    m_centre = new WeiboCenter(m_frames.writable());
+    m_centre->receiveAuthorizeCodes();
+    onSinaAuthorizeCode(m_net.state().issueCode("1002").c_str());
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->getLoginState(0) == 0; }));
+    EXPECT_EQ(m_centre->uid(), "1002");
+    EXPECT_EQ(m_centre->getLoginState(1), 2);
 }
 
 TEST_F(WeiboCenterTest, RetrySlotsWaitTwentyFortyEightyOneSixtyThreeTwentyThenStop)
