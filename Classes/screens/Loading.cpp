@@ -3,6 +3,7 @@
 #include "CPlatfromSizeAdapter.h"
 #include "data/DataModel.h"
 #include "save/UsersData.h"
+#include "screens/NoticeDlg.h"
 #include "screens/SceneBuilders.h"
 
 #include "actions/KSCallFunc.h"
@@ -237,6 +238,14 @@ void Loading::gotoTargetScene()
         return;
     }
     KSScene* target = build();
+    if (!target && m_targetType == SceneBuilders::kBattle) {
+        // A level the battle refuses (its map is missing) must not leave the
+        // player on the loading picture.
+        KSLog("the battle could not be built: back to level selection");
+        if (SceneBuilders::Builder levels = SceneBuilders::forType(SceneBuilders::kLevelSelection))
+            target = levels();
+        NoticeDlg::showOn(target, kBattleRefusedText);
+    }
     if (!target)
         return;
     if (m_targetScene)

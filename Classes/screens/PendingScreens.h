@@ -1,14 +1,10 @@
 #pragma once
 
-namespace kestrel {
-class KSScene;
-}
-
 class GameHUD;
 class LevelSel;
 
-// Stand-ins for the screens that are not built yet: each logs its name and
-// builds or does nothing, so the hub keeps its loading picture up.
+// Stand-ins for screen operations that are not built yet: each logs its name
+// and does nothing.
 class PendingScreens {
 public:
     // Level selection's reward notice for rating the game.
@@ -17,9 +13,4 @@ public:
     static void updateLifeStars(LevelSel* screen, int mode);
     // The battle HUD's pause with its pause menu.
     static void pauseGame(GameHUD* hud);
-
-    static kestrel::KSScene* mainMenu();
-    static kestrel::KSScene* levelSelection();
-    static kestrel::KSScene* recommend();
-    static kestrel::KSScene* help();
 };

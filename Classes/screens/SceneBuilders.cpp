@@ -1,7 +1,10 @@
 #include "screens/SceneBuilders.h"
 
 #include "battle/TutorialLayer.h"
-#include "screens/PendingScreens.h"
+#include "menu/HelpScene.h"
+#include "menu/MainScene.h"
+#include "menu/RecommendScene.h"
+#include "screens/LevelSelPlaceholder.h"
 
 namespace {
 
@@ -12,11 +15,11 @@ struct Slot {
 };
 
 Slot g_slots[] = {
-    {SceneBuilders::kMainMenu, &PendingScreens::mainMenu, nullptr},
+    {SceneBuilders::kMainMenu, &MainScene::scene, nullptr},
     {SceneBuilders::kBattle, &TutorialLayer::scene, nullptr},
-    {SceneBuilders::kLevelSelection, &PendingScreens::levelSelection, nullptr},
-    {SceneBuilders::kRecommend, &PendingScreens::recommend, nullptr},
-    {SceneBuilders::kHelp, &PendingScreens::help, nullptr},
+    {SceneBuilders::kLevelSelection, &LevelSelPlaceholder::scene, nullptr},
+    {SceneBuilders::kRecommend, &RecommendScene::scene, nullptr},
+    {SceneBuilders::kHelp, &HelpScene::scene, nullptr},
 };
 
 Slot* slotOf(int type)

@@ -2,6 +2,8 @@
 
 #include "CommonArt.h"
 #include "EffectArt.h"
+#include "FrontArt.h"
+#include "MenuArt.h"
 #include "MonsterArt.h"
 #include "ObstacleArt.h"
 #include "ParvelArt.h"
@@ -20,6 +22,8 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     ObstacleArt::addSheets(sheets);
     ThemeArt::addSheets(sheets);
     EffectArt::addSheets(sheets);
+    FrontArt::addSheets(sheets);
+    MenuArt::addSheets(sheets);
     return sheets;
 }
 
