@@ -9,6 +9,7 @@
 #include "platform/linux/KSSDLEventPump.h"
 #include "platform/linux/KSSDLMainLoop.h"
 #include "platform/linux/KSSDLWindowSurface.h"
+#include "platform/PlatformQueue.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@ namespace {
 constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 640;
 constexpr int kMaxWindowSide = 8192;
+constexpr long kLevelCount = 65;
 
 enum class Program { Game, Demo };
 
@@ -39,6 +41,8 @@ struct Options {
     std::string dataDir;
     int width = kWindowWidth;
     int height = kWindowHeight;
+    // A battle to open at once; 0 for the normal start.
+    int level = 0;
 };
 
 // "WxH" with both sides in 1..kMaxWindowSide.
@@ -60,9 +64,10 @@ bool parseSize(const char* text, int& width, int& height)
 void printUsage()
 {
     std::printf("usage: vantorel [--game | --demo] [--headless] [--frames N] [--screenshot FILE.png] "
-                "[--script FILE] [--size WxH] [--resources DIR] [--data-dir DIR]\n"
+                "[--script FILE] [--size WxH] [--resources DIR] [--data-dir DIR] [--level N]\n"
                 "  --game    the game (the default)\n"
                 "  --demo    the engine demo scenes\n"
+                "  --level N the game, straight into the battle of level N (1..65)\n"
                 "  --script  plays a screen script headless; exits 1 with the line of a failing command\n");
 }
 
@@ -88,6 +93,15 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly)
                 std::fprintf(stderr, "vantorel: --frames needs a count of 0 or more\n");
                 return false;
             }
+        } else if (std::strcmp(arg, "--level") == 0 && hasValue) {
+            char* end = nullptr;
+            const long level = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || level < 1 || level > kLevelCount) {
+                std::fprintf(stderr, "vantorel: --level needs a level number from 1 to %ld\n", kLevelCount);
+                return false;
+            }
+            options.level = static_cast<int>(level);
+            options.program = Program::Game;
         } else if (std::strcmp(arg, "--size") == 0 && hasValue) {
             if (!parseSize(argv[++i], options.width, options.height)) {
                 std::fprintf(stderr, "vantorel: --size needs WIDTHxHEIGHT, e.g. 1136x640\n");
@@ -177,7 +191,7 @@ private:
 
 class GameProgram : public ShellProgram {
 public:
-    explicit GameProgram(KSDirectorView* view) : m_app(view) {}
+    GameProgram(KSDirectorView* view, int level) : m_app(view) { m_app.startLevel = level; }
     void run() override { m_app.run(); }
 
 private:
@@ -187,7 +201,7 @@ private:
 std::unique_ptr<ShellProgram> makeProgram(const Options& options, KSDirectorView* view)
 {
     if (options.program == Program::Game)
-        return std::make_unique<GameProgram>(view);
+        return std::make_unique<GameProgram>(view, options.level);
     return std::make_unique<DemoProgram>(view);
 }
 
@@ -227,6 +241,7 @@ void refreshOnce(KSManualClock& clock)
 {
     clock.advance(1.0 / KSDirectorCaller::kRefreshRate);
     KSDirectorCaller::sharedDirectorCaller()->refresh();
+    PlatformQueue::shared()->pump();
 }
 
 // Plays the script; false (after printing the failing line) when a command fails.
@@ -320,6 +335,7 @@ int runWindowed(const Options& options)
     bool saved = true;
     bool ending = false;
     loop.run([&] {
+        PlatformQueue::shared()->pump();
         // The driver is gone once the director was purged.
         if (ending || !KSDirectorCaller::exists() || options.frames < 0)
             return;

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for SECONDS (default 60).
+# Every target runs; the script fails when any of them reports a crash, a leak
+# or a sanitizer finding (undefined behaviour aborts the target too).
 # Usage: scripts/fuzz.sh [SECONDS] [target-name-filter]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,13 +11,33 @@ seconds="${1:-60}"
 filter="${2:-}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export ASAN_OPTIONS="halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+failed=()
 for target in build/fuzz/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
-  case "$target" in *"$filter"*) ;; *) continue ;; esac
-  corpus="build/fuzz/corpus/$(basename "$target")"
-  mkdir -p "$corpus"
-  seeds="tests/fuzz/seeds/$(basename "$target")"
+  name="$(basename "$target")"
+  case "$name" in *"$filter"*) ;; *) continue ;; esac
+  corpus="build/fuzz/corpus/$name"
+  findings="build/fuzz/findings/$name"
+  mkdir -p "$corpus" "$findings"
+  seeds="tests/fuzz/seeds/$name"
   [ -d "$seeds" ] || seeds=""
-  echo "== $(basename "$target") for ${seconds}s"
-  "$target" -max_total_time="$seconds" -rss_limit_mb=4096 "$corpus" $seeds
+  log="build/fuzz/findings/$name.log"
+  echo "== $name for ${seconds}s"
+  status=0
+  "$target" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$findings/" \
+    "$corpus" $seeds >"$log" 2>&1 || status=$?
+  grep -E '^(#[0-9]+ *DONE|Done [0-9]+ runs)' "$log" | tail -n 1 || true
+  # A report that did not stop the target still counts as a finding.
+  if [ "$status" -ne 0 ] || grep -qE 'runtime error:|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer' "$log"; then
+    echo "!! $name failed (exit $status); log: $log"
+    grep -m 5 -E 'runtime error:|ERROR: |SUMMARY: ' "$log" || true
+    failed+=("$name")
+  fi
 done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzzing found faults in: ${failed[*]}"
+  exit 1
+fi
+echo "fuzzing clean"

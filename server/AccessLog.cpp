@@ -3,23 +3,57 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
-constexpr size_t kMaxVerbLength = 24;
+constexpr size_t kMaxValueLength = 40;
+constexpr size_t kMaxQueryItems = 16;
 
 // When the current request on this worker thread started; set before routing.
 thread_local std::chrono::steady_clock::time_point t_started;
 thread_local bool t_timed = false;
+// Size of a body a route read itself (the request does not keep it).
+thread_local size_t t_bodySize = 0;
 
-std::string verbOf(const httplib::Request& request)
+bool isSecret(const std::string& name)
 {
-    if (request.get_param_value_count("ac") != 1)
-        return "-";
-    const std::string verb = request.get_param_value("ac");
-    const bool plain = !verb.empty() && verb.size() <= kMaxVerbLength &&
-                       std::all_of(verb.begin(), verb.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    return plain ? verb : "?";
+    return name == "token" || name == "sina_token" || name == "access_token";
+}
+
+bool isPlain(const std::string& text, size_t limit)
+{
+    return text.size() <= limit && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+                      c == ',' || c == '%';
+           });
+}
+
+// The query as sent, item by item, with secrets and odd values masked.
+std::string maskedQuery(const std::string& target)
+{
+    const size_t start = target.find('?');
+    if (start == std::string::npos)
+        return {};
+    std::string masked;
+    size_t items = 0;
+    size_t at = start + 1;
+    while (at <= target.size() && items < kMaxQueryItems) {
+        const size_t end = std::min(target.find('&', at), target.size());
+        const std::string item = target.substr(at, end - at);
+        const size_t equals = item.find('=');
+        const std::string name = item.substr(0, equals);
+        masked += items++ == 0 ? "?" : "&";
+        masked += isPlain(name, kMaxValueLength) ? name : "?";
+        if (equals != std::string::npos) {
+            const std::string value = item.substr(equals + 1);
+            masked += "=" + (isSecret(name) ? "*" : isPlain(value, kMaxValueLength) ? value : "?");
+        }
+        at = end + 1;
+    }
+    if (at <= target.size())
+        masked += "&...";
+    return masked;
 }
 
 }  // namespace
@@ -27,14 +61,19 @@ std::string verbOf(const httplib::Request& request)
 std::string AccessLog::line(const httplib::Request& request, const httplib::Response& response,
                             std::chrono::microseconds elapsed)
 {
-    // The path alone: the query holds tokens. Unknown paths are cut short.
     std::string path = request.path.substr(0, 64);
     std::replace_if(path.begin(), path.end(), [](char c) { return c < 0x21 || c > 0x7e; }, '_');
-    const std::string method = request.method.substr(0, 8);
+    const std::string method = isPlain(request.method, 8) ? request.method : "?";
     return (request.remote_addr.empty() ? "-" : request.remote_addr) + " " + (method.empty() ? "-" : method) +
-           " " + (path.empty() ? "-" : path) + " ac=" + verbOf(request) + " " + std::to_string(response.status) +
-           " " + std::to_string(response.body.size()) + "B " +
-           std::to_string(elapsed.count() / 1000) + "." + std::to_string(elapsed.count() / 100 % 10) + "ms";
+           " " + (path.empty() ? "-" : path) + maskedQuery(request.target) + " " +
+           std::to_string(response.status) + " in=" + std::to_string(std::max(request.body.size(), t_bodySize)) +
+           "B out=" + std::to_string(response.body.size()) + "B " + std::to_string(elapsed.count() / 1000) + "." +
+           std::to_string(elapsed.count() / 100 % 10) + "ms";
+}
+
+void AccessLog::noteBodySize(size_t size)
+{
+    t_bodySize = size;
 }
 
 void AccessLog::attach(httplib::Server& server)
@@ -42,6 +81,7 @@ void AccessLog::attach(httplib::Server& server)
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         t_started = std::chrono::steady_clock::now();
         t_timed = true;
+        t_bodySize = 0;
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {

@@ -12,8 +12,9 @@ struct Response;
 }  // namespace httplib
 
 // One line per answered request, handed to a sink: client address, method,
-// path, the verb ("ac"), status, body size and time taken. Parameter values
-// other than a well-formed verb never appear: queries carry tokens.
+// path with its query in order, status, request and answer body sizes, and the
+// time taken. Token values are shown as "*", and any other value that is not
+// short plain text as "?", so a line never carries a secret.
 class AccessLog {
 public:
     using Sink = std::function<void(const std::string&)>;
@@ -22,6 +23,9 @@ public:
 
     // Hooks the log into a server before it starts.
     void attach(httplib::Server& server);
+
+    // A route that reads the body itself tells its size here (same thread).
+    static void noteBodySize(size_t size);
 
     static std::string line(const httplib::Request& request, const httplib::Response& response,
                             std::chrono::microseconds elapsed);

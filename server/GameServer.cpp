@@ -3,13 +3,16 @@
 #include "AccessLog.h"
 #include "GameService.h"
 #include "GameStore.h"
+#include "GuardedHttpServer.h"
 #include "TokenVerifier.h"
 #include "TransientError.h"
 
 #include <httplib.h>
 #include <json/json.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
@@ -59,12 +62,15 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
                                               std::move(clock)))
 {
     if (tls) {
-        m_http = std::make_unique<httplib::SSLServer>(tls->certificatePath.c_str(),
-                                                      tls->privateKeyPath.c_str());
-        if (!m_http->is_valid())
+        auto https = std::make_unique<GuardedHttpsServer>(tls->certificatePath, tls->privateKeyPath);
+        if (!https->is_valid())
             throw std::runtime_error("cannot load the TLS certificate or private key");
+        m_guard = &https->guard();
+        m_http = std::move(https);
     } else {
-        m_http = std::make_unique<httplib::Server>();
+        auto http = std::make_unique<GuardedHttpServer>();
+        m_guard = &http->guard();
+        m_http = std::move(http);
     }
     m_http->set_payload_max_length(kMaxBodyBytes);
     m_http->Get(kPath, [this](const httplib::Request& request, httplib::Response& response) {
@@ -79,6 +85,7 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
             body.append(data, length);
             return body.size() <= kMaxBodyBytes;
         });
+        AccessLog::noteBodySize(body.size());
         if (!complete) {
             answer(response, GameService::refusal(GameErrorCode::BadBody));
             return;
@@ -97,9 +104,24 @@ GameServer::~GameServer()
     stop();
 }
 
+void GameServer::setLimits(const ServerLimits& limits)
+{
+    m_guard->setLimits(limits);
+}
+
 bool GameServer::start(const std::string& host, int port)
 {
-    return m_thread.start(*m_http, host, port);
+    m_startError.clear();
+    errno = 0;
+    if (!m_thread.start(*m_http, host, port)) {
+        const int reason = errno;
+        m_startError = reason == EADDRINUSE ? "the address is already in use"
+                       : reason != 0        ? std::strerror(reason)
+                                            : "the address cannot be bound";
+        return false;
+    }
+    m_guard->widenBacklog();
+    return true;
 }
 
 void GameServer::stop()

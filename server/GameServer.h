@@ -2,6 +2,7 @@
 
 #include "GameService.h"
 #include "HttpServerThread.h"
+#include "ServerLimits.h"
 #include "TlsFiles.h"
 
 #include <atomic>
@@ -17,6 +18,7 @@ struct Response;
 }  // namespace httplib
 
 class AccessLog;
+class ConnectionGuard;
 class GameStore;
 class TokenVerifier;
 
@@ -37,9 +39,14 @@ public:
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
+    // How connections are shared out; before start().
+    void setLimits(const ServerLimits& limits);
+
     // Binds and serves on a background thread; port 0 picks a free port.
-    // False when the address cannot be bound.
+    // False when the address cannot be bound (an address in use included:
+    // the port is never shared), with the reason in startError().
     bool start(const std::string& host, int port);
+    const std::string& startError() const { return m_startError; }
     int port() const { return m_thread.port(); }
     void stop();
 
@@ -60,6 +67,8 @@ private:
     std::unique_ptr<GameStore> m_store;
     std::unique_ptr<GameService> m_service;
     std::unique_ptr<httplib::Server> m_http;
+    ConnectionGuard* m_guard = nullptr;  // m_http's
+    std::string m_startError;
     std::unique_ptr<AccessLog> m_accessLog;
     HttpServerThread m_thread;  // last: stopped before the members it serves go
     std::atomic<int> m_faultsToInject{0};

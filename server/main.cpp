@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         server.setAccessLog([](const std::string& line) { std::cout << line << std::endl; });
         if (!server.start(options->host, options->port)) {
             std::cerr << "vantorel-gameserver: cannot listen on " << options->host << ':'
-                      << options->port << '\n';
+                      << options->port << ": " << server.startError() << '\n';
             return 1;
         }
         std::cout << "listening on " << options->host << ':' << server.port() << std::endl;

@@ -6,6 +6,7 @@
 #include "save/UsersData.h"
 #include "screens/Loading.h"
 #include "screens/PendingScreens.h"
+#include "screens/SceneBuilders.h"
 
 #include "core/KSDirector.h"
 #include "core/KSTime.h"
@@ -79,6 +80,12 @@ bool AppDelegate::applicationDidFinishLaunching()
     if (KSTexture2D* common = KSTextureCache::sharedTextureCache()->textureForKey(kCommonTexture))
         frames->keepSpriteFramesOfTexture(common);
 
+    if (startLevel > 0 && model) {
+        model->setCurrentLevel(startLevel);
+        if (KSScene* first = Loading::scene(SceneBuilders::kBattle, false))
+            director->runWithScene(first);
+        return true;
+    }
     KSTexture2D::setDefaultAlphaPixelFormat(kKSTexture2DPixelFormat_RGBA4444);
     if (KSScene* first = Loading::launchScene(1))
         director->runWithScene(first);

@@ -28,6 +28,10 @@ public:
     void applicationWillEnterForeground() override {}
     void applicationDidBecomeActive() override;
 
+    // A level whose battle opens at once through the hub (0: the launch
+    // picture and the main menu).
+    int startLevel = 0;
+
 private:
     void settleRating();
 

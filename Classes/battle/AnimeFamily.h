@@ -1,30 +1,78 @@
 #pragma once
 
 #include "base/KSPoint.h"
-#include "nodes/KSLayer.h"
+#include "screens/ShieldLayer.h"
 
+#include <string>
+
+namespace kestrel {
+class KSArray;
+class KSSprite;
+} // namespace kestrel
+class AnimeSprite;
 class Goods;
 class Tower;
+class TowerDefine;
 
-// The battle's effect layer: clouds, rewards, banners and marks.
-class AnimeFamily : public kestrel::KSLayer {
+// The battle's effect layer: clouds, rewards, upgrade bursts and arrows,
+// hit effects, the target mark, the last-wave banner and the start
+// countdown with its path arrows that lead into the first wave.
+class AnimeFamily : public ShieldLayer {
 public:
+    // Effect kinds of the pooled sprites.
+    enum EffectKind { kBuffBlink = 3, kCloud = 6, kReward = 7, kUpgradeArrow = 8, kLastWave = 9 };
+    static constexpr int kPanelZ = 10000;
+    static constexpr int kShadeTag = 1999;
+    static constexpr int kFirstBlinkTag = 2000;
+    static constexpr int kArrowTag = 11;
+    static constexpr int kCountdownEnded = 101;
+    static constexpr int kLastArrowRound = 104;
+
     static AnimeFamily* create();
+    ~AnimeFamily() override;
+
+    bool init() override;
+    void onExit() override;
 
     // Variant 1 building, 2 large monsters, 0 other monsters.
     virtual void playCloudEffect(kestrel::KSPoint point, int variant);
-    // Positive values show gold (or seconds), negative values gems.
+    // Gold from 6 up, 5 the clock bonus, -1..-5 gems, -6..-10 prop drops.
     virtual void showRewardEffect(kestrel::KSPoint point, int value);
     virtual void showLastWaveTip();
     // The start sequence: countdown, site marks, arrows, then the first wave.
     virtual void startCountdown();
+    void countdownTick(float dt);
+    void onCountdownEnd();
+    void showMonsterArrows();
+    void playGoSound();
+    // Ends the start sequence at once and starts the first wave on the next
+    // frame (players without a screen).
+    void skipCountdown();
     virtual void setTargetMark(Goods* target, bool on);
     virtual void showUpgradeArrow(kestrel::KSPoint point);
     virtual void hideUpgradeArrow(kestrel::KSPoint point);
-    // Tower effects.
     virtual void showUpgradeEffect(Tower* tower);
     virtual void showBuffBlink(kestrel::KSPoint point);
+    // The tower kind's hit picture on an already-dead target.
+    virtual void playHitEffect(TowerDefine* tower, kestrel::KSPoint point);
+
+    // A pooled sprite of that kind with the frame; null without the frame.
+    AnimeSprite* getEffectSprite(const std::string& frameName, int kind);
+    AnimeSprite* findFreeSprite(int kind);
+
+    int countdownTicks = -1;
+    Goods* markedTarget = nullptr;
+    kestrel::KSSprite* targetMark = nullptr;
+    kestrel::KSSprite* countdownPanel = nullptr;
+    kestrel::KSSprite* upgradeBurst = nullptr;
+    kestrel::KSSprite* upgradeRise = nullptr;
+    kestrel::KSArray* bottomSprites = nullptr;
+    kestrel::KSArray* centredSprites = nullptr;
 
 protected:
     AnimeFamily() = default;
+    void blinkBuildSites();
+    void openCountdownPanel(bool restarted);
+    void placeArrows(kestrel::KSArray* path, int firstTag, bool callsBack);
+    void dropTargetMark();
 };

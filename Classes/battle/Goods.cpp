@@ -525,6 +525,7 @@ void Goods::payOut()
             model->effectLayer->showRewardEffect(KSPoint(at.x + (hd ? 106.0f : 53.0f), middle), drop);
         }
     }
+    designated = false;
     if (model->playerTarget == this) {
         if (model->effectLayer)
             model->effectLayer->setTargetMark(this, false);

@@ -72,6 +72,8 @@ public:
     Objects* define = nullptr;
     bool addTime = false;
     bool dead = false;
+    // The player's designated target.
+    bool designated = false;
     int runningEffects = 0;
     int poisonTicks = 0;
     int poisonDamage = 0;

@@ -4,8 +4,9 @@
 
 class Tower;
 
-// An icon of the battle's menus: the range ring, the site marker and the
-// upgrade and sell buttons of the tower menu.
+// An icon of the battle's menus: the range ring, the site marker, the
+// upgrade and sell buttons of the tower menu, the build menu's tower icons
+// (kind = tower kind) and the forbidden mark (kind 0).
 class SelSprite : public kestrel::KSSprite {
 public:
     enum Kind { kRangeRing = 1, kMarker = 2, kUpgrade = 3, kSell = 4 };
@@ -15,8 +16,12 @@ public:
     static SelSprite* createAsMarker();
     static SelSprite* createAsUpgrade(Tower* tower);
     static SelSprite* createAsSell(Tower* tower);
+    static SelSprite* createAsBuildIcon(int towerKind);
+    static SelSprite* createAsForbidden(kestrel::KSPoint point);
+    // Build icons are tower kinds, above every other kind.
+    static constexpr int kFirstBuildIcon = 17;
 
-    // The button's price and state under the current gold.
+    // The icon's price and state under the current gold.
     void refresh(int kind, Tower* tower);
     // The range of the tower's current level.
     void refreshRangeRing(Tower* tower);
@@ -33,4 +38,7 @@ protected:
     void showFrame(int defineId, int frameNumber);
     static int upgradeValue(Tower* tower);
     static int upgradeFrame(int value);
+    static int affordable(int towerKind);
+    void addPriceLabel();
+    void showPrice();
 };

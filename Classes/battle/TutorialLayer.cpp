@@ -10,6 +10,7 @@
 #include "base/KSArray.h"
 #include "battle/AnimeFamily.h"
 #include "battle/BatchNode.h"
+#include "battle/BattleServices.h"
 #include "battle/Creep.h"
 #include "battle/GameHUD.h"
 #include "battle/GameOver.h"
@@ -51,6 +52,9 @@ constexpr int kOldFigure = 1688;
 // Below this a slowed monster stands still instead of taking for ever.
 constexpr float kStillSpeedFactor = 1e-9f;
 constexpr float kStillRetrySeconds = 0.1f;
+constexpr int kGemCountEvent = 10;
+constexpr int kLevelEvent = 20;
+constexpr int kCurrentBucket = 4;
 
 bool isSplitKind(int kind) { return kind >= 21 && kind <= 29 && kind % 2 == 1; }
 
@@ -86,9 +90,8 @@ KSScene* TutorialLayer::scene()
     scheduler->m_fTimeScale = 1.0f;
     layer->loadPresetTowers();
     layer->openBattle();
-    CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
-    battle->setScale(adapter->scale);
-    battle->setPosition(adapter->offset);
+    CPlatfromSizeAdapter::sharedAdapter()->adaptLayer(battle);
+    BattleServices::shared()->keepAwake(true);
     return battle;
 }
 
@@ -160,6 +163,8 @@ bool TutorialLayer::init()
     }
     gameOverState = kRunning;
     createBatchNodes();
+    BattleServices::shared()->logEvent(kGemCountEvent, model->usersData->getDiamond(), kCurrentBucket);
+    BattleServices::shared()->logEvent(kLevelEvent, model->currentLevel, kCurrentBucket);
     return true;
 }
 

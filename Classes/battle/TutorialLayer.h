@@ -53,6 +53,15 @@ public:
     // 0 without an open menu; else the menu closes: 2 after an upgrade or a
     // sale, 1 otherwise. The point is in layer coordinates.
     int handleTowerMenuTouch(kestrel::KSPoint point);
+    // Tower operations of the menu, also for players without touches.
+    // Upgrade when below the top level and the gold reaches the price;
+    // false (nothing changed) otherwise.
+    bool upgradeTower(Tower* tower);
+    // Sells a built tower: the refund is credited and answered, the site is
+    // free again; -1 for a tower that is not built.
+    int sellTower(Tower* tower);
+    // Loads the kind's sheet when its frames are missing and remembers it.
+    void loadTowerSheet(TowerDefine* define);
     // One tower, or with null every built tower; never at the top level.
     void updateUpgradeArrows(Tower* tower);
     void hideUpgradeArrow(Tower* tower);
@@ -93,8 +102,6 @@ protected:
     void showHurtParvel();
     static kestrel::KSPoint arrowPoint(Tower* tower);
     void createMenuItems(Tower* tower);
-    bool upgradeSelected();
-    void sellSelected();
 
 private:
     void chooseMode(kestrel::KSTMXTiledMap* map);
@@ -105,7 +112,6 @@ private:
     void loadSpeedTables();
     void loadBuildSites(kestrel::KSTMXObjectGroup* group);
     void addRandomTowerSpot(kestrel::KSDictionary* object, float x, float y);
-    void loadTowerSheet(TowerDefine* define);
     // Map units to layer coordinates: the design offset and side margin
     // added, cut to whole units when asked, then the art factor.
     static kestrel::KSPoint layerPoint(float x, float y, bool whole);

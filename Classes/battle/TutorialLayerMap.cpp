@@ -10,6 +10,7 @@
 #include "battle/ObstacleStems.h"
 #include "battle/RandomTowerType.h"
 #include "data/DataModel.h"
+#include "battle/BattleArt.h"
 #include "defs/ObjectConfig.h"
 #include "defs/TowerDefine.h"
 #include "model/MapLevel.h"
@@ -76,12 +77,6 @@ KSDictionary* objectNamed(KSTMXObjectGroup* group, const char* format, int first
     return group->objectNamed(name);
 }
 
-std::string frameName(const KSString& format, int first, int second)
-{
-    char name[128];
-    std::snprintf(name, sizeof name, format.getCString(), first, second);
-    return name;
-}
 } // namespace
 
 KSPoint TutorialLayer::layerPoint(float x, float y, bool whole)
@@ -266,7 +261,7 @@ void TutorialLayer::loadBuildSites(KSTMXObjectGroup* group)
 void TutorialLayer::loadTowerSheet(TowerDefine* define)
 {
     KSSpriteFrameCache* frames = KSSpriteFrameCache::sharedSpriteFrameCache();
-    if (frames->spriteFrameByName(frameName(define->frameFormat, 1, 1).c_str()))
+    if (frames->spriteFrameByName(BattleArt::frameName(define->frameFormat, 1, 1).c_str()))
         return;
     if (define->sheetPath)
         frames->addSpriteFramesWithFile(define->sheetPath->getCString());

@@ -112,11 +112,9 @@ int TutorialLayer::handleTowerMenuTouch(KSPoint point)
         auto* item = static_cast<SelSprite*>(object);
         const bool touched = kspDistance(item->getPosition(), point) <= kHitReach * item->getContentSize().width;
         if (touched && !done && item->kind == SelSprite::kUpgrade)
-            done = upgradeSelected();
-        else if (touched && !done && item->kind == SelSprite::kSell) {
-            sellSelected();
-            done = true;
-        }
+            done = upgradeTower(selectedTower);
+        else if (touched && !done && item->kind == SelSprite::kSell)
+            done = sellTower(selectedTower) >= 0;
         item->runAction(KSScaleTo::create(kIconScaleSeconds, 0.0f));
     }
     selectedTower = nullptr;
@@ -124,22 +122,33 @@ int TutorialLayer::handleTowerMenuTouch(KSPoint point)
     return done ? 2 : 1;
 }
 
-bool TutorialLayer::upgradeSelected()
+bool TutorialLayer::upgradeTower(Tower* tower)
 {
     DataModel* model = DataModel::getModel();
-    const int price = selectedTower->getUpgradePrice();
+    if (!tower || !tower->define)
+        return false;
+    const int price = tower->getUpgradePrice();
     if (price <= 0 || model->getMoney() < price)
         return false;
+    hideUpgradeArrow(tower);
     model->playEffect(kUpgradeSound);
-    selectedTower->upgrade();
+    tower->upgrade();
     model->addMoney(-price);
+    if (hud)
+        hud->setMoneyLabel(model->getMoney());
+    if (tower != selectedTower)
+        updateUpgradeArrows(nullptr);
     return true;
 }
 
-void TutorialLayer::sellSelected()
+int TutorialLayer::sellTower(Tower* tower)
 {
     DataModel* model = DataModel::getModel();
-    Tower* tower = selectedTower;
+    if (!tower || !tower->define || !model->builtTowers || !model->builtTowers->containsObject(tower))
+        return -1;
+    if (tower == selectedTower)
+        selectedTower = nullptr;
+    hideUpgradeArrow(tower);
     model->playEffect(kSellSound);
     int refund = tower->getSellPrice();
     if (model->mapStyle == kTutorialMode && model->levelRecord)
@@ -154,4 +163,8 @@ void TutorialLayer::sellSelected()
         model->builtTowers->removeObject(tower);
     tower->removeFromParentAndCleanup(true);
     tower->release();
+    if (hud)
+        hud->setMoneyLabel(model->getMoney());
+    updateUpgradeArrows(nullptr);
+    return refund;
 }

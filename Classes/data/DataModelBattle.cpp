@@ -1,4 +1,5 @@
 #include "data/DataModel.h"
+#include "battle/BattleArt.h"
 
 #include "CPlatfromSizeAdapter.h"
 #include "KSNumber.h"
@@ -54,26 +55,10 @@ enum MissionType { kTowersOfKind = 1, kKillsByTower = 2, kHiddenTowers = 3, kLis
 
 constexpr int kBombItemSheet = 8;
 
-// Frame names come from the definitions' own formats.
-std::string frameName(const KSString& format, int first, int second)
-{
-    char name[128];
-    std::snprintf(name, sizeof name, format.getCString(), first, second);
-    return name;
-}
 
-// The frames (row, 1..count) that exist, as an animation step; a delay of
-// the same length when none do, so the timing holds without the art.
 KSFiniteTimeAction* animationOrDelay(const KSString& format, int row, int count, float delay)
 {
-    KSArray* frames = KSArray::createWithCapacity(static_cast<uint32_t>(std::max(count, 1)));
-    for (int i = 1; i <= count; ++i)
-        if (KSSpriteFrame* frame = KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(
-                frameName(format, row, i).c_str()))
-            frames->addObject(frame);
-    if (frames->count() == 0)
-        return KSDelayTime::create(delay * static_cast<float>(std::max(count, 0)));
-    return KSAnimate::create(KSAnimation::createWithSpriteFrames(frames, delay));
+    return BattleArt::animation(format, row, 1, count, delay);
 }
 
 int randomTowerKinds(int theme)
@@ -324,7 +309,7 @@ void DataModel::placeHiddenTower(int kind, KSPoint at)
     if (!tower)
         return;
     KSSpriteFrameCache* frames = KSSpriteFrameCache::sharedSpriteFrameCache();
-    if (battleLayer && !frames->spriteFrameByName(frameName(tower->frameFormat, 1, 1).c_str())) {
+    if (battleLayer && !frames->spriteFrameByName(BattleArt::frameName(tower->frameFormat, 1, 1).c_str())) {
         frames->addSpriteFramesWithFile(tower->sheetPath->getCString());
         if (!battleLayer->lateTowerKinds) {
             battleLayer->lateTowerKinds = KSArray::createWithCapacity(3);
@@ -352,7 +337,7 @@ void DataModel::startBombBlast(Goods* obstacle)
     }
     obstacle->maxHitPoints = blast->speed;
     KSSpriteFrameCache* frames = KSSpriteFrameCache::sharedSpriteFrameCache();
-    const std::string firstFrame = frameName(blast->frameFormat, 0, 1);
+    const std::string firstFrame = BattleArt::frameName(blast->frameFormat, 0, 1);
     if (!frames->spriteFrameByName(firstFrame.c_str())) {
         char sheet[64];
         std::snprintf(sheet, sizeof sheet, "Themes/Items/Items%02d-hd.plist", kBombItemSheet);

@@ -280,6 +280,7 @@ void DataModel::startFirstMove(Creep* creep, bool isNew)
         std::fill(std::begin(creep->lastEffectLevels), std::end(creep->lastEffectLevels), -1);
         // Nothing of its last life shows on the new one.
         creep->markedBy60 = false;
+        creep->designated = false;
         creep->struckBy60 = false;
         creep->poisonTicks = 0;
         creep->smokeTicks = 0;

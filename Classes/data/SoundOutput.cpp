@@ -14,6 +14,7 @@ public:
     void pauseMusic() override { facade()->pauseBackgroundMusic(); }
     void resumeMusic() override { facade()->resumeBackgroundMusic(); }
     bool isMusicPlaying() override { return facade()->isBackgroundMusicPlaying(); }
+    void setMusicVolume(float volume) override { facade()->setBackgroundMusicVolume(volume); }
 
 private:
     static KestrelAudio::AudioFacade* facade() { return KestrelAudio::AudioFacade::sharedEngine(); }

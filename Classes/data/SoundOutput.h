@@ -16,6 +16,8 @@ public:
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
     virtual bool isMusicPlaying() = 0;
+    // 0..1.
+    virtual void setMusicVolume(float) {}
 
     // The installed output: the audio facade unless replaced.
     static SoundOutput* shared();

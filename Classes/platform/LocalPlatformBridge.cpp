@@ -1,6 +1,6 @@
 #include "platform/LocalPlatformBridge.h"
 
-#include "platform/FileDownloadTask.h"
+#include "platform/HttpDownload.h"
 
 #include "platform/KSLog.h"
 
@@ -50,7 +50,7 @@ void LocalPlatformBridge::download(const std::string& url, const std::string& pa
         KSLog("download refused: %s", schemeAndHost(url).c_str());
         return;
     }
-    FileDownloadTask::start(url, path);
+    HttpDownload::download(url.c_str(), path.c_str());
 }
 
 void LocalPlatformBridge::openUrl(const std::string& url)
@@ -67,22 +67,3 @@ void LocalPlatformBridge::openUrl(const std::string& url)
         m_opener(url);
 }
 
-bool LocalPlatformBridge::storeDownload(int status, const std::vector<char>& body, const std::string& path)
-{
-    if (status != 200 || body.empty() || path.empty())
-        return false;
-    const std::string partial = path + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(body.data(), static_cast<std::streamsize>(body.size()));
-        if (!out.good()) {
-            std::remove(partial.c_str());
-            return false;
-        }
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
-}

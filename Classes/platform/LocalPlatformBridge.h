@@ -8,7 +8,8 @@
 
 // The stand-in bridge: ad requests and opened addresses are logged and kept
 // (the shell may add a real opener); downloads go through the engine's HTTP
-// client and replace the target file only on a 200 answer with a body.
+// client and replace the target file only on a 2xx answer with a body
+// (HttpDownload).
 class LocalPlatformBridge : public PlatformBridge {
 public:
     using Opener = std::function<void(const std::string& url)>;
@@ -21,10 +22,6 @@ public:
     void setOpener(Opener opener) { m_opener = std::move(opener); }
     const std::vector<AdPlacement>& adRequests() const { return m_adRequests; }
     const std::vector<std::string>& openedUrls() const { return m_openedUrls; }
-
-    // Writes the body beside the path and moves it over it; false (old file
-    // kept) unless the status is 200 and the body is not empty.
-    static bool storeDownload(int status, const std::vector<char>& body, const std::string& path);
 
 private:
     std::vector<AdPlacement> m_adRequests;

@@ -1,33 +1,26 @@
 #include "platform/WallClock.h"
 
-#include "core/KSTime.h"
+#include "platform/PlatformClock.h"
 
-#include <ctime>
+#include <cmath>
 
 int64_t WallClock::now()
 {
-    kestrel::KSTimeVal time;
-    kestrel::KSTime::getTimeOfDay(&time);
-    return time.tv_sec;
+    return static_cast<int64_t>(std::floor(PlatformClock::shared()->now()));
 }
 
 int WallClock::localHour(int64_t seconds)
 {
-    const time_t moment = static_cast<time_t>(seconds);
     struct tm parts {};
-    if (localtime_r(&moment, &parts) == nullptr)
-        return 12;
-    return parts.tm_hour;
+    return PlatformClock::localParts(seconds, parts) ? parts.tm_hour : 12;
 }
 
 int64_t WallClock::shiftOutOfNight(int64_t seconds)
 {
-    const time_t moment = static_cast<time_t>(seconds);
     struct tm parts {};
-    if (localtime_r(&moment, &parts) == nullptr || parts.tm_hour > 7)
+    if (!PlatformClock::localParts(seconds, parts) || parts.tm_hour > 7)
         return seconds;
     parts.tm_hour = 9;
-    parts.tm_isdst = -1; // the day's own offset at 09:00
-    const time_t shifted = mktime(&parts);
-    return shifted == static_cast<time_t>(-1) ? seconds : static_cast<int64_t>(shifted);
+    int64_t shifted = seconds;
+    return PlatformClock::fromLocalParts(parts, shifted) ? shifted : seconds;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Whole seconds of the engine's (injectable) time of day, and the local-time
+// Whole seconds of the platform clock, and the local-time
 // rules the save record and the reminders need. Local time follows TZ.
 class WallClock {
 public:

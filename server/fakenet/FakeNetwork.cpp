@@ -130,7 +130,8 @@ std::string FakeNetwork::baseUrl() const
 void FakeNetwork::setFault(const std::string& path, const FakeRouteFault& fault)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const bool noEffect = fault.delayMs <= 0 && fault.status == 0 && !fault.emptyBody && !fault.dropConnection;
+    const bool noEffect = fault.delayMs <= 0 && fault.status == 0 && !fault.emptyBody && !fault.dropConnection &&
+                          fault.body.empty();
     if (noEffect || fault.times == 0)
         m_faults.erase(path);
     else
@@ -239,6 +240,8 @@ void FakeNetwork::serve(const std::string& path, const Handler& handler, const h
         handler(request, response);
         if (fault.status != 0)
             response.status = fault.status;
+        if (!fault.body.empty())
+            response.body = fault.body;
         if (fault.emptyBody)
             response.body.clear();
     }
@@ -459,8 +462,8 @@ void FakeNetwork::addSecondNetworkRoutes()
         response.set_redirect(redirect + "#access_token=" + token +
                               "&expires_in=" + std::to_string(kTokenLifeSeconds) +
                               "&openid=" + FakeNetworkText::openId(user->uid) + "&openkey=" + token.substr(3, 8) +
-                              "&refresh_token=&state=&name=" + FakeNetworkText::percentEncode(user->name) +
-                              "&nick=" + FakeNetworkText::percentEncode(user->name));
+                              "&refresh_token=&state=&name=" + httplib::detail::encode_query_param(user->name) +
+                              "&nick=" + httplib::detail::encode_query_param(user->name));
     });
     route("POST", "/api/t/add_pic", [this](const httplib::Request& request, httplib::Response& response) {
         std::string uid;

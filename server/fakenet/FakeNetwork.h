@@ -21,6 +21,7 @@ struct FakeRouteFault {
     int delayMs = 0;              // wait before answering (capped at 60 s)
     int status = 0;               // answer with this status; 0 keeps the route's own
     bool emptyBody = false;       // answer without a body
+    std::string body;             // answer with this body instead (when not empty)
     bool dropConnection = false;  // announce a body and close the connection instead
     int times = -1;               // answers affected; -1 for every one
 };

@@ -17,8 +17,6 @@ public:
     static std::string loginPage(const std::string& action, const std::string& clientId,
                                  const std::string& redirect, const std::vector<FakeNetworkState::User>& users);
     static std::string htmlEscape(const std::string& text);
-    // Every byte but unreserved ASCII as %XX.
-    static std::string percentEncode(const std::string& text);
     // The second network's open id of a user.
     static std::string openId(const std::string& uid);
     // "Sat Dec 12 17:30:00 +0800 2026" for a Unix time.

@@ -21,6 +21,16 @@ using namespace kestrel;
 
 namespace {
 
+const std::string& folder();
+
+// The run's files and folder go when the fuzzer exits.
+void removeFolder()
+{
+    for (const char* name : {"/map.tmx", "/set.tsx"})
+        std::remove((folder() + name).c_str());
+    rmdir(folder().c_str());
+}
+
 const std::string& folder()
 {
     static const std::string path = [] {
@@ -28,6 +38,7 @@ const std::string& folder()
         const char* made = mkdtemp(pattern);
         if (!made)
             std::abort();
+        std::atexit(removeFolder);
         return std::string(made);
     }();
     return path;

@@ -6,7 +6,9 @@
 #include "core/KSManualClock.h"
 #include "core/KSTime.h"
 #include "platform/LocalNotificationManager.h"
+#include "platform/Localization.h"
 #include "platform/OnlineConfig.h"
+#include "platform/PlatformQueue.h"
 #include "platform/RandomSource.h"
 #include "support/KSAppFolders.h"
 #include "support/KSFileUtils.h"
@@ -81,6 +83,8 @@ protected:
     {
         LocalNotificationManager::purge();
         OnlineConfig::purge();
+        PlatformQueue::purge();
+        Localization::purge();
         kestrel::KSUserDefault::purgeSharedUserDefault();
         kestrel::KSFileUtils::purgeFileUtils();
         kestrel::KSSettings::purge();

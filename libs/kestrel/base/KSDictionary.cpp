@@ -100,6 +100,15 @@ void KSDictionary::addElement(KSDictElement* element)
     }
 }
 
+void KSDictionary::replaceElement(KSDictElement* old, KSDictElement* element)
+{
+    // Held across the removal: the new value may be owned only by the old one.
+    element->m_pObject->retain();
+    removeObjectForElement(old);
+    addElement(element);
+    element->m_pObject->release();
+}
+
 void KSDictionary::setObject(KSObject* object, const std::string& key)
 {
     if (!object) {
@@ -113,10 +122,7 @@ void KSDictionary::setObject(KSObject* object, const std::string& key)
     if (element && element->m_pObject == object) {
         return;
     }
-    if (element) {
-        removeObjectForElement(element);
-    }
-    addElement(new KSDictElement(key, object));
+    replaceElement(element, new KSDictElement(key, object));
 }
 
 void KSDictionary::setObject(KSObject* object, int32_t key)
@@ -132,10 +138,7 @@ void KSDictionary::setObject(KSObject* object, int32_t key)
     if (element && element->m_pObject == object) {
         return;
     }
-    if (element) {
-        removeObjectForElement(element);
-    }
-    addElement(new KSDictElement(key, object));
+    replaceElement(element, new KSDictElement(key, object));
 }
 
 KSObject* KSDictionary::objectForKey(const std::string& key) const

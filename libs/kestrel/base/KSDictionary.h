@@ -66,6 +66,8 @@ private:
     KSDictElement* findElement(const std::string& key) const;
     KSDictElement* findElement(int32_t key) const;
     void addElement(KSDictElement* element);
+    // Puts `element` in place of `old` (which may be null).
+    void replaceElement(KSDictElement* old, KSDictElement* element);
     KSObject* keyObject(const KSDictElement* element) const;
 
     KSDictElement* m_pElements = nullptr;

@@ -36,7 +36,20 @@ bool KSFileSystem::replaceFile(const std::string& path, const void* data, size_t
         removeFile(temporary);
         return false;
     }
+    return syncFolder(folderOf(path));
+}
+
+bool KSFileSystem::syncFolder(const std::string&)
+{
     return true;
+}
+
+std::string KSFileSystem::folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool KSFileSystem::readFile(const std::string& path, std::vector<unsigned char>& out)

@@ -33,6 +33,8 @@ std::vector<unsigned char> KSStoreFile::encipher(const std::string& text, const 
 {
     const size_t padded = (text.size() + 7) / 8 * 8;
     std::vector<unsigned char> bytes(padded, 0);
+    if (text.empty())
+        return bytes;
     std::memcpy(bytes.data(), text.data(), text.size());
     std::vector<uint32_t> words;
     toWords(bytes.data(), padded / 4, words);
@@ -43,6 +45,8 @@ std::vector<unsigned char> KSStoreFile::encipher(const std::string& text, const 
 
 std::string KSStoreFile::decipher(const std::vector<unsigned char>& bytes, const uint32_t key[4])
 {
+    if (bytes.empty())
+        return std::string();
     std::vector<unsigned char> plain(bytes);
     const size_t wholeWords = bytes.size() / 8 * 2;
     std::vector<uint32_t> words;

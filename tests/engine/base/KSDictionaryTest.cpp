@@ -110,6 +110,28 @@ TEST_F(DictionaryTest, SettingTheSameAndAnotherObject)
     EXPECT_EQ(destroyed, (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(DictionaryTest, ANewValueOwnedOnlyByTheOldOneSurvivesTheReplacement)
+{
+    for (const bool textKey : {true, false}) {
+        std::vector<std::string> destroyed;
+        KSDictionary* dict = new KSDictionary();
+        KSArray* holder = new KSArray();
+        holder->init();
+        ProbeObject* inner = new ProbeObject("inner", &destroyed);
+        holder->addObject(inner);
+        inner->release();
+        textKey ? dict->setObject(holder, "k") : dict->setObject(holder, 1);
+        holder->release(); // the dictionary now owns the holder, the holder the value
+
+        textKey ? dict->setObject(inner, "k") : dict->setObject(inner, 1);
+        EXPECT_TRUE(destroyed.empty());
+        EXPECT_EQ(textKey ? dict->objectForKey("k") : dict->objectForKey(1), inner);
+        EXPECT_EQ(inner->retainCount(), 1u);
+        dict->release();
+        EXPECT_EQ(destroyed, std::vector<std::string>{"inner"});
+    }
+}
+
 TEST_F(DictionaryTest, LongKeysAreKeptWhole)
 {
     KSDictionary* dict = KSDictionary::create();

@@ -3,12 +3,10 @@
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
 
+#include "KsLoopbackPort.h"
+
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -74,19 +72,6 @@ private:
     std::string m_body;
     std::vector<End> m_ends;
 };
-
-int closedLoopbackPort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 std::shared_ptr<KSHttpTransferEngine> startedEngine()
 {
@@ -167,7 +152,7 @@ TEST(KSCurlHttpEngine, EachFailureEndsOnceAsFailed)
     });
     ASSERT_TRUE(server.isListening());
     const std::string cases[] = {
-        "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/?access_token=SECRET",
+        "http://127.0.0.1:" + std::to_string(ksClosedLoopbackPort()) + "/?access_token=SECRET",
         server.url("/stall?access_token=SECRET"),
         server.url("/drop?access_token=SECRET"),
         "file:///etc/hostname", // only http and https are spoken

@@ -11,12 +11,10 @@
 #include "core/KSScheduler.h"
 #include "core/KSTime.h"
 
+#include "KsLoopbackPort.h"
+
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -83,19 +81,6 @@ private:
     int m_startResult;
     KSHttpTransferCallbacks m_callbacks;
 };
-
-int closedLoopbackPort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 size_t threadCount()
 {
@@ -312,7 +297,7 @@ TEST_F(HttpClientTest, EveryFailureGivesExactlyOneFailedResponse)
         KSHttpTransferEngineFactory engines; // null: libcurl
     };
     const Case cases[] = {
-        {"closed port", "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/", nullptr},
+        {"closed port", "http://127.0.0.1:" + std::to_string(ksClosedLoopbackPort()) + "/", nullptr},
         {"stalled server", server.url("/stall"), nullptr},
         {"dropped connection", server.url("/drop"), nullptr},
         {"no url", "", nullptr},

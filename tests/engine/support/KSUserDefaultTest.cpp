@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using kestrel::KSUserDefault;
 
@@ -54,20 +56,58 @@ std::string storeBytes(const std::string& xml)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Fails every rename, as if the program stopped just before it.
-class StopBeforeRename : public kestrel::KSFileSystem {
+// The platform's file system, for stand-ins that change one call.
+class ForwardingFileSystem : public kestrel::KSFileSystem {
 public:
-    StopBeforeRename() : m_real(kestrel::createPlatformFileSystem()) {}
+    ForwardingFileSystem() : m_real(kestrel::createPlatformFileSystem()) {}
     bool isRegularFile(const std::string& p) override { return m_real->isRegularFile(p); }
     bool isDirectory(const std::string& p) override { return m_real->isDirectory(p); }
     bool createDirectories(const std::string& p) override { return m_real->createDirectories(p); }
     bool writeAndSync(const std::string& p, const void* d, size_t s) override { return m_real->writeAndSync(p, d, s); }
-    bool renameFile(const std::string&, const std::string&) override { return false; }
-    bool removeFile(const std::string&) override { return true; } // the stop leaves the temporary file
+    bool renameFile(const std::string& f, const std::string& t) override { return m_real->renameFile(f, t); }
+    bool removeFile(const std::string& p) override { return m_real->removeFile(p); }
+    bool syncFolder(const std::string& p) override { return m_real->syncFolder(p); }
     std::string executableFolder() override { return m_real->executableFolder(); }
 
 private:
     std::unique_ptr<kestrel::KSFileSystem> m_real;
+};
+
+// Fails every rename, as if the program stopped just before it.
+class StopBeforeRename : public ForwardingFileSystem {
+public:
+    bool renameFile(const std::string&, const std::string&) override { return false; }
+    bool removeFile(const std::string&) override { return true; } // the stop leaves the temporary file
+};
+
+// Records the calls that change files, with paths relative to `root`.
+class RecordingFileSystem : public ForwardingFileSystem {
+public:
+    explicit RecordingFileSystem(std::string root) : m_root(std::move(root) + "/") {}
+    std::vector<std::string> calls;
+
+    bool writeAndSync(const std::string& p, const void* d, size_t s) override
+    {
+        calls.push_back("write " + relative(p));
+        return ForwardingFileSystem::writeAndSync(p, d, s);
+    }
+    bool renameFile(const std::string& f, const std::string& t) override
+    {
+        calls.push_back("rename " + relative(f) + " " + relative(t));
+        return ForwardingFileSystem::renameFile(f, t);
+    }
+    bool syncFolder(const std::string& p) override
+    {
+        calls.push_back("sync " + relative(p + "/"));
+        return ForwardingFileSystem::syncFolder(p);
+    }
+
+private:
+    std::string relative(const std::string& p) const
+    {
+        return p.compare(0, m_root.size(), m_root) == 0 ? p.substr(m_root.size()) : p;
+    }
+    std::string m_root;
 };
 
 class KSUserDefaultTest : public ::testing::Test {
@@ -201,6 +241,26 @@ TEST_F(KSUserDefaultTest, FlushStoppedBeforeItsRenameLeavesThePreviousSaveReadab
     EXPECT_EQ(reopen()->getIntegerForKey("gems"), 200) << "the temporary file was complete";
 }
 
+TEST_F(KSUserDefaultTest, FlushSyncsTheFolderAfterEachRenameMainFileFirst)
+{
+    store()->setIntegerForKey("gems", 1);
+    RecordingFileSystem recording(kestrel::KSFileSystem::folderOf(mainPath()));
+    kestrel::KSFileSystem::setShared(&recording);
+    const bool flushed = store()->flush();
+    kestrel::KSFileSystem::setShared(nullptr);
+    EXPECT_TRUE(flushed);
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{
+                                   "write GUI.dll.tmp", "rename GUI.dll.tmp GUI.dll", "sync ",
+                                   "write Http.dll.tmp", "rename Http.dll.tmp Http.dll", "sync "}));
+}
+
+TEST(KSFileSystemTest, FolderOfAPath)
+{
+    for (const auto& [path, folder] : std::vector<std::pair<std::string, std::string>>{
+             {"GUI.dll", "."}, {"/GUI.dll", "/"}, {"/a/b/GUI.dll", "/a/b"}, {"a/GUI.dll", "a"}})
+        EXPECT_EQ(kestrel::KSFileSystem::folderOf(path), folder) << path;
+}
+
 TEST_F(KSUserDefaultTest, FileIsPaddedTextEncipheredAsOneBlock)
 {
     // Grow a value until the text is 8k + 1 bytes long.
@@ -223,6 +283,20 @@ TEST_F(KSUserDefaultTest, FileIsPaddedTextEncipheredAsOneBlock)
     EXPECT_EQ(plain.substr(textLength), std::string(7, '\0'));
     EXPECT_EQ(plain.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u);
     EXPECT_NE(plain.find("<pad>" + value + "</pad>"), std::string::npos);
+}
+
+TEST(KSStoreFileTest, CipherRoundTripsEveryLengthFromEmpty)
+{
+    for (const std::string text : {"", "a", "1234567", "12345678", "123456789"}) {
+        const std::string file = storeBytes(text);
+        const size_t padded = (text.size() + 7) / 8 * 8;
+        ASSERT_EQ(file.size(), padded) << text;
+        EXPECT_EQ(kestrel::KSStoreFile::decipher({file.begin(), file.end()}, kTestKey), text);
+        if (!text.empty()) {
+            EXPECT_EQ(referencePlainText(file), text + std::string(padded - text.size(), '\0'));
+        }
+    }
+    EXPECT_EQ(kestrel::KSStoreFile::parseDocument({}, kTestKey, false), nullptr);
 }
 
 TEST_F(KSUserDefaultTest, LoadFromFileReplacesOnlyWithAValidStore)

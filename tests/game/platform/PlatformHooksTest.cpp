@@ -1,5 +1,6 @@
 #include "../GameServicesEnvironment.h"
 
+#include "platform/HttpDownload.h"
 #include "platform/LocalPlatformBridge.h"
 #include "platform/OnlineConfig.h"
 #include "platform/PlatformHooks.h"
@@ -82,14 +83,15 @@ TEST_F(PlatformHooksTest, DownloadReplacesTheFileOnlyWithAGoodAnswer)
         int status;
         bool withBody;
         const char* after;
-    } cases[] = {{404, true, "old picture"}, {500, true, "old picture"}, {200, false, "old picture"}, {200, true, "new"}};
+    } cases[] = {{404, true, "old picture"}, {500, true, "old picture"}, {302, true, "old picture"},
+                 {200, false, "old picture"}, {201, true, "new"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        const bool stored = LocalPlatformBridge::storeDownload(c.status, c.withBody ? body : std::vector<char>(), path);
+        const bool stored = HttpDownload::store(c.status, c.withBody ? body : std::vector<char>(), path);
         EXPECT_EQ(stored, std::string(c.after) == "new");
         EXPECT_EQ(readFile(path), c.after);
     }
-    EXPECT_FALSE(LocalPlatformBridge::storeDownload(200, body, dataFile("missing-folder/x.jpg")));
+    EXPECT_FALSE(HttpDownload::store(200, body, dataFile("missing-folder/x.jpg")));
 }
 
 TEST_F(PlatformHooksTest, StandInRecordsAdRequests)

@@ -37,6 +37,7 @@ void GameServerHarness::startServer()
 {
     m_server = std::make_unique<GameServer>(m_databasePath, m_ritSeconds, m_network, std::nullopt,
                                             kTokenLifeSeconds, [this] { return m_now.load(); });
+    m_server->setLimits(m_limits);
     if (!m_server->start("127.0.0.1", 0))
         ADD_FAILURE() << "game server did not bind to 127.0.0.1";
 }
@@ -45,6 +46,12 @@ void GameServerHarness::restart()
 {
     m_server.reset();
     startServer();
+}
+
+void GameServerHarness::restartWith(const ServerLimits& limits)
+{
+    m_limits = limits;
+    restart();
 }
 
 httplib::Result GameServerHarness::rawGet(const std::string& target)

@@ -30,6 +30,8 @@ public:
 
     // Stops the server and starts a new one on the same database.
     void restart();
+    // The same, sharing connections out by these limits.
+    void restartWith(const ServerLimits& limits);
 
     // GET "/v1/do.php?<query>&t=<now>"; a null value when the answer is not JSON.
     Json::Value get(const std::string& query);
@@ -51,5 +53,6 @@ private:
     int m_ritSeconds;
     std::shared_ptr<FakeTokenVerifier> m_network;
     std::unique_ptr<GameServer> m_server;
+    ServerLimits m_limits;
     std::atomic<int64_t> m_now{static_cast<int64_t>(std::time(nullptr))};
 };

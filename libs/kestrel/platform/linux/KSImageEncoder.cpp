@@ -1,5 +1,7 @@
 #include "platform/linux/KSImageEncoder.h"
 
+#include "platform/linux/KSStreamFileWriter.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -99,22 +101,6 @@ bool encodeJPEG(FILE* file, const std::vector<uint8_t>& packed, uint32_t width, 
     return true;
 }
 
-template <typename Encode>
-bool writeAtomically(const std::string& path, Encode encode)
-{
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = encode(file);
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool KSImageEncoder::writePNG(const std::string& path, const uint8_t* rgba, uint32_t width, uint32_t height,
@@ -123,7 +109,7 @@ bool KSImageEncoder::writePNG(const std::string& path, const uint8_t* rgba, uint
     if (!rgba || width == 0 || height == 0)
         return false;
     const std::vector<uint8_t> packed = packRows(rgba, width, height, withAlpha, premultiplied);
-    return writeAtomically(path, [&](FILE* file) { return encodePNG(file, packed, width, height, withAlpha); });
+    return KSStreamFileWriter::replace(path, [&](FILE* file) { return encodePNG(file, packed, width, height, withAlpha); });
 }
 
 bool KSImageEncoder::writeJPEG(const std::string& path, const uint8_t* rgba, uint32_t width, uint32_t height)
@@ -131,7 +117,7 @@ bool KSImageEncoder::writeJPEG(const std::string& path, const uint8_t* rgba, uin
     if (!rgba || width == 0 || height == 0)
         return false;
     const std::vector<uint8_t> packed = packRows(rgba, width, height, false, false);
-    return writeAtomically(path, [&](FILE* file) { return encodeJPEG(file, packed, width, height); });
+    return KSStreamFileWriter::replace(path, [&](FILE* file) { return encodeJPEG(file, packed, width, height); });
 }
 
 } // namespace kestrel

@@ -75,6 +75,16 @@ bool KSPosixFileSystem::removeFile(const std::string& path)
     return ::unlink(path.c_str()) == 0;
 }
 
+bool KSPosixFileSystem::syncFolder(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
 std::string KSPosixFileSystem::executableFolder()
 {
     char buffer[PATH_MAX];

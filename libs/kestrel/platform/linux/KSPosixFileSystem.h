@@ -13,6 +13,7 @@ public:
     bool writeAndSync(const std::string& path, const void* data, size_t size) override;
     bool renameFile(const std::string& from, const std::string& to) override;
     bool removeFile(const std::string& path) override;
+    bool syncFolder(const std::string& path) override;
     std::string executableFolder() override;
 };
 

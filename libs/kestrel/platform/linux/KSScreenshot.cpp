@@ -2,6 +2,7 @@
 
 #include "platform/KSGLSurface.h"
 #include "platform/KSLog.h"
+#include "platform/linux/KSStreamFileWriter.h"
 
 #include <png.h>
 
@@ -49,16 +50,7 @@ bool KSScreenshot::saveSurfaceToPNG(const KSGLSurface& surface, const std::strin
         KSLog("screenshot: cannot read the frame");
         return false;
     }
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        KSLog("screenshot: cannot write %s", path.c_str());
-        return false;
-    }
-    bool written = writePNG(file, width, height, topDown);
-    written = (std::fclose(file) == 0) && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (!KSStreamFileWriter::replace(path, [&](FILE* file) { return writePNG(file, width, height, topDown); })) {
         KSLog("screenshot: cannot write %s", path.c_str());
         return false;
     }

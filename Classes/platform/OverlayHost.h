@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/OverlayView.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Shows platform views over everything the game draws. Showing never waits:
+// the answer comes through the view's button callback. While any view is up
+// it claims every touch. Main thread only.
+class OverlayHost {
+public:
+    virtual ~OverlayHost() = default;
+
+    // The installed host (a recording host that draws nothing unless the
+    // shell installed a drawing one).
+    static OverlayHost* shared();
+    // Installs a replacement (not owned); null restores the recording host.
+    static void setShared(OverlayHost* host);
+
+    // Shows the view on top; returns its handle (above 0).
+    virtual int show(const OverlayView& view) = 0;
+    // Closes the view without a button; false when it is not shown.
+    virtual bool dismiss(int handle) = 0;
+    // The player pressed button `index` of the view: it closes, then its
+    // callback runs. False for a view not shown or a button it lacks.
+    virtual bool press(int handle, int index) = 0;
+    virtual bool isShowing() const = 0;
+    // Handles of the shown views, oldest first.
+    virtual std::vector<int> shownHandles() const = 0;
+    // The shown view of the handle, or null.
+    virtual const OverlayView* find(int handle) const = 0;
+
+    // A progress note without buttons.
+    int showProgress(const std::string& message);
+    // A message with one button; done (when set) runs after it is pressed.
+    int showAlert(const std::string& title, const std::string& message, const std::string& button,
+                  std::function<void()> done = {});
+};

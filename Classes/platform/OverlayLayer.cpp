@@ -1,0 +1,160 @@
+#include "platform/OverlayLayer.h"
+
+#include "platform/OverlayHost.h"
+
+#include "core/KSDirector.h"
+#include "core/KSTouch.h"
+#include "nodes/KSLabelTTF.h"
+#include "nodes/KSLayerColor.h"
+#include "sprites/KSSprite.h"
+#include "sprites/KSSpriteFrameCache.h"
+
+#include <algorithm>
+
+using namespace kestrel;
+
+namespace {
+
+const char* const kFont = "Arial";
+// The dialogs' shared frame, when its sheet is loaded.
+const char* const kFrameName = "woodbg_notice.png";
+constexpr ksColor4B kOutline{62, 38, 24, 255};
+constexpr ksColor4B kPanelFill{255, 238, 200, 255};
+constexpr ksColor4B kButtonFill{247, 156, 38, 255};
+constexpr ksColor3B kTextColour{74, 44, 22};
+constexpr float kBorder = 5.0f;
+constexpr float kPanelWidth = 560.0f;
+constexpr float kButtonWidth = 180.0f;
+constexpr float kButtonHeight = 60.0f;
+constexpr float kButtonGap = 24.0f;
+
+// A filled rectangle with a thick dark edge, its lower left corner at origin.
+KSNode* outlinedBox(const KSSize& size, const ksColor4B& fill)
+{
+    KSLayerColor* edge = KSLayerColor::create(kOutline, size.width, size.height);
+    if (!edge)
+        return nullptr;
+    if (KSLayerColor* inner = KSLayerColor::create(fill, size.width - 2 * kBorder, size.height - 2 * kBorder)) {
+        inner->setPosition(KSPoint(kBorder, kBorder));
+        edge->addChild(inner);
+    }
+    return edge;
+}
+
+} // namespace
+
+OverlayLayer* OverlayLayer::create(OverlayHost* host, int handle, const OverlayView& view)
+{
+    auto* layer = new OverlayLayer();
+    if (!layer->initWithView(host, handle, view)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool OverlayLayer::initWithView(OverlayHost* host, int handle, const OverlayView& view)
+{
+    if (!KSLayer::init())
+        return false;
+    m_host = host;
+    m_handle = handle;
+    setTouchMode(kKSTouchesOneByOne);
+    setTouchPriority(kTouchPriority);
+    setTouchEnabled(true);
+    const KSSize window = KSDirector::sharedDirector()->getWinSize();
+    if (KSLayerColor* dim = KSLayerColor::create(ksColor4B{0, 0, 0, kDimAlpha}, window.width, window.height))
+        addChild(dim);
+    addPanel(view, window);
+    return true;
+}
+
+void OverlayLayer::addPanel(const OverlayView& view, const KSSize& window)
+{
+    const float buttonRow = view.buttons.empty() ? 0.0f : kButtonHeight + 30.0f;
+    const float titleRow = view.title.empty() ? 0.0f : 56.0f;
+    const KSSize panel(kPanelWidth, 120.0f + titleRow + buttonRow);
+    const KSPoint corner((window.width - panel.width) / 2, (window.height - panel.height) / 2);
+
+    KSSpriteFrame* frame = KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(kFrameName);
+    KSSprite* framed = frame ? KSSprite::createWithSpriteFrame(frame) : nullptr;
+    if (framed) {
+        const KSSize natural = framed->getContentSize();
+        if (natural.width > 0 && natural.height > 0) {
+            framed->setScaleX(panel.width / natural.width);
+            framed->setScaleY(panel.height / natural.height);
+        }
+        framed->setPosition(KSPoint(window.width / 2, window.height / 2));
+        addChild(framed);
+    } else if (KSNode* box = outlinedBox(panel, kPanelFill)) {
+        box->setPosition(corner);
+        addChild(box);
+    }
+
+    float top = corner.y + panel.height - 20.0f;
+    if (!view.title.empty()) {
+        if (KSLabelTTF* title = KSLabelTTF::create(view.title.c_str(), kFont, 34)) {
+            title->setColor(kTextColour);
+            title->setPosition(KSPoint(window.width / 2, top - 20.0f));
+            addChild(title);
+        }
+        top -= titleRow;
+    }
+    if (KSLabelTTF* message = KSLabelTTF::create(view.message.c_str(), kFont, 28, KSSize(panel.width - 60, 100),
+                                                 kKSTextAlignmentCenter, kKSVerticalTextAlignmentCenter)) {
+        message->setColor(kTextColour);
+        message->setPosition(KSPoint(window.width / 2, top - 50.0f));
+        addChild(message);
+    }
+
+    const int count = static_cast<int>(view.buttons.size());
+    const float rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
+    for (int i = 0; i < count; ++i) {
+        const KSRect rect((window.width - rowWidth) / 2 + i * (kButtonWidth + kButtonGap), corner.y + 24.0f,
+                          kButtonWidth, kButtonHeight);
+        addButton(view.buttons[static_cast<size_t>(i)], rect);
+    }
+}
+
+void OverlayLayer::addButton(const std::string& caption, const KSRect& rect)
+{
+    m_buttons.push_back(rect);
+    if (KSNode* box = outlinedBox(rect.size, kButtonFill)) {
+        box->setPosition(rect.origin);
+        addChild(box);
+    }
+    if (KSLabelTTF* label = KSLabelTTF::create(caption.c_str(), kFont, 28)) {
+        label->setColor(ksWHITE);
+        label->setPosition(KSPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2));
+        addChild(label);
+    }
+}
+
+bool OverlayLayer::ksTouchBegan(KSTouch*, KSEvent*)
+{
+    return true;
+}
+
+void OverlayLayer::ksTouchEnded(KSTouch* touch, KSEvent*)
+{
+    const int button = buttonAt(convertTouchToNodeSpace(touch));
+    if (button >= 0 && m_host)
+        m_host->press(m_handle, button);
+}
+
+int OverlayLayer::buttonAt(const KSPoint& point) const
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i].containsPoint(point))
+            return static_cast<int>(i);
+    return -1;
+}
+
+KSPoint OverlayLayer::buttonCentre(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_buttons.size()))
+        return KSPoint(-1, -1);
+    const KSRect& rect = m_buttons[static_cast<size_t>(index)];
+    return KSPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2);
+}

@@ -1,0 +1,71 @@
+#include "platform/RecordingOverlayHost.h"
+
+#include "platform/KSLog.h"
+
+#include <algorithm>
+
+int RecordingOverlayHost::topHandle() const
+{
+    return m_views.empty() ? 0 : m_views.back().first;
+}
+
+int RecordingOverlayHost::show(const OverlayView& view)
+{
+    const int handle = m_nextHandle++;
+    m_views.emplace_back(handle, view);
+    m_everShown.push_back(view);
+    m_history.push_back("show " + view.kind + " " + std::to_string(handle));
+    kestrel::KSLog("overlay %d: %s", handle, view.kind.c_str());
+    viewShown(handle, view);
+    return handle;
+}
+
+bool RecordingOverlayHost::close(int handle, OverlayView* closed)
+{
+    auto found = std::find_if(m_views.begin(), m_views.end(),
+                              [handle](const std::pair<int, OverlayView>& entry) { return entry.first == handle; });
+    if (found == m_views.end())
+        return false;
+    if (closed)
+        *closed = std::move(found->second);
+    m_views.erase(found);
+    viewClosed(handle);
+    return true;
+}
+
+bool RecordingOverlayHost::dismiss(int handle)
+{
+    if (!close(handle, nullptr))
+        return false;
+    m_history.push_back("dismiss " + std::to_string(handle));
+    return true;
+}
+
+bool RecordingOverlayHost::press(int handle, int index)
+{
+    const OverlayView* view = find(handle);
+    if (!view || index < 0 || index >= static_cast<int>(view->buttons.size()))
+        return false;
+    OverlayView closed;
+    close(handle, &closed);
+    m_history.push_back("press " + std::to_string(handle) + " " + std::to_string(index));
+    if (closed.onButton)
+        closed.onButton(index);
+    return true;
+}
+
+std::vector<int> RecordingOverlayHost::shownHandles() const
+{
+    std::vector<int> handles;
+    for (const auto& entry : m_views)
+        handles.push_back(entry.first);
+    return handles;
+}
+
+const OverlayView* RecordingOverlayHost::find(int handle) const
+{
+    for (const auto& entry : m_views)
+        if (entry.first == handle)
+            return &entry.second;
+    return nullptr;
+}

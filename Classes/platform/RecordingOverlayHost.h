@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/OverlayHost.h"
+
+#include <utility>
+
+// Keeps the shown views and a record of what happened to them, and draws
+// nothing: the host of headless runs and tests. Drawing hosts derive from
+// it and draw in viewShown / viewClosed.
+class RecordingOverlayHost : public OverlayHost {
+public:
+    // One line per event: "show <kind> <handle>", "press <handle> <button>",
+    // "dismiss <handle>".
+    const std::vector<std::string>& history() const { return m_history; }
+    // Every view ever shown, in order (also the closed ones).
+    const std::vector<OverlayView>& shownViews() const { return m_everShown; }
+    // The newest shown view's handle, or 0.
+    int topHandle() const;
+
+    int show(const OverlayView& view) override;
+    bool dismiss(int handle) override;
+    bool press(int handle, int index) override;
+    bool isShowing() const override { return !m_views.empty(); }
+    std::vector<int> shownHandles() const override;
+    const OverlayView* find(int handle) const override;
+
+protected:
+    virtual void viewShown(int /*handle*/, const OverlayView& /*view*/) {}
+    virtual void viewClosed(int /*handle*/) {}
+
+private:
+    bool close(int handle, OverlayView* closed);
+
+    std::vector<std::pair<int, OverlayView>> m_views;
+    std::vector<OverlayView> m_everShown;
+    std::vector<std::string> m_history;
+    int m_nextHandle = 1;
+};

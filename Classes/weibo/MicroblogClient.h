@@ -1,0 +1,96 @@
+#pragma once
+
+#include "extensions/network/KSHttpTransferEngine.h"
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// One answer of the network as the client hands it to its delegates.
+struct MicroblogAnswer {
+    int option = 0;
+    int httpStatus = 0;    // 0 when the transfer failed
+    std::string text;      // the body
+    std::string userData;  // what the request was given (the requested uid)
+};
+
+// The microblog network's client library: the three API calls the game
+// uses, sent one after the other on an HTTP transfer engine with a worker
+// thread of its own (http and https only, answers capped at 1 MiB). Each answer reaches the
+// completed delegate (2xx with a body without "error_code") or the failed one,
+// on the worker thread; requests still queued at shutdown reach the stopped
+// delegate. The log file never receives a token, a code or the secret.
+class MicroblogClient {
+public:
+    // Option ids of the calls.
+    static constexpr int kOptionAccessToken = 1;
+    static constexpr int kOptionUserShow = 44;
+    static constexpr int kOptionBilateralIds = 66;
+
+    static constexpr size_t kMaxAnswerSize = 1024 * 1024;
+    static constexpr long kTimeoutSeconds = 15;
+
+    using Completed = std::function<void(int option, const std::string& text, const MicroblogAnswer& answer)>;
+    using Failed = std::function<void(int option, int errorCode, int subErrorCode, const MicroblogAnswer& answer)>;
+    using Stopped = std::function<void(int option)>;
+
+    // Engines come from the factory (libcurl unless given).
+    explicit MicroblogClient(kestrel::extension::KSHttpTransferEngineFactory factory = {});
+    ~MicroblogClient();
+    MicroblogClient(const MicroblogClient&) = delete;
+    MicroblogClient& operator=(const MicroblogClient&) = delete;
+
+    // False when the transfer engine cannot run.
+    bool startup();
+    // Ends the worker; queued requests are reported as stopped.
+    void shutdown();
+
+    // apiBase: scheme and host (and port), e.g. "https://api.example.com".
+    void setApiBase(const std::string& apiBase);
+    void setAppKey(const std::string& key, const std::string& secret);
+    void setAccessToken(const std::string& token);
+
+    void setDelegates(Completed completed, Failed failed, Stopped stopped);
+    void clearDelegates();
+
+    // Opens (appends to) the log file.
+    void openLog(const std::string& path, const std::string& module);
+    void log(const std::string& line);
+
+    void requestAccessToken(const std::string& code, const std::string& redirect);
+    void requestBilateralIds(const std::string& uid);
+    void requestUserShow(const std::string& uid);
+
+private:
+    struct Pending {
+        int option = 0;
+        std::string userData;
+        std::string body;
+        bool tooLarge = false;
+    };
+
+    void send(int option, const std::string& url, const std::string& form, const std::string& userData);
+    size_t onWrite(uint32_t id, const char* data, size_t size);
+    void onStarted(uint32_t id);
+    void onFinished(uint32_t id, int failed, int status);
+
+    kestrel::extension::KSHttpTransferEngineFactory m_factory;
+    std::shared_ptr<kestrel::extension::KSHttpTransferEngine> m_engine;
+    // Recursive: an engine may report on the thread that starts a request.
+    std::recursive_mutex m_mutex;  // guards everything below
+    std::map<uint32_t, Pending> m_pending;
+    std::string m_apiBase;
+    std::string m_appKey;
+    std::string m_appSecret;
+    std::string m_accessToken;
+    Completed m_completed;
+    Failed m_failed;
+    Stopped m_stopped;
+    std::mutex m_logMutex;
+    std::ofstream m_log;
+    std::string m_module;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+// What the native client driver calls in the microblog centre. Every call
+// comes on the client library's worker thread; the centre hands work to the
+// main thread itself.
+class WeiboDriverOwner {
+public:
+    virtual ~WeiboDriverOwner() = default;
+
+    virtual void startLogin() = 0;
+    virtual void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) = 0;
+    virtual void postFriendIds(const char* text, int fromMain) = 0;
+    virtual void retryFriendIds(int fromWorker) = 0;
+    virtual void onUserInfo(const char* uid, const char* name, const char* picture) = 0;
+    virtual void onUserInfoFailed(const char* uid, int fromWorker) = 0;
+};

@@ -1,0 +1,129 @@
+#include "weibo/WeiboTestCase.h"
+
+#include "weibo/WeiboDriverOwner.h"
+#include "weibo/WeiboTestCaseHelper.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// "fuids=" and the whole-number ids of the answer's "ids" array; false when
+// the text has no such array.
+bool friendIdsText(const std::string& answer, std::string& text)
+{
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader->parse(answer.data(), answer.data() + answer.size(), &root, nullptr) || !root.isObject() ||
+        !root["ids"].isArray())
+        return false;
+    text = "fuids=";
+    bool first = true;
+    for (const Json::Value& id : root["ids"]) {
+        std::string digits;
+        if (id.isInt64())
+            digits = std::to_string(id.asInt64());
+        else if (id.isUInt64())
+            digits = std::to_string(id.asUInt64());
+        else
+            continue;
+        text += (first ? "" : ",") + digits;
+        first = false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WeiboTestCase::WeiboTestCase() : m_core(WeiboTestCaseHelper::shared())
+{
+    m_core->setDelegate([this](int option) { onResult(option); });
+}
+
+WeiboTestCase::~WeiboTestCase()
+{
+    m_core->clearDelegate();
+}
+
+void WeiboTestCase::setUid(const char* uid)
+{
+    if (uid && *uid)
+        m_core->setUid(uid);
+}
+
+void WeiboTestCase::setAccessToken(const char* token)
+{
+    if (token && *token)
+        m_core->setAccessToken(token);
+}
+
+void WeiboTestCase::requestAccessToken(const char* code)
+{
+    if (code && *code)
+        m_core->client().requestAccessToken(code, m_core->redirect());
+}
+
+void WeiboTestCase::requestFriendIds()
+{
+    const std::string uid = m_core->uid();
+    if (!uid.empty())
+        m_core->client().requestBilateralIds(uid);
+}
+
+void WeiboTestCase::requestUserInfo(const char* uid)
+{
+    if (uid && *uid)
+        m_core->client().requestUserShow(uid);
+}
+
+void WeiboTestCase::onResult(int option)
+{
+    auto result = m_core->takeResult(option);
+    if (!result || !m_owner)
+        return;
+    const bool completed = result->state == WeiboTestCaseResult::kCompleted;
+
+    if (!result->text.empty()) {
+        const int code = WeiboParsed::errorCodeOf(result->text);
+        const bool relogin = std::find(std::begin(kReloginCodes), std::end(kReloginCodes), code) !=
+                             std::end(kReloginCodes);
+        if (relogin || (code > 0 && option == MicroblogClient::kOptionAccessToken)) {
+            m_owner->startLogin();
+            return;
+        }
+    }
+
+    switch (option) {
+    case MicroblogClient::kOptionAccessToken: {
+        const auto& oauth = result->parsed;
+        if (completed && oauth && !oauth->accessToken.empty() && !oauth->uid.empty())
+            m_owner->onLoginSuccess(oauth->uid.c_str(), oauth->accessToken.c_str(), oauth->expiresIn.c_str(), 1);
+        else
+            m_owner->startLogin();
+        break;
+    }
+    case MicroblogClient::kOptionBilateralIds: {
+        std::string text;
+        if (!completed)
+            m_owner->retryFriendIds(1);
+        else if (friendIdsText(result->text, text))
+            m_owner->postFriendIds(text.c_str(), 0);
+        break;
+    }
+    case MicroblogClient::kOptionUserShow:
+        while (result && result->parsed) {
+            if (result->state == WeiboTestCaseResult::kCompleted)
+                m_owner->onUserInfo(result->parsed->id.c_str(), result->parsed->name.c_str(),
+                                    result->parsed->picture.c_str());
+            else
+                m_owner->onUserInfoFailed(result->userData.c_str(), 1);
+            result = m_core->takeResult(MicroblogClient::kOptionUserShow);
+        }
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+class WeiboDriverOwner;
+class WeiboTestCaseHelper;
+
+// The microblog centre's side of the native client driver: starts the
+// three requests the game uses and turns their results into calls of the
+// owner, on the client library's worker thread. The driver core is made with
+// the first WeiboTestCase; the newest WeiboTestCase receives the results.
+class WeiboTestCase {
+public:
+    static constexpr int kReloginCodes[] = {21301, 21314, 21315, 21316, 21317, 21327};
+
+    WeiboTestCase();
+    // Stops receiving results (waits for a call in progress).
+    ~WeiboTestCase();
+    WeiboTestCase(const WeiboTestCase&) = delete;
+    WeiboTestCase& operator=(const WeiboTestCase&) = delete;
+
+    void setOwner(WeiboDriverOwner* owner) { m_owner = owner; }
+    // Null or empty texts are ignored.
+    void setUid(const char* uid);
+    void setAccessToken(const char* token);
+
+    void requestAccessToken(const char* code);
+    // Nothing without a user id: no list of someone else is ever asked for.
+    void requestFriendIds();
+    void requestUserInfo(const char* uid);
+
+    void onResult(int option);
+
+private:
+    std::shared_ptr<WeiboTestCaseHelper> m_core;
+    WeiboDriverOwner* m_owner = nullptr;
+};

@@ -1,0 +1,178 @@
+#include "weibo/WeiboTestCaseHelper.h"
+
+#include "weibo/WeiboOptionNames.h"
+
+#include "support/KSAppFolders.h"
+#include "support/KSSettings.h"
+
+using kestrel::KSAppFolders;
+using kestrel::KSSettings;
+
+namespace {
+
+std::mutex g_sharedMutex;
+std::shared_ptr<WeiboTestCaseHelper> g_shared;
+
+}  // namespace
+
+std::shared_ptr<WeiboTestCaseHelper> WeiboTestCaseHelper::shared()
+{
+    std::lock_guard<std::mutex> lock(g_sharedMutex);
+    if (!g_shared)
+        g_shared = std::make_shared<WeiboTestCaseHelper>();
+    return g_shared;
+}
+
+bool WeiboTestCaseHelper::exists()
+{
+    std::lock_guard<std::mutex> lock(g_sharedMutex);
+    return g_shared != nullptr;
+}
+
+void WeiboTestCaseHelper::destroyShared()
+{
+    std::shared_ptr<WeiboTestCaseHelper> core;
+    {
+        std::lock_guard<std::mutex> lock(g_sharedMutex);
+        core.swap(g_shared);
+    }
+}
+
+WeiboTestCaseHelper::WeiboTestCaseHelper()
+{
+    KSSettings* settings = KSSettings::shared();
+    m_redirect = settings->getString("microblog.redirect", "http://127.0.0.1:8090/sina2/callback");
+    m_client.setApiBase(settings->getString("microblog.apiBase", "http://127.0.0.1:8090"));
+    m_client.setAppKey(settings->getString("microblog.appKey"), settings->getString("microblog.appSecret"));
+    m_client.setDelegates(
+        [this](int option, const std::string& text, const MicroblogAnswer& answer) {
+            onWeiboRespComplated(option, text, answer);
+        },
+        [this](int option, int code, int subCode, const MicroblogAnswer& answer) {
+            onWeiboRespErrored(option, code, subCode, answer);
+        },
+        [this](int option) { onWeiboRespStoped(option); });
+    registerParsers();
+    m_client.openLog(KSAppFolders::writableFolder() + kLogName, kModule);
+    m_client.startup();
+}
+
+WeiboTestCaseHelper::~WeiboTestCaseHelper()
+{
+    // No library callback runs once the client is shut down.
+    m_client.shutdown();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_results.clear();
+    m_parsers.clear();
+}
+
+void WeiboTestCaseHelper::registerParsers()
+{
+    // The client library makes three calls; the id list (66) has no parser.
+    m_parsers[MicroblogClient::kOptionAccessToken] = WeiboParsed::Kind::OAuth;
+    m_parsers[MicroblogClient::kOptionUserShow] = WeiboParsed::Kind::User;
+}
+
+std::string WeiboTestCaseHelper::optionName(int option)
+{
+    return WeiboOptionNames::kPrefix + WeiboOptionNames::name(option);
+}
+
+void WeiboTestCaseHelper::setUid(const std::string& uid)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_uid = uid;
+}
+
+std::string WeiboTestCaseHelper::uid()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_uid;
+}
+
+void WeiboTestCaseHelper::setAccessToken(const std::string& token)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_accessToken = token;
+    }
+    m_client.setAccessToken(token);
+}
+
+void WeiboTestCaseHelper::setDelegate(std::function<void(int)> delegate)
+{
+    std::lock_guard<std::mutex> lock(m_delegateMutex);
+    m_delegate = std::move(delegate);
+}
+
+void WeiboTestCaseHelper::clearDelegate()
+{
+    setDelegate({});
+}
+
+std::shared_ptr<WeiboTestCaseResult> WeiboTestCaseHelper::takeResult(int option)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_results.find(option);
+    if (found == m_results.end())
+        return nullptr;
+    auto result = found->second;
+    m_results.erase(found);
+    return result;
+}
+
+void WeiboTestCaseHelper::onWeiboRespComplated(int option, const std::string&, const MicroblogAnswer& answer)
+{
+    m_client.log("onWeiboRespComplated| Option Id: " + optionName(option));
+    onResponseProcess(option, answer, 0, 0, WeiboTestCaseResult::kCompleted);
+}
+
+void WeiboTestCaseHelper::onWeiboRespErrored(int option, int errorCode, int subErrorCode,
+                                             const MicroblogAnswer& answer)
+{
+    m_client.log("onWeiboRespErrored| Option Id: " + optionName(option) + " | error code: " +
+                 std::to_string(errorCode) + " | sub error Code: " + std::to_string(subErrorCode));
+    onResponseProcess(option, answer, errorCode, subErrorCode, WeiboTestCaseResult::kFailed);
+}
+
+void WeiboTestCaseHelper::onWeiboRespStoped(int option)
+{
+    m_client.log("onWeiboRespStoped| Option Id: " + optionName(option));
+}
+
+void WeiboTestCaseHelper::onResponseProcess(int option, const MicroblogAnswer& answer, int errorCode,
+                                            int subErrorCode, int state)
+{
+    std::string oauthToken;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto result = std::make_shared<WeiboTestCaseResult>();
+        result->state = state;
+        result->errorCode = errorCode;
+        result->subErrorCode = subErrorCode;
+        result->text = answer.text;
+        result->userData = answer.userData;
+        if (state == WeiboTestCaseResult::kCompleted) {
+            const auto parser = m_parsers.find(option);
+            if (parser != m_parsers.end())
+                result->parsed = WeiboParsed::parse(parser->second, answer.text);
+            else
+                m_client.log("onResponseProcess| Warning: cannot find parsing object! Option id:" +
+                             std::to_string(option));
+        } else {
+            result->parsed = WeiboParsed::parse(WeiboParsed::Kind::ApiError, answer.text);
+        }
+        if (option == MicroblogClient::kOptionAccessToken && state == WeiboTestCaseResult::kCompleted) {
+            const auto oauth = WeiboParsed::parse(WeiboParsed::Kind::OAuth, answer.text);
+            m_accessToken = oauth->accessToken;
+            m_uid = oauth->uid;
+            oauthToken = oauth->accessToken;
+        }
+        m_results[option] = result;
+    }
+    if (!oauthToken.empty())
+        m_client.setAccessToken(oauthToken);
+    std::lock_guard<std::mutex> lock(m_delegateMutex);
+    if (m_delegate)
+        m_delegate(option);
+}

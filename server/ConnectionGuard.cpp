@@ -1,0 +1,80 @@
+#include "ConnectionGuard.h"
+
+#include <httplib.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+void ConnectionGuard::configure(httplib::Server& server)
+{
+    // Rebinding an address in TIME_WAIT is fine; two servers sharing a port are not.
+    server.set_socket_options([this](socket_t socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        m_listeningSocket = socket;
+    });
+    server.new_task_queue = [this] { return new ServerWorkers(m_limits.workers, m_load); };
+}
+
+bool ConnectionGuard::widenBacklog() const
+{
+    // Listening again on a listening socket only changes its backlog.
+    return m_listeningSocket >= 0 && ::listen(m_listeningSocket, m_limits.listenBacklog) == 0;
+}
+
+void ConnectionGuard::serve(int socket, const OpenStream& open, const ServeOne& serveOne,
+                            const std::function<bool()>& stopping)
+{
+    std::string address;
+    int port = 0;
+    DeadlineStream(socket, nullptr, {}).get_remote_ip_and_port(address, port);
+    if (!admit(address))
+        return;
+    if (std::unique_ptr<DeadlineStream> stream = open()) {
+        for (size_t served = 0; served < m_limits.requestsPerConnection && !stopping(); ++served) {
+            if (!awaitRequest(*stream, served == 0 ? m_limits.firstRequestYield : m_limits.idleYield))
+                break;
+            stream->setReadDeadline(DeadlineStream::Clock::now() + m_limits.requestDeadline);
+            bool closed = false;
+            const bool closeAfter = served + 1 == m_limits.requestsPerConnection;
+            if (!serveOne(*stream, closeAfter, closed) || closed)
+                break;
+        }
+    }
+    release(address);
+}
+
+bool ConnectionGuard::admit(const std::string& address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    size_t& count = m_perAddress[address];
+    if (count >= m_limits.connectionsPerAddress)
+        return false;
+    ++count;
+    return true;
+}
+
+void ConnectionGuard::release(const std::string& address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto entry = m_perAddress.find(address);
+    if (entry != m_perAddress.end() && --entry->second == 0)
+        m_perAddress.erase(entry);
+}
+
+bool ConnectionGuard::awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield) const
+{
+    const auto start = DeadlineStream::Clock::now();
+    const auto yieldAt = start + yield;
+    const auto end = start + m_limits.idleTimeout;
+    if (stream.hasBuffered())
+        return true;
+    // Idle until the yield point, then only while no connection waits for a worker.
+    if (stream.waitFor(POLLIN, std::min(yieldAt, end)))
+        return true;
+    while (DeadlineStream::Clock::now() < end && !m_load.starved()) {
+        if (stream.waitFor(POLLIN, std::min(end, DeadlineStream::Clock::now() + yield)))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DeadlineStream.h"
+#include "ServerLimits.h"
+#include "ServerWorkers.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+// What the game server's listeners share: no port sharing, a listen backlog
+// for bursts, workers, connections bounded per client address, and a serving
+// loop with a deadline for each request and an end to idle connections.
+class ConnectionGuard {
+public:
+    explicit ConnectionGuard(const ServerLimits& limits = {}) : m_limits(limits) {}
+
+    void setLimits(const ServerLimits& limits) { m_limits = limits; }
+    const ServerLimits& limits() const { return m_limits; }
+
+    // Socket options and workers for the server; before it binds.
+    void configure(httplib::Server& server);
+    // Gives the server's socket, once listening, the configured backlog.
+    bool widenBacklog() const;
+
+    // Serves one request on the stream: false when the connection must end.
+    using ServeOne = std::function<bool(httplib::Stream&, bool closeAfter, bool& closed)>;
+    // Opens the stream over an admitted connection; null when it cannot.
+    using OpenStream = std::function<std::unique_ptr<DeadlineStream>()>;
+    // Serves an accepted connection until it ends; the caller closes it.
+    void serve(int socket, const OpenStream& open, const ServeOne& serveOne,
+               const std::function<bool()>& stopping);
+
+private:
+    bool admit(const std::string& address);
+    void release(const std::string& address);
+    // Waits for the first byte of the next request; false when the
+    // connection should close instead.
+    bool awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield) const;
+
+    ServerLimits m_limits;
+    WorkerLoad m_load;
+    std::atomic<int> m_listeningSocket{-1};
+    std::mutex m_mutex;
+    std::map<std::string, size_t> m_perAddress;
+};

@@ -1,0 +1,128 @@
+#include "DeadlineStream.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+// A stop is noticed within this long.
+constexpr auto kPollSlice = std::chrono::milliseconds(50);
+
+// The peer's or the local end's address, by `name` (getpeername or getsockname).
+void addressOf(int socket, int (*name)(int, sockaddr*, socklen_t*), std::string& ip, int& port)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    ip.clear();
+    port = 0;
+    if (name(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        port = ntohs(v4.sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        port = ntohs(v6.sin6_port);
+    }
+    ip = text;
+}
+
+}  // namespace
+
+DeadlineStream::DeadlineStream(int socket, std::function<bool()> stopping, Clock::duration writeTimeout)
+    : m_socket(socket), m_stopping(std::move(stopping)), m_writeTimeout(writeTimeout),
+      m_readDeadline(Clock::now())
+{
+}
+
+bool DeadlineStream::waitFor(short events, Clock::time_point until) const
+{
+    for (;;) {
+        if (m_stopping && m_stopping())
+            return false;
+        const auto left = until - Clock::now();
+        if (left <= Clock::duration::zero())
+            return false;
+        const auto slice = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::min<Clock::duration>(left, kPollSlice));
+        pollfd entry{m_socket, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(slice.count()) + 1);
+        if (ready > 0)
+            return true;  // hang-ups and errors show in the next read or write
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+bool DeadlineStream::is_readable() const
+{
+    return hasBuffered() || waitFor(POLLIN, m_readDeadline);
+}
+
+bool DeadlineStream::is_writable() const
+{
+    return waitFor(POLLOUT, Clock::now() + m_writeTimeout);
+}
+
+ssize_t DeadlineStream::read(char* data, size_t size)
+{
+    for (;;) {
+        if (!is_readable())
+            return -1;
+        const ssize_t got = receiveSome(data, size);
+        if (got != kWouldBlock)
+            return got;
+    }
+}
+
+ssize_t DeadlineStream::write(const char* data, size_t size)
+{
+    const auto until = Clock::now() + m_writeTimeout;
+    for (;;) {
+        if (!waitFor(POLLOUT, until))
+            return -1;
+        const ssize_t sent = sendSome(data, size);
+        if (sent != kWouldBlock)
+            return sent;
+    }
+}
+
+ssize_t DeadlineStream::receiveSome(char* data, size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::recv(m_socket, data, size, MSG_DONTWAIT);
+        if (got >= 0)
+            return got;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? kWouldBlock : -1;
+    }
+}
+
+ssize_t DeadlineStream::sendSome(const char* data, size_t size)
+{
+    for (;;) {
+        const ssize_t sent = ::send(m_socket, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent >= 0)
+            return sent;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? kWouldBlock : -1;
+    }
+}
+
+void DeadlineStream::get_remote_ip_and_port(std::string& ip, int& port) const
+{
+    addressOf(m_socket, ::getpeername, ip, port);
+}
+
+void DeadlineStream::get_local_ip_and_port(std::string& ip, int& port) const
+{
+    addressOf(m_socket, ::getsockname, ip, port);
+}

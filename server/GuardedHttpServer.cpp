@@ -1,0 +1,128 @@
+#include "GuardedHttpServer.h"
+
+#include <fcntl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+void closeSocket(socket_t socket)
+{
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+}
+
+// TLS records over a non-blocking socket.
+class TlsDeadlineStream : public DeadlineStream {
+public:
+    TlsDeadlineStream(int socket, SSL* ssl, std::function<bool()> stopping, Clock::duration writeTimeout)
+        : DeadlineStream(socket, std::move(stopping), writeTimeout), m_ssl(ssl)
+    {
+    }
+    bool hasBuffered() const override { return SSL_pending(m_ssl) > 0; }
+
+protected:
+    ssize_t receiveSome(char* data, size_t size) override
+    {
+        const int got = SSL_read(m_ssl, data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
+        return got > 0 ? got : outcome(got);
+    }
+    ssize_t sendSome(const char* data, size_t size) override
+    {
+        const int sent = SSL_write(m_ssl, data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
+        return sent > 0 ? sent : outcome(sent);
+    }
+
+private:
+    ssize_t outcome(int result) const
+    {
+        switch (SSL_get_error(m_ssl, result)) {
+        case SSL_ERROR_WANT_READ:
+        case SSL_ERROR_WANT_WRITE:
+            return kWouldBlock;
+        case SSL_ERROR_ZERO_RETURN:
+            return 0;
+        default:
+            ERR_clear_error();
+            return -1;
+        }
+    }
+
+    SSL* m_ssl;
+};
+
+// Completes the server side of the handshake by `until`.
+bool handshake(SSL* ssl, const DeadlineStream& stream, DeadlineStream::Clock::time_point until)
+{
+    for (;;) {
+        const int result = SSL_accept(ssl);
+        if (result == 1)
+            return true;
+        const int error = SSL_get_error(ssl, result);
+        short events = 0;
+        if (error == SSL_ERROR_WANT_READ)
+            events = POLLIN;
+        else if (error == SSL_ERROR_WANT_WRITE)
+            events = POLLOUT;
+        if (events == 0 || !stream.waitFor(events, until)) {
+            ERR_clear_error();
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+bool GuardedHttpServer::process_and_close_socket(socket_t socket)
+{
+    const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
+    m_guard.serve(
+        socket,
+        [&] { return std::make_unique<DeadlineStream>(socket, stopping, m_guard.limits().writeTimeout); },
+        [this](httplib::Stream& stream, bool closeAfter, bool& closed) {
+            return process_request(stream, closeAfter, closed, [](httplib::Request&) {});
+        },
+        stopping);
+    closeSocket(socket);
+    return true;
+}
+
+GuardedHttpsServer::GuardedHttpsServer(const std::string& certificatePath, const std::string& privateKeyPath)
+    : httplib::SSLServer(certificatePath.c_str(), privateKeyPath.c_str())
+{
+    m_guard.configure(*this);
+}
+
+bool GuardedHttpsServer::process_and_close_socket(socket_t socket)
+{
+    const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
+    SSL* ssl = SSL_new(ssl_context());
+    if (!ssl) {
+        closeSocket(socket);
+        return false;
+    }
+    ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
+    SSL_set_fd(ssl, socket);
+    bool secured = false;
+    m_guard.serve(
+        socket,
+        [&]() -> std::unique_ptr<DeadlineStream> {
+            auto stream = std::make_unique<TlsDeadlineStream>(socket, ssl, stopping, m_guard.limits().writeTimeout);
+            secured = handshake(ssl, *stream, DeadlineStream::Clock::now() + m_guard.limits().requestDeadline);
+            if (!secured)
+                return nullptr;
+            return stream;
+        },
+        [this](httplib::Stream& stream, bool closeAfter, bool& closed) {
+            return process_request(stream, closeAfter, closed, [](httplib::Request&) {});
+        },
+        stopping);
+    if (secured)
+        SSL_shutdown(ssl);  // best effort on a non-blocking socket
+    SSL_free(ssl);
+    closeSocket(socket);
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ConnectionGuard.h"
+
+#include <httplib.h>
+
+#include <string>
+
+// Plain HTTP served under the connection guard's rules.
+class GuardedHttpServer : public httplib::Server {
+public:
+    ConnectionGuard& guard() { return m_guard; }
+    GuardedHttpServer() { m_guard.configure(*this); }
+
+private:
+    bool process_and_close_socket(socket_t socket) override;
+
+    ConnectionGuard m_guard;
+};
+
+// HTTPS served under the same rules; the handshake shares the request deadline.
+class GuardedHttpsServer : public httplib::SSLServer {
+public:
+    GuardedHttpsServer(const std::string& certificatePath, const std::string& privateKeyPath);
+
+    ConnectionGuard& guard() { return m_guard; }
+
+private:
+    bool process_and_close_socket(socket_t socket) override;
+
+    ConnectionGuard m_guard;
+};

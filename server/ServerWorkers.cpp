@@ -1,0 +1,54 @@
+#include "ServerWorkers.h"
+
+ServerWorkers::ServerWorkers(size_t count, WorkerLoad& load) : m_load(load)
+{
+    for (size_t i = 0; i < count; ++i)
+        m_threads.emplace_back([this] { run(); });
+}
+
+ServerWorkers::~ServerWorkers()
+{
+    shutdown();
+}
+
+void ServerWorkers::enqueue(std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        ++m_load.waiting;
+    }
+    m_wake.notify_one();
+}
+
+void ServerWorkers::shutdown()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads) {
+        if (thread.joinable())
+            thread.join();
+    }
+}
+
+void ServerWorkers::run()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_load.idle;
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            --m_load.idle;
+            if (m_jobs.empty())
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            --m_load.waiting;
+        }
+        job();
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// How busy the workers are: connections queued and threads free to take them.
+struct WorkerLoad {
+    std::atomic<int> waiting{0};
+    std::atomic<int> idle{0};
+    // More connections wait than threads are free.
+    bool starved() const { return waiting.load() > idle.load(); }
+};
+
+// A fixed set of threads taking accepted connections in order.
+class ServerWorkers : public httplib::TaskQueue {
+public:
+    // `load` is kept up to date while this object lives.
+    ServerWorkers(size_t count, WorkerLoad& load);
+    ~ServerWorkers() override;
+
+    void enqueue(std::function<void()> job) override;
+    // Runs the jobs already queued, then joins the threads.
+    void shutdown() override;
+
+private:
+    void run();
+
+    WorkerLoad& m_load;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};

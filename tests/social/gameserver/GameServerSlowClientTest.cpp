@@ -1,0 +1,262 @@
+#include "GameServerHarness.h"
+#include "KsTempDir.h"
+
+#include <httplib.h>
+#include <json/json.h>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kRequest =
+    "GET /v1/do.php?ac=getfuidsstatus&token=00000000000000000000000000000000 HTTP/1.1\r\n"
+    "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
+
+const std::string kKeptOpenRequest =
+    "GET /v1/do.php?ac=getfuidsstatus&token=00000000000000000000000000000000 HTTP/1.1\r\n"
+    "Host: 127.0.0.1\r\n\r\n";
+
+// A TCP connection to 127.0.0.1:port; -1 when it cannot be made.
+int connectTo(int port, bool nonBlocking = false)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the server ends or answers the connection within `limit`.
+bool serverSpeaksOrCloses(int fd, std::chrono::milliseconds limit)
+{
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, static_cast<int>(limit.count())) > 0;
+}
+
+// True when the server closed the connection without a byte, within `limit`.
+bool closedUnanswered(int fd, std::chrono::milliseconds limit)
+{
+    char byte;
+    return serverSpeaksOrCloses(fd, limit) && ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+// Sends a request one byte every 100 ms; records whether the server ended
+// the connection before the bytes ran out.
+void dribble(int fd, std::atomic<int>& cutShort)
+{
+    for (char byte : kRequest) {
+        if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1 || serverSpeaksOrCloses(fd, 100ms)) {
+            ++cutShort;
+            return;
+        }
+    }
+}
+
+// A client shaped like the game's, that gives up after two seconds.
+httplib::Client patientClient(int port)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(2);
+    client.set_read_timeout(2);
+    client.set_keep_alive(true);
+    return client;
+}
+
+class GameServerSlowClientTest : public ::testing::Test {
+protected:
+    GameServerHarness harness;
+};
+
+}  // namespace
+
+TEST_F(GameServerSlowClientTest, SlowAndIdleConnectionsLeaveANormalPlayerServed)
+{
+    ServerLimits limits;
+    limits.workers = 16;
+    limits.requestDeadline = 1000ms;
+    limits.idleTimeout = 30000ms;  // idle connections leave only to make room
+    harness.restartWith(limits);
+    const int port = harness.server().port();
+
+    // Eight connections dribble requests and eight stay open after their
+    // first answer: every worker is taken.
+    std::atomic<int> cutShort{0};
+    std::vector<std::thread> dribblers;
+    std::vector<int> sockets;
+    for (int i = 0; i < 16; ++i) {
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        sockets.push_back(fd);
+        if (i < 8) {
+            dribblers.emplace_back(dribble, fd, std::ref(cutShort));
+        } else {
+            ::send(fd, kKeptOpenRequest.data(), kKeptOpenRequest.size(), MSG_NOSIGNAL);
+            ASSERT_TRUE(serverSpeaksOrCloses(fd, 2000ms));
+        }
+    }
+    std::this_thread::sleep_for(300ms);
+
+    harness.network().grant("1001", "net-1001");
+    httplib::Client client = patientClient(port);
+    const auto login = client.Get("/v1/do.php?ac=auth&uid=1001&sina_token=net-1001");
+    ASSERT_TRUE(login) << "login not answered in time";
+    Json::Value reply;
+    ASSERT_TRUE(Json::Reader().parse(login->body, reply)) << login->body;
+    const std::string token = reply["token"].asString();
+    ASSERT_FALSE(token.empty()) << login->body;
+    for (int poll = 0; poll < 3; ++poll) {
+        const auto status = client.Get("/v1/do.php?ac=getfuidsstatus&token=" + token);
+        ASSERT_TRUE(status) << "poll " << poll << " not answered in time";
+        EXPECT_NE(status->body.find("\"rit\""), std::string::npos) << status->body;
+    }
+
+    for (std::thread& dribbler : dribblers)
+        dribbler.join();
+    EXPECT_EQ(cutShort, 8) << "a request longer than its deadline was let through";
+    for (int fd : sockets)
+        ::close(fd);
+}
+
+TEST_F(GameServerSlowClientTest, ConnectionsFromOneAddressAreBounded)
+{
+    ServerLimits limits;
+    limits.connectionsPerAddress = 4;
+    limits.idleTimeout = 30000ms;
+    harness.restartWith(limits);
+    const int port = harness.server().port();
+
+    // Four connections, each answered once and kept open.
+    std::vector<int> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(connectTo(port));
+        ::send(held.back(), kKeptOpenRequest.data(), kKeptOpenRequest.size(), MSG_NOSIGNAL);
+        ASSERT_TRUE(serverSpeaksOrCloses(held.back(), 2000ms));
+    }
+    const int extra = connectTo(port);
+    ASSERT_GE(extra, 0);
+    ::send(extra, kRequest.data(), kRequest.size(), MSG_NOSIGNAL);
+    EXPECT_TRUE(closedUnanswered(extra, 2000ms));
+    ::close(extra);
+
+    // A freed place serves the next connection.
+    ::close(held.back());
+    held.pop_back();
+    bool served = false;
+    for (int attempt = 0; attempt < 20 && !served; ++attempt) {
+        served = static_cast<bool>(patientClient(port).Get("/v1/do.php?ac=getfuidsstatus&token=bad"));
+        if (!served)
+            std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(served);
+    for (int fd : held)
+        ::close(fd);
+}
+
+TEST_F(GameServerSlowClientTest, ASecondServerOnTheSameAddressIsRefused)
+{
+    const int port = harness.server().port();
+    auto verifier = std::make_shared<FakeTokenVerifier>();
+    KsTempDir folder;
+    GameServer second(folder.file("second.db"), 600, verifier);
+    EXPECT_FALSE(second.start("127.0.0.1", port));
+    EXPECT_EQ(second.startError(), "the address is already in use");
+
+    // The program says so and stops with a failure status.
+    const std::string command = std::string(GAMESERVER_EXECUTABLE) + " --listen 127.0.0.1:" +
+                                std::to_string(port) + " --db " + folder.file("third.db") + " 2>&1";
+    FILE* output = ::popen(command.c_str(), "r");
+    ASSERT_NE(output, nullptr);
+    std::string text;
+    char chunk[256];
+    while (size_t got = std::fread(chunk, 1, sizeof chunk, output))
+        text.append(chunk, got);
+    const int status = ::pclose(output);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
+    EXPECT_NE(text.find("cannot listen on 127.0.0.1:" + std::to_string(port) +
+                        ": the address is already in use"),
+              std::string::npos)
+        << text;
+
+    // Every player still reaches the first server.
+    EXPECT_FALSE(harness.login("1001").empty());
+}
+
+TEST_F(GameServerSlowClientTest, ABurstOfAThousandConnectionsIsAllAnswered)
+{
+    constexpr int kConnections = 1000;
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < 3 * kConnections) {
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 3 * kConnections);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    ServerLimits limits;
+    limits.connectionsPerAddress = kConnections;
+    harness.restartWith(limits);
+    const int port = harness.server().port();
+
+    // All connect at once, then each sends its request as soon as it can.
+    std::vector<pollfd> entries;
+    for (int i = 0; i < kConnections; ++i) {
+        const int fd = connectTo(port, true);
+        ASSERT_GE(fd, 0) << "connection " << i;
+        entries.push_back({fd, POLLOUT, 0});
+    }
+    std::vector<std::string> answers(kConnections);
+    int open = kConnections;
+    const auto end = Clock::now() + 20s;
+    while (open > 0 && Clock::now() < end) {
+        if (::poll(entries.data(), entries.size(), 100) <= 0)
+            continue;
+        for (int i = 0; i < kConnections; ++i) {
+            pollfd& entry = entries[i];
+            if (entry.fd < 0 || entry.revents == 0)
+                continue;
+            if (entry.events == POLLOUT) {
+                // Small enough to leave in one piece.
+                ::send(entry.fd, kRequest.data(), kRequest.size(), MSG_NOSIGNAL);
+                entry.events = POLLIN;
+                continue;
+            }
+            char chunk[1024];
+            const ssize_t got = ::recv(entry.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got > 0) {
+                answers[i].append(chunk, static_cast<size_t>(got));
+            } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                ::close(entry.fd);
+                entry.fd = -1;
+                --open;
+            }
+        }
+    }
+    int answered = 0;
+    for (const std::string& answer : answers)
+        answered += answer.find("\"error_code\"") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(answered, kConnections);
+    for (const pollfd& entry : entries) {
+        if (entry.fd >= 0)
+            ::close(entry.fd);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "KsTempDir.h"
+
+#include "core/KSManualClock.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kestrel {
+class KSDirector;
+}
+
+// A headless director on a manual clock with the engine's HTTP client, a
+// fresh writable folder, and frames run by hand until something happened.
+class NetworkFrames {
+public:
+    NetworkFrames();
+    ~NetworkFrames();
+    NetworkFrames(const NetworkFrames&) = delete;
+    NetworkFrames& operator=(const NetworkFrames&) = delete;
+
+    // Moves the clock by dt seconds and runs one frame.
+    void frame(double dt = 1.0 / 60);
+    // Frames of dt until done() holds; false when 10 s of real time passed first.
+    bool runUntil(const std::function<bool()>& done, double dt = 1.0 / 60);
+
+    int64_t nowSeconds() const { return m_clock.getMicroseconds() / 1000000; }
+    // The writable folder, with a trailing '/'.
+    std::string writable() const { return m_folder.path() + "/"; }
+
+private:
+    kestrel::KSManualClock m_clock;
+    kestrel::KSDirector* m_director = nullptr;
+    KsTempDir m_folder;
+};

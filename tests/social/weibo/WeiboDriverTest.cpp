@@ -1,0 +1,252 @@
+#include "FakeNetwork.h"
+#include "KsTempDir.h"
+
+#include "weibo/WeiboDriverOwner.h"
+#include "weibo/WeiboOptionNames.h"
+#include "weibo/WeiboTestCase.h"
+#include "weibo/WeiboTestCaseHelper.h"
+
+#include "support/KSAppFolders.h"
+#include "support/KSSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+const std::string kSecret = "0123456789abcdef0123456789abcdef";
+
+// Records the driver's calls as "name:args" with the calling thread.
+class SpyOwner : public WeiboDriverOwner {
+public:
+    void startLogin() override { record("startLogin"); }
+    void onLoginSuccess(const char* uid, const char* token, const char* expires, int refresh) override
+    {
+        record(std::string("onLoginSuccess:") + uid + ":" + token + ":" + expires + ":" + std::to_string(refresh));
+    }
+    void postFriendIds(const char* text, int fromMain) override
+    {
+        record(std::string("postFriendIds:") + text + ":" + std::to_string(fromMain));
+    }
+    void retryFriendIds(int fromWorker) override { record("retryFriendIds:" + std::to_string(fromWorker)); }
+    void onUserInfo(const char* uid, const char* name, const char* picture) override
+    {
+        record(std::string("onUserInfo:") + uid + ":" + name + ":" + picture);
+    }
+    void onUserInfoFailed(const char* uid, int fromWorker) override
+    {
+        record(std::string("onUserInfoFailed:") + uid + ":" + std::to_string(fromWorker));
+    }
+
+    // The next call, or "" when none came within 10 s.
+    std::string next()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_taken < m_calls.size(); });
+        return m_taken < m_calls.size() ? m_calls[m_taken++] : std::string();
+    }
+    bool allOnOtherThreads()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& id : m_threads) {
+            if (id == std::this_thread::get_id())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    void record(const std::string& call)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(call);
+        m_threads.push_back(std::this_thread::get_id());
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_calls;
+    std::vector<std::thread::id> m_threads;
+    size_t m_taken = 0;
+};
+
+class WeiboDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_network.state().addUser("1001", "alice");
+        m_network.state().addUser("1002", "bob");
+        m_network.state().addUser("1003", "carol");
+        m_network.state().makeFriends("1001", "1002");
+        m_network.state().makeFriends("1001", "1003");
+        ASSERT_TRUE(m_network.start("127.0.0.1", 0));
+        kestrel::KSAppFolders::setWritableFolder(m_folder.path());
+        kestrel::KSSettings::shared()->loadText(R"({"microblog":{"apiBase":")" + m_network.baseUrl() +
+                                                R"(/","appKey":"1234567890","appSecret":")" + kSecret +
+                                                R"(","redirect":"http://game.test/sina2/callback"}})");
+        m_token = m_network.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
+        m_driver = std::make_unique<WeiboTestCase>();
+        m_driver->setOwner(&m_owner);
+    }
+
+    void TearDown() override
+    {
+        m_driver.reset();
+        WeiboTestCaseHelper::destroyShared();
+        kestrel::KSAppFolders::reset();
+    }
+
+    void logIn()
+    {
+        m_driver->setUid("1001");
+        m_driver->setAccessToken(m_token.c_str());
+    }
+
+    std::string logText()
+    {
+        std::ifstream file(m_folder.file(WeiboTestCaseHelper::kLogName));
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    KsTempDir m_folder;
+    FakeNetwork m_network;
+    SpyOwner m_owner;
+    std::string m_token;
+    std::unique_ptr<WeiboTestCase> m_driver;
+};
+
+TEST_F(WeiboDriverTest, CodeForTokenLogsInOrStartsANewLogin)
+{
+    const std::string code = m_network.state().issueCode("1002");
+    m_driver->requestAccessToken(code.c_str());
+    const std::string call = m_owner.next();
+    ASSERT_EQ(call.rfind("onLoginSuccess:1002:2.00", 0), 0u) << call;
+    EXPECT_EQ(call.substr(call.size() - 12), ":157679999:1");
+    const auto sent = m_network.requestsTo("/oauth2/access_token");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, "client_id=1234567890&client_secret=" + kSecret +
+                                "&grant_type=authorization_code&code=" + code +
+                                "&redirect_uri=http%3A%2F%2Fgame.test%2Fsina2%2Fcallback");
+
+    // A used code is refused (21325): any refusal of the token call means a new login.
+    m_driver->requestAccessToken(code.c_str());
+    EXPECT_EQ(m_owner.next(), "startLogin");
+    // An answer without a user id does not count as a login either.
+    FakeRouteFault noUid;
+    noUid.body = R"({"access_token":"t","expires_in":5})";
+    m_network.setFault("/oauth2/access_token", noUid);
+    m_driver->requestAccessToken("whatever");
+    EXPECT_EQ(m_owner.next(), "startLogin");
+    m_driver->requestAccessToken("");
+    EXPECT_TRUE(m_owner.allOnOtherThreads());
+
+    // The library's log lives in the writable folder and names no secret.
+    const std::string log = logText();
+    EXPECT_NE(log.find("onWeiboRespComplated| Option Id: MB_OPTION_OAUTH2_ACCESS_TOKEN"), std::string::npos) << log;
+    EXPECT_NE(log.find("onWeiboRespErrored| Option Id: MB_OPTION_OAUTH2_ACCESS_TOKEN | error code: 21325"),
+              std::string::npos)
+        << log;
+    for (const std::string& secret : {kSecret, code, std::string("2.00")})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(WeiboDriverTest, FriendIdAnswers)
+{
+    // Without a user id nothing is asked.
+    m_driver->requestFriendIds();
+    logIn();
+    const struct {
+        const char* body;  // empty: the network's own answer
+        const char* call;  // empty: no call
+    } cases[] = {
+        {"", "postFriendIds:fuids=1002,1003:0"},
+        {R"({"ids":[1,22,333]})", "postFriendIds:fuids=1,22,333:0"},
+        {R"({"ids":[]})", "postFriendIds:fuids=:0"},
+        {R"({"ids":[1,"x",2,1.5,null]})", "postFriendIds:fuids=1,2:0"},
+        {R"({"ids":[5000000000]})", "postFriendIds:fuids=5000000000:0"},
+        {"not json", ""},
+        {R"({"ids":{}})", ""},
+    };
+    const std::string path = "/2/friendships/friends/bilateral/ids.json";
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.body);
+        FakeRouteFault answer;
+        answer.body = entry.body;
+        m_network.setFault(path, answer);
+        m_driver->requestFriendIds();
+        if (!*entry.call) {
+            // The answers come in order: the next call proves this one gave none.
+            m_network.clearFaults();
+            m_driver->requestFriendIds();
+            EXPECT_EQ(m_owner.next(), "postFriendIds:fuids=1002,1003:0");
+        } else {
+            EXPECT_EQ(m_owner.next(), entry.call);
+        }
+    }
+    for (const FakeRequest& request : m_network.requestsTo(path))
+        EXPECT_EQ(request.params.find("uid")->second, "1001");
+}
+
+TEST_F(WeiboDriverTest, ErrorAnswers)
+{
+    logIn();
+    const std::string ids = "/2/friendships/friends/bilateral/ids.json";
+    const std::string show = "/2/users/show.json";
+    const struct {
+        const char* what;
+        std::string path;  // the route that misbehaves
+        int status;
+        const char* body;
+        bool drop;
+        int option;
+        const char* call;
+    } cases[] = {
+        {"profile", "", 0, "", false, 44, "onUserInfo:1002:bob:"},
+        {"21327 ids", ids, 400, R"({"error_code":21327,"error":"expired_token"})", false, 66, "startLogin"},
+        {"21327 profile", show, 401, R"({"error_code":"21327"})", false, 44, "startLogin"},
+        {"10001 token", "/oauth2/access_token", 400, R"({"error_code":10001})", false, 1, "startLogin"},
+        {"10001 ids", ids, 400, R"({"error_code":10001})", false, 66, "retryFriendIds:1"},
+        {"10001 profile", show, 400, R"({"error_code":10001})", false, 44, "onUserInfoFailed:1002:1"},
+        {"dropped ids", ids, 0, "", true, 66, "retryFriendIds:1"},
+        {"dropped profile", show, 0, "", true, 44, "onUserInfoFailed:1002:1"},
+        {"500 profile", show, 500, "", false, 44, "onUserInfoFailed:1002:1"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        m_network.clearFaults();
+        if (!entry.path.empty()) {
+            FakeRouteFault fault;
+            fault.status = entry.status;
+            fault.body = entry.body;
+            fault.dropConnection = entry.drop;
+            m_network.setFault(entry.path, fault);
+        }
+        if (entry.option == 1)
+            m_driver->requestAccessToken("code");
+        else if (entry.option == 44)
+            m_driver->requestUserInfo("1002");
+        else
+            m_driver->requestFriendIds();
+        const std::string call = m_owner.next();
+        EXPECT_EQ(call.substr(0, std::string(entry.call).size()), entry.call);
+    }
+    EXPECT_TRUE(m_owner.allOnOtherThreads());
+}
+
+TEST(WeiboOptionNamesTest, NamesForTableIdsAndNumbersForOthers)
+{
+    EXPECT_EQ(WeiboOptionNames::name(1), "OAUTH2_ACCESS_TOKEN");
+    EXPECT_EQ(WeiboOptionNames::name(44), "GET_USERS_SHOW");
+    EXPECT_EQ(WeiboOptionNames::name(66), "GET_FRIENDSHIPS_BILATERAL_IDS");
+    EXPECT_EQ(WeiboOptionNames::name(122), "GET_SHORT_URL_COMMENT_COMMENTS");
+    for (const int other : {0, 2, 3, 123, -1})
+        EXPECT_EQ(WeiboOptionNames::name(other), std::to_string(other));
+}
+
+}  // namespace
