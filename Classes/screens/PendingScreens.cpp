@@ -9,16 +9,6 @@ void notBuilt(const char* name)
 }
 } // namespace
 
-void PendingScreens::showRateReward(LevelSel*)
-{
-    notBuilt("rating reward notice");
-}
-
-void PendingScreens::updateLifeStars(LevelSel*, int)
-{
-    notBuilt("life stars");
-}
-
 void PendingScreens::pauseGame(GameHUD*)
 {
     notBuilt("pause menu");

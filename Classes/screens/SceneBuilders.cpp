@@ -1,10 +1,10 @@
 #include "screens/SceneBuilders.h"
 
 #include "battle/TutorialLayer.h"
+#include "levelsel/LevelSel.h"
 #include "menu/HelpScene.h"
 #include "menu/MainScene.h"
 #include "menu/RecommendScene.h"
-#include "screens/LevelSelPlaceholder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct Slot {
 Slot g_slots[] = {
     {SceneBuilders::kMainMenu, &MainScene::scene, nullptr},
     {SceneBuilders::kBattle, &TutorialLayer::scene, nullptr},
-    {SceneBuilders::kLevelSelection, &LevelSelPlaceholder::scene, nullptr},
+    {SceneBuilders::kLevelSelection, &LevelSel::scene, nullptr},
     {SceneBuilders::kRecommend, &RecommendScene::scene, nullptr},
     {SceneBuilders::kHelp, &HelpScene::scene, nullptr},
 };

@@ -1,4 +1,4 @@
-// bench_gameserver_load [CLIENTS] [SECONDS] [NETWORK_DELAY_MS]
+// bench_gameserver_load [CLIENTS] [SECONDS] [NETWORK_DELAY_MS] [SLOW_CLIENTS]
 //
 // 200 clients (by default) each log in to the game server, post their
 // friends and a status, then poll the friends' status every 100 ms for 15 s.
@@ -7,7 +7,9 @@
 // "busy" (error_code 5) and retried 250 ms later, as the game's retry slots
 // do. Prints the request rate, latency percentiles, busy answers and
 // failures (no answer, a status other than 200, a body that is not the
-// expected JSON).
+// expected JSON). SLOW_CLIENTS (0 by default) more connections meanwhile
+// send a request one byte every 2 s, connecting again whenever the server
+// ends one.
 #include "CachingTokenVerifier.h"
 #include "FakeNetwork.h"
 #include "GameServer.h"
@@ -28,6 +30,10 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using Clock = std::chrono::steady_clock;
@@ -135,6 +141,43 @@ void runClient(int index, int port, const std::string& accessToken, Clock::time_
     }
 }
 
+// One byte of a request every 2 s, on a new connection whenever the server
+// ends the last; returns the number of connections the server ended.
+int dribble(int port, Clock::time_point end)
+{
+    static const std::string request =
+        "GET /v1/do.php?ac=getfuidsstatus&token=00000000000000000000000000000000&t=1 HTTP/1.1\r\n"
+        "Host: 127.0.0.1\r\n\r\n";
+    int ended = 0;
+    while (Clock::now() < end) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        for (size_t i = 0; i < request.size() && Clock::now() < end; ++i) {
+            if (::send(fd, &request[i], 1, MSG_NOSIGNAL) != 1) {
+                ++ended;
+                break;
+            }
+            // Waits 2 s (less at the end) or until the server answers or ends the connection.
+            pollfd entry{fd, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (::poll(&entry, 1, static_cast<int>(std::clamp<long long>(left, 0, 2000))) > 0) {
+                ++ended;
+                break;
+            }
+        }
+        ::close(fd);
+    }
+    return ended;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +185,7 @@ int main(int argc, char** argv)
     const int clients = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 1000) : 200;
     const int seconds = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 300) : 15;
     const int delayMs = argc > 3 ? std::clamp(std::atoi(argv[3]), 0, 5000) : 200;
+    const int slowClients = argc > 4 ? std::clamp(std::atoi(argv[4]), 0, 100) : 0;
 
     FakeNetwork network;
     std::vector<std::string> tokens;
@@ -165,7 +209,7 @@ int main(int argc, char** argv)
         GameServer server(folder + "/game.db", 30, verifier);
         // Every simulated device shares 127.0.0.1.
         ServerLimits limits;
-        limits.connectionsPerAddress = static_cast<size_t>(clients) + 16;
+        limits.connectionsPerAddress = static_cast<size_t>(clients + slowClients) + 16;
         server.setLimits(limits);
         if (!server.start("127.0.0.1", 0)) {
             std::fprintf(stderr, "game server did not start: %s\n", server.startError().c_str());
@@ -173,6 +217,14 @@ int main(int argc, char** argv)
         }
 
         Totals totals;
+        std::vector<std::thread> slow;
+        std::atomic<int> slowEnded{0};
+        const auto slowEnd = Clock::now() + std::chrono::seconds(seconds + 1);
+        for (int i = 0; i < slowClients; ++i)
+            slow.emplace_back([&, port = server.port()] { slowEnded += dribble(port, slowEnd); });
+        // The slow ones take their places first.
+        if (slowClients > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const auto start = Clock::now();
         const auto end = start + std::chrono::seconds(seconds);
         std::vector<std::thread> threads;
@@ -181,6 +233,8 @@ int main(int argc, char** argv)
         for (std::thread& thread : threads)
             thread.join();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        for (std::thread& thread : slow)
+            thread.join();
 
         std::vector<double> all;
         std::vector<double> logins;
@@ -189,7 +243,8 @@ int main(int argc, char** argv)
             all.push_back(sample.milliseconds);
             (sample.login ? logins : others).push_back(sample.milliseconds);
         }
-        std::printf("clients %d, %d s, network delay %d ms\n", clients, seconds, delayMs);
+        std::printf("clients %d, %d s, network delay %d ms, slow clients %d (connections ended by the server %d)\n",
+                    clients, seconds, delayMs, slowClients, slowEnded.load());
         std::printf("requests %zu (%.0f per second), failed %d, busy answers %d, logged in %d/%d\n",
                     all.size(), all.size() / elapsed, totals.failures.load(), totals.busy.load(),
                     totals.loggedIn.load(), clients);

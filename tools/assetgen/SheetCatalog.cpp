@@ -4,6 +4,8 @@
 #include "EffectArt.h"
 #include "FrontArt.h"
 #include "MenuArt.h"
+#include "LevelMapArt.h"
+#include "LevelSelUiArt.h"
 #include "MonsterArt.h"
 #include "ObstacleArt.h"
 #include "ParvelArt.h"
@@ -13,7 +15,6 @@
 
 std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
 {
-    (void)levels;
     std::vector<SheetSpec> sheets;
     CommonArt::addSheets(sheets);
     TowerArt::addSheets(sheets);
@@ -24,6 +25,8 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     EffectArt::addSheets(sheets);
     FrontArt::addSheets(sheets);
     MenuArt::addSheets(sheets);
+    LevelMapArt::addSheets(sheets, levels);
+    LevelSelUiArt::addSheets(sheets);
     return sheets;
 }
 
