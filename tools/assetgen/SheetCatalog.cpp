@@ -1,5 +1,6 @@
 #include "SheetCatalog.h"
 
+#include "BattleDialogArt.h"
 #include "CommonArt.h"
 #include "EffectArt.h"
 #include "FrontArt.h"
@@ -27,6 +28,8 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     MenuArt::addSheets(sheets);
     LevelMapArt::addSheets(sheets, levels);
     LevelSelUiArt::addSheets(sheets);
+    // Last: it adds frames to sheets made above.
+    BattleDialogArt::addSheets(sheets);
     return sheets;
 }
 
