@@ -306,26 +306,6 @@ SheetSpec recommendSheet()
     return sheet;
 }
 
-SheetSpec towerPictureSheet()
-{
-    SheetSpec sheet;
-    sheet.path = "Themes/Items/Items04-hd";
-    sheet.add("newtower_bg.png", 520, 360, [](cairo_t* cr, double w, double h) {
-        UiKit::board(cr, 0, 0, w, h);
-        UiKit::caption(cr, "新防御塔！", w / 2, 50, 36, Rgb::hex(0xffd23f));
-    });
-    for (const TowerEntry& tower : kTowers) {
-        const TowerMotif::Kind motif = tower.motif;
-        const std::string key = tower.key, name = tower.name;
-        sheet.add("btower_" + key + ".png", 150, 150,
-                  [motif](cairo_t* cr, double w, double h) { paintTowerPicture(cr, w, h, motif, 2); });
-        sheet.add("newtower_" + key + ".png", 300, 90, [name](cairo_t* cr, double w, double h) {
-            UiKit::caption(cr, name.c_str(), w / 2, h / 2, 44);
-        });
-    }
-    return sheet;
-}
-
 } // namespace
 
 void MenuArt::addSheets(std::vector<SheetSpec>& sheets)
@@ -333,5 +313,4 @@ void MenuArt::addSheets(std::vector<SheetSpec>& sheets)
     sheets.push_back(helpSheet());
     sheets.push_back(settingSheet());
     sheets.push_back(recommendSheet());
-    sheets.push_back(towerPictureSheet());
 }
