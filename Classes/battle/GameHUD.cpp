@@ -297,6 +297,12 @@ void GameHUD::updateBossBar(float ratio)
     placeProgressBar(progressBar, full);
 }
 
+void GameHUD::hideBossBar()
+{
+    if (progressBar)
+        progressBar->setVisible(false);
+}
+
 void GameHUD::createBottomBar()
 {
     DataModel* model = DataModel::getModel();

@@ -1,5 +1,7 @@
 #include "battle/Goods.h"
 
+#include "battle/GameHUD.h"
+
 #include "KSNumber.h"
 #include "base/KSArray.h"
 #include "base/KSPointMath.h"
@@ -206,7 +208,13 @@ bool Goods::hurt(TowerDefine* tower, int level, float factor)
             if (model->battleLayer)
                 model->battleLayer->refreshAfterGoldChange(kBossKind);
         }
-    } else if (aliveBefore && runningEffects != kRemoved) {
+    } else if (!aliveBefore) {
+        // Struck after its death: only the tower's free hit picture.
+        if (model->effectLayer)
+            model->effectLayer->playHitEffect(tower, getPosition());
+    } else if (runningEffects != kRemoved) {
+        if (((kind > 41 && kind <= 45) || kind == kGateKind) && model->battleLayer && model->battleLayer->hud)
+            model->battleLayer->hud->hideBossBar();
         die();
         model->updateMissions(tower->id, kind, definitionGold(define), &name);
         if (tower->id == 55 || tower->id == 64) {
@@ -614,7 +622,11 @@ void Goods::updateHealthBar()
     const int kind = getKind();
     DataModel* model = DataModel::getModel();
     if ((kind >= 42 && kind <= 45) || kind == kGateKind) {
-        if (hitPoints < 1 || kind != kGateKind || maxHitPoints <= 0)
+        if (hitPoints < 1 || maxHitPoints <= 0)
+            return;
+        if (model->battleLayer && model->battleLayer->hud)
+            model->battleLayer->hud->updateBossBar(static_cast<float>(hitPoints) / static_cast<float>(maxHitPoints));
+        if (kind != kGateKind)
             return;
         if (model->gateTipPending) {
             model->gateTipPending = false;

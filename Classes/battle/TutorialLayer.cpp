@@ -110,7 +110,8 @@ void TutorialLayer::openBattle()
         if (hud)
             hud->showNewTowerPopup();
     } else if (mode == 0 || !(hud && hud->startsTutorial())) {
-        // A tutorial map without its overlay (a retry) still needs its start.
+        // A tutorial map without its overlay (a retry) plays as a plain one.
+        model->mapStyle = 0;
         if (effects)
             effects->startCountdown();
     }
