@@ -2,6 +2,7 @@
 
 #include "CommonArt.h"
 #include "EffectArt.h"
+#include "HudArt.h"
 #include "MonsterArt.h"
 #include "ObstacleArt.h"
 #include "ParvelArt.h"
@@ -17,6 +18,7 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     TowerArt::addSheets(sheets);
     MonsterArt::addSheets(sheets);
     ParvelArt::addSheets(sheets);
+    HudArt::addSheets(sheets);
     ObstacleArt::addSheets(sheets);
     ThemeArt::addSheets(sheets);
     EffectArt::addSheets(sheets);

@@ -9,6 +9,8 @@
 #include "core/KSTouchDispatcher.h"
 #include "defs/TowerDefine.h"
 #include "support/KSAppFolders.h"
+#include "support/KSSettings.h"
+#include "support/ZipUtils.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,6 +28,9 @@ protected:
             GTEST_SKIP() << "no generated maps in " << resources;
         kestrel::KSAppFolders::setResourceFolder(resources);
         kestrel::KSFileUtils::purgeFileUtils();
+        // The generated textures are enciphered with the bundled key.
+        kestrel::KSSettings::shared()->loadFiles({resources + "/settings.json"});
+        kestrel::ZipUtils::ksSetPvrEncryptionKeyFromSettings(*kestrel::KSSettings::shared());
     }
 
     // The battle scene of a level, running; false when it cannot be built.
