@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "shell/GameShell.h"
 #include "DemoScene.h"
 #include "DemoTapLayer.h"
 #include "UiDemoLayer.h"
@@ -39,6 +40,8 @@ struct Options {
     std::string screenshot;
     std::string resources;
     std::string dataDir;
+    // Addresses handed to the game after launch, as another program would.
+    std::vector<std::string> urls;
     int width = kWindowWidth;
     int height = kWindowHeight;
     // A battle to open at once; 0 for the normal start.
@@ -64,11 +67,12 @@ bool parseSize(const char* text, int& width, int& height)
 void printUsage()
 {
     std::printf("usage: vantorel [--game | --demo] [--headless] [--frames N] [--screenshot FILE.png] "
-                "[--script FILE] [--size WxH] [--resources DIR] [--data-dir DIR] [--level N]\n"
+                "[--script FILE] [--size WxH] [--resources DIR] [--data-dir DIR] [--level N] [--url URL]...\n"
                 "  --game    the game (the default)\n"
                 "  --demo    the engine demo scenes\n"
                 "  --level N the game, straight into the battle of level N (1..65)\n"
-                "  --script  plays a screen script headless; exits 1 with the line of a failing command\n");
+                "  --script  plays a screen script headless; exits 1 with the line of a failing command\n"
+                "  --url     an address handed to the game once it runs, as another program opens it\n");
 }
 
 // Returns false (after printing why) for arguments it does not understand.
@@ -114,6 +118,8 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly)
             options.headless = true;
         } else if (std::strcmp(arg, "--resources") == 0 && hasValue) {
             options.resources = argv[++i];
+        } else if (std::strcmp(arg, "--url") == 0 && hasValue) {
+            options.urls.push_back(argv[++i]);
         } else if (std::strcmp(arg, "--data-dir") == 0 && hasValue) {
             options.dataDir = argv[++i];
         } else {
@@ -131,6 +137,8 @@ public:
     virtual void run() = 0;
     // Before the director ends.
     virtual void finish() {}
+    // Receives the window's life-cycle events; null: the engine's defaults.
+    virtual KSLifecycleDelegate* lifecycle() { return nullptr; }
 };
 
 // Installs the view and runs the demo scene.
@@ -191,17 +199,22 @@ private:
 
 class GameProgram : public ShellProgram {
 public:
-    GameProgram(KSDirectorView* view, int level) : m_app(view) { m_app.startLevel = level; }
-    void run() override { m_app.run(); }
+    GameProgram(KSDirectorView* view, const Options& options) : m_shell(view, !options.headless, options.urls)
+    {
+        m_shell.app().startLevel = options.level;
+    }
+    void run() override { m_shell.run(); }
+    void finish() override { m_shell.finish(); }
+    KSLifecycleDelegate* lifecycle() override { return &m_shell.controller(); }
 
 private:
-    AppDelegate m_app;
+    GameShell m_shell;
 };
 
 std::unique_ptr<ShellProgram> makeProgram(const Options& options, KSDirectorView* view)
 {
     if (options.program == Program::Game)
-        return std::make_unique<GameProgram>(view, options.level);
+        return std::make_unique<GameProgram>(view, options);
     return std::make_unique<DemoProgram>(view);
 }
 
@@ -210,14 +223,27 @@ std::unique_ptr<ShellProgram> makeProgram(const Options& options, KSDirectorView
 class ShellLifecycle : public KSLifecycleDelegate {
 public:
     explicit ShellLifecycle(ShellProgram& program) : m_program(program) {}
+    void applicationWillResignActive() override { target().applicationWillResignActive(); }
+    void applicationDidBecomeActive() override { target().applicationDidBecomeActive(); }
+    void applicationDidEnterBackground() override { target().applicationDidEnterBackground(); }
+    void applicationWillEnterForeground() override { target().applicationWillEnterForeground(); }
     void applicationWillTerminate() override
     {
+        if (KSLifecycleDelegate* own = m_program.lifecycle())
+            own->applicationWillTerminate();
         m_program.finish();
         KSLifecycleDelegate::applicationWillTerminate();
     }
 
 private:
+    KSLifecycleDelegate& target()
+    {
+        KSLifecycleDelegate* own = m_program.lifecycle();
+        return own ? *own : m_engineDefaults;
+    }
+
     ShellProgram& m_program;
+    KSLifecycleDelegate m_engineDefaults;
 };
 
 bool saveScreenshot(const KSGLSurface* surface, const std::string& path)

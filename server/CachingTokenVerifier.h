@@ -16,7 +16,7 @@
 // Unavailable answers are not kept. The cache holds digests, never tokens.
 class CachingTokenVerifier : public TokenVerifier {
 public:
-    static constexpr int kDefaultMaxAtOnce = 4;
+    static constexpr int kDefaultMaxAtOnce = 16;
     static constexpr int kDefaultCacheSeconds = 60;
     static constexpr size_t kMaxCachedAnswers = 100000;
 

@@ -24,7 +24,7 @@ struct GameServerOptions {
         "  --network-api   where microblog access tokens are checked, e.g. the fake\n"
         "                  network http://127.0.0.1:8090/ (default https://api.weibo.com)\n"
         "  --token-expiry  lifetime of a game token in seconds (default 604800)\n"
-        "  --token-checks  token checks sent to the network at once (default 4)\n"
+        "  --token-checks  token checks sent to the network at once (default 16)\n"
         "  --tls-cert, --tls-key  serve HTTPS with this certificate and key\n"
         "Every request is logged on standard output, one line each, without tokens.\n";
 
@@ -36,7 +36,7 @@ struct GameServerOptions {
     // Where access tokens are checked: the microblog network's API host.
     std::string networkApiBase = "https://api.weibo.com";
     int64_t tokenLifeSeconds = 7 * 24 * 3600;
-    int tokenChecksAtOnce = 4;
+    int tokenChecksAtOnce = 16;
     // Serves HTTPS when both files are given.
     std::optional<TlsFiles> tls;
     bool help = false;

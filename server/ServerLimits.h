@@ -8,7 +8,7 @@
 struct ServerLimits {
     // Threads serving connections; an idle connection gives its thread up
     // when others wait for one.
-    size_t workers = 64;
+    size_t workers = 128;
     // Connections served at once from one client address; more are closed
     // unanswered.
     size_t connectionsPerAddress = 32;

@@ -3,6 +3,7 @@
 #include "CPlatfromSizeAdapter.h"
 #include "battle/TutorialLayer.h"
 #include "data/DataModel.h"
+#include "levelsel/LevelSel.h"
 #include "save/UsersData.h"
 #include "screens/Loading.h"
 #include "screens/PendingScreens.h"
@@ -100,7 +101,7 @@ void AppDelegate::applicationDidBecomeActive()
     if (!model)
         return;
     if (model->levelSelect)
-        PendingScreens::updateLifeStars(model->levelSelect, 4);
+        model->levelSelect->updateLifeStars(4);
     if (model->battleRunning && model->battleLayer && model->battleLayer->hud)
         PendingScreens::pauseGame(model->battleLayer->hud);
 }
@@ -119,7 +120,7 @@ void AppDelegate::settleRating()
         user->addDiamond(kRatingReward, true);
         user->save();
         if (model->levelSelect)
-            PendingScreens::showRateReward(model->levelSelect);
+            model->levelSelect->showRateReward();
         return;
     }
     // Came back too soon: no reward, but stop asking the experienced player.

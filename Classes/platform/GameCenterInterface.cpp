@@ -1,5 +1,7 @@
 #include "platform/GameCenterInterface.h"
 
+#include "platform/AnalyticsEventTable.h"
+#include "platform/AnalyticsService.h"
 #include "platform/GameCenterService.h"
 
 GameCenterInterface* GameCenterInterface::create()
@@ -21,4 +23,12 @@ void GameCenterInterface::setICloudOpend(bool on)
 void GameCenterInterface::startGameCenter(bool on)
 {
     GameCenterService::shared()->startGameCenter(on);
+}
+
+void GameCenterInterface::logEvent(int type, int value, int bucket)
+{
+    std::string name;
+    std::string label;
+    if (AnalyticsEventTable::lookUp(type, value, bucket, name, label))
+        AnalyticsService::shared()->event(name, label);
 }

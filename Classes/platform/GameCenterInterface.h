@@ -11,6 +11,9 @@ public:
 
     void setICloudOpend(bool on);
     void startGameCenter(bool on);
+    // Sends the analytics event of (type, value, bucket kind), if the type
+    // has one.
+    void logEvent(int type, int value, int bucket);
 
 protected:
     GameCenterInterface() = default;

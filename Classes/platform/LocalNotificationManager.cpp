@@ -158,3 +158,20 @@ void LocalNotificationManager::schedulePending()
     writePending();
     renumber();
 }
+
+bool LocalNotificationManager::markDelivered(const LocalNotification& notification)
+{
+    std::vector<LocalNotification> list = system()->scheduled();
+    auto found = std::find_if(list.begin(), list.end(), [&](const LocalNotification& entry) {
+        return entry.tag == notification.tag && entry.fireTime == notification.fireTime;
+    });
+    if (found == list.end())
+        return false;
+    if (found->delivered)
+        return true;
+    found->delivered = true;
+    system()->cancelAll();
+    for (const LocalNotification& entry : list)
+        system()->schedule(entry);
+    return true;
+}

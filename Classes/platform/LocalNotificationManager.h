@@ -34,6 +34,9 @@ public:
     bool removeExpired();
     // Hands every pending reminder to the system and empties the list.
     void schedulePending();
+    // Marks the system's reminder (same tag and fire time) as shown, keeping
+    // the list's order; false when the system holds no such reminder.
+    bool markDelivered(const LocalNotification& notification);
 
     const std::vector<LocalNotification>& pending() const { return m_pending; }
     std::vector<LocalNotification> scheduled();

@@ -1,6 +1,7 @@
 #include "platform/LocalPlatformBridge.h"
 
 #include "platform/HttpDownload.h"
+#include "platform/UrlText.h"
 
 #include "platform/KSLog.h"
 
@@ -26,16 +27,6 @@ const char* placementName(PlatformBridge::AdPlacement placement)
     return "unknown";
 }
 
-// Scheme and host only: query strings can carry codes and tokens.
-std::string schemeAndHost(const std::string& url)
-{
-    const size_t colon = url.find("://");
-    if (colon == std::string::npos)
-        return "(no scheme)";
-    const size_t end = url.find_first_of("/?#", colon + 3);
-    return url.substr(0, end);
-}
-
 } // namespace
 
 void LocalPlatformBridge::showInterstitial(AdPlacement placement)
@@ -47,7 +38,7 @@ void LocalPlatformBridge::showInterstitial(AdPlacement placement)
 void LocalPlatformBridge::download(const std::string& url, const std::string& path)
 {
     if (!isWebAddress(url) || path.empty()) {
-        KSLog("download refused: %s", schemeAndHost(url).c_str());
+        KSLog("download refused: %s", UrlText::schemeAndHost(url).c_str());
         return;
     }
     HttpDownload::download(url.c_str(), path.c_str());
@@ -58,11 +49,11 @@ void LocalPlatformBridge::openUrl(const std::string& url)
     if (url.empty())
         return;
     if (!isWebAddress(url)) {
-        KSLog("web page refused: %s", schemeAndHost(url).c_str());
+        KSLog("web page refused: %s", UrlText::schemeAndHost(url).c_str());
         return;
     }
     m_openedUrls.push_back(url);
-    KSLog("web page: %s", schemeAndHost(url).c_str());
+    KSLog("web page: %s", UrlText::schemeAndHost(url).c_str());
     if (m_opener)
         m_opener(url);
 }

@@ -72,6 +72,17 @@ bool OnlineConfig::merge(const Json::Value& object)
     return true;
 }
 
+bool OnlineConfig::replaceFromText(const std::string& text)
+{
+    Json::Value values;
+    if (!PlatformStateFile::parse(text, values) || !values.isObject())
+        return false;
+    m_values.clear();
+    merge(values);
+    PlatformStateFile::write(PlatformStateFile::pathFor(kFileName), values);
+    return true;
+}
+
 void OnlineConfig::setValue(const std::string& key, const std::string& text)
 {
     m_values[key] = text;

@@ -25,6 +25,9 @@ public:
     bool load();
     // Lays the values of a JSON object text over the current ones.
     bool loadText(const std::string& text);
+    // A fetched set: a JSON object text replaces every value and is written
+    // as the new cache; anything else keeps the values and the cache.
+    bool replaceFromText(const std::string& text);
     void setValue(const std::string& key, const std::string& text);
     void clear();
 

@@ -1,27 +1,28 @@
 #include "platform/PlatformHooks.h"
 
+#include "platform/BridgeFunctions.h"
 #include "platform/PlatformBridge.h"
 
 using kestrel::KSString;
 
 void showMainSceneAd()
 {
-    PlatformBridge::shared()->showInterstitial(PlatformBridge::kAdMainMenu);
+    showMainInterstitial();
 }
 
 void showMapSceneAd()
 {
-    PlatformBridge::shared()->showInterstitial(PlatformBridge::kAdMap);
+    showMapInterstitial();
 }
 
 void showMapSceneLeftAd()
 {
-    PlatformBridge::shared()->showInterstitial(PlatformBridge::kAdMapLeft);
+    showMapLeftInterstitial();
 }
 
 void showMapSceneRightAd()
 {
-    PlatformBridge::shared()->showInterstitial(PlatformBridge::kAdMapRight);
+    showMapRightInterstitial();
 }
 
 KSString getOnlineConfigString(const char*)
@@ -41,9 +42,7 @@ void downloadFile(const char* url, const char* path)
 
 void openWebPage(const char* url)
 {
-    if (!url || !*url)
-        return;
-    PlatformBridge::shared()->openUrl(url);
+    openURLString(url);
 }
 
 int platformIntHook(int value)

@@ -2,18 +2,10 @@
 
 #include "CPlatfromSizeAdapter.h"
 #include "data/DataModel.h"
-#include "save/UsersData.h"
 #include "screens/SceneBuilders.h"
+#include "screens/StarLossStars.h"
 
 #include "actions/KSCallFunc.h"
-#include "actions/KSDelayTime.h"
-#include "actions/KSFadeTo.h"
-#include "actions/KSFlipX.h"
-#include "actions/KSHide.h"
-#include "actions/KSMoveTo.h"
-#include "actions/KSScaleTo.h"
-#include "actions/KSSequence.h"
-#include "actions/KSSpawn.h"
 #include "core/KSDirector.h"
 #include "nodes/KSScene.h"
 #include "platform/KSLog.h"
@@ -25,8 +17,6 @@
 using namespace kestrel;
 
 namespace {
-
-constexpr int kStarSlots = 5;
 
 KSScene* sceneWith(Loading* layer)
 {
@@ -109,53 +99,9 @@ bool Loading::initWithType(int type, bool lifeStarLost)
 
 void Loading::showStarLoss()
 {
-    const CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
-    const KSSize design = adapter->designSize;
-    const float f = adapter->artFactor();
     // Without the picture the stars have no place; move on at once.
-    if (!m_picture) {
+    if (!m_picture || !StarLossStars::show(m_picture, this, callfunc_selector(Loading::startUpdates)))
         startUpdates();
-        return;
-    }
-    m_picture->setOpacity(0);
-    m_picture->setScale(2.0f);
-    m_picture->runAction(KSSpawn::create(KSScaleTo::create(0.2f, 1.0f), KSFadeTo::create(0.2f, 255), nullptr));
-
-    // The caller has already spent the star.
-    int stars = DataModel::getModel()->usersData->getLifeStars();
-    stars = stars < 0 ? 0 : (stars > kStarSlots - 1 ? kStarSlots - 1 : stars);
-    const float firstX = static_cast<float>(static_cast<int>(387 * f));
-    const float y = static_cast<float>(static_cast<int>(380 * f));
-    auto slotX = [&](int i) { return firstX + i * 81 * f; };
-    for (int i = 0; i < kStarSlots; ++i) {
-        if (KSSprite* back = KSSprite::createWithSpriteFrameName("loading_star_back.png")) {
-            back->setPosition(KSPoint(slotX(i), y));
-            m_picture->addChild(back);
-        }
-        if (i >= stars)
-            continue;
-        if (KSSprite* star = KSSprite::createWithSpriteFrameName("loading_star.png")) {
-            star->setScale(0.5f);
-            star->setPosition(KSPoint(slotX(i), y));
-            m_picture->addChild(star);
-        }
-    }
-    KSSprite* lost = KSSprite::createWithSpriteFrameName("loading_star.png");
-    if (!lost) {
-        startUpdates();
-        return;
-    }
-    lost->setScale(0.5f);
-    lost->setPosition(KSPoint(slotX(stars), y));
-    m_picture->addChild(lost);
-    KSFiniteTimeAction* flip = KSSequence::create(
-        KSSpawn::create(KSFlipX::create(true), KSScaleTo::create(0.1f, 0.15f, 1.5f), nullptr),
-        KSSpawn::create(KSFlipX::create(false), KSScaleTo::create(0.5f, 11.5f), nullptr), nullptr);
-    KSFiniteTimeAction* fly =
-        KSSpawn::create(KSMoveTo::create(0.6f, KSPoint(design.width / 2, design.height / 2)), flip, nullptr);
-    lost->runAction(KSSequence::create(KSDelayTime::create(1.0f), fly,
-                                       KSCallFunc::create(this, callfunc_selector(Loading::startUpdates)),
-                                       KSHide::create(), nullptr));
 }
 
 void Loading::startUpdates()

@@ -17,11 +17,6 @@ KSScene* PendingScreens::mainMenu()
     return notBuilt("main menu");
 }
 
-KSScene* PendingScreens::levelSelection()
-{
-    return notBuilt("level selection");
-}
-
 KSScene* PendingScreens::recommend()
 {
     return notBuilt("recommendations");
@@ -30,16 +25,6 @@ KSScene* PendingScreens::recommend()
 KSScene* PendingScreens::help()
 {
     return notBuilt("help");
-}
-
-void PendingScreens::showRateReward(LevelSel*)
-{
-    notBuilt("rating reward notice");
-}
-
-void PendingScreens::updateLifeStars(LevelSel*, int)
-{
-    notBuilt("life stars");
 }
 
 void PendingScreens::pauseGame(GameHUD*)

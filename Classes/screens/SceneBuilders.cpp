@@ -1,6 +1,7 @@
 #include "screens/SceneBuilders.h"
 
 #include "battle/TutorialLayer.h"
+#include "levelsel/LevelSel.h"
 #include "screens/PendingScreens.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct Slot {
 Slot g_slots[] = {
     {SceneBuilders::kMainMenu, &PendingScreens::mainMenu, nullptr},
     {SceneBuilders::kBattle, &TutorialLayer::scene, nullptr},
-    {SceneBuilders::kLevelSelection, &PendingScreens::levelSelection, nullptr},
+    {SceneBuilders::kLevelSelection, &LevelSel::scene, nullptr},
     {SceneBuilders::kRecommend, &PendingScreens::recommend, nullptr},
     {SceneBuilders::kHelp, &PendingScreens::help, nullptr},
 };

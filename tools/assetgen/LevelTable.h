@@ -13,6 +13,9 @@ struct LevelNeeds {
     int level = 0;
     int theme = 1;
     int waves = 0;
+    // Stage point on the level-selection map.
+    int mapX = 0;
+    int mapY = 0;
     bool twoPaths = false;
     bool looping = false;
     bool gate = false;

@@ -3,6 +3,8 @@
 #include "CommonArt.h"
 #include "EffectArt.h"
 #include "HudArt.h"
+#include "LevelMapArt.h"
+#include "LevelSelUiArt.h"
 #include "MonsterArt.h"
 #include "ObstacleArt.h"
 #include "ParvelArt.h"
@@ -12,7 +14,6 @@
 
 std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
 {
-    (void)levels;
     std::vector<SheetSpec> sheets;
     CommonArt::addSheets(sheets);
     TowerArt::addSheets(sheets);
@@ -22,6 +23,8 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     ObstacleArt::addSheets(sheets);
     ThemeArt::addSheets(sheets);
     EffectArt::addSheets(sheets);
+    LevelMapArt::addSheets(sheets, levels);
+    LevelSelUiArt::addSheets(sheets);
     return sheets;
 }
 

@@ -44,13 +44,23 @@ std::unique_ptr<Picture> SheetWriter::render(const SheetSpec& sheet, std::string
     for (size_t i = 0; i < sheet.frames.size(); ++i) {
         const FrameSpec& frame = sheet.frames[i];
         const SheetPacker::Placement& at = packer.placements()[i];
+        // Drawn alone, then copied with its edge pixels repeated one pixel
+        // into the padding, so that filtering at a frame's edge never blends
+        // in a neighbour or the transparent gap.
+        cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width, frame.height);
+        cairo_t* tileCr = cairo_create(tile);
+        frame.paint(tileCr, frame.width, frame.height);
+        cairo_destroy(tileCr);
+        cairo_surface_flush(tile);
         cairo_save(cr);
-        cairo_translate(cr, at.x, at.y);
-        cairo_rectangle(cr, 0, 0, frame.width, frame.height);
+        cairo_rectangle(cr, at.x - 1, at.y - 1, frame.width + 2, frame.height + 2);
         cairo_clip(cr);
-        cairo_new_path(cr);
-        frame.paint(cr, frame.width, frame.height);
+        cairo_set_source_surface(cr, tile, at.x, at.y);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
         cairo_restore(cr);
+        cairo_surface_destroy(tile);
         frames << "    <key>" << escapeXml(frame.name) << "</key>\n    <dict>\n"
                << "      <key>frame</key>\n      <string>{{" << at.x << "," << at.y << "},{" << frame.width << ","
                << frame.height << "}}</string>\n"

@@ -71,6 +71,8 @@ Json::Value LevelManifest::describeLevel(int n, const MapLevel& level)
     out["level"] = n;
     out["theme"] = level.theme;
     out["waves"] = level.waveCount;
+    out["mapX"] = static_cast<int>(level.mapPoint.x);
+    out["mapY"] = static_cast<int>(level.mapPoint.y);
     out["twoPaths"] = level.isTwoPath();
     // Timed levels play on looping maps.
     out["looping"] = level.isTimed();

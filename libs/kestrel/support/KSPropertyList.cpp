@@ -3,6 +3,8 @@
 #include "base/KSArray.h"
 #include "base/KSDictionary.h"
 #include "base/KSString.h"
+#include "support/KSBinaryPropertyList.h"
+#include "support/KSPlistNumbers.h"
 
 #include <tinyxml2.h>
 
@@ -40,9 +42,7 @@ bool integerText(const char* text, std::string& out)
         ++end;
     if (errno != 0 || end == text || *end != '\0')
         return false;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%lld", value);
-    out = buffer;
+    out = KSPlistNumbers::integer(value);
     return true;
 }
 
@@ -52,17 +52,9 @@ bool realText(const char* text, std::string& out)
     double value = std::strtod(text, &end);
     while (end && (*end == ' ' || *end == '\n' || *end == '\t' || *end == '\r'))
         ++end;
-    if (end == text || *end != '\0' || !std::isfinite(value))
+    if (end == text || *end != '\0')
         return false;
-    // The shortest text that reads back as the same number.
-    char buffer[40];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
-        if (std::strtod(buffer, nullptr) == value)
-            break;
-    }
-    out = buffer;
-    return true;
+    return KSPlistNumbers::real(value, out);
 }
 
 Kind kindOf(const XMLElement* element)
@@ -169,6 +161,8 @@ KSObject* parseTop(const char* data, size_t size, Kind wanted)
 {
     if (!data || size == 0)
         return nullptr;
+    if (KSBinaryPropertyList::isBinary(data, size))
+        return KSBinaryPropertyList::createTop(data, size, wanted == Kind::Dictionary);
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (document.Parse(data, size) != tinyxml2::XML_SUCCESS)
         return nullptr;

@@ -8,9 +8,10 @@ namespace kestrel {
 class KSArray;
 class KSDictionary;
 
-// XML property lists to and from dictionaries and arrays. Strings stay
-// strings; numbers and booleans become their text ("%lld" integers, reals in
-// their shortest exact form, true "1", false "0"); data and dates are left out.
+// Property lists (XML or binary) to dictionaries and arrays, and XML text
+// from dictionaries. Strings stay strings; numbers and booleans become their
+// text ("%lld" integers, reals in their shortest exact form, true "1", false
+// "0"); data and dates are left out.
 class KSPropertyList {
 public:
     // One reference for the caller; null when the text is not a property list

@@ -57,9 +57,11 @@ void KSSDLEventPump::handleWindowEvent(const SDL_Event& event)
         m_input.windowEvent(kKSWindowFocusGained);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
         m_input.windowEvent(kKSWindowMinimized);
         break;
     case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
         m_input.windowEvent(kKSWindowRestored);
         break;
     case SDL_WINDOWEVENT_CLOSE:

@@ -10,7 +10,8 @@ class KSSDLWindowSurface;
 
 // Feeds the window's SDL events to KSWindowInput: the left mouse button and
 // touch-screen fingers (scaled to drawable pixels), Escape and the back key
-// as "back", the menu key as "menu", focus, minimising and closing.
+// as "back", the menu key as "menu", focus, minimising (or hiding), restoring
+// (or showing) and closing.
 class KSSDLEventPump {
 public:
     KSSDLEventPump(KSSDLWindowSurface& surface, KSLifecycleDelegate& lifecycle);

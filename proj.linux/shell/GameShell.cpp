@@ -1,0 +1,50 @@
+#include "GameShell.h"
+
+#include "LibnotifyNotifier.h"
+
+#include "platform/DesktopUrlOpener.h"
+#include "platform/LocalPlatformBridge.h"
+#include "platform/NodeOverlayHost.h"
+#include "platform/PlatformQueue.h"
+
+GameShell::GameShell(kestrel::KSDirectorView* view, bool windowed, std::vector<std::string> urls)
+    : m_app(view), m_urls(std::move(urls)), m_windowed(windowed)
+{
+    AppController::Services services;
+    if (windowed) {
+        m_notifier = LibnotifyNotifier::create(AppController::kReminderTitle);
+        services.notifier = m_notifier.get();
+    }
+    m_controller.reset(new AppController(services));
+}
+
+GameShell::~GameShell()
+{
+    finish();
+    if (auto* bridge = dynamic_cast<LocalPlatformBridge*>(PlatformBridge::shared()))
+        bridge->setOpener({});
+}
+
+void GameShell::finish()
+{
+    if (!m_overlay)
+        return;
+    OverlayHost::setShared(nullptr);
+    m_overlay.reset();
+}
+
+bool GameShell::run()
+{
+    if (m_windowed) {
+        m_overlay.reset(new NodeOverlayHost());
+        OverlayHost::setShared(m_overlay.get());
+        if (auto* bridge = dynamic_cast<LocalPlatformBridge*>(PlatformBridge::shared()))
+            bridge->setOpener([](const std::string& url) { DesktopUrlOpener::open(url); });
+    }
+    if (!m_controller->start())
+        return false;
+    // Addresses arrive once the game runs, as another program would send them.
+    for (const std::string& url : m_urls)
+        PlatformQueue::shared()->post(0.0, [this, url] { m_controller->openURL(url); });
+    return true;
+}

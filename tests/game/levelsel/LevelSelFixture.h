@@ -1,0 +1,290 @@
+#pragma once
+
+#include "../GameServicesEnvironment.h"
+
+#include "CPlatfromSizeAdapter.h"
+#include "data/DataModel.h"
+#include "data/SoundOutput.h"
+#include "levelsel/LevelSel.h"
+#include "levelsel/LevelSelHooks.h"
+#include "levelsel/ThemeUnlockStore.h"
+#include "platform/PlatformBridge.h"
+#include "save/LevelData.h"
+#include "save/UsersData.h"
+
+#include "base/KSSet.h"
+#include "core/KSDirector.h"
+#include "core/KSTouch.h"
+#include "core/KSTouchDispatcher.h"
+#include "nodes/KSScene.h"
+#include "platform/KSDirectorCaller.h"
+#include "platform/KSEGLView.h"
+#include "platform/KSScreenshot.h"
+#include "platform/linux/KSEGLHeadlessSurface.h"
+#include "sprites/KSSpriteFrameCache.h"
+#include "support/ZipUtils.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What level selection asked of the services it does not own.
+class RecordingHooks : public LevelSelHooks {
+public:
+    void openShop(LevelSel*, int tab) override { log("shop " + std::to_string(tab)); }
+    void openLifeLess(LevelSel*) override { log("lifeless"); }
+    void openLifeRequest(LevelSel*, int tab) override { log("liferequest " + std::to_string(tab)); }
+    void lifeStarsTicked(LevelSel*, int stars, bool arrived) override
+    {
+        if (arrived)
+            log("star arrived " + std::to_string(stars));
+    }
+    void openFriendRanking(LevelSel*, int mode) override { log("ranking " + std::to_string(mode)); }
+    void openRoulette(LevelSel*) override { log("roulette"); }
+    void openLoginDialog(LevelSel*) override { log("login"); }
+    void showGetStones(LevelSel*, int kind) override { log("getstones " + std::to_string(kind)); }
+    void logEvent(int, int, int) override {}
+    int loginState() override { return loggedIn ? 0 : 1; }
+    void share(int kind) override { log("share " + std::to_string(kind)); }
+
+    bool saw(const std::string& entry) const
+    {
+        for (const std::string& item : entries)
+            if (item == entry)
+                return true;
+        return false;
+    }
+    int count(const std::string& entry) const
+    {
+        int n = 0;
+        for (const std::string& item : entries)
+            n += item == entry;
+        return n;
+    }
+
+    std::vector<std::string> entries;
+    bool loggedIn = false;
+
+private:
+    void log(const std::string& entry) { entries.push_back(entry); }
+};
+
+class RecordingBridge : public PlatformBridge {
+public:
+    void showInterstitial(AdPlacement placement) override { ads.push_back(placement); }
+    void download(const std::string&, const std::string&) override {}
+    void openUrl(const std::string& url) override { urls.push_back(url); }
+    int adsAt(AdPlacement placement) const
+    {
+        int n = 0;
+        for (AdPlacement p : ads)
+            n += p == placement;
+        return n;
+    }
+    std::vector<AdPlacement> ads;
+    std::vector<std::string> urls;
+};
+
+// Purchases kept until the test answers them.
+class HeldStore : public ThemeUnlockStore {
+public:
+    void purchase(int product, Answer answer) override
+    {
+        products.push_back(product);
+        answers.push_back(std::move(answer));
+    }
+    void answerAll(bool bought)
+    {
+        std::vector<Answer> pending;
+        pending.swap(answers);
+        for (Answer& answer : pending)
+            answer(bought);
+    }
+    std::vector<int> products;
+    std::vector<Answer> answers;
+};
+
+class SilentSound : public SoundOutput {
+public:
+    uint32_t playEffect(const char* path) override
+    {
+        effects.push_back(path ? path : "");
+        return 1;
+    }
+    bool isEffectCountCapped() override { return false; }
+    void recycleEffects() override {}
+    void playMusic(const char*, bool) override {}
+    void stopMusic() override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    bool isMusicPlaying() override { return false; }
+    std::vector<std::string> effects;
+};
+
+// Level selection over the generated resources, drawn off screen, with a
+// clock that moves with the frames and recording services.
+class LevelSelTest : public GameServicesTest {
+protected:
+    void SetUp() override
+    {
+        GameServicesTest::SetUp();
+        kestrel::KSAppFolders::setResourceFolder(KS_RESOURCE_DIR);
+        kestrel::KSSettings::shared()->loadFiles({std::string(KS_RESOURCE_DIR) + "/settings.json"});
+        kestrel::KSSettings::shared()->loadText(
+            R"({"storeKey": ["0x01234567", "0x89abcdef", "0xfedcba98", "0x76543210"]})");
+        SoundOutput::setShared(&sound);
+        LevelSelHooks::setShared(&hooks);
+        PlatformBridge::setShared(&bridge);
+        ThemeUnlockStore::setShared(&store);
+    }
+
+    void TearDown() override
+    {
+        if (director) {
+            director->end();
+            director->mainLoop();
+        }
+        if (kestrel::KSDirectorCaller::exists())
+            kestrel::KSDirectorCaller::destroy();
+        DataModel::purgeModel();
+        CPlatfromSizeAdapter::purge();
+        ThemeUnlockStore::setShared(nullptr);
+        PlatformBridge::setShared(nullptr);
+        LevelSelHooks::setShared(nullptr);
+        SoundOutput::setShared(nullptr);
+        GameServicesTest::TearDown();
+        surface.reset();
+    }
+
+    void startDirector(int width = 960, int height = 640)
+    {
+        surface.reset(kestrel::KSEGLHeadlessSurface::create(width, height));
+        ASSERT_NE(surface, nullptr) << "no headless EGL context";
+        CPlatfromSizeAdapter::initWithScreenSize(width, height);
+        director = kestrel::KSDirector::sharedDirector();
+        director->setOpenGLView(new kestrel::KSEGLView(surface.get()));
+        model = DataModel::getModel();
+        ASSERT_NE(model, nullptr);
+        user = model->usersData;
+        // No rating prompt unless a test asks for it.
+        user->rated = 2;
+        kestrel::ZipUtils::ksSetPvrEncryptionKeyFromSettings(*kestrel::KSSettings::shared());
+        kestrel::KSSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(
+            "Themes/Items/Common01-hd.plist");
+    }
+
+    // A level-selection scene run (or swapped in) and one frame drawn.
+    LevelSel* enter()
+    {
+        kestrel::KSScene* scene = LevelSel::scene();
+        if (!scene)
+            return nullptr;
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        frame(0.0);
+        frame();
+        return model->levelSelect;
+    }
+
+    void frame(double dt = 1.0 / 60)
+    {
+        clock.advance(dt);
+        director->mainLoop();
+    }
+    void run(double seconds, double step = 1.0 / 30)
+    {
+        for (double t = 0; t < seconds - 1e-9; t += step)
+            frame(step);
+    }
+
+    // The screen with every level opened, dragged to the map's right end.
+    LevelSel* enterAtRightEnd()
+    {
+        openLevels(65);
+        LevelSel* screen = enter();
+        if (!screen)
+            return nullptr;
+        for (int i = 0; i < 12; ++i)
+            drag(900, 300, 300, 4);
+        run(1.5);
+        return screen;
+    }
+
+    // Marks levels 1..last won with a cup without touching the level counters.
+    void giveCups(int first, int last, int cup)
+    {
+        for (int level = first; level <= last; ++level)
+            user->levelData(level)->resultBits = (user->levelData(level)->resultBits & ~LevelData::kCupMask) | cup;
+    }
+    void openLevels(int opened)
+    {
+        user->setOpenedLevel(opened, false);
+        user->setLastPlayedLevel(opened, false);
+    }
+
+    // Touches in design points (origin bottom left) on a 640-high screen.
+    void touch(float x, float y, void (kestrel::KSTouchDispatcher::*phase)(kestrel::KSSet*, kestrel::KSEvent*))
+    {
+        if (!m_touch) {
+            m_touch.reset(new kestrel::KSTouch());
+            m_set.reset(new kestrel::KSSet());
+            m_set->addObject(m_touch.get());
+        }
+        m_touch->setTouchInfo(0, x, 640.0f - y);
+        (director->getTouchDispatcher()->*phase)(m_set.get(), nullptr);
+    }
+    void press(float x, float y) { touch(x, y, &kestrel::KSTouchDispatcher::touchesBegan); }
+    void move(float x, float y) { touch(x, y, &kestrel::KSTouchDispatcher::touchesMoved); }
+    void release(float x, float y) { touch(x, y, &kestrel::KSTouchDispatcher::touchesEnded); }
+    void tap(float x, float y)
+    {
+        press(x, y);
+        release(x, y);
+    }
+    void drag(float x1, float y, float x2, int steps = 8)
+    {
+        press(x1, y);
+        for (int i = 1; i <= steps; ++i)
+            move(x1 + (x2 - x1) * i / steps, y);
+        release(x2, y);
+    }
+
+    // Colour at a design point (origin bottom left) of the last frame.
+    struct Pixel {
+        int r, g, b;
+    };
+    Pixel pixelAt(int x, int y)
+    {
+        std::vector<uint8_t> rgba;
+        int width = 0;
+        int height = 0;
+        if (!surface->readPixels(rgba, width, height) || x < 0 || y < 0 || x >= width || y >= height)
+            return {-1, -1, -1};
+        const size_t at = (static_cast<size_t>(height - 1 - y) * width + x) * 4;
+        return {rgba[at], rgba[at + 1], rgba[at + 2]};
+    }
+    // Saved next to the test binary for review.
+    void shot(const std::string& name)
+    {
+        kestrel::KSScreenshot::saveSurfaceToPNG(*surface, "levelsel-" + name + ".png");
+    }
+
+    SilentSound sound;
+    RecordingHooks hooks;
+    RecordingBridge bridge;
+    HeldStore store;
+    std::unique_ptr<kestrel::KSEGLHeadlessSurface> surface;
+    kestrel::KSDirector* director = nullptr;
+    DataModel* model = nullptr;
+    UsersData* user = nullptr;
+
+private:
+    struct Releaser {
+        void operator()(kestrel::KSObject* object) const { object->release(); }
+    };
+    std::unique_ptr<kestrel::KSTouch, Releaser> m_touch;
+    std::unique_ptr<kestrel::KSSet, Releaser> m_set;
+};
