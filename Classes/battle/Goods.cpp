@@ -512,11 +512,9 @@ void Goods::payOut()
     const int gold = definitionGold(define);
     model->addMoney(gold);
     user->allMoney.add(gold);
-    int drop = 0;
     if (kind >= DataModel::kFirstMonsterKind && kind < kFirstBossKind) {
         model->killCount += 1;
         model->addSmallKill();
-        drop = user->checkItemDrop(model->getSmallKills());
     } else if (kind >= kFirstBossKind && kind <= kBossKind) {
         model->killCount += 1;
         user->killBoss.add(1);
@@ -528,6 +526,8 @@ void Goods::payOut()
         const float middle = at.y + getContentSize().height * 0.5f;
         model->effectLayer->playCloudEffect(at, kind > 33 ? 2 : (kind <= kLastObstacleKind ? 1 : 0));
         model->effectLayer->showRewardEffect(KSPoint(at.x + 6.0f, middle), gold);
+        // Every death may drop a prop, counted by the small-monster kills.
+        const int drop = user->checkItemDrop(model->getSmallKills());
         if (drop < 0) {
             const bool hd = KSDirector::sharedDirector()->getContentScaleFactor() >= 2.0f;
             model->effectLayer->showRewardEffect(KSPoint(at.x + (hd ? 106.0f : 53.0f), middle), drop);

@@ -14,6 +14,7 @@
 #include "battle/Creep.h"
 #include "battle/GameHUD.h"
 #include "battle/GameOver.h"
+#include "battle/ParvelTower.h"
 #include "battle/SelSprite.h"
 #include "battle/Tower.h"
 #include "core/KSDirector.h"
@@ -371,9 +372,14 @@ void TutorialLayer::arriveAtParvel(Creep* creep)
         if (parvelHpLabel)
             parvelHpLabel->setString(std::to_string(model->parvelHp).c_str());
         const int figure = model->usersData->getCurParvelFigure();
-        if ((figure == kGirlFigure || figure == kOldFigure) && parvelTower) {
-            if (auto* tower = dynamic_cast<KSSprite*>(parvelTower))
+        if (figure == kGirlFigure || figure == kOldFigure) {
+            // The house stays visible from now on.
+            if (auto* tower = dynamic_cast<ParvelTower*>(parvelTower)) {
+                tower->hidesBody = false;
                 tower->setOpacity(255);
+                if (tower->turret)
+                    tower->turret->setVisible(false);
+            }
         }
         if (model->parvelHp < 11 || (model->parvelHp == 11 && figure == kBonusHpFigure))
             showHurtParvel();
