@@ -11,6 +11,7 @@
 #include "battle/AnimeFamily.h"
 #include "battle/BattleArt.h"
 #include "battle/BattleServices.h"
+#include "battle/GameMenu.h"
 #include "battle/Tower.h"
 #include "KSNumber.h"
 #include "data/SoundOutput.h"
@@ -27,7 +28,6 @@
 #include "nodes/KSMenuItemSprite.h"
 #include "core/KSTouch.h"
 #include "save/UsersData.h"
-#include "screens/PendingScreens.h"
 #include "sprites/KSSprite.h"
 #include "sprites/KSSpriteFrame.h"
 #include "sprites/KSSpriteFrameCache.h"
@@ -479,14 +479,6 @@ void GameHUD::startCountdown()
         effects->startCountdown();
 }
 
-void GameHUD::showPropIntroPopup(int) { startCountdown(); }
-void GameHUD::showModeTourPopup() { startCountdown(); }
-void GameHUD::showNewTowerPopup() { startCountdown(); }
-bool GameHUD::startsTutorial() { return false; }
-bool GameHUD::touchPropBar(KSPoint) { return false; }
-void GameHUD::addPropItems(KSSprite*) {}
-void GameHUD::onOtherButton(int) {}
-
 void GameHUD::pauseGame()
 {
     DataModel* model = DataModel::getModel();
@@ -495,7 +487,13 @@ void GameHUD::pauseGame()
     model->modalFlag = true;
     setTouchEnabled(false);
     model->playMusic(kThemeMusic, 3);
-    PendingScreens::pauseGame(this);
+    if (!GameMenu::showOn(getParent())) {
+        // Without the menu the battle could never go on: no pause.
+        model->modalFlag = false;
+        setTouchEnabled(true);
+        model->playMusic(kThemeMusic, 4);
+        return;
+    }
     KSDirector::sharedDirector()->getScheduler()->m_bPauseTimers = 1;
 }
 

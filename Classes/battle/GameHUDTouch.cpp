@@ -14,6 +14,7 @@
 #include "battle/SelSprite.h"
 #include "battle/Tower.h"
 #include "battle/TutorialLayer.h"
+#include "battle/TutorialOverlay.h"
 #include "core/KSDirector.h"
 #include "core/KSScheduler.h"
 #include "data/DataModel.h"
@@ -89,6 +90,8 @@ void GameHUD::handleTouch(KSPoint point)
         model->playEffect(kSelectSound);
         if (map)
             map->showTowerMenu(tower);
+        if (model->mapStyle == kTutorialMode)
+            TutorialOverlay::afterTowerMenuOpened(this);
         return;
     }
     const KSPoint centre = tileCentre(point);
@@ -113,11 +116,10 @@ void GameHUD::handleTouch(KSPoint point)
         showForbidden(centre);
 }
 
-bool GameHUD::touchTutorialSite(KSPoint, KSPoint) { return false; }
-
 bool GameHUD::touchTowerMenu(KSPoint point)
 {
     DataModel* model = DataModel::getModel();
+    const int goldBefore = model->getMoney();
     const int answer = model->battleLayer->handleTowerMenuTouch(point);
     if (answer == 0)
         return false;
@@ -125,6 +127,8 @@ bool GameHUD::touchTowerMenu(KSPoint point)
         setMoneyLabel(model->getMoney());
     else
         model->playEffect(kCloseSound);
+    if (model->mapStyle == kTutorialMode)
+        TutorialOverlay::afterTowerMenu(this, answer, goldBefore);
     return true;
 }
 
@@ -229,7 +233,7 @@ KSRect GameHUD::freeSiteAt(KSPoint centre, bool& found) const
     return KSRect();
 }
 
-void GameHUD::closeBuildMenu(bool)
+void GameHUD::closeBuildMenu(bool built)
 {
     buildMenuOpen = false;
     KSObject* item = nullptr;
@@ -241,6 +245,8 @@ void GameHUD::closeBuildMenu(bool)
         else
             icon->runAction(KSScaleTo::create(kIconSeconds, 0.0f));
     }
+    if (DataModel::getModel()->mapStyle == kTutorialMode)
+        TutorialOverlay::afterBuildMenu(this, built);
 }
 
 void GameHUD::buildMenuLayout(int count, KSPoint centre, KSSize tile, float designWidth, float bandBottom,

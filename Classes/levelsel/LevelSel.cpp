@@ -8,6 +8,7 @@
 #include "levelsel/RundelDlg.h"
 #include "model/MapLevel.h"
 #include "save/UsersData.h"
+#include "screens/CommonDlg.h"
 #include "screens/Loading.h"
 #include "screens/StarLossStars.h"
 
@@ -93,6 +94,9 @@ bool LevelSel::init()
     setKeypadEnabled(true);
     DataModel* model = DataModel::getModel();
     model->levelSelect = this;
+    // The battle leaves the flag set at its end; no dialog of this new
+    // screen is open yet.
+    model->modalFlag = CommonDlg::openDialogCount() > 0;
     UsersData* user = model->usersData;
 
     mapLayer = KSLayer::create();

@@ -339,15 +339,18 @@ TEST_F(DataModelTest, WinSettlesNewSuccessesAndOpenPositiveMissions)
 
     model->setCurrentLevel(8);
     ASSERT_TRUE(model->resetForLevel());
-    GameOver::settleMissions();
+    GameOver::MissionEntry entries[3];
+    GameOver::settleMissions(entries);
     EXPECT_EQ(user->getDiamond(), gems + 7 + 11);
+    EXPECT_TRUE(entries[0].done && !entries[0].stamp && entries[0].reward == 0);
+    EXPECT_TRUE(entries[1].stamp && entries[1].reward == 7);
     EXPECT_TRUE(user->isMissionDone(8, 2));
     EXPECT_TRUE(user->isMissionDone(8, 3));
 
     model->setCurrentLevel(9);
     ASSERT_TRUE(model->resetForLevel());
     missionAt(model, 2)->close(false);
-    GameOver::settleMissions();
+    GameOver::settleMissions(entries);
     EXPECT_EQ(user->getMissionBits(9), 0);
 
     // A loss settles nothing.

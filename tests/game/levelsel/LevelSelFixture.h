@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../GameServicesEnvironment.h"
+#include "../ScreenTestBase.h"
 
 #include "CPlatfromSizeAdapter.h"
 #include "data/DataModel.h"
@@ -105,35 +105,15 @@ public:
     std::vector<Answer> answers;
 };
 
-class SilentSound : public SoundOutput {
-public:
-    uint32_t playEffect(const char* path) override
-    {
-        effects.push_back(path ? path : "");
-        return 1;
-    }
-    bool isEffectCountCapped() override { return false; }
-    void recycleEffects() override {}
-    void playMusic(const char*, bool) override {}
-    void stopMusic() override {}
-    void pauseMusic() override {}
-    void resumeMusic() override {}
-    bool isMusicPlaying() override { return false; }
-    std::vector<std::string> effects;
-};
-
 // Level selection over the generated resources, drawn off screen, with a
 // clock that moves with the frames and recording services.
-class LevelSelTest : public GameServicesTest {
+class LevelSelTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        GameServicesTest::SetUp();
-        kestrel::KSAppFolders::setResourceFolder(KS_RESOURCE_DIR);
-        kestrel::KSSettings::shared()->loadFiles({std::string(KS_RESOURCE_DIR) + "/settings.json"});
+        ScreenTest::SetUp();
         kestrel::KSSettings::shared()->loadText(
             R"({"storeKey": ["0x01234567", "0x89abcdef", "0xfedcba98", "0x76543210"]})");
-        SoundOutput::setShared(&sound);
         LevelSelHooks::setShared(&hooks);
         PlatformBridge::setShared(&bridge);
         ThemeUnlockStore::setShared(&store);
@@ -141,37 +121,19 @@ protected:
 
     void TearDown() override
     {
-        if (director) {
-            director->end();
-            director->mainLoop();
-        }
-        if (kestrel::KSDirectorCaller::exists())
-            kestrel::KSDirectorCaller::destroy();
-        DataModel::purgeModel();
-        CPlatfromSizeAdapter::purge();
         ThemeUnlockStore::setShared(nullptr);
         PlatformBridge::setShared(nullptr);
         LevelSelHooks::setShared(nullptr);
-        SoundOutput::setShared(nullptr);
-        GameServicesTest::TearDown();
-        surface.reset();
+        ScreenTest::TearDown();
     }
 
     void startDirector(int width = 960, int height = 640)
     {
-        surface.reset(kestrel::KSEGLHeadlessSurface::create(width, height));
-        ASSERT_NE(surface, nullptr) << "no headless EGL context";
-        CPlatfromSizeAdapter::initWithScreenSize(width, height);
-        director = kestrel::KSDirector::sharedDirector();
-        director->setOpenGLView(new kestrel::KSEGLView(surface.get()));
-        model = DataModel::getModel();
+        startScreens(width, height);
         ASSERT_NE(model, nullptr);
         user = model->usersData;
         // No rating prompt unless a test asks for it.
         user->rated = 2;
-        kestrel::ZipUtils::ksSetPvrEncryptionKeyFromSettings(*kestrel::KSSettings::shared());
-        kestrel::KSSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(
-            "Themes/Items/Common01-hd.plist");
     }
 
     // A level-selection scene run (or swapped in) and one frame drawn.
@@ -189,11 +151,6 @@ protected:
         return model->levelSelect;
     }
 
-    void frame(double dt = 1.0 / 60)
-    {
-        clock.advance(dt);
-        director->mainLoop();
-    }
     void run(double seconds, double step = 1.0 / 30)
     {
         for (double t = 0; t < seconds - 1e-9; t += step)
@@ -256,15 +213,10 @@ protected:
     struct Pixel {
         int r, g, b;
     };
-    Pixel pixelAt(int x, int y)
+    Pixel pixelAt(int x, int y) const
     {
-        std::vector<uint8_t> rgba;
-        int width = 0;
-        int height = 0;
-        if (!surface->readPixels(rgba, width, height) || x < 0 || y < 0 || x >= width || y >= height)
-            return {-1, -1, -1};
-        const size_t at = (static_cast<size_t>(height - 1 - y) * width + x) * 4;
-        return {rgba[at], rgba[at + 1], rgba[at + 2]};
+        const PixelProbe::Rgb rgb = pixel(static_cast<float>(x), static_cast<float>(y));
+        return {rgb.r, rgb.g, rgb.b};
     }
     // Saved next to the test binary for review.
     void shot(const std::string& name)
@@ -272,13 +224,9 @@ protected:
         kestrel::KSScreenshot::saveSurfaceToPNG(*surface, "levelsel-" + name + ".png");
     }
 
-    SilentSound sound;
     RecordingHooks hooks;
     RecordingBridge bridge;
     HeldStore store;
-    std::unique_ptr<kestrel::KSEGLHeadlessSurface> surface;
-    kestrel::KSDirector* director = nullptr;
-    DataModel* model = nullptr;
     UsersData* user = nullptr;
 
 private:

@@ -11,6 +11,10 @@
 
 #include "data/DataModel.h"
 #include "platform/KSWindowInput.h"
+#include "platform/linux/KSSDLEventPump.h"
+#include "platform/linux/KSSDLWindowSurface.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <string>
@@ -271,6 +275,43 @@ TEST_F(AppControllerTest, WindowEventsMapToTheLifeCycleInOrder)
         EXPECT_EQ(calls, row.expected) << row.name;
         LocalNotificationManager::shared()->cancel(101);
     }
+}
+
+TEST_F(AppControllerTest, MinimisingAndRestoringAWindowLogsTheLifeCycleInOrder)
+{
+    // A real SDL window, off screen unless a display was named.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<kestrel::KSSDLWindowSurface> window(kestrel::KSSDLWindowSurface::create("test", 320, 200));
+    if (!window)
+        GTEST_SKIP() << "no SDL window";
+    AppController& app = launched();
+    LocalNotificationManager::shared()->schedule("生命已满", 101, 3600);
+    kestrel::KSSDLEventPump pump(*window, app);
+    auto send = [&](Uint8 windowEvent) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = window->getWindowId();
+        event.window.event = windowEvent;
+        pump.handleEvent(event);
+    };
+    testing::internal::CaptureStdout();
+    send(SDL_WINDOWEVENT_MINIMIZED);
+    send(SDL_WINDOWEVENT_RESTORED);
+    send(SDL_WINDOWEVENT_FOCUS_GAINED);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(calls, (Calls{"pause", "system schedule 101", "stop animation", "start animation", "resume",
+                            "game activation", "online values fetch"}));
+    size_t at = 0;
+    for (const char* line : {"shell: resign active (pause)", "shell: background", "shell: foreground", "shell: active"}) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in order in:\n" << log;
+        at = found;
+    }
+    window.reset();
+    if (!driver)
+        unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST_F(AppControllerTest, AddressesGoToTheLibraryTheyNameAndLogOnlySchemeAndHost)

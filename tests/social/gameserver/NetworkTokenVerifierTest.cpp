@@ -14,8 +14,9 @@ class FakeTokenInfo {
 public:
     FakeTokenInfo()
     {
-        m_server.Post("/oauth2/get_token_info", [this](const httplib::Request& request,
-                                                        httplib::Response& response) {
+        // Served at the root and below a path, as an API base may carry one.
+        m_server.Post(R"(/(net/)?oauth2/get_token_info)", [this](const httplib::Request& request,
+                                                                 httplib::Response& response) {
             m_lastQuery = request.target;
             const std::string token = request.get_param_value("access_token");
             if (token == "mine")
@@ -81,6 +82,41 @@ TEST(NetworkTokenVerifierTest, AnswersOfTheTokenInfoCall)
         // The token travels in the body, never in the address.
         EXPECT_EQ(network.lastQuery(), "/oauth2/get_token_info") << entry.token;
     }
+    // A trailing slash and a path are both accepted.
+    EXPECT_EQ(NetworkTokenVerifier(network.base() + "/").verify("111", "mine"), Result::Verified);
+    EXPECT_EQ(network.lastQuery(), "/oauth2/get_token_info");
+    EXPECT_EQ(NetworkTokenVerifier(network.base() + "/net//").verify("111", "mine"), Result::Verified);
+    EXPECT_EQ(network.lastQuery(), "/net/oauth2/get_token_info");
+}
+
+TEST(NetworkTokenVerifierTest, ApiBaseIsSplitIntoOriginAndPath)
+{
+    const struct {
+        const char* base;
+        bool valid;
+        const char* origin;
+        const char* path;
+    } cases[] = {
+        {"https://api.example.com", true, "https://api.example.com", ""},
+        {"http://127.0.0.1:8090/", true, "http://127.0.0.1:8090", ""},
+        {"http://127.0.0.1:8090/fake/net/", true, "http://127.0.0.1:8090", "/fake/net"},
+        {"ftp://x", false, "", ""},
+        {"http://", false, "", ""},
+        {"127.0.0.1:8090", false, "", ""},
+        {"http://h/p?x=1", false, "", ""},
+        {"http://h/#frag", false, "", ""},
+    };
+    for (const auto& entry : cases) {
+        std::string origin;
+        std::string path;
+        EXPECT_EQ(NetworkTokenVerifier::splitBase(entry.base, origin, path), entry.valid) << entry.base;
+        if (entry.valid) {
+            EXPECT_EQ(origin, entry.origin) << entry.base;
+            EXPECT_EQ(path, entry.path) << entry.base;
+        }
+    }
+    // An unusable base never reaches the network.
+    EXPECT_EQ(NetworkTokenVerifier("ftp://x").verify("111", "mine"), TokenVerifier::Result::Unavailable);
 }
 
 TEST(NetworkTokenVerifierTest, UnreachableNetworkIsUnavailable)

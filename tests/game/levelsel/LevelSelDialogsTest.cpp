@@ -1,0 +1,231 @@
+#include "LevelSelFixture.h"
+
+#include "levels/MapConfig.h"
+#include "levelsel/LevelInfoDlg.h"
+#include "model/MapLevel.h"
+#include "levelsel/RundelDlg.h"
+
+#include "base/KSArray.h"
+#include "nodes/KSLabelAtlas.h"
+#include "nodes/KSLayer.h"
+#include "sprites/KSSprite.h"
+#include "sprites/KSSpriteFrame.h"
+#include "sprites/KSSpriteFrameCache.h"
+#include "textures/KSTextureCache.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kestrel::KSNode;
+
+class LevelSelDialogsTest : public LevelSelTest {
+protected:
+    void SetUp() override
+    {
+        LevelSelTest::SetUp();
+        startDirector();
+    }
+
+    LevelInfoDlg* infoDialog(LevelSel* screen) const
+    {
+        kestrel::KSArray* children = screen->getChildren();
+        for (uint32_t i = 0; children && i < children->count(); ++i)
+            if (auto* dialog = dynamic_cast<LevelInfoDlg*>(static_cast<KSNode*>(children->objectAtIndex(i))))
+                return dialog;
+        return nullptr;
+    }
+
+    template <typename T> static std::vector<T*> childrenOf(KSNode* node)
+    {
+        std::vector<T*> found;
+        kestrel::KSArray* children = node ? node->getChildren() : nullptr;
+        for (uint32_t i = 0; children && i < children->count(); ++i)
+            if (auto* child = dynamic_cast<T*>(static_cast<KSNode*>(children->objectAtIndex(i))))
+                found.push_back(child);
+        return found;
+    }
+    static bool shows(kestrel::KSSprite* sprite, const char* frame)
+    {
+        kestrel::KSSpriteFrame* picture = kestrel::KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame);
+        return picture && sprite->isFrameDisplayed(picture);
+    }
+};
+
+TEST_F(LevelSelDialogsTest, InformationPageOrMissionsPageByTheLevelsResults)
+{
+    openLevels(10);
+    LevelSel* screen = enter();
+    ASSERT_NE(screen, nullptr);
+    const struct {
+        const char* name;
+        int level;
+        int cup;
+        int missions; // done mission kinds 1..3
+        bool infoPage;
+    } cases[] = {
+        {"no cup", 9, 0, 0, true},
+        {"won, a mission open", 3, 2, 2, false},
+        {"won, every mission", 4, 1, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user->levelData(c.level)->resultBits = c.cup;
+        for (int kind = 1; kind <= c.missions; ++kind)
+            user->setMissionDone(c.level, kind, 0);
+        screen->showLevelInfo(c.level);
+        LevelInfoDlg* dialog = infoDialog(screen);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getInfoPage()->isVisible(), c.infoPage);
+        EXPECT_EQ(dialog->getMissionPage()->isVisible(), !c.infoPage);
+        EXPECT_EQ(model->currentLevel, c.level);
+        dialog->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(LevelSelDialogsTest, StageNumberAndTowerRow)
+{
+    openLevels(12);
+    LevelSel* screen = enter();
+    ASSERT_NE(screen, nullptr);
+    for (const auto& c : {std::pair<int, const char*>{7, "07"}, {12, "12"}}) {
+        screen->showLevelInfo(c.first);
+        LevelInfoDlg* dialog = infoDialog(screen);
+        ASSERT_NE(dialog, nullptr);
+        std::vector<kestrel::KSLabelAtlas*> numbers = childrenOf<kestrel::KSLabelAtlas>(dialog->getInfoPage());
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_STREQ(numbers.front()->getString(), c.second);
+        dialog->removeFromParentAndCleanup(true);
+    }
+
+    // Level 6 allows four towers: a row 242 wide centred on the screen.
+    screen->showLevelInfo(6);
+    LevelInfoDlg* dialog = infoDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    std::vector<float> icons;
+    for (kestrel::KSSprite* sprite : childrenOf<kestrel::KSSprite>(dialog->getInfoPage()))
+        if (shows(sprite, "stower_tbottle.png") || shows(sprite, "stower_tshit.png") ||
+            shows(sprite, "stower_tstar.png") || shows(sprite, "stower_tsun.png")) {
+            icons.push_back(sprite->getPosition().x);
+            EXPECT_FLOAT_EQ(sprite->getPosition().y, 320 - 102);
+        }
+    ASSERT_EQ(icons.size(), 4u);
+    const float left = 480 - 242 / 2.0f;
+    for (size_t i = 0; i < icons.size(); ++i)
+        EXPECT_FLOAT_EQ(icons[i], left + 30 + 62 * i);
+}
+
+TEST_F(LevelSelDialogsTest, ClosingTheDialogReleasesThePreviewSheets)
+{
+    openLevels(7);
+    LevelSel* screen = enter();
+    ASSERT_NE(screen, nullptr);
+    screen->showLevelInfo(7);
+    LevelInfoDlg* dialog = infoDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    kestrel::KSSpriteFrameCache* frames = kestrel::KSSpriteFrameCache::sharedSpriteFrameCache();
+    EXPECT_NE(frames->spriteFrameByName("Path7.png"), nullptr);
+    dialog->removeFromParentAndCleanup(true);
+    frame();
+    EXPECT_EQ(frames->spriteFrameByName("Path7.png"), nullptr);
+    EXPECT_EQ(frames->spriteFrameByName("BG.png"), nullptr);
+    EXPECT_EQ(kestrel::KSTextureCache::sharedTextureCache()->textureForKey("Themes/Maps/BG07-hd.pvr.ksz"), nullptr);
+    EXPECT_FALSE(model->modalFlag);
+}
+
+class ThemeLockTest : public LevelSelDialogsTest {
+protected:
+    // Level 51 newest and next, with that many gold cups.
+    LevelSel* enterAtTheLock(int goldCups)
+    {
+        for (int level = 1; level <= 50; ++level)
+            user->levelData(level)->resultBits = level <= goldCups ? 3 : 1;
+        openLevels(51);
+        while (user->getNextLevel() < 51)
+            user->increaseNextLevel();
+        LevelSel* screen = enter();
+        if (!screen)
+            return nullptr;
+        const kestrel::KSPoint at = model->mapConfig ? model->mapConfig->level(51)->mapPoint : kestrel::KSPoint();
+        tap(at.x + screen->getMapOffsetX(), at.y);
+        return screen;
+    }
+    RundelDlg* lockOf(LevelSel* screen) const
+    {
+        return dynamic_cast<RundelDlg*>(screen->getChildByTag(LevelSel::kThemeLockTag));
+    }
+    static KSNode* button(RundelDlg* lock, int tag)
+    {
+        KSNode* frame = lock->getFrame();
+        KSNode* menu = frame ? frame->getChildByTag(2) : nullptr;
+        return menu ? menu->getChildByTag(tag) : nullptr;
+    }
+};
+
+TEST_F(ThemeLockTest, ShowsTheGoldCupsAndBuysTheLevelOnce)
+{
+    LevelSel* screen = enterAtTheLock(39);
+    ASSERT_NE(screen, nullptr);
+    RundelDlg* lock = lockOf(screen);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(model->modalFlag);
+    if (lock->getFrame()) {
+        std::vector<kestrel::KSLabelAtlas*> counts = childrenOf<kestrel::KSLabelAtlas>(lock->getFrame());
+        ASSERT_EQ(counts.size(), 1u);
+        EXPECT_STREQ(counts[0]->getString(), "39");
+        EXPECT_FLOAT_EQ(counts[0]->getAnchorPoint().x, 1.0f);
+    }
+    KSNode* unlock = kestrel::KSNode::create();
+    unlock->setTag(RundelDlg::kUnlockTag);
+    lock->onButton(unlock);
+    lock->onButton(unlock);
+    int bridges = 0;
+    for (KSNode* child : childrenOf<KSNode>(lock))
+        bridges += child->getTag() == RundelDlg::kStoreBridgeTag;
+    EXPECT_EQ(bridges, 1) << "one store bridge";
+    EXPECT_EQ(store.products, (std::vector<int>{ThemeUnlockStore::kNextLevelProduct, 6}));
+
+    store.answerAll(false);
+    EXPECT_EQ(lockOf(screen), lock) << "a failed purchase leaves the lock open";
+    lock->onButton(unlock);
+    store.answerAll(true);
+    EXPECT_EQ(lockOf(screen), nullptr);
+    LevelInfoDlg* dialog = infoDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getLevel(), 51);
+    EXPECT_TRUE(model->modalFlag);
+    EXPECT_EQ(user->getNextLevel(), 52);
+    restartStore();
+    DataModel::purgeModel();
+    EXPECT_EQ(DataModel::getModel()->usersData->getNextLevel(), 52) << "saved";
+}
+
+TEST_F(ThemeLockTest, AnAnswerAfterTheLockClosedStillGrants)
+{
+    LevelSel* screen = enterAtTheLock(10);
+    ASSERT_NE(screen, nullptr);
+    RundelDlg* lock = lockOf(screen);
+    ASSERT_NE(lock, nullptr);
+    KSNode* unlock = kestrel::KSNode::create();
+    unlock->setTag(RundelDlg::kUnlockTag);
+    lock->onButton(unlock);
+    KSNode* close = kestrel::KSNode::create();
+    close->setTag(RundelDlg::kCloseTag);
+    lock->onButton(close);
+    EXPECT_EQ(lockOf(screen), nullptr);
+    EXPECT_FALSE(model->modalFlag) << "closing gives the map its touches back";
+    frame();
+    store.answerAll(true);
+    EXPECT_EQ(user->getNextLevel(), 52);
+}
+
+TEST_F(ThemeLockTest, FortyGoldCupsOpenTheLevelInformation)
+{
+    LevelSel* screen = enterAtTheLock(40);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(lockOf(screen), nullptr);
+    ASSERT_NE(infoDialog(screen), nullptr);
+}
+
+} // namespace
