@@ -11,7 +11,7 @@ using BattleTouchTest = LiveBattleTest;
 
 TEST_F(BattleTouchTest, TheSceneStartsTheFirstWaveAfterTheCountdownAndThreeArrowRounds)
 {
-    ASSERT_TRUE(openLevel(1));
+    ASSERT_TRUE(openLevel(3));
     EXPECT_TRUE(model->modalFlag);
     EXPECT_EQ(model->wave, 0);
     // Touches wait for the countdown.
@@ -38,7 +38,7 @@ TEST_F(BattleTouchTest, TheSceneStartsTheFirstWaveAfterTheCountdownAndThreeArrow
 TEST_F(BattleTouchTest, RestartedLevelClosesTheCountdownAfterOneSecondWithoutBeeps)
 {
     model->restartFlag = true;
-    ASSERT_TRUE(openLevel(1));
+    ASSERT_TRUE(openLevel(3));
     runSeconds(0.9);
     EXPECT_TRUE(model->modalFlag);
     runSeconds(0.5);
@@ -48,17 +48,17 @@ TEST_F(BattleTouchTest, RestartedLevelClosesTheCountdownAfterOneSecondWithoutBee
 
 TEST_F(BattleTouchTest, BuildUpgradeSellAndTheForbiddenMarks)
 {
-    ASSERT_TRUE(openLevel(1));
+    ASSERT_TRUE(openLevel(3));
     model->effectLayer->skipCountdown();
     frame();
     const KSPoint site = firstSite();
     const int start = model->getMoney();
 
     // Too little gold: the icon stays grey, the touch leaves the menu open and silent.
-    setGold(price(49, 0) - 1);
+    setGold(price(50, 0) - 1);
     touch(site);
     ASSERT_TRUE(hud->buildMenuOpen);
-    SelSprite* icon = buildIcon(49);
+    SelSprite* icon = buildIcon(50);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->value, 0);
     const size_t sounds = sound.log.size();
@@ -81,7 +81,7 @@ TEST_F(BattleTouchTest, BuildUpgradeSellAndTheForbiddenMarks)
     ASSERT_EQ(model->builtTowers->count(), 1u);
     auto* tower = static_cast<Tower*>(model->builtTowers->objectAtIndex(0));
     EXPECT_TRUE(tower->getPosition().equals(site));
-    EXPECT_EQ(model->getMoney(), start - price(49, 0));
+    EXPECT_EQ(model->getMoney(), start - price(50, 0));
     EXPECT_EQ(model->usersData->getTowerBuild(), 1);
 
     // The tower opens its menu; the upgrade icon pays the next price.
@@ -89,12 +89,12 @@ TEST_F(BattleTouchTest, BuildUpgradeSellAndTheForbiddenMarks)
     ASSERT_EQ(model->battleLayer->selectedTower, tower);
     touch(menuItem(SelSprite::kUpgrade)->getPosition());
     EXPECT_EQ(tower->level, 2);
-    EXPECT_EQ(model->getMoney(), start - price(49, 0) - price(49, 1));
+    EXPECT_EQ(model->getMoney(), start - price(50, 0) - price(50, 1));
     EXPECT_EQ(model->battleLayer->selectedTower, nullptr);
 
     // Selling gives back 0.8 of everything paid and frees the site.
     touch(site);
-    const int paid = price(49, 0) + price(49, 1);
+    const int paid = price(50, 0) + price(50, 1);
     const int before = model->getMoney();
     touch(menuItem(SelSprite::kSell)->getPosition());
     EXPECT_EQ(model->builtTowers->count(), 0u);
@@ -126,31 +126,31 @@ TEST_F(BattleTouchTest, BuildUpgradeSellAndTheForbiddenMarks)
 
 TEST_F(BattleTouchTest, BuildingChecksTheGoldAgainAtTheMomentOfBuilding)
 {
-    ASSERT_TRUE(openLevel(1));
+    ASSERT_TRUE(openLevel(3));
     model->effectLayer->skipCountdown();
     frame();
     touch(firstSite());
-    SelSprite* icon = buildIcon(49);
+    SelSprite* icon = buildIcon(50);
     ASSERT_NE(icon, nullptr);
     ASSERT_EQ(icon->value, 1);
     // The gold falls while the menu is open.
-    setGold(price(49, 0) - 1);
+    setGold(price(50, 0) - 1);
     touch(icon->getPosition());
     EXPECT_EQ(model->builtTowers->count(), 0u);
-    EXPECT_EQ(model->getMoney(), price(49, 0) - 1);
+    EXPECT_EQ(model->getMoney(), price(50, 0) - 1);
     EXPECT_TRUE(hud->buildMenuOpen);
     EXPECT_EQ(icon->value, 0);
     // The headless operation refuses the same way, and refuses a kind the level does not allow.
-    EXPECT_EQ(hud->buildTowerAt(firstSite(), 49), nullptr);
-    setGold(5000);
     EXPECT_EQ(hud->buildTowerAt(firstSite(), 50), nullptr);
-    EXPECT_NE(hud->buildTowerAt(firstSite(), 49), nullptr);
-    EXPECT_EQ(hud->buildTowerAt(firstSite(), 49), nullptr) << "the site is taken";
+    setGold(5000);
+    EXPECT_EQ(hud->buildTowerAt(firstSite(), 49), nullptr) << "not allowed here";
+    EXPECT_NE(hud->buildTowerAt(firstSite(), 50), nullptr);
+    EXPECT_EQ(hud->buildTowerAt(firstSite(), 50), nullptr) << "the site is taken";
 }
 
 TEST_F(BattleTouchTest, DesignatingAndReleasingATarget)
 {
-    ASSERT_TRUE(openLevel(1));
+    ASSERT_TRUE(openLevel(3));
     model->effectLayer->skipCountdown();
     Creep* monster = nullptr;
     for (int i = 0; i < 600 && !monster; ++i) {
@@ -168,7 +168,7 @@ TEST_F(BattleTouchTest, DesignatingAndReleasingATarget)
     // empty ground with nothing designated goes on down the ladder.
     touch(monster->getPosition());
     EXPECT_EQ(model->playerTarget, nullptr);
-    ASSERT_NE(hud->buildTowerAt(firstSite(), 49), nullptr);
+    ASSERT_NE(hud->buildTowerAt(firstSite(), 50), nullptr);
     touch(KSPoint(20, 300));
     EXPECT_EQ(model->playerTarget, nullptr);
 

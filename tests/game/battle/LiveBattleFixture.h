@@ -3,6 +3,7 @@
 #include "BattleFixture.h"
 
 #include "base/KSSet.h"
+#include "battle/BattlePopups.h"
 #include "battle/SelSprite.h"
 #include "battle/Tower.h"
 #include "core/KSTouch.h"
@@ -34,8 +35,10 @@ protected:
     }
 
     // The battle scene of a level, running; false when it cannot be built.
+    // A level already met once: no tutorial, tour or prop introduction.
     bool openLevel(int level)
     {
+        model->usersData->checkNewLevelPlayed();
         model->setCurrentLevel(level);
         scene = TutorialLayer::scene();
         if (!scene)
@@ -43,6 +46,13 @@ protected:
         director->runWithScene(scene);
         frame();
         hud = model->battleLayer->hud;
+        // A level that introduces a tower opens with its popup: close it.
+        BattlePopups* popups = hud ? BattlePopups::forHud(hud) : nullptr;
+        if (popups && model->effectLayer->getChildByTag(BattlePopups::kBoxTag)) {
+            kestrel::KSNode* ok = kestrel::KSNode::create();
+            ok->setTag(BattlePopups::kPopupOkTag);
+            popups->onButton(ok);
+        }
         return hud != nullptr;
     }
 

@@ -40,15 +40,15 @@ bool isSand(const Rgb& c) { return c.r > 200 && c.g > 170 && c.b > 110 && c.b < 
 
 } // namespace
 
-TEST(BattleShot, LevelOneAfterTenSecondsShowsTheBarsThePathAndNoShade)
+TEST(BattleShot, AfterTenSecondsTheBarsThePathAndNoShade)
 {
     if (!std::filesystem::exists(kResources + "/Themes/Maps/BG01.tmx"))
         GTEST_SKIP() << "no generated resources in " << kResources;
     KsTempDir data;
     const std::string shot = data.path() + "/battle.png";
-    ASSERT_EQ(runGame("--level 1 --headless --frames 600 --screenshot '" + shot + "' --resources '" + kResources +
-                      "' --data-dir '" + data.path() + "'"),
-              0);
+    const std::string folders = " --resources '" + kResources + "' --data-dir '" + data.path() + "'";
+    // Level 1 first introduces its tower in a popup; level 3 opens with the countdown.
+    ASSERT_EQ(runGame("--level 3 --headless --frames 600 --screenshot '" + shot + "'" + folders), 0);
     KSImage image;
     ASSERT_TRUE(image.initWithImageFile(shot.c_str()));
     ASSERT_EQ(image.getWidth(), 960);
@@ -58,7 +58,7 @@ TEST(BattleShot, LevelOneAfterTenSecondsShowsTheBarsThePathAndNoShade)
     EXPECT_TRUE(isWood(pixel(image, 300, 20)));
     EXPECT_TRUE(isWood(pixel(image, 600, 620)));
     // The countdown's shade is gone: the grass is bright.
-    EXPECT_TRUE(isGrass(pixel(image, 620, 300)));
+    EXPECT_TRUE(isGrass(pixel(image, 620, 250)));
     // The path's lower run.
     bool sand = false;
     for (int x = 300; x < 380 && !sand; x += 4)
