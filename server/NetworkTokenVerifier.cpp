@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -23,7 +24,11 @@ bool parseObject(const std::string& body, Json::Value& root)
     Json::CharReaderBuilder builder;
     Json::CharReaderBuilder::strictMode(&builder.settings_);
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(body.data(), body.data() + body.size(), &root, nullptr) && root.isObject();
+    try {
+        return reader->parse(body.data(), body.data() + body.size(), &root, nullptr) && root.isObject();
+    } catch (const std::exception&) {
+        return false;  // nested too deep for the reader
+    }
 }
 
 }  // namespace

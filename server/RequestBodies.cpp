@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <unordered_set>
 
@@ -77,8 +78,12 @@ std::optional<PlayerStatus> RequestBodies::status(const std::string& body)
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     const char* begin = text.data() + kStatusPrefix.size();
-    if (!reader->parse(begin, text.data() + text.size(), &root, nullptr) || !root.isObject())
-        return std::nullopt;
+    try {
+        if (!reader->parse(begin, text.data() + text.size(), &root, nullptr) || !root.isObject())
+            return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;  // nested too deep for the reader
+    }
 
     const auto pos = integerIn(root, "pos", 0, kMaxLevel);
     const auto gold = integerIn(root, "gold", 0, kMaxCupCount);

@@ -1,6 +1,7 @@
 #include "platform/LocalPlatformBridge.h"
 
 #include "platform/HttpDownload.h"
+#include "platform/MyAdModel.h"
 #include "platform/UrlText.h"
 
 #include "platform/KSLog.h"
@@ -33,6 +34,7 @@ void LocalPlatformBridge::showInterstitial(AdPlacement placement)
 {
     m_adRequests.push_back(placement);
     KSLog("interstitial requested: %s", placementName(placement));
+    MyAdModel::getModel()->showAd(placement);
 }
 
 void LocalPlatformBridge::download(const std::string& url, const std::string& path)

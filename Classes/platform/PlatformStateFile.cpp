@@ -3,6 +3,7 @@
 #include "platform/KSLog.h"
 #include "support/KSAppFolders.h"
 #include "support/KSFileSystem.h"
+#include "weibo/JsonText.h"
 
 #include <json/json.h>
 
@@ -20,16 +21,7 @@ bool PlatformStateFile::parse(const std::string& text, Json::Value& out)
 {
     if (text.size() > kMaxSize)
         return false;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["allowSpecialFloats"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
-        return false;
-    out.swap(value);
-    return true;
+    return JsonText::parse(text, out);
 }
 
 bool PlatformStateFile::read(const std::string& path, Json::Value& out)

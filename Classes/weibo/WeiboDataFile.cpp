@@ -1,8 +1,11 @@
 #include "weibo/WeiboDataFile.h"
 
+#include "weibo/JsonText.h"
 #include "weibo/WeiboFiles.h"
 
+#include "support/KSSettings.h"
 #include "support/KSStoreFile.h"
+#include "support/KSUserDefault.h"
 
 #include <json/json.h>
 
@@ -45,6 +48,12 @@ std::string uidOf(const Json::Value& value)
     if (value.isUInt64())
         return std::to_string(value.asUInt64());
     return {};
+}
+
+// The store key from the settings, or null when there is none.
+const uint32_t* settingsKey(uint32_t key[4])
+{
+    return kestrel::KSSettings::shared()->getKey128(kestrel::KSUserDefault::kStoreKeySetting, key) ? key : nullptr;
 }
 
 std::string compact(const Json::Value& value)
@@ -125,11 +134,7 @@ WeiboSaveData WeiboDataFile::parse(const std::string& text, const uint32_t* key)
 {
     WeiboSaveData data;
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["stackLimit"] = 64;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, nullptr) || !root.isObject())
+    if (!JsonText::parse(text, root, true) || !root.isObject())
         return data;
 
     data.version = smallIntegerOf(root["ver"]);
@@ -179,4 +184,16 @@ WeiboSaveData WeiboDataFile::load(const std::string& path, const uint32_t* key)
             return {};
     }
     return parse(text, key);
+}
+
+bool WeiboDataFile::save(const std::string& path, const WeiboSaveData& data)
+{
+    uint32_t key[4];
+    return save(path, data, settingsKey(key));
+}
+
+WeiboSaveData WeiboDataFile::load(const std::string& path)
+{
+    uint32_t key[4];
+    return load(path, settingsKey(key));
 }

@@ -25,6 +25,11 @@ public:
     // Missing, empty, oversized or damaged files give the defaults.
     static WeiboSaveData load(const std::string& path, const uint32_t* key);
 
+    // The same with the key-value store's key from the settings ("storeKey");
+    // without one, tokens are neither written nor deciphered.
+    static bool save(const std::string& path, const WeiboSaveData& data);
+    static WeiboSaveData load(const std::string& path);
+
     static std::string encipherToken(const std::string& token, const uint32_t* key);
     // Plain text (an older file) is returned as it is; damaged text as "".
     static std::string decipherToken(const std::string& stored, const uint32_t* key);

@@ -1,5 +1,7 @@
 #include "weibo/WeiboParsed.h"
 
+#include "weibo/JsonText.h"
+
 #include <json/json.h>
 
 #include <cstdlib>
@@ -30,19 +32,12 @@ int codeOf(const Json::Value& root)
     return 0;
 }
 
-bool parseJson(const std::string& text, Json::Value& root)
-{
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &root, nullptr);
-}
-
 }  // namespace
 
 int WeiboParsed::errorCodeOf(const std::string& text)
 {
     Json::Value root;
-    return parseJson(text, root) ? codeOf(root) : 0;
+    return JsonText::parse(text, root) ? codeOf(root) : 0;
 }
 
 std::shared_ptr<WeiboParsed> WeiboParsed::parse(Kind kind, const std::string& text)
@@ -50,7 +45,7 @@ std::shared_ptr<WeiboParsed> WeiboParsed::parse(Kind kind, const std::string& te
     auto parsed = std::make_shared<WeiboParsed>();
     parsed->kind = kind;
     Json::Value root;
-    if (!parseJson(text, root) || !root.isObject())
+    if (!JsonText::parse(text, root) || !root.isObject())
         return parsed;
     switch (kind) {
     case Kind::OAuth:

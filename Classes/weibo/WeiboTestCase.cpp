@@ -1,5 +1,6 @@
 #include "weibo/WeiboTestCase.h"
 
+#include "weibo/JsonText.h"
 #include "weibo/WeiboDriverOwner.h"
 #include "weibo/WeiboTestCaseHelper.h"
 
@@ -15,10 +16,7 @@ namespace {
 bool friendIdsText(const std::string& answer, std::string& text)
 {
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(answer.data(), answer.data() + answer.size(), &root, nullptr) || !root.isObject() ||
-        !root["ids"].isArray())
+    if (!JsonText::parse(answer, root) || !root.isObject() || !root["ids"].isArray())
         return false;
     text = "fuids=";
     bool first = true;

@@ -4,6 +4,7 @@
 
 #include "platform/DesktopUrlOpener.h"
 #include "platform/LocalPlatformBridge.h"
+#include "platform/MyAdModel.h"
 #include "platform/NodeOverlayHost.h"
 #include "platform/PlatformQueue.h"
 
@@ -16,6 +17,7 @@ GameShell::GameShell(kestrel::KSDirectorView* view, bool windowed, std::vector<s
         services.notifier = m_notifier.get();
     }
     m_controller.reset(new AppController(services));
+    m_controller->makeAdModel = [] { MyAdModel::getModel(); };
 }
 
 GameShell::~GameShell()

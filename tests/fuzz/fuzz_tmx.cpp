@@ -21,25 +21,25 @@ using namespace kestrel;
 
 namespace {
 
-const std::string& folder();
+const char* folder();
 
 // The run's files and folder go when the fuzzer exits.
 void removeFolder()
 {
     for (const char* name : {"/map.tmx", "/set.tsx"})
-        std::remove((folder() + name).c_str());
-    rmdir(folder().c_str());
+        std::remove((std::string(folder()) + name).c_str());
+    rmdir(folder());
 }
 
-const std::string& folder()
+// Made once per run; a plain array, so it is still there for the exit handler.
+const char* folder()
 {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/fuzz_tmx_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
+    static const char* path = [] {
+        static char pattern[] = "/tmp/fuzz_tmx_XXXXXX";
+        if (!mkdtemp(pattern))
             std::abort();
         std::atexit(removeFolder);
-        return std::string(made);
+        return pattern;
     }();
     return path;
 }
@@ -79,10 +79,10 @@ void walk(KSTMXMapInfo* info)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string map = folder() + "/map.tmx";
+    const std::string map = std::string(folder()) + "/map.tmx";
     writeFile(map, data, size);
     // The same bytes as a tile-set file, for maps that name "set.tsx".
-    writeFile(folder() + "/set.tsx", data, size);
+    writeFile(std::string(folder()) + "/set.tsx", data, size);
     if (KSTMXMapInfo* info = KSTMXMapInfo::create(map.c_str()))
         walk(info);
     KSPoolManager::sharedPoolManager()->pop();

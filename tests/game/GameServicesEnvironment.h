@@ -7,6 +7,7 @@
 #include "core/KSTime.h"
 #include "platform/LocalNotificationManager.h"
 #include "platform/Localization.h"
+#include "platform/MyAdModel.h"
 #include "platform/OnlineConfig.h"
 #include "platform/PlatformQueue.h"
 #include "platform/RandomSource.h"
@@ -83,6 +84,7 @@ protected:
     {
         LocalNotificationManager::purge();
         OnlineConfig::purge();
+        MyAdModel::purge();
         PlatformQueue::purge();
         Localization::purge();
         kestrel::KSUserDefault::purgeSharedUserDefault();

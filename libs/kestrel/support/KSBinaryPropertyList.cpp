@@ -55,7 +55,8 @@ public:
         return offset >= kHeaderSize && offset < m_table ? offset : 0;
     }
 
-    // The objects a container refers to; false when the object is damaged.
+    // The objects a container refers to; false when the object is damaged
+    // or a dictionary key is not a string without zero characters.
     bool references(uint64_t index, std::vector<uint64_t>& out) const
     {
         out.clear();
@@ -65,18 +66,10 @@ public:
         const unsigned kind = m_data[offset] >> 4;
         if (kind != 0xA && kind != 0xC && kind != 0xD)
             return true;  // not a container
-        uint64_t count = m_data[offset] & 0xF;
-        uint64_t at = offset + 1;
-        if (count == 0xF) {
-            // The count follows as an integer object.
-            if (at >= m_table || (m_data[at] >> 4) != 0x1 || (m_data[at] & 0xF) > 3)
-                return false;
-            const uint64_t width = uint64_t(1) << (m_data[at] & 0xF);
-            if (width > m_table - at - 1)
-                return false;
-            count = bigEndian(m_data + at + 1, width);
-            at += 1 + width;
-        }
+        uint64_t count = 0;
+        uint64_t at = 0;
+        if (!readCount(offset, count, at))
+            return false;
         if (kind == 0xD) {
             if (count > std::numeric_limits<uint64_t>::max() / 2)
                 return false;
@@ -87,7 +80,7 @@ public:
         out.reserve(count);
         for (uint64_t i = 0; i < count; ++i) {
             const uint64_t reference = bigEndian(m_data + at + i * m_referenceSize, m_referenceSize);
-            if (reference >= m_count)
+            if (reference >= m_count || (kind == 0xD && i < count / 2 && !isCleanKey(reference)))
                 return false;
             out.push_back(reference);
         }
@@ -98,6 +91,48 @@ public:
     uint64_t top() const { return m_top; }
 
 private:
+    // The element count of the object at `offset` and where its contents
+    // start; false when they run past the object area.
+    bool readCount(uint64_t offset, uint64_t& count, uint64_t& contents) const
+    {
+        count = m_data[offset] & 0xF;
+        contents = offset + 1;
+        if (count != 0xF)
+            return true;
+        // The count follows as an integer object of 1 to 8 bytes.
+        if (contents >= m_table || (m_data[contents] >> 4) != 0x1 || (m_data[contents] & 0xF) > 3)
+            return false;
+        const uint64_t width = uint64_t(1) << (m_data[contents] & 0xF);
+        if (width > m_table - contents - 1)
+            return false;
+        count = bigEndian(m_data + contents + 1, width);
+        contents += 1 + width;
+        return true;
+    }
+
+    // An ASCII or UTF-16 string object with no zero character (the library
+    // stops on keys that hold one).
+    bool isCleanKey(uint64_t index) const
+    {
+        const uint64_t offset = offsetOf(index);
+        if (offset == 0)
+            return false;
+        const unsigned kind = m_data[offset] >> 4;
+        uint64_t count = 0;
+        uint64_t at = 0;
+        if ((kind != 0x5 && kind != 0x6) || !readCount(offset, count, at))
+            return false;
+        const uint64_t unit = kind == 0x5 ? 1 : 2;
+        if (count > (m_table - at) / unit)
+            return false;
+        for (uint64_t i = 0; i < count; ++i) {
+            const unsigned char* character = m_data + at + i * unit;
+            if (character[0] == 0 && (unit == 1 || character[1] == 0))
+                return false;
+        }
+        return true;
+    }
+
     const unsigned char* m_data;
     size_t m_size;
     uint64_t m_offsetSize = 0;
@@ -159,6 +194,47 @@ bool walkWithinLimits(const ObjectGraph& graph)
     return true;
 }
 
+// Text the XML form can carry unchanged: valid UTF-8 without control
+// characters other than tab and line feed.
+bool isXmlText(const char* text, size_t length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < length;) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            if (lead < 0x20 && lead != '\t' && lead != '\n')
+                return false;
+            ++i;
+            continue;
+        }
+        const size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
+        if (extra == 0 || lead > 0xF4 || length - i <= extra)
+            return false;
+        uint32_t code = lead & (0x3F >> extra);
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        const uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (code < smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+            code == 0xFFFF)
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// As the XML reader sees it: text of only white space reads as empty.
+std::string asXmlReads(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\n')
+            return std::string(text, length);
+    }
+    return std::string();
+}
+
 KSObject* createValue(plist_t node, bool& ok);
 
 KSDictionary* createDictionary(plist_t node, bool& ok)
@@ -174,9 +250,10 @@ KSDictionary* createDictionary(plist_t node, bool& ok)
             std::free(key);
             break;
         }
-        KSObject* object = createValue(value, ok);
+        ok = isXmlText(key, std::strlen(key));
+        KSObject* object = ok ? createValue(value, ok) : nullptr;
         if (object) {
-            dictionary->setObject(object, std::string(key));
+            dictionary->setObject(object, asXmlReads(key, std::strlen(key)));
             object->release();
         }
         std::free(key);
@@ -220,7 +297,9 @@ KSObject* createValue(plist_t node, bool& ok)
     case PLIST_STRING: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        return new KSString(text ? std::string(text, length) : std::string());
+        if (!text || isXmlText(text, length))
+            return new KSString(text ? asXmlReads(text, length) : std::string());
+        break;
     }
     case PLIST_BOOLEAN: {
         uint8_t value = 0;

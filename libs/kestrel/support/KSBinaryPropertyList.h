@@ -8,7 +8,9 @@ namespace kestrel {
 class KSObject;
 
 // Reads the binary encoding of property lists into the same values as the
-// XML reader. The object graph is checked before the library decodes it:
+// XML reader; strings and keys must be text the XML form carries unchanged
+// (valid UTF-8, no control characters but tab and line feed), and text of
+// only white space reads as empty, as in XML. The object graph is checked before the library decodes it:
 // references in range, no cycles, nesting and the number of values (shared
 // objects counted each time they are used) within the limits below.
 class KSBinaryPropertyList {

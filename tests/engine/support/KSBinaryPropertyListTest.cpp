@@ -96,6 +96,17 @@ TEST(KSBinaryPropertyListTest, BinaryTwinReadsToTheSameValuesAsItsXml)
     fromXml->release();
     fromBinary->release();
 
+    // Text of only white space reads as empty, as the XML reader has it.
+    std::string spaced = binary;
+    spaced[binary.find("QkQv") + 3] = ' ';
+    KSDictionary* withSpace = dictionaryOf(spaced);
+    ASSERT_NE(withSpace, nullptr);
+    auto* list = static_cast<KSArray*>(withSpace->objectForKey(std::string("list")));
+    EXPECT_EQ(static_cast<KSString*>(static_cast<KSDictionary*>(list->objectAtIndex(2))->objectForKey(std::string("k")))
+                  ->getString(),
+              "");
+    withSpace->release();
+
     const std::string nested = nestedArrays(kestrel::KSBinaryPropertyList::kMaxDepth);
     KSArray* array = KSPropertyList::createArrayFromData(nested.data(), nested.size());
     ASSERT_NE(array, nullptr) << "as deep as allowed";
@@ -114,6 +125,14 @@ TEST(KSBinaryPropertyListTest, DamagedOrHostileListsAreRefused)
     notANumber.replace(scale + 1, 4, "\x7F\xC0\x00\x00", 4);
     std::string identifier = good;
     identifier[good.find("count") + 5] = static_cast<char>(0x80);  // an object identifier, not a value
+    std::string zeroInKey = good;
+    zeroInKey[good.find("Tname") + 2] = '\0';
+    std::string controlInString = good;
+    controlInString[good.find("{{0,0}") + 1] = '\r';
+    std::string notUtf8 = good;
+    notUtf8[good.find("rotated")] = static_cast<char>(0xC0);
+    std::string numberAsKey = good;
+    numberAsKey[good.find("Tname")] = static_cast<char>(0x10);
 
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"header only", "bplist00"},
@@ -126,6 +145,10 @@ TEST(KSBinaryPropertyListTest, DamagedOrHostileListsAreRefused)
         {"reference out of range", badReference},
         {"real that is not a number", notANumber},
         {"object identifier", identifier},
+        {"zero inside a key", zeroInKey},
+        {"number as a key", numberAsKey},
+        {"carriage return in a string", controlInString},
+        {"key that is not UTF-8", notUtf8},
         {"an array inside itself", nestedArrays(3, 1, true)},
         {"one level too deep", nestedArrays(kestrel::KSBinaryPropertyList::kMaxDepth + 1)},
         {"a million levels", nestedArrays(1000000)},

@@ -50,6 +50,10 @@ TEST_F(OnlineConfigTest, DamagedOrOversizedFilesAreIgnored)
     EXPECT_EQ(getOnlineConfigInt("RouletteOpen"), 1);
 
     OnlineConfig::purge();
+    writeFile(PlatformStateFile::pathFor(OnlineConfig::kFileName), std::string(5000, '[') + std::string(5000, ']'));
+    EXPECT_EQ(getOnlineConfigInt("RouletteOpen"), 1);
+
+    OnlineConfig::purge();
     writeFile(resourceFile(OnlineConfig::kFileName), "[1, 2]");
     EXPECT_FALSE(OnlineConfig::shared()->load());
     EXPECT_EQ(getOnlineConfigInt("RouletteOpen"), 0);

@@ -89,6 +89,7 @@ TEST_F(GameServerRefusalTest, RefusedRequestsChangeNothing)
         {"post verb by GET", false, "ac=upstatus&token={T}", ""},
         {"get verb by POST", true, "ac=getfuidsstatus&token={T}", ""},
         {"status not JSON", true, "ac=upstatus&token={T}", "status=pos:5"},
+        {"status nested too deep", true, "ac=upstatus&token={T}", "status=" + std::string(5000, '[')},
         {"status not an object", true, "ac=upstatus&token={T}", "status=[3,2,1]"},
         {"status without its name", true, "ac=upstatus&token={T}", R"({"pos":3,"gold":2,"silver":1})"},
         {"pos 101", true, "ac=upstatus&token={T}", R"(status={"pos":101,"gold":2,"silver":1})"},

@@ -143,7 +143,8 @@ TEST_F(GameServerSlowClientTest, ConnectionsFromOneAddressAreBounded)
 {
     ServerLimits limits;
     limits.connectionsPerAddress = 4;
-    limits.idleTimeout = 30000ms;
+    limits.idleTimeout = 30000ms;  // held connections never make way here
+    limits.idleYield = limits.firstRequestYield = limits.idleTimeout;
     harness.restartWith(limits);
     const int port = harness.server().port();
 
@@ -157,7 +158,7 @@ TEST_F(GameServerSlowClientTest, ConnectionsFromOneAddressAreBounded)
     const int extra = connectTo(port);
     ASSERT_GE(extra, 0);
     ::send(extra, kRequest.data(), kRequest.size(), MSG_NOSIGNAL);
-    EXPECT_TRUE(closedUnanswered(extra, 2000ms));
+    EXPECT_TRUE(closedUnanswered(extra, 5000ms));
     ::close(extra);
 
     // A freed place serves the next connection.

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 using kestrel::extension::KSHttpRequest;
@@ -169,7 +170,20 @@ TEST_F(CTransSiteTest, AvatarDownloadsResendSixTimesTenSecondsApartAndWriteOnlyG
 
     const std::string avatarFile = m_frames.writable() + "head/1002.jpg";
     CTransSite::create(m_spy, CTransSite::kAvatar, "1002", "", "")->download(network.baseUrl() + "/avatars/1002.jpg");
-    ASSERT_TRUE(m_frames.runUntil([] { return CTransSite::registryCount() == 0; }, 0.02));
+    // The clock stands still while an answer is on its way back, so the gaps
+    // measure the resend delay rather than this machine's speed.
+    size_t answered = 0;
+    ASSERT_TRUE(m_frames.runUntil([&] {
+        const size_t received = network.requests().size();
+        if (received != answered) {
+            answered = received;
+            for (int i = 0; i < 25; ++i) {
+                m_frames.frame(0.0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        return CTransSite::registryCount() == 0;
+    }, 0.02));
     const auto tries = network.requestsTo("/avatars/1002.jpg");
     ASSERT_EQ(tries.size(), 6u);
     for (size_t i = 0; i < tries.size(); ++i) {
@@ -177,9 +191,9 @@ TEST_F(CTransSiteTest, AvatarDownloadsResendSixTimesTenSecondsApartAndWriteOnlyG
         ASSERT_EQ(tries[i].target.rfind("/avatars/1002.jpg?t=", 0), 0u) << tries[i].target;
         if (i > 0) {
             const long gap = std::stol(tries[i].params.find("t")->second) - std::stol(tries[i - 1].params.find("t")->second);
-            // 10 s after the failed answer, which itself takes a few frames.
+            // 10 s after the failed answer; whole seconds in the suffix.
             EXPECT_GE(gap, 10);
-            EXPECT_LE(gap, 12);
+            EXPECT_LE(gap, 11);
         }
     }
     EXPECT_FALSE(fs::exists(avatarFile));

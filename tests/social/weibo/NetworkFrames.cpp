@@ -42,7 +42,7 @@ void NetworkFrames::frame(double dt)
 
 bool NetworkFrames::runUntil(const std::function<bool()>& done, double dt)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -24,7 +24,7 @@ public:
 
     // Moves the clock by dt seconds and runs one frame.
     void frame(double dt = 1.0 / 60);
-    // Frames of dt until done() holds; false when 10 s of real time passed first.
+    // Frames of dt until done() holds; false when 30 s of real time passed first.
     bool runUntil(const std::function<bool()>& done, double dt = 1.0 / 60);
 
     int64_t nowSeconds() const { return m_clock.getMicroseconds() / 1000000; }

@@ -171,6 +171,7 @@ TEST_F(WeiboDriverTest, FriendIdAnswers)
         {R"({"ids":[1,"x",2,1.5,null]})", "postFriendIds:fuids=1,2:0"},
         {R"({"ids":[5000000000]})", "postFriendIds:fuids=5000000000:0"},
         {"not json", ""},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", ""},
         {R"({"ids":{}})", ""},
     };
     const std::string path = "/2/friendships/friends/bilateral/ids.json";

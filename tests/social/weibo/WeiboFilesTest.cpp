@@ -3,6 +3,8 @@
 
 #include "KsTempDir.h"
 
+#include "support/KSSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,6 +80,17 @@ TEST(WeiboFilesTest, SaveDataRoundTripsByteExactWithEncipheredTokens)
     EXPECT_EQ(WeiboDataFile::load(path, kKey).friendsText, "null");
 }
 
+TEST(WeiboFilesTest, TheStoreKeyComesFromTheSettings)
+{
+    KsTempDir folder;
+    const std::string path = folder.file("weibo.dat");
+    kestrel::KSSettings::shared()->loadText(
+        R"({"storeKey":["0x1c8f4a2e","0xe05b73d9","0x47a6c1f2","0x8b39d05e"]})");
+    ASSERT_TRUE(WeiboDataFile::save(path, sample()));
+    EXPECT_EQ(WeiboDataFile::load(path, kKey).token, sample().token);
+    EXPECT_EQ(WeiboDataFile::load(path).gameToken, sample().gameToken);
+}
+
 TEST(WeiboFilesTest, OlderPlainTokensAreStillRead)
 {
     const WeiboSaveData data = WeiboDataFile::parse(
@@ -111,6 +124,8 @@ TEST(WeiboFilesTest, BrokenFilesGiveDefaultsAndNothingOutOfRange)
         {R"({"token":"x1:zz","mirta_token":"x1:0123"})", 0, 0},
         {R"({"map":[{"uid":"7","pos":5})", 0, 0},
     };
+    // Nesting deeper than the reader takes is just a damaged file.
+    EXPECT_TRUE(WeiboDataFile::parse(R"({"map":)" + std::string(5000, '['), kKey).friends.empty());
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.text);
         const WeiboSaveData data = WeiboDataFile::parse(entry.text, kKey);

@@ -1,0 +1,24 @@
+#include "weibo/JsonText.h"
+
+#include <json/reader.h>
+
+#include <exception>
+#include <memory>
+
+bool JsonText::parse(const std::string& text, Json::Value& out, bool allowComments)
+{
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = allowComments;
+    builder["collectComments"] = false;
+    builder["stackLimit"] = kMaxDepth;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    out.swap(value);
+    return true;
+}
