@@ -230,7 +230,7 @@ void GameOver::buildPanel()
     m_board->setPosition(KSPoint((480 + margin()) * f, 300 * f));
     m_content->addChild(m_board, 1, kBoardTag);
     const std::string titleName = std::string(mode) + "_title.png";
-    m_title = boardSprite(titleName.c_str(), m_board->getContentSize().width / 2 / f, 466);
+    m_title = boardSprite(titleName.c_str(), m_board->getContentSize().width / 2 / f, 466, 2);
     if (m_win)
         buildWin();
     else
@@ -342,7 +342,7 @@ void GameOver::judgeWin()
     const int level = model->currentLevel;
     m_cup = judgeCup(m_looping ? model->countdown : model->parvelHp);
     const char* cups[] = {"cup_wood.png", "cup_silver.png", "cup_gold.png"};
-    if ((m_cupSprite = boardSprite(cups[m_cup - 1], 564, 528)))
+    if ((m_cupSprite = boardSprite(cups[m_cup - 1], 564, 528, 3)))
         m_cupSprite->setScaleX(0.0f);
     if (!model->obstacles || model->obstacles->count() == 0)
         user->setLevelObjectsCleared(level);
@@ -367,7 +367,7 @@ void GameOver::recordLose()
 {
     DataModel* model = DataModel::getModel();
     UsersData* user = model->usersData;
-    if ((m_cupSprite = boardSprite("lose_rip.png", 570, 458)))
+    if ((m_cupSprite = boardSprite("lose_rip.png", 570, 458, 3)))
         m_cupSprite->setScaleY(0.0f);
     if (model->currentLevel == user->getOpenedLevel())
         ++user->finalLevelFailCount;

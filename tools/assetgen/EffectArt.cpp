@@ -31,46 +31,6 @@ void gem(cairo_t* cr, double cx, double cy, double r)
     DrawKit::paint(cr, Rgb::hex(0x4fd8ff), 2.5);
 }
 
-// The five props: slow, freeze, speed, hit points, bomb.
-void propIcon(cairo_t* cr, int prop, double cx, double cy, double r)
-{
-    switch (prop) {
-    case 0:
-        DrawKit::ellipse(cr, cx, cy, r, r * 0.8);
-        DrawKit::paint(cr, Rgb::hex(0x9fd86a), 2.5);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, cy, r * 0.45, 0, 1.6 * M_PI);
-        DrawKit::stroke(cr, DrawKit::ink(), 2.5);
-        break;
-    case 1:
-        DrawKit::star(cr, cx, cy, r, r * 0.3, 6, 0);
-        DrawKit::paint(cr, Rgb::hex(0xbfefff), 2.5);
-        break;
-    case 2:
-        cairo_move_to(cr, cx + r * 0.2, cy - r);
-        cairo_line_to(cr, cx - r * 0.6, cy + r * 0.1);
-        cairo_line_to(cr, cx, cy + r * 0.1);
-        cairo_line_to(cr, cx - r * 0.2, cy + r);
-        cairo_line_to(cr, cx + r * 0.6, cy - r * 0.1);
-        cairo_line_to(cr, cx, cy - r * 0.1);
-        cairo_close_path(cr);
-        DrawKit::paint(cr, Rgb::hex(0xffd23f), 2.5);
-        break;
-    case 3:
-        cairo_move_to(cr, cx, cy + r * 0.9);
-        cairo_curve_to(cr, cx - r * 1.4, cy - r * 0.1, cx - r * 0.6, cy - r * 1.2, cx, cy - r * 0.4);
-        cairo_curve_to(cr, cx + r * 0.6, cy - r * 1.2, cx + r * 1.4, cy - r * 0.1, cx, cy + r * 0.9);
-        cairo_close_path(cr);
-        DrawKit::paint(cr, Rgb::hex(0xff4f6b), 2.5);
-        break;
-    default:
-        DrawKit::ellipse(cr, cx, cy + r * 0.15, r * 0.8, r * 0.8);
-        DrawKit::paint(cr, Rgb::hex(0x3a3a4a), 2.5);
-        cairo_move_to(cr, cx + r * 0.4, cy - r * 0.5);
-        cairo_curve_to(cr, cx + r * 0.6, cy - r, cx + r, cy - r * 0.8, cx + r, cy - r);
-        DrawKit::stroke(cr, Rgb::hex(0xc98a4b), 2.5);
-    }
-}
 
 void puff(cairo_t* cr, double w, double h, double t, const Rgb& color)
 {
@@ -128,7 +88,7 @@ SheetSpec effectSheet()
     }
     for (int prop = 0; prop < 5; ++prop) {
         sheet.add("money-" + std::to_string(6 + prop) + ".png", 90, 44, [prop](cairo_t* cr, double, double h) {
-            propIcon(cr, prop, 20, h / 2, 14);
+            EffectArt::propIcon(cr, prop, 20, h / 2, 14);
             outlinedText(cr, "+1", 60, h / 2, 28, Rgb{1, 1, 1});
         });
     }
@@ -338,7 +298,7 @@ SheetSpec propMagicSheet()
     }
     sheet.add("magic_blood_1.png", 160, 160, [](cairo_t* cr, double w, double h) {
         DrawKit::glow(cr, w / 2, h / 2, w / 2, Rgb::hex(0xff8fb8), 0.8);
-        propIcon(cr, 3, w / 2, h / 2, 40);
+        EffectArt::propIcon(cr, 3, w / 2, h / 2, 40);
         for (int i = 0; i < 6; ++i) {
             const double a = i * M_PI / 3;
             cairo_move_to(cr, w / 2 + std::cos(a) * 50 - 6, h / 2 + std::sin(a) * 50);
@@ -356,7 +316,7 @@ SheetSpec propMagicSheet()
                 cairo_line_to(cr, w * 0.55 + 14 * f, y);
             }
             DrawKit::stroke(cr, Rgb::hex(0xffe066), 6);
-            propIcon(cr, 2, w * 0.75, h / 2, 26);
+            EffectArt::propIcon(cr, 2, w * 0.75, h / 2, 26);
         });
     }
     for (int f = 1; f <= 2; ++f) {
@@ -387,4 +347,44 @@ void EffectArt::addSheets(std::vector<SheetSpec>& sheets)
     sheets.push_back(effectSheet());
     sheets.push_back(bombSheet());
     sheets.push_back(propMagicSheet());
+}
+
+void EffectArt::propIcon(cairo_t* cr, int prop, double cx, double cy, double r)
+{
+    switch (prop) {
+    case 0:
+        DrawKit::ellipse(cr, cx, cy, r, r * 0.8);
+        DrawKit::paint(cr, Rgb::hex(0x9fd86a), 2.5);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx, cy, r * 0.45, 0, 1.6 * M_PI);
+        DrawKit::stroke(cr, DrawKit::ink(), 2.5);
+        break;
+    case 1:
+        DrawKit::star(cr, cx, cy, r, r * 0.3, 6, 0);
+        DrawKit::paint(cr, Rgb::hex(0xbfefff), 2.5);
+        break;
+    case 2:
+        cairo_move_to(cr, cx + r * 0.2, cy - r);
+        cairo_line_to(cr, cx - r * 0.6, cy + r * 0.1);
+        cairo_line_to(cr, cx, cy + r * 0.1);
+        cairo_line_to(cr, cx - r * 0.2, cy + r);
+        cairo_line_to(cr, cx + r * 0.6, cy - r * 0.1);
+        cairo_line_to(cr, cx, cy - r * 0.1);
+        cairo_close_path(cr);
+        DrawKit::paint(cr, Rgb::hex(0xffd23f), 2.5);
+        break;
+    case 3:
+        cairo_move_to(cr, cx, cy + r * 0.9);
+        cairo_curve_to(cr, cx - r * 1.4, cy - r * 0.1, cx - r * 0.6, cy - r * 1.2, cx, cy - r * 0.4);
+        cairo_curve_to(cr, cx + r * 0.6, cy - r * 1.2, cx + r * 1.4, cy - r * 0.1, cx, cy + r * 0.9);
+        cairo_close_path(cr);
+        DrawKit::paint(cr, Rgb::hex(0xff4f6b), 2.5);
+        break;
+    default:
+        DrawKit::ellipse(cr, cx, cy + r * 0.15, r * 0.8, r * 0.8);
+        DrawKit::paint(cr, Rgb::hex(0x3a3a4a), 2.5);
+        cairo_move_to(cr, cx + r * 0.4, cy - r * 0.5);
+        cairo_curve_to(cr, cx + r * 0.6, cy - r, cx + r, cy - r * 0.8, cx + r, cy - r);
+        DrawKit::stroke(cr, Rgb::hex(0xc98a4b), 2.5);
+    }
 }

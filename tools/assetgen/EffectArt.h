@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cairo.h>
+
 #include <vector>
 
 struct SheetSpec;
@@ -10,4 +12,7 @@ struct SheetSpec;
 class EffectArt {
 public:
     static void addSheets(std::vector<SheetSpec>& sheets);
+    // One of the five props (0 slow, 1 freeze, 2 speed, 3 hit point, 4 bomb)
+    // as a round-ish icon of radius r.
+    static void propIcon(cairo_t* cr, int prop, double cx, double cy, double r);
 };

@@ -1,5 +1,6 @@
 #include "SheetCatalog.h"
 
+#include "BattleDialogArt.h"
 #include "CommonArt.h"
 #include "EffectArt.h"
 #include "HudArt.h"
@@ -25,6 +26,8 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     EffectArt::addSheets(sheets);
     LevelMapArt::addSheets(sheets, levels);
     LevelSelUiArt::addSheets(sheets);
+    // Last: it adds frames to sheets made above.
+    BattleDialogArt::addSheets(sheets);
     return sheets;
 }
 

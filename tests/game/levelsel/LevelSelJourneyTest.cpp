@@ -7,6 +7,14 @@
 #include "levelsel/LevelInfoDlg.h"
 #include "model/MapLevel.h"
 #include "screens/Loading.h"
+#include "KSNumber.h"
+#include "battle/AnimeFamily.h"
+#include "battle/GameHUD.h"
+#include "battle/GameOver.h"
+#include "battle/Tower.h"
+#include "battle/TutorialLayer.h"
+
+#include "base/KSArray.h"
 
 #include "sprites/KSSprite.h"
 #include "sprites/KSSpriteBatchNode.h"
@@ -37,26 +45,32 @@ protected:
         kestrel::KSSpriteFrame* picture = kestrel::KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame);
         return stage && picture && stage->isFrameDisplayed(picture);
     }
+    // A first run through the hub: the map with level 1 open, level 1 tapped,
+    // its play button pressed and the battle scene shown.
+    void playLevelOne()
+    {
+        show(Loading::scene(3, false));
+        wait(1.0);
+        ASSERT_EQ(sceneName(), "level-select");
+        LevelSel* screen = model->levelSelect;
+        ASSERT_NE(screen, nullptr);
+        const kestrel::KSPoint first = model->mapConfig->level(1)->mapPoint;
+        player().tap(first.x + screen->getMapOffsetX(), first.y);
+        LevelInfoDlg* dialog = infoDialog(screen);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(model->currentLevel, 1);
+        dialog->onPlay(nullptr);
+        wait(1.0);
+        ASSERT_EQ(sceneName(), "battle");
+        ASSERT_NE(model->battleLayer, nullptr);
+    }
 };
 
 TEST_F(LevelSelJourneyTest, PlayLevelOneAndComeBackToTheNextLevelOpened)
 {
-    // A first run: only level 1 open.
-    show(Loading::scene(3, false));
-    wait(1.0);
-    ASSERT_EQ(sceneName(), "level-select");
-    LevelSel* screen = model->levelSelect;
-    ASSERT_NE(screen, nullptr);
-    const kestrel::KSPoint first = model->mapConfig->level(1)->mapPoint;
-    player().tap(first.x + screen->getMapOffsetX(), first.y);
-    LevelInfoDlg* dialog = infoDialog(screen);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(model->currentLevel, 1);
-
-    dialog->onPlay(nullptr);
-    wait(1.0);
-    EXPECT_EQ(sceneName(), "battle");
-    ASSERT_NE(model->battleLayer, nullptr);
+    playLevelOne();
+    if (HasFatalFailure())
+        return;
 
     // The battle is won with the gold cup; the result panel's continue goes
     // back through the hub.
@@ -65,7 +79,7 @@ TEST_F(LevelSelJourneyTest, PlayLevelOneAndComeBackToTheNextLevelOpened)
     show(Loading::scene(8, false));
     wait(1.0);
     ASSERT_EQ(sceneName(), "level-select");
-    screen = model->levelSelect;
+    LevelSel* screen = model->levelSelect;
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(stageShows(screen, 1, "stagepoint_gold.png"));
     EXPECT_TRUE(screen->isRevealingRoute());
@@ -76,9 +90,58 @@ TEST_F(LevelSelJourneyTest, PlayLevelOneAndComeBackToTheNextLevelOpened)
     const kestrel::KSPoint second = model->mapConfig->level(2)->mapPoint;
     EXPECT_NEAR(screen->getAvatar()->getPosition().x, second.x, 0.5f) << "the avatar stands at level 2";
     player().tap(second.x + screen->getMapOffsetX(), second.y);
-    dialog = infoDialog(screen);
+    LevelInfoDlg* dialog = infoDialog(screen);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getLevel(), 2);
+}
+
+// The whole way with a real battle: a small player builds bottle towers on
+// every free site and upgrades them as gold comes in until level 1 is won, then the result
+// panel's home button leads back to the map.
+TEST_F(LevelSelJourneyTest, WinLevelOneInBattleAndSeeItOnTheMap)
+{
+    playLevelOne();
+    if (HasFatalFailure())
+        return;
+    TutorialLayer* battle = model->battleLayer;
+    ASSERT_NE(battle, nullptr);
+    if (model->effectLayer)
+        model->effectLayer->skipCountdown();
+
+    kestrel::KSArray* sites = model->buildSites;
+    ASSERT_NE(sites, nullptr);
+    // A well-off player: every site gets a tower at once, upgraded as gold comes.
+    model->addMoney(4000);
+    for (int second = 0; second < 400 && battle->gameOverState == TutorialLayer::kRunning; ++second) {
+        for (uint32_t i = 0; i < sites->count(); ++i) {
+            const kestrel::KSRect site = static_cast<kestrel::KSNumber*>(sites->objectAtIndex(i))->m_rect;
+            battle->hud->buildTowerAt(kestrel::KSPoint(site.origin.x + site.size.width / 2,
+                                                       site.origin.y + site.size.height / 2),
+                                      49);
+        }
+        kestrel::KSArray* towers = model->builtTowers;
+        for (uint32_t i = 0; towers && i < towers->count(); ++i)
+            battle->upgradeTower(static_cast<Tower*>(towers->objectAtIndex(i)));
+        for (int f = 0; f < 30; ++f)
+            frame(1.0 / 30);
+    }
+    ASSERT_EQ(battle->gameOverState, TutorialLayer::kWon);
+    wait(8.0);
+    auto* panel = dynamic_cast<GameOver*>(director->getRunningScene()->getChildByTag(GameOver::kWinTag));
+    ASSERT_NE(panel, nullptr);
+    kestrel::KSNode* home = kestrel::KSNode::create();
+    home->setTag(GameOver::kHome);
+    panel->menuCallback(home);
+    wait(2.0);
+    ASSERT_EQ(sceneName(), "level-select");
+    LevelSel* screen = model->levelSelect;
+    ASSERT_NE(screen, nullptr);
+    EXPECT_GE(user->getLevelCup(1), 1);
+    EXPECT_EQ(user->getOpenedLevel(), 2);
+    wait(4.0);
+    EXPECT_FALSE(user->winNewLevel);
+    ASSERT_NE(screen->getAvatar(), nullptr);
+    EXPECT_NEAR(screen->getAvatar()->getPosition().x, model->mapConfig->level(2)->mapPoint.x, 0.5f);
 }
 
 } // namespace

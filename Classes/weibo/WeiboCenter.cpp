@@ -1,0 +1,570 @@
+#include "weibo/WeiboCenter.h"
+
+#include "weibo/CTransSite.h"
+#include "weibo/JsonText.h"
+#include "weibo/WeiboDataFile.h"
+#include "weibo/WeiboFiles.h"
+#include "weibo/WeiboTestCase.h"
+
+#include "platform/BridgeFunctions.h"
+#include "platform/HttpDownload.h"
+#include "platform/MainThreadPost.h"
+#include "platform/OnlineConfig.h"
+
+#include "support/KSAppFolders.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+// The reply's "error_code" when it is a number above 0, else 0; -1 when the text is no JSON object.
+int errorCode(const char* text, Json::Value& reply)
+{
+    if (!text || !JsonText::parse(text, reply) || !reply.isObject())
+        return -1;
+    const Json::Value& code = reply["error_code"];
+    return code.isIntegral() && code.asLargestInt() > 0 ? 1 : 0;
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+} // namespace
+
+WeiboCenter* WeiboCenter::shared()
+{
+    static WeiboCenter* instance = [] {
+        auto* centre = new WeiboCenter(kestrel::KSAppFolders::writableFolder());
+        centre->receiveAuthorizeCodes();
+        return centre;
+    }();
+    return instance;
+}
+
+WeiboCenter::WeiboCenter(const std::string& writable)
+    : m_writable(writable), m_alive(std::make_shared<char>(0))
+{
+    const WeiboSaveData data = WeiboDataFile::load(m_writable + kDataFile);
+    m_uid = WeiboFiles::isSafeUid(data.uid) ? data.uid : std::string();
+    m_token = data.token;
+    m_gameToken = data.gameToken;
+    m_expires = data.expires;
+    m_version = data.version;
+    m_friends = data.friends;
+    m_friendsText = data.friendsText;
+    m_posted = data.posted;
+    m_statusUploaded = data.statusUploaded;
+    m_driver = std::make_unique<WeiboTestCase>();
+    m_driver->setOwner(this);
+    m_driver->setUid(m_uid.c_str());
+    m_driver->setAccessToken(m_token.c_str());
+    WeiboFiles::createDirectories((m_writable + "head/").c_str());
+}
+
+WeiboCenter::~WeiboCenter()
+{
+    if (m_receivesCodes)
+        BridgeReceivers::shared().sinaAuthorizeCode = nullptr;
+    m_alive.reset();
+    m_driver.reset();
+    saveData();
+}
+
+void WeiboCenter::later(float delay, std::function<void()> task)
+{
+    std::weak_ptr<char> alive = m_alive;
+    postToMain(delay, [alive, task = std::move(task)] {
+        if (!alive.expired())
+            task();
+    });
+}
+
+void WeiboCenter::saveData()
+{
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    WeiboSaveData data;
+    data.version = m_version;
+    data.uid = m_uid;
+    data.token = m_token;
+    data.expires = m_expires;
+    data.loginTime = m_loginTime;
+    data.gameToken = m_gameToken;
+    data.posted = m_posted;
+    data.statusUploaded = m_statusUploaded;
+    data.friends = m_friends;
+    WeiboDataFile::save(m_writable + kDataFile, data);
+}
+
+void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap)
+{
+    if (uid && *uid && !WeiboFiles::isSafeUid(uid))
+        return;
+    std::string own;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        if (uid && *uid) {
+            m_uid = uid;
+            m_driver->setUid(uid);
+        }
+        if (token && *token) {
+            m_token = token;
+            m_driver->setAccessToken(token);
+        }
+        if (expires)
+            m_expires = expires;
+        m_loginTime = static_cast<int64_t>(currentTimeMillis() / 1000);
+        own = m_uid;
+    }
+    saveData();
+    // A new login authenticates afresh, whatever earlier logins used up.
+    resetSlot(kSlotAuth);
+    if (refreshMap == 1 && m_mapAttached)
+        later(0.0f, [this] { this->refreshMap(1); });
+    if (own.empty())
+        return;
+    if (fileExists(WeiboFiles::profilePath(m_writable, own).c_str()))
+        finishLogin();
+    else if (!m_switchedOff)
+        m_driver->requestUserInfo(own.c_str());
+}
+
+void WeiboCenter::finishLogin()
+{
+    later(0.0f, [this] {
+        WeiboLoginObserver* observers[] = {m_settingObserver, m_mainSceneObserver, m_levelSelObserver};
+        for (size_t i = 0; i < 3; ++i) {
+            if (observers[i] && std::find(observers, observers + i, observers[i]) == observers + i)
+                observers[i]->onWeiboLoginFinished();
+        }
+    });
+}
+
+void WeiboCenter::startLogin()
+{
+    if (m_switchedOff)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_gameToken.clear();
+    }
+    later(0.0f, [] { startSinaLogin(); });
+}
+
+void WeiboCenter::requestAccessToken(const char* code)
+{
+    if (!m_switchedOff && code && *code)
+        m_driver->requestAccessToken(code);
+}
+
+void WeiboCenter::receiveAuthorizeCodes()
+{
+    m_receivesCodes = true;
+    BridgeReceivers::shared().sinaAuthorizeCode = [this](const std::string& code) {
+        requestAccessToken(code.c_str());
+    };
+}
+
+void WeiboCenter::logout()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        std::remove((m_writable + kFriendsFile).c_str());
+        m_uid.clear();
+        m_token.clear();
+        m_gameToken.clear();
+        // Nothing of the previous account carries over to the next one.
+        m_friends.clear();
+        m_friendsText.clear();
+        m_friendIds.clear();
+        m_posted = false;
+        m_statusUploaded = false;
+        m_version = 0;
+    }
+    saveData();
+    detachMap();
+}
+
+int WeiboCenter::getLoginState(int ask) const
+{
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    if (m_uid.empty() || m_token.empty())
+        return 1;
+    return ask == 1 && m_gameToken.empty() ? 2 : 0;
+}
+
+std::string WeiboCenter::getNickName() const
+{
+    const std::string path = WeiboFiles::profilePath(m_writable, uid());
+    if (path.empty())
+        return "";
+    std::unique_ptr<char[]> text(WeiboFiles::readFile(path.c_str()));
+    Json::Value profile;
+    if (!text || !JsonText::parse(text.get(), profile) || !profile.isObject() || !profile["name"].isString())
+        return "";
+    return profile["name"].asString();
+}
+
+void WeiboCenter::setSettingObserver(WeiboLoginObserver* observer) { m_settingObserver = observer; }
+void WeiboCenter::setMainSceneObserver(WeiboLoginObserver* observer) { m_mainSceneObserver = observer; }
+void WeiboCenter::setLevelSelObserver(WeiboLoginObserver* observer) { m_levelSelObserver = observer; }
+
+void WeiboCenter::clearObserver(WeiboLoginObserver* observer)
+{
+    for (WeiboLoginObserver** slot : {&m_settingObserver, &m_mainSceneObserver, &m_levelSelObserver}) {
+        if (*slot == observer)
+            *slot = nullptr;
+    }
+}
+
+void WeiboCenter::attachMap()
+{
+    m_mapAttached = true;
+    std::string value;
+    if (OnlineConfig::shared()->getValue(kSwitchKey, value))
+        applySwitch(value);
+    refreshMap(1);
+}
+
+void WeiboCenter::detachMap()
+{
+    m_mapAttached = false;
+    ++m_statusPollGeneration;
+}
+
+void WeiboCenter::applySwitch(const std::string& value)
+{
+    const std::string word = lowered(value);
+    if (word == "close")
+        m_switchedOff = true;
+    else if (word == "open")
+        m_switchedOff = false;
+}
+
+bool WeiboCenter::allTokens() const
+{
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    return !m_uid.empty() && !m_token.empty() && !m_gameToken.empty();
+}
+
+void WeiboCenter::refreshMap(int)
+{
+    if (getLoginState(0) != 0)
+        return;
+    if (!allTokens()) {
+        authenticate();
+        return;
+    }
+    if (m_pollsStarted || m_switchedOff)
+        return;
+    m_pollsStarted = true;
+    scheduleStatusPoll(m_statusPollGeneration, kPollStart);
+    scheduleFriendIdsPoll(kPollStart);
+}
+
+void WeiboCenter::scheduleStatusPoll(uint64_t generation, float delay)
+{
+    later(delay, [this, generation] {
+        if (generation != m_statusPollGeneration)
+            return;
+        requestFriendsStatus();
+        scheduleStatusPoll(generation, static_cast<float>(statusPollInterval()));
+    });
+}
+
+void WeiboCenter::scheduleFriendIdsPoll(float delay)
+{
+    later(delay, [this] {
+        if (!m_switchedOff && allTokens())
+            m_driver->requestFriendIds();
+        scheduleFriendIdsPoll(kFriendIdsPoll);
+    });
+}
+
+void WeiboCenter::authenticate()
+{
+    if (m_switchedOff || m_authInFlight.exchange(true))
+        return;
+    std::string id;
+    std::string token;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        id = m_uid;
+        token = m_token;
+    }
+    if (id.empty() || token.empty()) {
+        m_authInFlight = false;
+        return;
+    }
+    CTransSite::create(this, CTransSite::kAuth, id, token, "")->auth();
+}
+
+void WeiboCenter::onAuthReply(const char* text)
+{
+    m_authInFlight = false;
+    Json::Value reply;
+    if (text && JsonText::parse(text, reply) && reply.isObject()) {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_gameToken = reply["token"].isString() ? reply["token"].asString() : std::string();
+    }
+    if (gameToken().empty()) {
+        retryAuth(0);
+        return;
+    }
+    if (!m_switchedOff)
+        m_driver->requestFriendIds();
+    later(0.0f, [this] { refreshMap(1); });
+    retryAuth(0);
+}
+
+bool WeiboCenter::retry(Slot slot, std::function<void()> callback)
+{
+    if (m_switchedOff && slot != kSlotFriendIds)
+        return false;
+    float delay = 0.0f;
+    {
+        std::lock_guard<std::mutex> lock(m_slotMutex);
+        RetrySlot& state = m_slots[slot];
+        if (state.remaining <= 0) {
+            state.remaining = -1;
+            return false;
+        }
+        --state.remaining;
+        delay = state.delay;
+        state.delay *= 2.0f;
+    }
+    later(delay, std::move(callback));
+    return true;
+}
+
+void WeiboCenter::resetSlot(Slot slot)
+{
+    std::lock_guard<std::mutex> lock(m_slotMutex);
+    m_slots[slot] = RetrySlot();
+}
+
+void WeiboCenter::retryAuth(int)
+{
+    m_authInFlight = false;
+    retry(kSlotAuth, [this] { authenticate(); });
+}
+
+void WeiboCenter::retryFriendIds(int)
+{
+    retry(kSlotFriendIds, [this] {
+        if (!m_switchedOff && allTokens())
+            m_driver->requestFriendIds();
+    });
+}
+
+void WeiboCenter::retryFriendsStatus(int)
+{
+    retry(kSlotFriendsStatus, [this] { requestFriendsStatus(); });
+}
+
+void WeiboCenter::retryPostFriendIds(int)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_posted = false;
+    }
+    retry(kSlotPostFriendIds, [this] { repostFriendIds(); });
+}
+
+void WeiboCenter::retryUploadStatus(int)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_statusUploaded = false;
+    }
+    retry(kSlotUploadStatus, [this] { uploadOwnStatus(); });
+}
+
+void WeiboCenter::requestFriendsStatus()
+{
+    if (m_switchedOff)
+        return;
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    if (!m_gameToken.empty())
+        CTransSite::create(this, CTransSite::kFriendsStatus, m_uid, m_token, m_gameToken)->getFuidsStatus();
+}
+
+void WeiboCenter::onFriendsStatusReply(const char* text)
+{
+    Json::Value reply;
+    const int error = errorCode(text, reply);
+    if (error < 0)
+        return;
+    if (error > 0) {
+        startLogin();
+        return;
+    }
+    const Json::Value& rit = reply["rit"];
+    if (!rit.isIntegral() || rit.asLargestInt() <= 0 || rit.asLargestInt() > kFriendIdsPoll)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        if (m_statusPoll == rit.asInt())
+            return;
+        m_statusPoll = rit.asInt();
+    }
+    if (m_pollsStarted && m_mapAttached)
+        scheduleStatusPoll(++m_statusPollGeneration, static_cast<float>(statusPollInterval()));
+}
+
+void WeiboCenter::postFriendIds(const char* text, int)
+{
+    std::string ids;
+    for (const char* c = text ? text : ""; *c; ++c) {
+        if (std::isdigit(static_cast<unsigned char>(*c)) || *c == ',')
+            ids += *c;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_friendIds = ids;
+    }
+    later(0.0f, [this] { repostFriendIds(); });
+}
+
+void WeiboCenter::repostFriendIds()
+{
+    if (m_switchedOff)
+        return;
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    if (!m_gameToken.empty() && !m_friendIds.empty())
+        CTransSite::create(this, CTransSite::kPostFriendIds, m_uid, m_token, m_gameToken)
+            ->postFuids("fuids=" + m_friendIds);
+}
+
+void WeiboCenter::onPostFriendIdsReply(const char* text)
+{
+    Json::Value reply;
+    if (errorCode(text, reply) != 0) {
+        retryPostFriendIds(0);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_posted = true;
+    }
+    saveData();
+}
+
+void WeiboCenter::uploadStatus(int pos, int gold, int silver)
+{
+    Json::Value status(Json::objectValue);
+    status["pos"] = std::clamp(pos, 0, 100);
+    status["gold"] = std::max(gold, 0);
+    status["silver"] = std::max(silver, 0);
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_ownStatus = "status=" + Json::writeString(writer, status);
+    }
+    uploadOwnStatus();
+}
+
+void WeiboCenter::uploadOwnStatus()
+{
+    if (m_switchedOff)
+        return;
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    if (!m_gameToken.empty() && !m_ownStatus.empty())
+        CTransSite::create(this, CTransSite::kUploadStatus, m_uid, m_token, m_gameToken)->upStatus(m_ownStatus);
+}
+
+void WeiboCenter::onUploadStatusReply(const char* text)
+{
+    Json::Value reply;
+    const int error = errorCode(text, reply);
+    if (error < 0) {
+        retryUploadStatus(0);
+        return;
+    }
+    if (error > 0) {
+        startLogin();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_statusUploaded = true;
+    }
+    saveData();
+}
+
+void WeiboCenter::queueAvatarReady(const std::string& uid)
+{
+    if (!WeiboFiles::isSafeUid(uid))
+        return;
+    std::lock_guard<std::mutex> lock(m_avatarMutex);
+    m_avatarQueue.push_back(uid);
+}
+
+void WeiboCenter::onAvatarsReady(float)
+{
+    std::lock_guard<std::mutex> lock(m_avatarMutex);
+    m_avatarQueue.clear();
+}
+
+void WeiboCenter::onUserInfo(const char* uid, const char* name, const char* picture)
+{
+    if (!uid || !WeiboFiles::isSafeUid(uid))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_profileMutex);
+        m_profileRetries.erase(uid);
+    }
+    WeiboFiles::writeProfile(m_writable, uid, picture ? picture : "", name ? name : "");
+    if (this->uid() == uid)
+        finishLogin();
+}
+
+void WeiboCenter::onUserInfoFailed(const char* uid, int)
+{
+    if (!uid || !WeiboFiles::isSafeUid(uid))
+        return;
+    const std::string id = uid;
+    {
+        std::lock_guard<std::mutex> lock(m_profileMutex);
+        int& count = m_profileRetries[id];
+        if (count >= kProfileRetries)
+            return;
+        ++count;
+    }
+    later(kProfileRetryDelay, [this, id] {
+        if (!m_switchedOff)
+            m_driver->requestUserInfo(id.c_str());
+    });
+}
+
+std::string WeiboCenter::uid() const
+{
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    return m_uid;
+}
+
+std::string WeiboCenter::gameToken() const
+{
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    return m_gameToken;
+}
+
+int WeiboCenter::statusPollInterval() const
+{
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    return m_statusPoll;
+}
+
+int WeiboCenter::profileRetries(const std::string& uid) const
+{
+    std::lock_guard<std::mutex> lock(m_profileMutex);
+    const auto found = m_profileRetries.find(uid);
+    return found == m_profileRetries.end() ? 0 : found->second;
+}

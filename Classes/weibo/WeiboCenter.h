@@ -1,0 +1,173 @@
+#pragma once
+
+#include "weibo/FriendsInMap.h"
+#include "weibo/TransSiteCentre.h"
+#include "weibo/WeiboDriverOwner.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class WeiboTestCase;
+
+// Told on the main thread when a microblog login has finished. Owners set
+// themselves with the centre's setters and clear themselves on exit.
+class WeiboLoginObserver {
+public:
+    virtual ~WeiboLoginObserver() = default;
+    virtual void onWeiboLoginFinished() = 0;
+};
+
+// The game's side of the microblog network: the player's login, the game
+// server's token, retries and polls. One per process through shared();
+// tests make their own over a folder of their choice.
+//
+// Worker-thread entries (the driver's results) store their values under the
+// data lock and hand everything else to the main thread through postToMain;
+// every delayed or periodic step runs there too. User ids are 1 to 20
+// decimal digits; anything else is ignored.
+class WeiboCenter : public TransSiteCentre, public WeiboDriverOwner {
+public:
+    enum Slot { kSlotAuth, kSlotFriendIds, kSlotFriendsStatus, kSlotPostFriendIds, kSlotUploadStatus, kSlotCount };
+    static constexpr int kSlotRetries = 5;
+    static constexpr float kSlotFirstDelay = 20.0f;
+    static constexpr int kProfileRetries = 5;
+    static constexpr float kProfileRetryDelay = 10.0f;
+    static constexpr int kDefaultStatusPoll = 300;
+    static constexpr float kFriendIdsPoll = 21600.0f;
+    static constexpr float kPollStart = 0.5f;
+    static constexpr const char* kDataFile = "weibo.dat";
+    static constexpr const char* kFriendsFile = "friends.dat";
+    static constexpr const char* kSwitchKey = "weibocenter_switch";
+
+    static WeiboCenter* shared();
+
+    // writable: the folder of the centre's files, ending in '/'.
+    explicit WeiboCenter(const std::string& writable);
+    // Stops the driver's results first, then saves.
+    ~WeiboCenter() override;
+
+    // Login. Null texts leave their value; an unsafe uid is refused whole.
+    void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) override;
+    void startLogin() override;
+    void requestAccessToken(const char* code);
+    // The authorisation codes of the web login reach this centre (until it is gone).
+    void receiveAuthorizeCodes();
+    void logout();
+    // 1: no user id or access token; 2: no game token (only when ask is 1); 0: complete.
+    int getLoginState(int ask) const;
+    std::string getNickName() const;
+
+    void setSettingObserver(WeiboLoginObserver* observer);
+    void setMainSceneObserver(WeiboLoginObserver* observer);
+    void setLevelSelObserver(WeiboLoginObserver* observer);
+    // Clears every observer slot holding this observer.
+    void clearObserver(WeiboLoginObserver* observer);
+
+    // The map screen: attaching reads the on/off switch and refreshes.
+    void attachMap();
+    void detachMap();
+    // "close" (any case) switches the centre off, "open" on; else unchanged.
+    void applySwitch(const std::string& value);
+    bool isSwitchedOff() const { return m_switchedOff; }
+    // Authenticates when the game token is missing; with all three tokens,
+    // starts the polls once per run.
+    void refreshMap(int firstCall);
+
+    // Game server.
+    void authenticate();
+    void requestFriendsStatus();
+    void repostFriendIds();
+    // Sends the player's own progress.
+    void uploadStatus(int pos, int gold, int silver);
+    void uploadOwnStatus();
+
+    // TransSiteCentre (main thread).
+    void onAuthReply(const char* text) override;
+    void retryAuth(int fromWorker) override;
+    void onFriendsStatusReply(const char* text) override;
+    void retryFriendsStatus(int fromWorker) override;
+    void onPostFriendIdsReply(const char* text) override;
+    void retryPostFriendIds(int fromWorker) override;
+    void onUploadStatusReply(const char* text) override;
+    void retryUploadStatus(int fromWorker) override;
+    void queueAvatarReady(const std::string& uid) override;
+    void onAvatarsReady(float dt) override;
+
+    // WeiboDriverOwner (worker thread).
+    void postFriendIds(const char* text, int fromMain) override;
+    void retryFriendIds(int fromWorker) override;
+    void onUserInfo(const char* uid, const char* name, const char* picture) override;
+    void onUserInfoFailed(const char* uid, int fromWorker) override;
+
+    // State for screens and tests.
+    std::string uid() const;
+    std::string gameToken() const;
+    bool authInFlight() const { return m_authInFlight; }
+    int statusPollInterval() const;
+    // Profile retries counted for the uid so far (0 when none is registered).
+    int profileRetries(const std::string& uid) const;
+    bool pollsStarted() const { return m_pollsStarted; }
+
+    void saveData();
+
+private:
+    struct RetrySlot {
+        int remaining = kSlotRetries;
+        float delay = kSlotFirstDelay;
+    };
+
+    // One-shot on the main thread after delay seconds; dropped when the centre is gone.
+    void later(float delay, std::function<void()> task);
+    // Steps (a) to (e) of a retry; false when nothing was scheduled.
+    bool retry(Slot slot, std::function<void()> callback);
+    void resetSlot(Slot slot);
+    void finishLogin();
+    void scheduleStatusPoll(uint64_t generation, float delay);
+    void scheduleFriendIdsPoll(float delay);
+    bool allTokens() const;
+
+    std::string m_writable;
+    std::unique_ptr<WeiboTestCase> m_driver;
+    std::shared_ptr<char> m_alive;
+
+    mutable std::mutex m_dataMutex;
+    std::string m_uid;
+    std::string m_token;
+    std::string m_gameToken;
+    std::string m_expires;
+    int m_version = 0;
+    int64_t m_loginTime = 0;
+    std::vector<FRIENDS_IN_MAP> m_friends;
+    std::string m_friendsText;
+    std::string m_friendIds;
+    std::string m_ownStatus;
+    bool m_posted = false;
+    bool m_statusUploaded = false;
+    int m_statusPoll = kDefaultStatusPoll;
+
+    std::mutex m_avatarMutex;
+    std::vector<std::string> m_avatarQueue;
+
+    std::mutex m_slotMutex;
+    RetrySlot m_slots[kSlotCount];
+
+    mutable std::mutex m_profileMutex;
+    std::map<std::string, int> m_profileRetries;
+
+    std::atomic<bool> m_switchedOff{false};
+    std::atomic<bool> m_authInFlight{false};
+    std::atomic<bool> m_mapAttached{false};
+    bool m_pollsStarted = false;
+    bool m_receivesCodes = false;
+    uint64_t m_statusPollGeneration = 0;
+
+    WeiboLoginObserver* m_settingObserver = nullptr;
+    WeiboLoginObserver* m_mainSceneObserver = nullptr;
+    WeiboLoginObserver* m_levelSelObserver = nullptr;
+};

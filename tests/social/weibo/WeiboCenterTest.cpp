@@ -1,0 +1,332 @@
+#include "KsLoopbackPort.h"
+#include "NetworkFrames.h"
+
+#include "FakeNetwork.h"
+#include "GameServer.h"
+#include "TokenVerifier.h"
+
+#include "weibo/CTransSite.h"
+#include "weibo/WeiboCenter.h"
+#include "weibo/WeiboFiles.h"
+#include "weibo/WeiboTestCaseHelper.h"
+
+#include "platform/BridgeFunctions.h"
+#include "platform/OnlineConfig.h"
+#include "support/KSSettings.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game server that drops every connection: each request is a transport
+// failure. Records "ac" of every request.
+class DroppingServer {
+public:
+    DroppingServer()
+    {
+        auto drop = [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_seen.push_back(request.get_param_value("ac"));
+            }
+            response.set_content_provider(1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+        };
+        m_server.Get("/v1/do.php", drop);
+        m_server.Post("/v1/do.php", drop);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~DroppingServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/v1/do.php?"; }
+    std::vector<std::string> seen()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<std::string> m_seen;
+};
+
+class GrantingVerifier : public TokenVerifier {
+public:
+    explicit GrantingVerifier(std::string token) : m_token(std::move(token)) {}
+    Result verify(const std::string&, const std::string& token) override
+    {
+        return token == m_token ? Result::Verified : Result::Refused;
+    }
+
+private:
+    std::string m_token;
+};
+
+struct CountingObserver : WeiboLoginObserver {
+    void onWeiboLoginFinished() override { ++calls; }
+    int calls = 0;
+};
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class WeiboCenterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CTransSite::initRegistry();
+        m_net.state().addUser("1001", "alice");
+        m_net.state().addUser("1002", "bob");
+        m_net.state().addUser("1003", "carol");
+        m_net.state().makeFriends("1001", "1002");
+        m_net.state().makeFriends("1001", "1003");
+        ASSERT_TRUE(m_net.start("127.0.0.1", 0));
+        kestrel::KSSettings::shared()->loadText(R"({"microblog":{"apiBase":")" + m_net.baseUrl() +
+                                                R"(/","appKey":"1234567890","appSecret":"0123456789abcdef",)"
+                                                R"("redirect":"http://game.test/sina2/callback"}})");
+        m_token = m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
+    }
+
+    void TearDown() override
+    {
+        if (m_centre) {
+            settle();
+            m_centre->release();
+        }
+        WeiboTestCaseHelper::destroyShared();
+        CTransSite::destroyRegistry();
+        CTransSite::setBaseAddress("");
+        OnlineConfig::purge();
+    }
+
+    // A centre over a "weibo.dat" holding a complete login (older plain tokens).
+    WeiboCenter* loggedIn()
+    {
+        std::ofstream(m_frames.writable() + "weibo.dat")
+            << R"({"myuid":"1001","token":")" << m_token << R"(","mirta_token":"g1"})" << "\n";
+        return m_centre = new WeiboCenter(m_frames.writable());
+    }
+
+    // Frames without time until no game-server request is outstanding.
+    void settle()
+    {
+        ASSERT_TRUE(m_frames.runUntil([] { return CTransSite::registryCount() == 0; }, 0.0));
+    }
+    void advance(int seconds)
+    {
+        for (int i = 0; i < seconds; ++i) {
+            m_frames.frame(1.0);
+            settle();
+        }
+    }
+
+    NetworkFrames m_frames;
+    FakeNetwork m_net;
+    std::string m_token;
+    WeiboCenter* m_centre = nullptr;
+};
+
+TEST_F(WeiboCenterTest, LoginStateWalk)
+{
+    KsTempDir folder;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    GameServer server(folder.file("game.db"), 60, std::make_shared<GrantingVerifier>(m_token));
+    server.setAccessLog([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+    });
+    ASSERT_TRUE(server.start("127.0.0.1", 0));
+    CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(server.port()) + "/v1/do.php?");
+    auto serverLines = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lines.size();
+    };
+
+    // First run: no file, not logged in, and nothing is asked of anyone.
+    m_centre = new WeiboCenter(m_frames.writable());
+    EXPECT_EQ(m_centre->getLoginState(1), 1);
+    m_centre->attachMap();
+    m_centre->onLoginSuccess("../1001", m_token.c_str(), "3600", 1);  // not a uid: refused
+    advance(600);
+    EXPECT_EQ(m_centre->getLoginState(1), 1);
+    EXPECT_TRUE(m_net.requests().empty());
+    EXPECT_EQ(serverLines(), 0u);
+    EXPECT_FALSE(fs::exists(m_frames.writable() + "weibo.dat"));
+
+    CountingObserver menu;
+    CountingObserver gone;
+    m_centre->setMainSceneObserver(&menu);
+    m_centre->setLevelSelObserver(&gone);
+    m_centre->clearObserver(&gone);
+
+    // Login: state 2, file written, own profile fetched, observers told on the main thread.
+    m_centre->onLoginSuccess("1001", m_token.c_str(), "3600", 0);
+    EXPECT_EQ(m_centre->getLoginState(1), 2);
+    EXPECT_EQ(m_centre->getLoginState(0), 0);
+    EXPECT_NE(fileText(m_frames.writable() + "weibo.dat").find(R"("myuid":"1001")"), std::string::npos);
+    ASSERT_TRUE(m_frames.runUntil([&] { return menu.calls == 1; }));
+    EXPECT_EQ(gone.calls, 0);
+    EXPECT_EQ(m_centre->getNickName(), "alice");
+
+    // Map refresh: authentication gives the game token (state 0), then the
+    // friend ids reach the game server.
+    m_centre->refreshMap(1);
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->getLoginState(1) == 0; }));
+    EXPECT_FALSE(m_centre->authInFlight());
+    ASSERT_TRUE(m_frames.runUntil([&] { return !m_net.requestsTo("/2/friendships/friends/bilateral/ids.json").empty(); }));
+    ASSERT_TRUE(m_frames.runUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& line : lines) {
+            if (line.find("ac=postfuids") != std::string::npos)
+                return true;
+        }
+        return false;
+    }));
+    EXPECT_TRUE(m_centre->pollsStarted());
+
+    // Logout: state 1, "friends.dat" gone, the file keeps no login.
+    std::ofstream(m_frames.writable() + "friends.dat") << "[]\n";
+    settle();
+    m_centre->logout();
+    EXPECT_EQ(m_centre->getLoginState(1), 1);
+    EXPECT_FALSE(fs::exists(m_frames.writable() + "friends.dat"));
+    EXPECT_EQ(fileText(m_frames.writable() + "weibo.dat").find("1001"), std::string::npos);
+}
+
+TEST_F(WeiboCenterTest, AuthorizeCodeFromTheWebLoginLogsIn)
+{
+    m_centre = new WeiboCenter(m_frames.writable());
+    m_centre->receiveAuthorizeCodes();
+    onSinaAuthorizeCode(m_net.state().issueCode("1002").c_str());
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->getLoginState(0) == 0; }));
+    EXPECT_EQ(m_centre->uid(), "1002");
+    EXPECT_EQ(m_centre->getLoginState(1), 2);
+}
+
+TEST_F(WeiboCenterTest, RetrySlotsWaitTwentyFortyEightyOneSixtyThreeTwentyThenStop)
+{
+    DroppingServer dropping;
+    CTransSite::setBaseAddress(dropping.base());
+    WeiboCenter* centre = loggedIn();
+    const struct {
+        const char* ac;
+        std::function<void()> start;
+    } cases[] = {
+        {"auth", [&] { centre->authenticate(); }},
+        {"getfuidsstatus", [&] { centre->requestFriendsStatus(); }},
+        {"postfuids", [&] { centre->postFriendIds("1002,1003", 0); }},
+        {"upstatus", [&] { centre->uploadStatus(12, 3, 4); }},
+    };
+    // Clock time of each request of a kind, read on the main thread between frames.
+    std::map<std::string, std::vector<int64_t>> sent;
+    size_t counted = 0;
+    auto run = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            advance(1);
+            const auto seen = dropping.seen();
+            for (; counted < seen.size(); ++counted)
+                sent[seen[counted]].push_back(m_frames.nowSeconds());
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ac);
+        c.start();
+        run(700);
+        const std::vector<int64_t>& times = sent[c.ac];
+        ASSERT_EQ(times.size(), 6u);
+        const int64_t waits[] = {20, 40, 80, 160, 320};
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_GE(times[i + 1] - times[i], waits[i]);
+            EXPECT_LE(times[i + 1] - times[i], waits[i] + 1);
+        }
+    }
+    EXPECT_FALSE(centre->authInFlight());
+
+    // The slot stays used up in this run: a failure is not retried...
+    centre->authenticate();
+    run(60);
+    EXPECT_EQ(sent["auth"].size(), 7u);
+    // ...until a new login, which authenticates afresh with its own retries.
+    centre->onLoginSuccess(nullptr, nullptr, nullptr, 0);
+    centre->authenticate();
+    run(25);
+    EXPECT_EQ(sent["auth"].size(), 9u);
+}
+
+TEST_F(WeiboCenterTest, ProfileRetriesFivePerUidAndASuccessForgetsThem)
+{
+    WeiboCenter* centre = loggedIn();
+    FakeRouteFault refused;
+    refused.status = 400;
+    refused.body = R"({"error_code":10001})";
+    m_net.setFault("/2/users/show.json", refused);
+
+    centre->onUserInfoFailed("1002", 1);
+    centre->onUserInfoFailed("1003", 1);
+    centre->onUserInfoFailed("../x", 1);
+    centre->onUserInfoFailed("12a", 1);
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_net.requestsTo("/2/users/show.json").size() >= 10; }, 1.0));
+    advance(60);
+    EXPECT_EQ(m_net.requestsTo("/2/users/show.json").size(), 10u);
+    EXPECT_EQ(centre->profileRetries("1002"), 5);
+    EXPECT_EQ(centre->profileRetries("1003"), 5);
+    EXPECT_EQ(centre->profileRetries("../x"), 0);
+    for (const auto& request : m_net.requestsTo("/2/users/show.json")) {
+        const auto uid = request.params.find("uid");
+        ASSERT_NE(uid, request.params.end());
+        EXPECT_TRUE(uid->second == "1002" || uid->second == "1003") << uid->second;
+    }
+
+    centre->onUserInfo("1002", "bob", "");
+    EXPECT_EQ(centre->profileRetries("1002"), 0);
+    EXPECT_TRUE(fs::exists(WeiboFiles::profilePath(m_frames.writable(), "1002")));
+}
+
+TEST_F(WeiboCenterTest, SwitchFromTheOnlineValues)
+{
+    CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(ksClosedLoopbackPort()) + "/v1/do.php?");
+    WeiboCenter* centre = loggedIn();
+    const struct {
+        const char* value;
+        bool off;
+    } steps[] = {{"close", true}, {"x", true}, {"", true}, {"Open", false}, {"CLOSE", true}, {"open", false}};
+    for (const auto& step : steps) {
+        OnlineConfig::shared()->setValue(WeiboCenter::kSwitchKey, step.value);
+        centre->attachMap();
+        EXPECT_EQ(centre->isSwitchedOff(), step.off) << step.value;
+    }
+
+    // Switched off, nothing goes out.
+    centre->applySwitch("close");
+    m_net.clearRequests();
+    centre->authenticate();
+    centre->requestFriendsStatus();
+    centre->onUserInfoFailed("1002", 0);
+    EXPECT_EQ(CTransSite::registryCount(), 0u);
+    advance(30);
+    EXPECT_TRUE(m_net.requests().empty());
+    EXPECT_FALSE(centre->authInFlight());
+}
+
+} // namespace
