@@ -5,6 +5,7 @@
 #include "EffectArt.h"
 #include "FrontArt.h"
 #include "MenuArt.h"
+#include "HudArt.h"
 #include "LevelMapArt.h"
 #include "LevelSelUiArt.h"
 #include "MonsterArt.h"
@@ -21,6 +22,7 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     TowerArt::addSheets(sheets);
     MonsterArt::addSheets(sheets);
     ParvelArt::addSheets(sheets);
+    HudArt::addSheets(sheets);
     ObstacleArt::addSheets(sheets);
     ThemeArt::addSheets(sheets);
     EffectArt::addSheets(sheets);
