@@ -33,7 +33,7 @@ bool BallProj::initWithTower(Tower* owner, Goods* aim, bool secondaryShot)
     tower = owner;
     level = owner->level;
     secondary = secondaryShot;
-    showFrame(level, secondaryShot ? 2 : 1);
+    showFrame(1, secondaryShot ? 2 : 1);
     state = kFree;
     setMonster(aim);
     setVisible(false);

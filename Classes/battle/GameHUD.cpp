@@ -258,6 +258,9 @@ void GameHUD::createTopToolbar(int kind)
     placeProgressBar(progressBar, m_progressWidth);
     addSprite(toolbarBack, boss ? "boss_toptoolbar_face.png" : "gate_toptoolbar_face.png",
               KSPoint(back.width / 2, back.height / 2), KSPoint(0.5f, 0.5f), 2, 0);
+    // The gold stays readable over the toolbar.
+    if (goldLabel)
+        reorderChild(goldLabel, kLabelZ);
     if (boss) {
         char portrait[40];
         std::snprintf(portrait, sizeof portrait, "boss_monster_%d.png", DataModel::getModel()->currentLevel);
@@ -295,6 +298,12 @@ void GameHUD::updateBossBar(float ratio)
     rect.size.width = full * m_progressRatio;
     progressBar->setTextureRect(rect);
     placeProgressBar(progressBar, full);
+}
+
+void GameHUD::hideBossBar()
+{
+    if (progressBar)
+        progressBar->setVisible(false);
 }
 
 void GameHUD::createBottomBar()

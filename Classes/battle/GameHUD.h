@@ -62,6 +62,8 @@ public:
     // The boss or gate bar; it only falls.
     void updateBossBar(float ratio);
     float getBossRatio() const { return m_progressRatio; }
+    // The boss or the gate is gone.
+    void hideBossBar();
 
     // Battle openings; without their popups they start the countdown.
     virtual void showPropIntroPopup(int prop);

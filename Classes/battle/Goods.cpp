@@ -1,5 +1,7 @@
 #include "battle/Goods.h"
 
+#include "battle/GameHUD.h"
+
 #include "KSNumber.h"
 #include "base/KSArray.h"
 #include "base/KSPointMath.h"
@@ -206,7 +208,13 @@ bool Goods::hurt(TowerDefine* tower, int level, float factor)
             if (model->battleLayer)
                 model->battleLayer->refreshAfterGoldChange(kBossKind);
         }
-    } else if (aliveBefore && runningEffects != kRemoved) {
+    } else if (!aliveBefore) {
+        // Struck after its death: only the tower's free hit picture.
+        if (model->effectLayer)
+            model->effectLayer->playHitEffect(tower, getPosition());
+    } else if (runningEffects != kRemoved) {
+        if (((kind > 41 && kind <= 45) || kind == kGateKind) && model->battleLayer && model->battleLayer->hud)
+            model->battleLayer->hud->hideBossBar();
         die();
         model->updateMissions(tower->id, kind, definitionGold(define), &name);
         if (tower->id == 55 || tower->id == 64) {
@@ -504,11 +512,9 @@ void Goods::payOut()
     const int gold = definitionGold(define);
     model->addMoney(gold);
     user->allMoney.add(gold);
-    int drop = 0;
     if (kind >= DataModel::kFirstMonsterKind && kind < kFirstBossKind) {
         model->killCount += 1;
         model->addSmallKill();
-        drop = user->checkItemDrop(model->getSmallKills());
     } else if (kind >= kFirstBossKind && kind <= kBossKind) {
         model->killCount += 1;
         user->killBoss.add(1);
@@ -520,6 +526,8 @@ void Goods::payOut()
         const float middle = at.y + getContentSize().height * 0.5f;
         model->effectLayer->playCloudEffect(at, kind > 33 ? 2 : (kind <= kLastObstacleKind ? 1 : 0));
         model->effectLayer->showRewardEffect(KSPoint(at.x + 6.0f, middle), gold);
+        // Every death may drop a prop, counted by the small-monster kills.
+        const int drop = user->checkItemDrop(model->getSmallKills());
         if (drop < 0) {
             const bool hd = KSDirector::sharedDirector()->getContentScaleFactor() >= 2.0f;
             model->effectLayer->showRewardEffect(KSPoint(at.x + (hd ? 106.0f : 53.0f), middle), drop);
@@ -614,7 +622,11 @@ void Goods::updateHealthBar()
     const int kind = getKind();
     DataModel* model = DataModel::getModel();
     if ((kind >= 42 && kind <= 45) || kind == kGateKind) {
-        if (hitPoints < 1 || kind != kGateKind || maxHitPoints <= 0)
+        if (hitPoints < 1 || maxHitPoints <= 0)
+            return;
+        if (model->battleLayer && model->battleLayer->hud)
+            model->battleLayer->hud->updateBossBar(static_cast<float>(hitPoints) / static_cast<float>(maxHitPoints));
+        if (kind != kGateKind)
             return;
         if (model->gateTipPending) {
             model->gateTipPending = false;

@@ -14,6 +14,7 @@
 #include "battle/Creep.h"
 #include "battle/GameHUD.h"
 #include "battle/GameOver.h"
+#include "battle/ParvelTower.h"
 #include "battle/SelSprite.h"
 #include "battle/Tower.h"
 #include "core/KSDirector.h"
@@ -110,7 +111,8 @@ void TutorialLayer::openBattle()
         if (hud)
             hud->showNewTowerPopup();
     } else if (mode == 0 || !(hud && hud->startsTutorial())) {
-        // A tutorial map without its overlay (a retry) still needs its start.
+        // A tutorial map without its overlay (a retry) plays as a plain one.
+        model->mapStyle = 0;
         if (effects)
             effects->startCountdown();
     }
@@ -370,9 +372,14 @@ void TutorialLayer::arriveAtParvel(Creep* creep)
         if (parvelHpLabel)
             parvelHpLabel->setString(std::to_string(model->parvelHp).c_str());
         const int figure = model->usersData->getCurParvelFigure();
-        if ((figure == kGirlFigure || figure == kOldFigure) && parvelTower) {
-            if (auto* tower = dynamic_cast<KSSprite*>(parvelTower))
+        if (figure == kGirlFigure || figure == kOldFigure) {
+            // The house stays visible from now on.
+            if (auto* tower = dynamic_cast<ParvelTower*>(parvelTower)) {
+                tower->hidesBody = false;
                 tower->setOpacity(255);
+                if (tower->turret)
+                    tower->turret->setVisible(false);
+            }
         }
         if (model->parvelHp < 11 || (model->parvelHp == 11 && figure == kBonusHpFigure))
             showHurtParvel();

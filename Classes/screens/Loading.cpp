@@ -2,6 +2,7 @@
 
 #include "CPlatfromSizeAdapter.h"
 #include "data/DataModel.h"
+#include "screens/NoticeDlg.h"
 #include "screens/SceneBuilders.h"
 #include "screens/StarLossStars.h"
 
@@ -183,6 +184,14 @@ void Loading::gotoTargetScene()
         return;
     }
     KSScene* target = build();
+    if (!target && m_targetType == SceneBuilders::kBattle) {
+        // A level the battle refuses (its map is missing) must not leave the
+        // player on the loading picture.
+        KSLog("the battle could not be built: back to level selection");
+        if (SceneBuilders::Builder levels = SceneBuilders::forType(SceneBuilders::kLevelSelection))
+            target = levels();
+        NoticeDlg::showOn(target, kBattleRefusedText);
+    }
     if (!target)
         return;
     if (m_targetScene)

@@ -16,6 +16,8 @@ class Loading : public kestrel::KSLayer, public NamedScreen {
 public:
     static constexpr int kPlainWaitFrames = 4;
     static constexpr float kLaunchWait = 2.0f;
+    // Shown over level selection when a level cannot be played.
+    static constexpr const char* kBattleRefusedText = "这一关的地图无法加载。";
 
     // A scene holding a new hub layer, adapted to the screen.
     static kestrel::KSScene* scene(int type, bool lifeStarLost);

@@ -2,7 +2,9 @@
 
 #include "battle/TutorialLayer.h"
 #include "levelsel/LevelSel.h"
-#include "screens/PendingScreens.h"
+#include "menu/HelpScene.h"
+#include "menu/MainScene.h"
+#include "menu/RecommendScene.h"
 
 namespace {
 
@@ -13,11 +15,11 @@ struct Slot {
 };
 
 Slot g_slots[] = {
-    {SceneBuilders::kMainMenu, &PendingScreens::mainMenu, nullptr},
+    {SceneBuilders::kMainMenu, &MainScene::scene, nullptr},
     {SceneBuilders::kBattle, &TutorialLayer::scene, nullptr},
     {SceneBuilders::kLevelSelection, &LevelSel::scene, nullptr},
-    {SceneBuilders::kRecommend, &PendingScreens::recommend, nullptr},
-    {SceneBuilders::kHelp, &PendingScreens::help, nullptr},
+    {SceneBuilders::kRecommend, &RecommendScene::scene, nullptr},
+    {SceneBuilders::kHelp, &HelpScene::scene, nullptr},
 };
 
 Slot* slotOf(int type)

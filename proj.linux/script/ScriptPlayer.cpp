@@ -98,25 +98,38 @@ void ScriptPlayer::touch(int phase, float x, float y)
         view->handleTouchesEnd(1, &id, &at.x, &at.y);
 }
 
-void ScriptPlayer::tap(float x, float y)
+void ScriptPlayer::press(float x, float y)
 {
     touch(kBegan, x, y);
     frames(1);
+}
+
+void ScriptPlayer::moveTo(float x, float y)
+{
+    touch(kMoved, x, y);
+    frames(1);
+}
+
+void ScriptPlayer::release(float x, float y)
+{
     touch(kEnded, x, y);
     frames(1);
 }
 
+void ScriptPlayer::tap(float x, float y)
+{
+    press(x, y);
+    release(x, y);
+}
+
 void ScriptPlayer::drag(float x1, float y1, float x2, float y2)
 {
-    touch(kBegan, x1, y1);
-    frames(1);
+    press(x1, y1);
     for (int step = 1; step <= kDragSteps; ++step) {
         const float t = static_cast<float>(step) / kDragSteps;
-        touch(kMoved, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
-        frames(1);
+        moveTo(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
     }
-    touch(kEnded, x2, y2);
-    frames(1);
+    release(x2, y2);
 }
 
 void ScriptPlayer::keyBack()

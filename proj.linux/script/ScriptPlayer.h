@@ -37,6 +37,10 @@ public:
     void tap(float x, float y);
     void drag(float x1, float y1, float x2, float y2);
     void keyBack();
+    // The parts of a touch, one frame each.
+    void press(float x, float y);
+    void moveTo(float x, float y);
+    void release(float x, float y);
     std::string sceneName() const;
 
 private:

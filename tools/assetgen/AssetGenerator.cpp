@@ -5,6 +5,7 @@
 #include "LevelTable.h"
 #include "MapBuilder.h"
 #include "NumberFontArt.h"
+#include "FrontArt.h"
 #include "OutputFolder.h"
 #include "SheetCatalog.h"
 #include "SheetSpec.h"
@@ -81,6 +82,7 @@ bool AssetGenerator::run(const Options& options)
     for (const SheetSpec& sheet : sheets)
         jobs.add([&sheet](std::vector<AssetJobs::File>& files) { return SheetWriter::encode(sheet, files); });
     NumberFontArt::addJobs(jobs);
+    FrontArt::addJobs(jobs);
     MapBuilder::addJobs(levels, jobs);
     SoundCatalog::addJobs(jobs);
     OutputFolder output(options.outputFolder);

@@ -1,6 +1,7 @@
 #include "CommonArt.h"
 
 #include "DrawKit.h"
+#include "FrontArt.h"
 #include "SheetSpec.h"
 
 #include <cmath>
@@ -28,5 +29,6 @@ void CommonArt::addSheets(std::vector<SheetSpec>& sheets)
         DrawKit::paintFlat(cr, Rgb::hex(0xe0474c), 2);
         DrawKit::outlinedText(cr, "99+", w / 2, h / 2, 15, Rgb{1, 1, 1}, "Liberation Sans Bold");
     });
+    FrontArt::addCommonFrames(sheet);
     sheets.push_back(std::move(sheet));
 }

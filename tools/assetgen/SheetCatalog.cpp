@@ -3,6 +3,9 @@
 #include "BattleDialogArt.h"
 #include "CommonArt.h"
 #include "EffectArt.h"
+#include "FrontArt.h"
+#include "MenuArt.h"
+#include "HudArt.h"
 #include "LevelMapArt.h"
 #include "LevelSelUiArt.h"
 #include "MonsterArt.h"
@@ -19,9 +22,12 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     TowerArt::addSheets(sheets);
     MonsterArt::addSheets(sheets);
     ParvelArt::addSheets(sheets);
+    HudArt::addSheets(sheets);
     ObstacleArt::addSheets(sheets);
     ThemeArt::addSheets(sheets);
     EffectArt::addSheets(sheets);
+    FrontArt::addSheets(sheets);
+    MenuArt::addSheets(sheets);
     LevelMapArt::addSheets(sheets, levels);
     LevelSelUiArt::addSheets(sheets);
     // Last: it adds frames to sheets made above.

@@ -97,9 +97,11 @@ void KSNode::markTransformDirty()
 
 void KSNode::setZOrder(int z)
 {
-    _setZOrder(z);
+    // The parent compares the new z with the stored one, so it stores it.
     if (m_pParent)
         m_pParent->reorderChild(this, z);
+    else
+        _setZOrder(z);
 }
 
 void KSNode::setScaleX(float scale)

@@ -185,6 +185,32 @@ TEST_F(SpriteTest, BatchedSpritesCollapseWhenHiddenAndRestoreWhenLeaving)
     EXPECT_FLOAT_EQ(parent->getQuad().tr.vertices.z, 0.0f);
 }
 
+// A new z on a child of a sprite or a batch node re-sorts the children.
+TEST_F(SpriteTest, SetZOrderOnAChildOfASpriteOrBatchResorts)
+{
+    KSTexture2D* texture = textureOf(sheet::texture(), "sheet");
+    auto child = [texture] {
+        auto* sprite = new KSSprite();
+        sprite->initWithTexture(texture, KSRect(0, 0, 6, 4));
+        sprite->autorelease();
+        return sprite;
+    };
+    auto* parent = child();
+    KSSpriteBatchNode* batch = KSSpriteBatchNode::createWithTexture(texture, 0);
+    for (KSNode* holder : {static_cast<KSNode*>(parent), static_cast<KSNode*>(batch)}) {
+        KSSprite* low = child();
+        KSSprite* high = child();
+        holder->addChild(low, 0);
+        holder->addChild(high, 1);
+        holder->sortAllChildren();
+        low->setZOrder(2);
+        EXPECT_EQ(low->getZOrder(), 2);
+        holder->sortAllChildren();
+        EXPECT_EQ(holder->getChildren()->objectAtIndex(0), high);
+        EXPECT_EQ(holder->getChildren()->objectAtIndex(1), low);
+    }
+}
+
 TEST_F(SpriteTest, BatchCapacityBlendAndRefusedChildren)
 {
     KSSpriteBatchNode* batch = KSSpriteBatchNode::createWithTexture(paddedTexture(), 0);

@@ -25,8 +25,7 @@ const std::string kResources = KS_RESOURCE_DIR;
 // Frames and files that screens of later work supply (the battle HUD and the
 // pause menu), and names no code reads.
 const std::set<std::string> kLaterOrUnused = {
-    "cloud%02d.png", "speed%d%d.png", "menu%d%d.png", "pause%d%d.png", "MenuBG.png", "MenuCenter_%02d_CN.png",
-    "menublood_%02d.png", "honor_%d.png", "Themes/Items/menublood_num%s.png", "Themes/Items/clock_num-hd.png",
+    "cloud%02d.png", "menublood_%02d.png", "honor_%d.png", "Themes/Items/menublood_num%s.png", "Themes/Items/clock_num-hd.png",
 };
 
 struct Listing {
