@@ -1,12 +1,15 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppBattleServices.h"
+#include "app/AppLevelSelHooks.h"
+#include "app/AppMenuServices.h"
+#include "battle/GameHUD.h"
 #include "CPlatfromSizeAdapter.h"
 #include "battle/TutorialLayer.h"
 #include "data/DataModel.h"
 #include "levelsel/LevelSel.h"
 #include "save/UsersData.h"
 #include "screens/Loading.h"
-#include "screens/PendingScreens.h"
 #include "screens/SceneBuilders.h"
 
 #include "core/KSDirector.h"
@@ -38,10 +41,22 @@ KSSize frameSizeOf(KSDirectorView* view)
 
 } // namespace
 
-AppDelegate::AppDelegate(KSDirectorView* view) : m_view(view) {}
+AppDelegate::AppDelegate(KSDirectorView* view)
+    : m_view(view),
+      m_levelSelHooks(std::make_unique<AppLevelSelHooks>()),
+      m_battleServices(std::make_unique<AppBattleServices>()),
+      m_menuServices(std::make_unique<AppMenuServices>())
+{
+    LevelSelHooks::setShared(m_levelSelHooks.get());
+    BattleServices::setShared(m_battleServices.get());
+    MenuServices::setShared(m_menuServices.get());
+}
 
 AppDelegate::~AppDelegate()
 {
+    LevelSelHooks::setShared(nullptr);
+    BattleServices::setShared(nullptr);
+    MenuServices::setShared(nullptr);
     CPlatfromSizeAdapter::purge();
     DataModel::purgeModel();
 }
@@ -103,7 +118,7 @@ void AppDelegate::applicationDidBecomeActive()
     if (model->levelSelect)
         model->levelSelect->updateLifeStars(4);
     if (model->battleRunning && model->battleLayer && model->battleLayer->hud)
-        PendingScreens::pauseGame(model->battleLayer->hud);
+        model->battleLayer->hud->pauseGame();
 }
 
 void AppDelegate::settleRating()

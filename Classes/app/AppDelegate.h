@@ -2,9 +2,14 @@
 
 #include "platform/KSApplication.h"
 
+#include <memory>
+
 namespace kestrel {
 class KSDirectorView;
 }
+class AppBattleServices;
+class AppLevelSelHooks;
+class AppMenuServices;
 
 // The game's application object: the start-up order of the game and what
 // happens on every return to the foreground.
@@ -36,4 +41,8 @@ private:
     void settleRating();
 
     kestrel::KSDirectorView* m_view;
+    // The services the screens reach, installed for the application's life.
+    std::unique_ptr<AppLevelSelHooks> m_levelSelHooks;
+    std::unique_ptr<AppBattleServices> m_battleServices;
+    std::unique_ptr<AppMenuServices> m_menuServices;
 };

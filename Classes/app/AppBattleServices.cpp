@@ -1,0 +1,8 @@
+#include "app/AppBattleServices.h"
+
+#include "platform/GameCenterInterface.h"
+
+void AppBattleServices::logEvent(int type, int value, int bucket)
+{
+    GameCenterInterface::create()->logEvent(type, value, bucket);
+}

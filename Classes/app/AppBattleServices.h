@@ -1,0 +1,11 @@
+#pragma once
+
+#include "battle/BattleServices.h"
+
+// The battle's services as the running game answers them: analytics through
+// the platform's event log, dialogs from their owners. Services whose owner
+// is not part of the game yet keep the logging answers of the base class.
+class AppBattleServices : public BattleServices {
+public:
+    void logEvent(int type, int value, int bucket) override;
+};

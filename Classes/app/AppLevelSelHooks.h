@@ -1,0 +1,11 @@
+#pragma once
+
+#include "levelsel/LevelSelHooks.h"
+
+// Level selection's hooks as the running game answers them: each request
+// reaches the dialog or service that owns it. Requests whose owner is not
+// part of the game yet keep the logging answers of the base class.
+class AppLevelSelHooks : public LevelSelHooks {
+public:
+    void logEvent(int type, int value, int bucket) override;
+};

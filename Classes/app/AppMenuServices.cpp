@@ -1,0 +1,19 @@
+#include "app/AppMenuServices.h"
+
+#include "platform/BridgeFunctions.h"
+#include "platform/GameCenterInterface.h"
+
+void AppMenuServices::logEvent(int type, int value)
+{
+    GameCenterInterface::create()->logEvent(type, value, 0);
+}
+
+std::string AppMenuServices::bundleVersion()
+{
+    return getBundleVersion();
+}
+
+void AppMenuServices::loginWeibo()
+{
+    ::loginWeibo();
+}
