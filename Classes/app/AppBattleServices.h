@@ -8,4 +8,5 @@
 class AppBattleServices : public BattleServices {
 public:
     void logEvent(int type, int value, int bucket) override;
+    void uploadStatus(int openedLevel, int goldCups, int allMissionLevels) override;
 };
