@@ -68,6 +68,8 @@ WeiboCenter::~WeiboCenter()
     if (m_receivesCodes)
         BridgeReceivers::shared().sinaAuthorizeCode = nullptr;
     m_alive.reset();
+    // The driver stays usable while a result in progress still calls it.
+    m_driver->stop();
     m_driver.reset();
     saveData();
 }
