@@ -96,7 +96,10 @@ TEST_F(TencentWeiboTest, SearchAnswers)
         const size_t before = net.requestsTo("/api/friends/match_nick_tips").size();
         client.SearchUsers("a");
         ASSERT_TRUE(waitFor([&] { return net.requestsTo("/api/friends/match_nick_tips").size() > before; }));
-        waitFor([&] { return recorder.events.size() >= c.events.size() && !c.events.empty(); });
+        if (c.events.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        else
+            waitFor([&] { return recorder.events.size() >= c.events.size(); });
         PlatformQueue::shared()->pump();
         EXPECT_EQ(recorder.events, c.events);
     }
