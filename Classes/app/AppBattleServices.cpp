@@ -1,5 +1,6 @@
 #include "app/AppBattleServices.h"
 
+#include "platform/BridgeFunctions.h"
 #include "platform/GameCenterInterface.h"
 #include "weibo/WeiboCenter.h"
 
@@ -11,4 +12,9 @@ void AppBattleServices::logEvent(int type, int value, int bucket)
 void AppBattleServices::uploadStatus(int openedLevel, int goldCups, int allMissionLevels)
 {
     WeiboCenter::shared()->uploadStatus(openedLevel, goldCups, allMissionLevels);
+}
+
+void AppBattleServices::shareToWeibo(int kind)
+{
+    ::shareToWeibo(kind);
 }
