@@ -2,6 +2,8 @@
 
 #include "levelsel/LevelSel.h"
 #include "platform/GameCenterInterface.h"
+#include "weibo/FriendHonorDlg.h"
+#include "weibo/LoginDlg.h"
 #include "weibo/WeiboCenter.h"
 
 #include "nodes/KSLayer.h"
@@ -12,6 +14,20 @@ using kestrel::KSPoint;
 void AppLevelSelHooks::logEvent(int type, int value, int bucket)
 {
     GameCenterInterface::create()->logEvent(type, value, bucket);
+}
+
+void AppLevelSelHooks::openFriendRanking(LevelSel* screen, int mode)
+{
+    if (FriendHonorDlg* dialog = FriendHonorDlg::create()) {
+        screen->addChild(dialog, FriendHonorDlg::kDialogZ);
+        dialog->setMode(mode);
+    }
+}
+
+void AppLevelSelHooks::openLoginDialog(LevelSel* screen)
+{
+    if (LoginDlg* dialog = LoginDlg::create())
+        screen->addChild(dialog, LoginDlg::kLevelSelZ);
 }
 
 int AppLevelSelHooks::loginState()

@@ -8,6 +8,8 @@
 class AppLevelSelHooks : public LevelSelHooks {
 public:
     void logEvent(int type, int value, int bucket) override;
+    void openFriendRanking(LevelSel* screen, int mode) override;
+    void openLoginDialog(LevelSel* screen) override;
     int loginState() override;
     std::string userId() override;
     void attachMap(kestrel::KSLayer* mapLayer) override;

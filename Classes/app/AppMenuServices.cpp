@@ -2,6 +2,14 @@
 
 #include "platform/BridgeFunctions.h"
 #include "platform/GameCenterInterface.h"
+#include "menu/SettingScene.h"
+#include "weibo/LoginWaiters.h"
+
+#include "base/KSArray.h"
+#include "core/KSDirector.h"
+#include "nodes/KSScene.h"
+
+using namespace kestrel;
 
 void AppMenuServices::logEvent(int type, int value)
 {
@@ -16,4 +24,12 @@ std::string AppMenuServices::bundleVersion()
 void AppMenuServices::loginWeibo()
 {
     ::loginWeibo();
+    // The settings screen asking shows the account once the login is done.
+    KSScene* scene = KSDirector::sharedDirector()->getRunningScene();
+    KSObject* child = nullptr;
+    KS_ARRAY_FOREACH(scene ? scene->getChildren() : nullptr, child)
+    {
+        if (auto* settings = dynamic_cast<SettingScene*>(child))
+            LoginWaiters::waitOnSettings(settings);
+    }
 }

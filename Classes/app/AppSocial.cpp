@@ -1,8 +1,10 @@
 #include "app/AppSocial.h"
 
+#include "menu/MainScene.h"
 #include "platform/AppController.h"
 #include "platform/MicroblogAccount.h"
-#include "weibo/ScreenLoginObserver.h"
+#include "weibo/LoginDlg.h"
+#include "weibo/LoginWaiters.h"
 #include "weibo/WeiboCenter.h"
 
 namespace {
@@ -22,6 +24,7 @@ CentreAccount g_account;
 void AppSocial::install()
 {
     MicroblogAccount::setShared(&g_account);
+    MainScene::setLoginOfferBuilder(&LoginDlg::createOffer);
     if (AppController* controller = AppController::shared()) {
         controller->onWeiboLogin = [](const std::string& uid, const std::string& token, const std::string& expires,
                                       bool refreshMap) {
@@ -34,29 +37,10 @@ void AppSocial::install()
 void AppSocial::uninstall()
 {
     MicroblogAccount::setShared(nullptr);
+    MainScene::setLoginOfferBuilder(nullptr);
     if (AppController* controller = AppController::shared()) {
         controller->onWeiboLogin = nullptr;
         controller->hasSettingObserver = nullptr;
     }
-    mainSceneObserver().forget();
-    levelSelObserver().forget();
-    settingObserver().forget();
-}
-
-ScreenLoginObserver& AppSocial::mainSceneObserver()
-{
-    static ScreenLoginObserver observer;
-    return observer;
-}
-
-ScreenLoginObserver& AppSocial::levelSelObserver()
-{
-    static ScreenLoginObserver observer;
-    return observer;
-}
-
-ScreenLoginObserver& AppSocial::settingObserver()
-{
-    static ScreenLoginObserver observer;
-    return observer;
+    LoginWaiters::forgetAll();
 }

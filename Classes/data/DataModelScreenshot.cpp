@@ -1,29 +1,17 @@
 #include "data/DataModel.h"
 
 #include "CPlatfromSizeAdapter.h"
-#include "base/KSArray.h"
 #include "battle/GameOver.h"
 #include "battle/TutorialLayer.h"
-#include "data/ScreenshotCanvas.h"
+#include "data/ShareScreenshot.h"
 #include "nodes/KSNode.h"
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 using namespace kestrel;
 
 namespace {
 constexpr int kPanelContentTag = 9999;
-constexpr int kLeftOutTags[] = {4, 15, GameOver::kWinTag, GameOver::kLoseTag, 61};
-
-bool isLeftOut(int tag)
-{
-    for (int leftOut : kLeftOutTags)
-        if (tag == leftOut)
-            return true;
-    return false;
-}
 } // namespace
 
 void DataModel::saveScreenshot(bool panel)
@@ -39,25 +27,6 @@ void DataModel::saveScreenshot(bool panel)
         KSNode* holder = scene->getChildByTag(GameOver::kWinTag);
         source = holder ? holder->getChildByTag(kPanelContentTag) : nullptr;
     }
-    if (!source || !screenshotCanvases)
-        return;
-    std::unique_ptr<ScreenshotCanvas> canvas(screenshotCanvases->createCanvas(width, height));
-    if (!canvas)
-        return;
-    canvas->begin();
-    KSObject* item = nullptr;
-    KS_ARRAY_FOREACH(source->getChildren(), item)
-    {
-        auto* child = static_cast<KSNode*>(item);
-        if (!isLeftOut(child->getTag()))
-            canvas->draw(child);
-    }
-    canvas->end();
-    // Written beside the picture and renamed, so a failed write keeps the
-    // previous one.
-    const std::string path = std::string(writablePath.getCString()) + "game.jpg";
-    const std::string partial = std::string(writablePath.getCString()) + "game.partial.jpg";
-    if (canvas->saveToFile(partial) && std::rename(partial.c_str(), path.c_str()) == 0)
-        return;
-    std::remove(partial.c_str());
+    saveShareScreenshot(screenshotCanvases, source, {4, 15, GameOver::kWinTag, GameOver::kLoseTag, 61}, width, height,
+                        writablePath.getCString());
 }

@@ -32,8 +32,19 @@ std::string lowered(std::string text)
 
 } // namespace
 
+namespace {
+WeiboCenter* g_replacement = nullptr;
+}
+
+void WeiboCenter::setShared(WeiboCenter* centre)
+{
+    g_replacement = centre;
+}
+
 WeiboCenter* WeiboCenter::shared()
 {
+    if (g_replacement)
+        return g_replacement;
     static WeiboCenter* instance = [] {
         auto* centre = new WeiboCenter(kestrel::KSAppFolders::writableFolder());
         centre->receiveAuthorizeCodes();

@@ -47,6 +47,9 @@ public:
     static constexpr float kLoginFinishDelay = 0.5f;
 
     static WeiboCenter* shared();
+    // Puts a centre of the caller's in place of the process-wide one (not
+    // owned; null goes back). For tests of the screens.
+    static void setShared(WeiboCenter* centre);
 
     // writable: the folder of the centre's files, ending in '/'.
     explicit WeiboCenter(const std::string& writable);
@@ -68,6 +71,8 @@ public:
     void setMainSceneObserver(WeiboLoginObserver* observer);
     void setLevelSelObserver(WeiboLoginObserver* observer);
     bool hasSettingObserver() const { return m_settingObserver != nullptr; }
+    bool hasMainSceneObserver() const { return m_mainSceneObserver != nullptr; }
+    bool hasLevelSelObserver() const { return m_levelSelObserver != nullptr; }
     // Clears every observer slot holding this observer.
     void clearObserver(WeiboLoginObserver* observer);
 

@@ -12,6 +12,7 @@
 #include "ObstacleArt.h"
 #include "ParvelArt.h"
 #include "SheetSpec.h"
+#include "SocialArt.h"
 #include "ThemeArt.h"
 #include "TowerArt.h"
 
@@ -32,6 +33,7 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     LevelSelUiArt::addSheets(sheets);
     // Last: it adds frames to sheets made above.
     BattleDialogArt::addSheets(sheets);
+    SocialArt::addSheets(sheets);
     return sheets;
 }
 

@@ -29,6 +29,7 @@ protected:
 
     void TearDown() override
     {
+        WeiboCenter::setShared(nullptr);
         if (centre) {
             centre->detachMap();
             centre->release();
@@ -49,9 +50,15 @@ protected:
     // A centre over a "weibo.dat" with a complete login and the given "map" text.
     WeiboCenter* loggedInCentre(const std::string& map = "[]", const std::string& uid = "1001")
     {
+        if (centre) {
+            WeiboCenter::setShared(nullptr);
+            centre->release();
+        }
         writeFile(writable() + "weibo.dat", R"({"ver":1,"posted":true,"upedinfo":true,"myuid":")" + uid +
                                                 R"(","token":"t1","mirta_token":"g1","map":)" + map + "}\n");
-        return centre = new WeiboCenter(writable());
+        centre = new WeiboCenter(writable());
+        WeiboCenter::setShared(centre);
+        return centre;
     }
     static void writeAvatar(const std::string& uid)
     {

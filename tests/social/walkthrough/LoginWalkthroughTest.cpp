@@ -1,0 +1,215 @@
+// The player's way through the microblog features, with the fake network
+// and the game server on 127.0.0.1: the main menu's login offer, the login
+// page, the friends' heads on the level map and the ranking dialog.
+// Screenshots are saved beside the test binary and checked by pixel probes.
+#include "LevelSelFixture.h"
+
+#include "FakeNetwork.h"
+#include "GameServer.h"
+#include "GameStore.h"
+#include "NetworkTokenVerifier.h"
+
+#include "app/AppLevelSelHooks.h"
+#include "app/AppSocial.h"
+#include "menu/GetStoneDlg.h"
+#include "menu/MainScene.h"
+#include "platform/BridgeFunctions.h"
+#include "platform/NodeOverlayHost.h"
+#include "platform/OverlayLayer.h"
+#include "platform/PlatformQueue.h"
+#include "weibo/CTransSite.h"
+#include "weibo/FriendHonorDlg.h"
+#include "weibo/LoginDlg.h"
+#include "weibo/ShareHelper.h"
+#include "weibo/WeiboCenter.h"
+#include "weibo/WeiboTestCaseHelper.h"
+
+#include "base/KSAffineTransform.h"
+#include "nodes/KSLayer.h"
+#include "support/KSAppFolders.h"
+#include "support/KSSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace kestrel;
+
+namespace {
+
+class LoginWalkthroughTest : public LevelSelTest {
+protected:
+    void SetUp() override
+    {
+        LevelSelTest::SetUp();
+        m_net.state().addUser("1001", "alice");
+        m_net.state().addUser("1002", "bob");
+        m_net.state().addUser("1003", "carol");
+        m_net.state().makeFriends("1001", "1002");
+        m_net.state().makeFriends("1001", "1003");
+        ASSERT_TRUE(m_net.start("127.0.0.1", 0));
+        // Two friends who played already.
+        const std::string db = dataFile("game.db");
+        {
+            GameStore store(db);
+            store.replaceFriends("1002", {"1001"});
+            store.replaceFriends("1003", {"1001"});
+            store.setStatus("1002", PlayerStatus{3, 2, 1}, 100);
+            store.setStatus("1003", PlayerStatus{6, 5, 3}, 200);
+        }
+        m_server = std::make_unique<GameServer>(db, 30, std::make_shared<NetworkTokenVerifier>(m_net.baseUrl() + "/"));
+        ASSERT_TRUE(m_server->start("127.0.0.1", 0));
+        const std::string api = m_net.baseUrl();
+        KSSettings::shared()->loadText(R"({"gameServer":{"base":"http://127.0.0.1:)" + std::to_string(m_server->port()) +
+                                       R"(/v1/do.php?"},"microblog":{"apiBase":")" + api + R"(","redirect":")" + api +
+                                       R"(/sina2/callback","appKey":"2804633101","appSecret":"7c1f0b5e9a3d48e6"}})");
+        CTransSite::initRegistry();
+        m_centre = new WeiboCenter(KSAppFolders::writableFolder());
+        WeiboCenter::setShared(m_centre);
+        m_centre->receiveAuthorizeCodes();
+        ShareHelper::installBridges();
+        OverlayHost::setShared(&m_overlay);
+        LevelSelHooks::setShared(&m_hooks);
+    }
+
+    void TearDown() override
+    {
+        LevelSelHooks::setShared(nullptr);
+        AppSocial::uninstall();
+        OverlayHost::setShared(nullptr);
+        BridgeReceivers::shared() = BridgeReceivers();
+        WeiboCenter::setShared(nullptr);
+        m_centre->detachMap();
+        LevelSelTest::TearDown();
+        m_centre->release();
+        WeiboTestCaseHelper::destroyShared();
+        CTransSite::destroyRegistry();
+        m_server.reset();
+    }
+
+    // Frames (with the platform queue) until done holds; false after 30 s of real time.
+    bool waitFor(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            frame();
+            PlatformQueue::shared()->pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    // The overlay of a kind on screen, or 0.
+    int overlayOf(const std::string& kind) const
+    {
+        for (int handle : m_overlay.shownHandles()) {
+            const OverlayView* view = m_overlay.find(handle);
+            if (view && view->kind == kind)
+                return handle;
+        }
+        return 0;
+    }
+    // A point of the map layer as a design point of the screen.
+    KSPoint onScreen(LevelSel* screen, KSPoint mapPoint) const
+    {
+        return KSPointApplyAffineTransform(mapPoint, screen->getMapLayer()->nodeToWorldTransform());
+    }
+    void expectColour(float x, float y, uint32_t rgb, int tolerance = 40)
+    {
+        const Pixel p = pixelAt(static_cast<int>(x), static_cast<int>(y));
+        const int want[] = {int(rgb >> 16 & 0xff), int(rgb >> 8 & 0xff), int(rgb & 0xff)};
+        EXPECT_NEAR(p.r, want[0], tolerance) << x << "," << y;
+        EXPECT_NEAR(p.g, want[1], tolerance) << x << "," << y;
+        EXPECT_NEAR(p.b, want[2], tolerance) << x << "," << y;
+    }
+
+    FakeNetwork m_net;
+    std::unique_ptr<GameServer> m_server;
+    WeiboCenter* m_centre = nullptr;
+    NodeOverlayHost m_overlay;
+    AppLevelSelHooks m_hooks;
+};
+
+TEST_F(LoginWalkthroughTest, LogInFromTheMainMenuThenFriendsOnTheMapAndTheRanking)
+{
+    startDirector();
+    AppSocial::install();
+    user->openFirstTime = false;
+    user->showLogin = false;
+    show(MainScene::scene());
+    wait(0.5);
+    ASSERT_EQ(sceneName(), "main-menu");
+
+    // The start button offers the login first.
+    tap(450, 191);
+    wait(0.5);
+    shot("walk-1-offer");
+    expectColour(360, 200, 0x5cc14a, 60); // the green login button
+    expectColour(792, 512, 0xe0474c, 60); // the red close button
+
+    tap(480, 211);
+    ASSERT_TRUE(waitFor([&] {
+        const int page = overlayOf("weblogin");
+        return page && m_overlay.find(page)->buttons.size() >= 3;
+    }));
+    const int page = overlayOf("weblogin");
+    const std::vector<std::string>& accounts = m_overlay.find(page)->buttons;
+    int alice = -1;
+    for (size_t i = 0; i < accounts.size(); ++i)
+        if (accounts[i].find("alice") != std::string::npos)
+            alice = static_cast<int>(i);
+    ASSERT_GE(alice, 0);
+    wait(0.2);
+    shot("walk-2-page");
+    const KSPoint button = m_overlay.layerOf(page)->buttonCentre(alice);
+    tap(button.x, button.y);
+
+    // The login finishes on the main menu with the gems notice.
+    ASSERT_TRUE(waitFor([&] { return user->hadLogin; }));
+    EXPECT_EQ(m_centre->uid(), "1001");
+    wait(0.5);
+    shot("walk-3-reward");
+    ASSERT_NE(dynamic_cast<GetStoneDlg*>(CommonDlg::topDialog()), nullptr);
+    tap(480, 225);
+    wait(0.5);
+    EXPECT_EQ(CommonDlg::topDialog(), nullptr);
+
+    // Level selection: the game server knows two friends, their heads come.
+    tap(450, 191);
+    ASSERT_TRUE(waitFor([&] { return sceneName() == "level-select"; }));
+    LevelSel* screen = model->levelSelect;
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitFor([&] { return m_centre->avatarAt(3) && m_centre->avatarAt(6) &&
+                                     m_centre->perLevelFriends().size() == 2 &&
+                                     m_centre->perLevelFriends()[0].infoState == 3 &&
+                                     m_centre->perLevelFriends()[1].infoState == 3; }));
+    wait(0.5);
+    shot("walk-4-map");
+    for (int level : {3, 6}) {
+        SCOPED_TRACE(level);
+        KSNode* head = m_centre->avatarAt(level);
+        const KSPoint centre = onScreen(screen, KSPoint(head->getPositionX(),
+                                                        head->getPositionY() + head->getContentSize().height / 2));
+        // The pin's ring around the head.
+        expectColour(centre.x + 29, centre.y, 0xff7b5a, 50);
+        expectColour(centre.x - 29, centre.y, 0xff7b5a, 50);
+    }
+
+    // The ranking: both friends and the player.
+    tap(262, 585);
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<FriendHonorDlg*>(CommonDlg::topDialog()) != nullptr; }));
+    auto* ranking = static_cast<FriendHonorDlg*>(CommonDlg::topDialog());
+    wait(0.5);
+    shot("walk-5-ranking");
+    ASSERT_EQ(ranking->getEntries().size(), 3u);
+    EXPECT_EQ(ranking->getEntries()[0].uid, "1003");
+    EXPECT_EQ(ranking->getEntries()[1].uid, "1002");
+    EXPECT_EQ(ranking->getEntries()[2].uid, "1001");
+    for (int row = 0; row < 3; ++row)
+        expectColour(470, 435 - 102 * row, 0xf6dfae, 40); // the parchment of each row
+}
+
+} // namespace
