@@ -5,9 +5,11 @@
 #include "KSNumber.h"
 #include "base/KSArray.h"
 #include "base/KSPointMath.h"
+#include "battle/Creep.h"
 #include "battle/Goods.h"
 #include "battle/Tower.h"
 #include "data/DataModel.h"
+#include "defs/ObjectDefine.h"
 #include "defs/TowerDefine.h"
 
 #include <algorithm>
@@ -23,6 +25,12 @@ constexpr int kFirstKind = 49;
 constexpr int kLastKind = 62;
 // The reach assumed for a tower still to be rolled.
 constexpr int kRandomRange = 200;
+// Kinds that hurt by the tick rather than by the shot.
+constexpr int kBeamKind = 53;
+constexpr int kChargeKind = 56;
+constexpr double kBeamTick = 100.0;
+constexpr double kAreaWorth = 1.6;
+constexpr double kSlowWorth = 1.4;
 } // namespace
 
 GreedyPlayer::GreedyPlayer(DataModel* model) : m_model(model)
@@ -67,7 +75,6 @@ void GreedyPlayer::weighPaths()
 
 double GreedyPlayer::damageRate(int kind, int level) const
 {
-    auto* define = dynamic_cast<TowerDefine*>(m_model->getDefine(kind));
     if (kind == kRandomKind) {
         // A roll gives one of the ordinary kinds: their mean.
         double sum = 0.0;
@@ -75,11 +82,30 @@ double GreedyPlayer::damageRate(int kind, int level) const
             sum += damageRate(k, level);
         return sum / (kLastKind - kFirstKind + 1);
     }
-    if (!define || define->getFireInterval(level) <= 0)
+    auto* define = dynamic_cast<TowerDefine*>(m_model->getDefine(kind));
+    if (!define || level < 1 || level > define->levels)
         return 0.0;
-    // Towers whose hits slow or stun count as a little damage of their own.
-    const double effect = define->getEffect(level) ? 0.5 : 0.0;
-    return (define->getDamage(level) + effect) / define->getFireInterval(level);
+    const double damage = define->getDamage(level);
+    switch (kind) {
+    case kBeamKind:
+        // One beam a level, each hurting every tenth of a second.
+        return damage * level / kBeamTick;
+    case kChargeKind:
+        // Burns one target every tick while it charges.
+        return damage / kBeamTick;
+    default:
+        break;
+    }
+    if (define->getFireInterval(level) <= 0)
+        return 0.0;
+    double rate = damage / define->getFireInterval(level);
+    // Area damage hits the crowd around the target; slows and stuns keep
+    // monsters longer under every other tower.
+    if (kind == 51 || kind == 58 || kind == 61)
+        rate *= kAreaWorth;
+    if ((kind == 50 || kind == 54 || kind == 55) && define->getEffect(level))
+        rate *= kSlowWorth;
+    return rate;
 }
 
 double GreedyPlayer::value(int kind, int level, KSPoint at) const
@@ -93,35 +119,70 @@ double GreedyPlayer::value(int kind, int level, KSPoint at) const
     return damageRate(kind, level) * covered;
 }
 
+bool GreedyPlayer::monsterNear(Tower* tower) const
+{
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->creepPool, item)
+    {
+        auto* creep = static_cast<Goods*>(item);
+        if (creep->hitPoints > 0 && !creep->dead && creep->isVisible() && tower->isInRange(creep))
+            return true;
+    }
+    Goods* boss = m_model->bossCreep;
+    return boss && boss->hitPoints > 0 && !boss->dead && tower->isInRange(boss);
+}
+
+double GreedyPlayer::obstacleWorth(Goods* obstacle) const
+{
+    if (obstacle->dead || obstacle->hitPoints <= 0)
+        return 0.0;
+    if (obstacle->getKind() == Goods::kGateKind)
+        return 1e9; // destroying the gate wins
+    auto* define = dynamic_cast<ObjectDefine*>(obstacle->define);
+    double worth = define ? define->gold : 0;
+    // A hidden tower is worth its build price; a cleared tile is a new site.
+    worth += obstacle->type > 0 ? 200.0 : obstacle->type == 0 ? 40.0 : 0.0;
+    return worth / obstacle->hitPoints;
+}
+
 void GreedyPlayer::chooseTarget(BattleOps& ops) const
 {
-    if (m_model->aliveCount > 0 || !m_model->builtTowers || m_model->builtTowers->count() == 0) {
+    if (!m_model->builtTowers || m_model->builtTowers->count() == 0 || !m_model->obstacles) {
         ops.designate(nullptr);
         return;
     }
+    // As a watchful hand does: the towers shoot at the obstacle worth most
+    // gold for its hit points while no monster comes within their reach,
+    // and go back to the monsters as soon as one does.
     Goods* best = nullptr;
-    float nearest = 1e9f;
+    double bestWorth = 0.0;
     KSObject* item = nullptr;
     KS_ARRAY_FOREACH(m_model->obstacles, item)
     {
         auto* obstacle = static_cast<Goods*>(item);
-        if (obstacle->dead || obstacle->hitPoints <= 0)
+        double worth = obstacleWorth(obstacle);
+        if (worth <= 0.0)
             continue;
-        if (obstacle->getKind() == Goods::kGateKind) {
-            best = obstacle;
-            break;
-        }
-        if (obstacle->type <= 0)
-            continue;
+        int reaching = 0;
+        bool busy = false;
         KSObject* built = nullptr;
         KS_ARRAY_FOREACH(m_model->builtTowers, built)
         {
             auto* tower = static_cast<Tower*>(built);
-            const float d = kspDistance(tower->getPosition(), obstacle->getPosition());
-            if (tower->isInRange(obstacle) && d < nearest) {
-                nearest = d;
-                best = obstacle;
-            }
+            if (!tower->isInRange(obstacle))
+                continue;
+            ++reaching;
+            busy = busy || monsterNear(tower);
+        }
+        if (reaching == 0 || busy)
+            continue;
+        worth *= reaching;
+        // Keep on the one already under fire.
+        if (obstacle == m_model->playerTarget)
+            worth *= 2.0;
+        if (worth > bestWorth) {
+            bestWorth = worth;
+            best = obstacle;
         }
     }
     ops.designate(best);

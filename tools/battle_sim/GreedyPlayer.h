@@ -7,6 +7,7 @@
 #include <vector>
 
 class DataModel;
+class Goods;
 class Tower;
 
 // The built-in player: spends its gold on whichever build or upgrade adds
@@ -26,9 +27,11 @@ private:
     // weighing most.
     double value(int kind, int level, kestrel::KSPoint at) const;
     void weighPaths();
-    // Between waves the towers shoot at the gate, else at the nearest
-    // obstacle that hides a tower; while monsters walk, at monsters.
+    // Towers idle of monsters shoot at the obstacle (or gate) worth most.
     void chooseTarget(BattleOps& ops) const;
+    bool monsterNear(Tower* tower) const;
+    // Gold (and hidden tower or new site) per hit point; 0 when gone.
+    double obstacleWorth(Goods* obstacle) const;
 
     DataModel* m_model;
     std::vector<kestrel::KSPoint> m_paths[2];
