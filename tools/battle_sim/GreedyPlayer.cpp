@@ -31,6 +31,8 @@ constexpr int kChargeKind = 56;
 constexpr double kBeamTick = 100.0;
 constexpr double kAreaWorth = 1.6;
 constexpr double kSlowWorth = 1.4;
+constexpr float kApproach = 140.0f;
+constexpr double kQuietSeconds = 2.0;
 } // namespace
 
 GreedyPlayer::GreedyPlayer(DataModel* model) : m_model(model)
@@ -121,15 +123,20 @@ double GreedyPlayer::value(int kind, int level, KSPoint at) const
 
 bool GreedyPlayer::monsterNear(Tower* tower) const
 {
+    // Monsters still two tiles short of the reach count: the towers turn
+    // back before they arrive.
+    const float reach = static_cast<float>(tower->rangeRadius) + kApproach;
+    auto near = [&](Goods* creep) {
+        return creep && creep->hitPoints > 0 && !creep->dead && creep->isVisible() &&
+               kspDistance(creep->getPosition(), tower->getPosition()) < reach;
+    };
     KSObject* item = nullptr;
     KS_ARRAY_FOREACH(m_model->creepPool, item)
     {
-        auto* creep = static_cast<Goods*>(item);
-        if (creep->hitPoints > 0 && !creep->dead && creep->isVisible() && tower->isInRange(creep))
+        if (near(static_cast<Goods*>(item)))
             return true;
     }
-    Goods* boss = m_model->bossCreep;
-    return boss && boss->hitPoints > 0 && !boss->dead && tower->isInRange(boss);
+    return near(m_model->bossCreep);
 }
 
 double GreedyPlayer::obstacleWorth(Goods* obstacle) const
@@ -145,15 +152,15 @@ double GreedyPlayer::obstacleWorth(Goods* obstacle) const
     return worth / obstacle->hitPoints;
 }
 
-void GreedyPlayer::chooseTarget(BattleOps& ops) const
+void GreedyPlayer::chooseTarget(BattleOps& ops, double seconds)
 {
     if (!m_model->builtTowers || m_model->builtTowers->count() == 0 || !m_model->obstacles) {
-        ops.designate(nullptr);
+        ops.designate(nullptr, seconds);
         return;
     }
     // As a watchful hand does: the towers shoot at the obstacle worth most
-    // gold for its hit points while no monster comes within their reach,
-    // and go back to the monsters as soon as one does.
+    // gold for its hit points while no monster comes near them, and go back
+    // to the monsters as soon as one does, for a while.
     Goods* best = nullptr;
     double bestWorth = 0.0;
     KSObject* item = nullptr;
@@ -174,6 +181,8 @@ void GreedyPlayer::chooseTarget(BattleOps& ops) const
             ++reaching;
             busy = busy || monsterNear(tower);
         }
+        if (busy && obstacle == m_model->playerTarget)
+            m_quietUntil = seconds + kQuietSeconds;
         if (reaching == 0 || busy)
             continue;
         worth *= reaching;
@@ -185,12 +194,12 @@ void GreedyPlayer::chooseTarget(BattleOps& ops) const
             best = obstacle;
         }
     }
-    ops.designate(best);
+    ops.designate(seconds < m_quietUntil ? nullptr : best, seconds);
 }
 
 void GreedyPlayer::act(BattleOps& ops, double seconds)
 {
-    chooseTarget(ops);
+    chooseTarget(ops, seconds);
     weighPaths();
     // One action a call, as a hand taps: the best value per gold piece,
     // taken when affordable, else saved for.

@@ -28,7 +28,7 @@ private:
     double value(int kind, int level, kestrel::KSPoint at) const;
     void weighPaths();
     // Towers idle of monsters shoot at the obstacle (or gate) worth most.
-    void chooseTarget(BattleOps& ops) const;
+    void chooseTarget(BattleOps& ops, double seconds);
     bool monsterNear(Tower* tower) const;
     // Gold (and hidden tower or new site) per hit point; 0 when gone.
     double obstacleWorth(Goods* obstacle) const;
@@ -36,4 +36,6 @@ private:
     DataModel* m_model;
     std::vector<kestrel::KSPoint> m_paths[2];
     double m_weights[2] = {1.0, 1.0};
+    // No obstacle is designated before this battle second.
+    double m_quietUntil = 0.0;
 };
