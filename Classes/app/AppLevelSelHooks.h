@@ -8,4 +8,5 @@
 class AppLevelSelHooks : public LevelSelHooks {
 public:
     void logEvent(int type, int value, int bucket) override;
+    void openShop(LevelSel* screen, int tab) override;
 };
