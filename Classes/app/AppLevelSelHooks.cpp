@@ -2,6 +2,7 @@
 
 #include "levelsel/LevelSel.h"
 #include "platform/GameCenterInterface.h"
+#include "shop/ShopDlg.h"
 #include "weibo/FriendHonorDlg.h"
 #include "weibo/LoginDlg.h"
 #include "weibo/WeiboCenter.h"
@@ -28,6 +29,16 @@ void AppLevelSelHooks::openLoginDialog(LevelSel* screen)
 {
     if (LoginDlg* dialog = LoginDlg::create())
         screen->addChild(dialog, LoginDlg::kLevelSelZ);
+}
+
+void AppLevelSelHooks::openShop(LevelSel* screen, int tab)
+{
+    ShopDlg* shop = screen ? ShopDlg::create() : nullptr;
+    if (!shop)
+        return;
+    screen->addChild(shop, 100);
+    if (tab == ShopDlg::kFiguresPage)
+        shop->showTab(ShopDlg::kFiguresPage);
 }
 
 int AppLevelSelHooks::loginState()

@@ -10,6 +10,7 @@ public:
     void logEvent(int type, int value, int bucket) override;
     void openFriendRanking(LevelSel* screen, int mode) override;
     void openLoginDialog(LevelSel* screen) override;
+    void openShop(LevelSel* screen, int tab) override;
     int loginState() override;
     std::string userId() override;
     void attachMap(kestrel::KSLayer* mapLayer) override;
