@@ -28,14 +28,15 @@ struct SheetSpec {
     {
         frames.push_back({std::move(name), width, height, std::move(paint)});
     }
+
+    // The sheet of that path among those made so far; a new empty one when none is.
+    static SheetSpec& named(std::vector<SheetSpec>& sheets, const std::string& path)
+    {
+        for (SheetSpec& sheet : sheets)
+            if (sheet.path == path)
+                return sheet;
+        sheets.push_back(SheetSpec{path, {}});
+        return sheets.back();
+    }
 };
 
-// The sheet of that path among those made so far; a new empty one when none is.
-inline SheetSpec& sheetNamed(std::vector<SheetSpec>& sheets, const std::string& path)
-{
-    for (SheetSpec& sheet : sheets)
-        if (sheet.path == path)
-            return sheet;
-    sheets.push_back(SheetSpec{path, {}});
-    return sheets.back();
-}

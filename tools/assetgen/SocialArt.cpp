@@ -178,7 +178,7 @@ void counterFrames(SheetSpec& sheet)
 
 void SocialArt::addSheets(std::vector<SheetSpec>& sheets)
 {
-    rankingFrames(sheetNamed(sheets, "Themes/LevelSelect/LevelSel02-hd"));
-    loginFrames(sheetNamed(sheets, "Themes/scene/WeiboComic-hd"));
-    counterFrames(sheetNamed(sheets, "Themes/Items/Common01-hd"));
+    rankingFrames(SheetSpec::named(sheets, "Themes/LevelSelect/LevelSel02-hd"));
+    loginFrames(SheetSpec::named(sheets, "Themes/scene/WeiboComic-hd"));
+    counterFrames(SheetSpec::named(sheets, "Themes/Items/Common01-hd"));
 }
