@@ -11,6 +11,7 @@
 #include "data/DataModel.h"
 #include "levels/MapConfig.h"
 #include "model/ActionData.h"
+#include "model/MapLevel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,13 +42,17 @@ struct Options {
     std::string resources;
     double maxSeconds = 4.0 * 3600.0;
     int jobs = 0;
+    // Seeds a lost level is played with in --levels all, from --seed on.
+    int tries = 1;
     // Arguments passed on to each level's process.
     std::vector<std::string> shared;
 };
 
 const char* kUsage =
     "usage: battle_sim --level N | --levels all [--seed S] [--speed 1|2] [--player greedy|none|SCRIPT]\n"
-    "                  [--log FILE] [--resources DIR] [--max-seconds T] [--jobs J]\n";
+    "                  [--log FILE] [--resources DIR] [--max-seconds T] [--jobs J] [--tries K]\n"
+    "  The seed also picks the built-in player's style (of four); with --tries K a level lost\n"
+    "  is played again with the next seeds, up to K battles, and the first win is kept.\n";
 
 std::string selfPath()
 {
@@ -98,6 +103,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
                 return false;
             }
             o.jobs = static_cast<int>(number);
+            continue;
+        }
+        if (arg == "--tries") {
+            if (!readNumber(value, 1, 64, number) || number != static_cast<int>(number)) {
+                error = "--tries takes 1 to 64";
+                return false;
+            }
+            o.tries = static_cast<int>(number);
             continue;
         }
         if (arg == "--seed") {
@@ -163,7 +176,7 @@ int cupOf(DataModel* model, bool won)
 std::unique_ptr<Player> makePlayer(const Options& o, DataModel* model, std::string& error)
 {
     if (o.player == "greedy")
-        return std::make_unique<GreedyPlayer>(model);
+        return std::make_unique<GreedyPlayer>(model, o.seed);
     if (o.player == "none")
         return nullptr;
     std::ifstream in(o.player, std::ios::binary);
@@ -239,6 +252,8 @@ int playOne(const Options& o)
     result.kills = model->killCount;
     result.missionsDone = missionsDone(model, won);
     result.simSeconds = battle.battleSeconds();
+    result.wave = model->wave;
+    result.waves = model->levelRecord ? model->levelRecord->waveCount : 0;
     result.frames = battle.frames();
     result.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -284,7 +299,7 @@ int main(int argc, char** argv)
         return status;
     }
     const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const std::vector<SimResult> results = LevelFanOut::run(self, o.shared, 1, kLevelCount, jobs);
+    const std::vector<SimResult> results = LevelFanOut::run(self, o.shared, 1, kLevelCount, jobs, o.seed, o.tries);
     std::fputs(LevelFanOut::table(results).c_str(), g_results);
     for (const SimResult& r : results)
         if (!r.finished())
