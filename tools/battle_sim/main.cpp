@@ -42,6 +42,7 @@ struct Options {
     std::string resources;
     double maxSeconds = 4.0 * 3600.0;
     int jobs = 0;
+    int props = 0;
     // Seeds a lost level is played with in --levels all, from --seed on.
     int tries = 1;
     // Arguments passed on to each level's process.
@@ -51,6 +52,8 @@ struct Options {
 const char* kUsage =
     "usage: battle_sim --level N | --levels all [--seed S] [--speed 1|2] [--player greedy|none|SCRIPT]\n"
     "                  [--log FILE] [--resources DIR] [--max-seconds T] [--jobs J] [--tries K]\n"
+    "                  [--props N]  (N of each prop in the battle's save, for scripts; the built-in\n"
+    "                  player uses none)\n"
     "  The seed also picks the built-in player's style (of four); with --tries K a level lost\n"
     "  is played again with the next seeds, up to K battles, and the first win is kept.\n";
 
@@ -125,6 +128,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
                 return false;
             }
             o.speed = static_cast<float>(number);
+        } else if (arg == "--props") {
+            if (!readNumber(value, 0, 99, number) || number != static_cast<int>(number)) {
+                error = "--props takes 0 to 99";
+                return false;
+            }
+            o.props = static_cast<int>(number);
         } else if (arg == "--player") {
             o.player = value;
         } else if (arg == "--log") {
@@ -219,6 +228,7 @@ int playOne(const Options& o)
     session.resources = o.resources;
     session.seed = o.seed;
     session.speed = o.speed;
+    session.props = o.props;
     BattleSession battle(session);
     std::string error;
     if (!battle.open(o.level, error)) {
