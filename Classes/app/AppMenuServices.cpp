@@ -33,3 +33,18 @@ void AppMenuServices::loginWeibo()
             LoginWaiters::waitOnSettings(settings);
     }
 }
+
+void AppMenuServices::displayLeaderboard()
+{
+    GameCenterInterface::create()->displayLeaderboard();
+}
+
+void AppMenuServices::displayAchievements()
+{
+    GameCenterInterface::create()->displayAchievements();
+}
+
+void AppMenuServices::loadDocument(bool showProgress)
+{
+    GameCenterInterface::create()->loadDocument(showProgress);
+}
