@@ -6,7 +6,6 @@
 #include "nodes/KSNode.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -29,10 +28,6 @@ bool saveShareScreenshot(ScreenshotCanvasFactory* canvases, KSNode* source, std:
             canvas->draw(child);
     }
     canvas->end();
-    const std::string path = folder + "game.jpg";
-    const std::string partial = folder + "game.partial.jpg";
-    if (canvas->saveToFile(partial) && std::rename(partial.c_str(), path.c_str()) == 0)
-        return true;
-    std::remove(partial.c_str());
-    return false;
+    // The canvas replaces the picture in one step: a failed write keeps the previous one.
+    return canvas->saveToFile(folder + "game.jpg");
 }

@@ -10,7 +10,7 @@ class ScreenshotCanvasFactory;
 
 // Draws the children of source (except those whose tag is left out) into a
 // canvas of the size and saves it as the folder's "game.jpg" for
-// sharing. Written beside the picture and renamed, so a failed write keeps
-// the previous one. False when nothing was saved.
+// sharing; a failed write keeps the previous picture. False when nothing
+// was saved.
 bool saveShareScreenshot(ScreenshotCanvasFactory* canvases, kestrel::KSNode* source, std::initializer_list<int> leftOut,
                          int width, int height, const std::string& folder);
