@@ -8,4 +8,6 @@
 class AppBattleServices : public BattleServices {
 public:
     void logEvent(int type, int value, int bucket) override;
+    // Through the sharing bridge (the screenshot is already saved).
+    void shareToWeibo(int kind) override;
 };

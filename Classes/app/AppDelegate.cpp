@@ -11,6 +11,7 @@
 #include "save/UsersData.h"
 #include "screens/Loading.h"
 #include "screens/SceneBuilders.h"
+#include "weibo/ShareHelper.h"
 
 #include "core/KSDirector.h"
 #include "core/KSTime.h"
@@ -50,6 +51,7 @@ AppDelegate::AppDelegate(KSDirectorView* view)
     LevelSelHooks::setShared(m_levelSelHooks.get());
     BattleServices::setShared(m_battleServices.get());
     MenuServices::setShared(m_menuServices.get());
+    ShareHelper::installBridges();
 }
 
 AppDelegate::~AppDelegate()
