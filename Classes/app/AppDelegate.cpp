@@ -3,6 +3,7 @@
 #include "app/AppBattleServices.h"
 #include "app/AppLevelSelHooks.h"
 #include "app/AppMenuServices.h"
+#include "app/AppSocial.h"
 #include "battle/GameHUD.h"
 #include "CPlatfromSizeAdapter.h"
 #include "battle/TutorialLayer.h"
@@ -59,6 +60,7 @@ AppDelegate::~AppDelegate()
     LevelSelHooks::setShared(nullptr);
     BattleServices::setShared(nullptr);
     MenuServices::setShared(nullptr);
+    AppSocial::uninstall();
     CPlatfromSizeAdapter::purge();
     DataModel::purgeModel();
 }
@@ -68,6 +70,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     KSDirector* director = KSDirector::sharedDirector();
     KSDirectorView* view = m_view ? m_view : KSEGLView::sharedOpenGLView();
     director->setOpenGLView(view);
+    AppSocial::install();
 
     const KSSize frame = frameSizeOf(view);
     CPlatfromSizeAdapter::initWithScreenSize(static_cast<int>(frame.width), static_cast<int>(frame.height));

@@ -8,4 +8,9 @@
 class AppLevelSelHooks : public LevelSelHooks {
 public:
     void logEvent(int type, int value, int bucket) override;
+    int loginState() override;
+    std::string userId() override;
+    void attachMap(kestrel::KSLayer* mapLayer) override;
+    void detachMap() override;
+    bool isTouchOnFriendAvatar(float x, float y, int level) override;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/Localization.h"
 #include "platform/OverlayHost.h"
-#include "support/KSAppFolders.h"
+#include "support/KSFileUtils.h"
 
 namespace {
 std::unique_ptr<ShareModel>& sharedModel()
@@ -34,7 +34,7 @@ ShareModel::~ShareModel() = default;
 
 std::string ShareModel::picturePath()
 {
-    return kestrel::KSAppFolders::writableFolder() + "game.jpg";
+    return kestrel::KSFileUtils::sharedFileUtils()->getWritablePath() + "game.jpg";
 }
 
 void ShareModel::showSina()
