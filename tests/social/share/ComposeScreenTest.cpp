@@ -201,3 +201,27 @@ TEST_F(ComposeScreenTest, TypedKeysReachTheScreenAndThenThePicker)
     type("!");
     EXPECT_EQ(screen.text(), "ab好!");
 }
+
+TEST_F(ComposeScreenTest, ALoginInsideThePickerReachesTheComposeScreen)
+{
+    saveLogin("旧名");
+    ComposeScreen screen(0, dataFile("game.jpg"), "hi ");
+    screen.show();
+    screen.onButtonAt();
+    FriendPicker* picker = screen.picker();
+    FakeRouteFault expired;
+    expired.status = 401;
+    expired.body = R"({"error":"expired_token","error_code":21327})";
+    expired.times = 1;
+    net.setFault("/2/search/suggestions/at_users.json", expired);
+    picker->searchTextDidChange("bob");
+    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
+    EXPECT_EQ(alertText(), "expired token");
+    host.press(shown("weblogin"), 1);  // 小红
+    ASSERT_TRUE(waitFor([&] { return picker->didReLogin(); }));
+    picker->searchTextDidChange("bo");
+    ASSERT_TRUE(waitFor([&] { return !picker->rowTitles().empty(); }));
+    host.press(picker->handle(), 0);
+    EXPECT_EQ(screen.text(), "hi @bob");
+    EXPECT_EQ(screen.userNick(), "小红");
+}
