@@ -2,6 +2,7 @@
 
 #include "levelsel/LevelSel.h"
 #include "platform/GameCenterInterface.h"
+#include "shop/ShopDlg.h"
 #include "weibo/WeiboCenter.h"
 
 #include "nodes/KSLayer.h"
@@ -12,6 +13,16 @@ using kestrel::KSPoint;
 void AppLevelSelHooks::logEvent(int type, int value, int bucket)
 {
     GameCenterInterface::create()->logEvent(type, value, bucket);
+}
+
+void AppLevelSelHooks::openShop(LevelSel* screen, int tab)
+{
+    ShopDlg* shop = screen ? ShopDlg::create() : nullptr;
+    if (!shop)
+        return;
+    screen->addChild(shop, 100);
+    if (tab == ShopDlg::kFiguresPage)
+        shop->showTab(ShopDlg::kFiguresPage);
 }
 
 int AppLevelSelHooks::loginState()

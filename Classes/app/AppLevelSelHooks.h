@@ -8,6 +8,7 @@
 class AppLevelSelHooks : public LevelSelHooks {
 public:
     void logEvent(int type, int value, int bucket) override;
+    void openShop(LevelSel* screen, int tab) override;
     int loginState() override;
     std::string userId() override;
     void attachMap(kestrel::KSLayer* mapLayer) override;

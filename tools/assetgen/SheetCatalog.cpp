@@ -12,6 +12,7 @@
 #include "ObstacleArt.h"
 #include "ParvelArt.h"
 #include "SheetSpec.h"
+#include "ShopArt.h"
 #include "ThemeArt.h"
 #include "TowerArt.h"
 
@@ -30,6 +31,7 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     MenuArt::addSheets(sheets);
     LevelMapArt::addSheets(sheets, levels);
     LevelSelUiArt::addSheets(sheets);
+    ShopArt::addSheets(sheets);
     // Last: it adds frames to sheets made above.
     BattleDialogArt::addSheets(sheets);
     return sheets;
