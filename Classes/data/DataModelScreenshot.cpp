@@ -7,7 +7,6 @@
 #include "data/ScreenshotCanvas.h"
 #include "nodes/KSNode.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -53,11 +52,7 @@ void DataModel::saveScreenshot(bool panel)
             canvas->draw(child);
     }
     canvas->end();
-    // Written beside the picture and renamed, so a failed write keeps the
+    // The canvas replaces the picture in one step: a failed write keeps the
     // previous one.
-    const std::string path = std::string(writablePath.getCString()) + "game.jpg";
-    const std::string partial = std::string(writablePath.getCString()) + "game.partial.jpg";
-    if (canvas->saveToFile(partial) && std::rename(partial.c_str(), path.c_str()) == 0)
-        return;
-    std::remove(partial.c_str());
+    canvas->saveToFile(std::string(writablePath.getCString()) + "game.jpg");
 }
