@@ -2,7 +2,7 @@
 # Plays level 1 in a window on a virtual X server with mouse clicks: closes
 # the first visit's popup, builds a tower, waits for its kills to pay gold,
 # upgrades and sells it. Each step is checked on a grab of the window.
-# Needs Xvfb, xdotool and xwd (Debian: xvfb, xdotool, x11-apps).
+# Needs Xvfb, xdotool and xwd: scripts/install-deps.sh --window.
 # Usage: scripts/window-smoke.sh [GAME [RESOURCES]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
