@@ -8,4 +8,6 @@
 class AppBattleServices : public BattleServices {
 public:
     void logEvent(int type, int value, int bucket) override;
+    CommonDlg* createMissionPanel() override;
+    CommonDlg* createStoneToPropDlg(int propTag) override;
 };

@@ -8,4 +8,8 @@
 class AppLevelSelHooks : public LevelSelHooks {
 public:
     void logEvent(int type, int value, int bucket) override;
+    void openLifeLess(LevelSel* screen) override;
+    void openLifeRequest(LevelSel* screen, int tab) override;
+    void lifeStarsTicked(LevelSel* screen, int stars, bool starArrived) override;
+    void openRoulette(LevelSel* screen) override;
 };

@@ -7,7 +7,9 @@
 #include "data/ScreenshotCanvas.h"
 #include "nodes/KSNode.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,21 +18,10 @@ using namespace kestrel;
 namespace {
 constexpr int kPanelContentTag = 9999;
 constexpr int kLeftOutTags[] = {4, 15, GameOver::kWinTag, GameOver::kLoseTag, 61};
-
-bool isLeftOut(int tag)
-{
-    for (int leftOut : kLeftOutTags)
-        if (tag == leftOut)
-            return true;
-    return false;
-}
 } // namespace
 
 void DataModel::saveScreenshot(bool panel)
 {
-    CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
-    const int width = static_cast<int>(adapter->screenSize.width);
-    const int height = static_cast<int>(adapter->screenSize.height);
     KSNode* scene = battleLayer ? battleLayer->getParent() : nullptr;
     if (!scene)
         return;
@@ -39,6 +30,14 @@ void DataModel::saveScreenshot(bool panel)
         KSNode* holder = scene->getChildByTag(GameOver::kWinTag);
         source = holder ? holder->getChildByTag(kPanelContentTag) : nullptr;
     }
+    saveScreenshotOf(source, {std::begin(kLeftOutTags), std::end(kLeftOutTags)});
+}
+
+void DataModel::saveScreenshotOf(KSNode* source, const std::vector<int>& leftOutTags)
+{
+    CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
+    const int width = static_cast<int>(adapter->screenSize.width);
+    const int height = static_cast<int>(adapter->screenSize.height);
     if (!source || !screenshotCanvases)
         return;
     std::unique_ptr<ScreenshotCanvas> canvas(screenshotCanvases->createCanvas(width, height));
@@ -49,7 +48,7 @@ void DataModel::saveScreenshot(bool panel)
     KS_ARRAY_FOREACH(source->getChildren(), item)
     {
         auto* child = static_cast<KSNode*>(item);
-        if (!isLeftOut(child->getTag()))
+        if (std::find(leftOutTags.begin(), leftOutTags.end(), child->getTag()) == leftOutTags.end())
             canvas->draw(child);
     }
     canvas->end();

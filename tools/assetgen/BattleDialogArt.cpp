@@ -564,15 +564,6 @@ void addMissionFrames(SheetSpec& common)
     }
 }
 
-SheetSpec& sheetNamed(std::vector<SheetSpec>& sheets, const std::string& path)
-{
-    for (SheetSpec& sheet : sheets)
-        if (sheet.path == path)
-            return sheet;
-    sheets.push_back(SheetSpec{path, {}});
-    return sheets.back();
-}
-
 } // namespace
 
 void BattleDialogArt::addSheets(std::vector<SheetSpec>& sheets)

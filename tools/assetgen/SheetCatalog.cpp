@@ -2,6 +2,7 @@
 
 #include "BattleDialogArt.h"
 #include "CommonArt.h"
+#include "DialogArt.h"
 #include "EffectArt.h"
 #include "FrontArt.h"
 #include "MenuArt.h"
@@ -32,6 +33,7 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     LevelSelUiArt::addSheets(sheets);
     // Last: it adds frames to sheets made above.
     BattleDialogArt::addSheets(sheets);
+    DialogArt::addSheets(sheets);
     return sheets;
 }
 
