@@ -2,7 +2,9 @@
 
 #include "dialogs/LevelMissionDlg.h"
 #include "dialogs/StoneToPropDlg.h"
+#include "platform/BridgeFunctions.h"
 #include "platform/GameCenterInterface.h"
+#include "weibo/WeiboCenter.h"
 
 void AppBattleServices::logEvent(int type, int value, int bucket)
 {
@@ -20,4 +22,14 @@ CommonDlg* AppBattleServices::createStoneToPropDlg(int propTag)
     if (dialog)
         dialog->setProp(propTag);
     return dialog;
+}
+
+void AppBattleServices::uploadStatus(int openedLevel, int goldCups, int allMissionLevels)
+{
+    WeiboCenter::shared()->uploadStatus(openedLevel, goldCups, allMissionLevels);
+}
+
+void AppBattleServices::shareToWeibo(int kind)
+{
+    ::shareToWeibo(kind);
 }

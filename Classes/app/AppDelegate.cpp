@@ -3,6 +3,7 @@
 #include "app/AppBattleServices.h"
 #include "app/AppLevelSelHooks.h"
 #include "app/AppMenuServices.h"
+#include "app/AppSocial.h"
 #include "battle/GameHUD.h"
 #include "CPlatfromSizeAdapter.h"
 #include "battle/TutorialLayer.h"
@@ -11,6 +12,7 @@
 #include "save/UsersData.h"
 #include "screens/Loading.h"
 #include "screens/SceneBuilders.h"
+#include "weibo/ShareHelper.h"
 
 #include "core/KSDirector.h"
 #include "core/KSTime.h"
@@ -50,6 +52,7 @@ AppDelegate::AppDelegate(KSDirectorView* view)
     LevelSelHooks::setShared(m_levelSelHooks.get());
     BattleServices::setShared(m_battleServices.get());
     MenuServices::setShared(m_menuServices.get());
+    ShareHelper::installBridges();
 }
 
 AppDelegate::~AppDelegate()
@@ -57,6 +60,7 @@ AppDelegate::~AppDelegate()
     LevelSelHooks::setShared(nullptr);
     BattleServices::setShared(nullptr);
     MenuServices::setShared(nullptr);
+    AppSocial::uninstall();
     CPlatfromSizeAdapter::purge();
     DataModel::purgeModel();
 }
@@ -66,6 +70,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     KSDirector* director = KSDirector::sharedDirector();
     KSDirectorView* view = m_view ? m_view : KSEGLView::sharedOpenGLView();
     director->setOpenGLView(view);
+    AppSocial::install();
 
     const KSSize frame = frameSizeOf(view);
     CPlatfromSizeAdapter::initWithScreenSize(static_cast<int>(frame.width), static_cast<int>(frame.height));

@@ -12,4 +12,9 @@ public:
     void openLifeRequest(LevelSel* screen, int tab) override;
     void lifeStarsTicked(LevelSel* screen, int stars, bool starArrived) override;
     void openRoulette(LevelSel* screen) override;
+    int loginState() override;
+    std::string userId() override;
+    void attachMap(kestrel::KSLayer* mapLayer) override;
+    void detachMap() override;
+    bool isTouchOnFriendAvatar(float x, float y, int level) override;
 };

@@ -1,5 +1,6 @@
 #include "platform/LocalSharingLibrary.h"
 
+#include "platform/PlatformSettings.h"
 #include "platform/RandomSource.h"
 #include "platform/UrlText.h"
 
@@ -62,4 +63,16 @@ bool LocalSharingLibrary::handleOpenURL(const std::string& url, SharingDelegate*
     if (delegate)
         delegate->didReceiveWeiboResponse(response);
     return true;
+}
+
+bool LocalSharingLibrary::isAppInstalled() const
+{
+    return PlatformSettings::shared()->getBool("microblog.appInstalled", false);
+}
+
+std::string LocalSharingLibrary::sendMessage(const std::string& text, const std::string& image)
+{
+    m_messages.push_back(Message{text, image});
+    kestrel::KSLog("sharing: message of %zu bytes of text and %zu of picture sent", text.size(), image.size());
+    return issueRequest(SharingResponse::kSendMessage);
 }

@@ -74,7 +74,13 @@ void OverlayLayer::addPanel(const OverlayView& view, const KSSize& window)
 {
     const float buttonRow = view.buttons.empty() ? 0.0f : kButtonHeight + 30.0f;
     const float titleRow = view.title.empty() ? 0.0f : 56.0f;
-    const KSSize panel(kPanelWidth, 120.0f + titleRow + buttonRow);
+    // A long row of buttons widens the panel up to the window, then narrows the buttons.
+    const int count = static_cast<int>(view.buttons.size());
+    const float wanted = count * kButtonWidth + std::max(0, count - 1) * kButtonGap + 2 * kButtonGap;
+    const float panelWidth = std::max(kPanelWidth, std::min(wanted, window.width - 2 * kButtonGap));
+    const float buttonWidth =
+        count > 0 ? std::min(kButtonWidth, (panelWidth - 2 * kButtonGap - (count - 1) * kButtonGap) / count) : 0.0f;
+    const KSSize panel(panelWidth, 120.0f + titleRow + buttonRow);
     const KSPoint corner((window.width - panel.width) / 2, (window.height - panel.height) / 2);
 
     KSSpriteFrame* frame = KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(kFrameName);
@@ -108,11 +114,10 @@ void OverlayLayer::addPanel(const OverlayView& view, const KSSize& window)
         addChild(message);
     }
 
-    const int count = static_cast<int>(view.buttons.size());
-    const float rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
+    const float rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
     for (int i = 0; i < count; ++i) {
-        const KSRect rect((window.width - rowWidth) / 2 + i * (kButtonWidth + kButtonGap), corner.y + 24.0f,
-                          kButtonWidth, kButtonHeight);
+        const KSRect rect((window.width - rowWidth) / 2 + i * (buttonWidth + kButtonGap), corner.y + 24.0f,
+                          buttonWidth, kButtonHeight);
         addButton(view.buttons[static_cast<size_t>(i)], rect);
     }
 }
@@ -126,6 +131,11 @@ void OverlayLayer::addButton(const std::string& caption, const KSRect& rect)
     }
     if (KSLabelTTF* label = KSLabelTTF::create(caption.c_str(), kFont, 28)) {
         label->setColor(ksWHITE);
+        // A long caption shrinks to fit inside its button.
+        const float room = rect.size.width - 4 * kBorder;
+        const float width = label->getContentSize().width;
+        if (width > room && room > 0)
+            label->setScale(room / width);
         label->setPosition(KSPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2));
         addChild(label);
     }

@@ -17,4 +17,14 @@ public:
     // Reads an answer address and hands the answer to the delegate; false
     // when the address is not an answer to a request the game issued.
     virtual bool handleOpenURL(const std::string& url, SharingDelegate* delegate) = 0;
+
+    // Whether the microblog program is on the device.
+    virtual bool isAppInstalled() const { return false; }
+    virtual void setDebugMode(bool /*on*/) {}
+    // A share through the microblog program: the text and the picture's
+    // bytes. Returns the state value its answer must carry.
+    virtual std::string sendMessage(const std::string& /*text*/, const std::string& /*image*/)
+    {
+        return issueRequest(SharingResponse::kSendMessage);
+    }
 };

@@ -22,3 +22,11 @@ bool JsonText::parse(const std::string& text, Json::Value& out, bool allowCommen
     out.swap(value);
     return true;
 }
+
+int JsonText::errorCode(const char* text, Json::Value& out)
+{
+    if (!text || !parse(text, out) || !out.isObject())
+        return -1;
+    const Json::Value& code = out["error_code"];
+    return code.isIntegral() && code.asLargestInt() > 0 ? 1 : 0;
+}

@@ -12,4 +12,7 @@ public:
 
     // False (and out left null) when the text is not JSON.
     static bool parse(const std::string& text, Json::Value& out, bool allowComments = false);
+    // A game-server reply: -1 when the text is null or no JSON object, 1 when
+    // its "error_code" is an integer above 0, else 0. out holds the value read.
+    static int errorCode(const char* text, Json::Value& out);
 };

@@ -11,6 +11,9 @@
 #include "platform/MainThreadPost.h"
 #include "platform/OnlineConfig.h"
 
+#include "data/DataModel.h"
+#include "save/UsersData.h"
+
 #include "support/KSAppFolders.h"
 
 #include <json/json.h>
@@ -20,15 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-// The reply's "error_code" when it is a number above 0, else 0; -1 when the text is no JSON object.
-int errorCode(const char* text, Json::Value& reply)
-{
-    if (!text || !JsonText::parse(text, reply) || !reply.isObject())
-        return -1;
-    const Json::Value& code = reply["error_code"];
-    return code.isIntegral() && code.asLargestInt() > 0 ? 1 : 0;
-}
 
 std::string lowered(std::string text)
 {
@@ -57,7 +51,8 @@ WeiboCenter::WeiboCenter(const std::string& writable)
     m_gameToken = data.gameToken;
     m_expires = data.expires;
     m_version = data.version;
-    m_friends = data.friends;
+    for (const FRIENDS_IN_MAP& entry : data.friends)
+        m_map.add(entry);
     m_friendsText = data.friendsText;
     m_posted = data.posted;
     m_statusUploaded = data.statusUploaded;
@@ -73,6 +68,8 @@ WeiboCenter::~WeiboCenter()
     if (m_receivesCodes)
         BridgeReceivers::shared().sinaAuthorizeCode = nullptr;
     m_alive.reset();
+    // The driver stays usable while a result in progress still calls it.
+    m_driver->stop();
     m_driver.reset();
     saveData();
 }
@@ -98,7 +95,7 @@ void WeiboCenter::saveData()
     data.gameToken = m_gameToken;
     data.posted = m_posted;
     data.statusUploaded = m_statusUploaded;
-    data.friends = m_friends;
+    data.friends = m_map.all();
     WeiboDataFile::save(m_writable + kDataFile, data);
 }
 
@@ -125,10 +122,11 @@ void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char*
     saveData();
     // A new login authenticates afresh, whatever earlier logins used up.
     resetSlot(kSlotAuth);
-    if (refreshMap == 1 && m_mapAttached)
+    if (refreshMap == 1)
         later(0.0f, [this] { this->refreshMap(1); });
     if (own.empty())
         return;
+    m_loginPending = true;
     if (fileExists(WeiboFiles::profilePath(m_writable, own).c_str()))
         finishLogin();
     else if (!m_switchedOff)
@@ -137,13 +135,29 @@ void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char*
 
 void WeiboCenter::finishLogin()
 {
-    later(0.0f, [this] {
-        WeiboLoginObserver* observers[] = {m_settingObserver, m_mainSceneObserver, m_levelSelObserver};
-        for (size_t i = 0; i < 3; ++i) {
-            if (observers[i] && std::find(observers, observers + i, observers[i]) == observers + i)
-                observers[i]->onWeiboLoginFinished();
+    if (!m_loginPending.exchange(false))
+        return;
+    later(kLoginFinishDelay, [this] { onLoginFinished(); });
+}
+
+void WeiboCenter::onLoginFinished()
+{
+    WeiboLoginObserver* observers[] = {m_settingObserver, m_mainSceneObserver, m_levelSelObserver};
+    bool told = false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (observers[i] && std::find(observers, observers + i, observers[i]) == observers + i) {
+            observers[i]->onWeiboLoginFinished();
+            told = true;
         }
-    });
+    }
+    if (told)
+        return;
+    DataModel* model = DataModel::getModel();
+    UsersData* user = model ? model->usersData : nullptr;
+    if (user && !user->hadLogin) {
+        user->hadLogin = true;
+        user->addDiamond(kLoginReward, true);
+    }
 }
 
 void WeiboCenter::startLogin()
@@ -175,18 +189,21 @@ void WeiboCenter::logout()
 {
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        std::remove((m_writable + kFriendsFile).c_str());
+        {
+            std::lock_guard<std::mutex> files(m_friendFileMutex);
+            std::remove((m_writable + kFriendsFile).c_str());
+        }
         m_uid.clear();
         m_token.clear();
         m_gameToken.clear();
         // Nothing of the previous account carries over to the next one.
-        m_friends.clear();
+        m_map.clear();
         m_friendsText.clear();
-        m_friendIds.clear();
         m_posted = false;
         m_statusUploaded = false;
         m_version = 0;
     }
+    m_loginPending = false;
     saveData();
     detachMap();
 }
@@ -201,14 +218,7 @@ int WeiboCenter::getLoginState(int ask) const
 
 std::string WeiboCenter::getNickName() const
 {
-    const std::string path = WeiboFiles::profilePath(m_writable, uid());
-    if (path.empty())
-        return "";
-    std::unique_ptr<char[]> text(WeiboFiles::readFile(path.c_str()));
-    Json::Value profile;
-    if (!text || !JsonText::parse(text.get(), profile) || !profile.isObject() || !profile["name"].isString())
-        return "";
-    return profile["name"].asString();
+    return displayName(uid());
 }
 
 void WeiboCenter::setSettingObserver(WeiboLoginObserver* observer) { m_settingObserver = observer; }
@@ -221,21 +231,6 @@ void WeiboCenter::clearObserver(WeiboLoginObserver* observer)
         if (*slot == observer)
             *slot = nullptr;
     }
-}
-
-void WeiboCenter::attachMap()
-{
-    m_mapAttached = true;
-    std::string value;
-    if (OnlineConfig::shared()->getValue(kSwitchKey, value))
-        applySwitch(value);
-    refreshMap(1);
-}
-
-void WeiboCenter::detachMap()
-{
-    m_mapAttached = false;
-    ++m_statusPollGeneration;
 }
 
 void WeiboCenter::applySwitch(const std::string& value)
@@ -251,21 +246,6 @@ bool WeiboCenter::allTokens() const
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
     return !m_uid.empty() && !m_token.empty() && !m_gameToken.empty();
-}
-
-void WeiboCenter::refreshMap(int)
-{
-    if (getLoginState(0) != 0)
-        return;
-    if (!allTokens()) {
-        authenticate();
-        return;
-    }
-    if (m_pollsStarted || m_switchedOff)
-        return;
-    m_pollsStarted = true;
-    scheduleStatusPoll(m_statusPollGeneration, kPollStart);
-    scheduleFriendIdsPoll(kPollStart);
 }
 
 void WeiboCenter::scheduleStatusPoll(uint64_t generation, float delay)
@@ -393,137 +373,6 @@ void WeiboCenter::requestFriendsStatus()
     std::lock_guard<std::mutex> lock(m_dataMutex);
     if (!m_gameToken.empty())
         CTransSite::create(this, CTransSite::kFriendsStatus, m_uid, m_token, m_gameToken)->getFuidsStatus();
-}
-
-void WeiboCenter::onFriendsStatusReply(const char* text)
-{
-    Json::Value reply;
-    const int error = errorCode(text, reply);
-    if (error < 0)
-        return;
-    if (error > 0) {
-        startLogin();
-        return;
-    }
-    const Json::Value& rit = reply["rit"];
-    if (!rit.isIntegral() || rit.asLargestInt() <= 0 || rit.asLargestInt() > kFriendIdsPoll)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(m_dataMutex);
-        if (m_statusPoll == rit.asInt())
-            return;
-        m_statusPoll = rit.asInt();
-    }
-    if (m_pollsStarted && m_mapAttached)
-        scheduleStatusPoll(++m_statusPollGeneration, static_cast<float>(statusPollInterval()));
-}
-
-void WeiboCenter::postFriendIds(const char* text, int)
-{
-    std::string ids;
-    for (const char* c = text ? text : ""; *c; ++c) {
-        if (std::isdigit(static_cast<unsigned char>(*c)) || *c == ',')
-            ids += *c;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_dataMutex);
-        m_friendIds = ids;
-    }
-    later(0.0f, [this] { repostFriendIds(); });
-}
-
-void WeiboCenter::repostFriendIds()
-{
-    if (m_switchedOff)
-        return;
-    std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (!m_gameToken.empty() && !m_friendIds.empty())
-        CTransSite::create(this, CTransSite::kPostFriendIds, m_uid, m_token, m_gameToken)
-            ->postFuids("fuids=" + m_friendIds);
-}
-
-void WeiboCenter::onPostFriendIdsReply(const char* text)
-{
-    Json::Value reply;
-    if (errorCode(text, reply) != 0) {
-        retryPostFriendIds(0);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_dataMutex);
-        m_posted = true;
-    }
-    saveData();
-}
-
-void WeiboCenter::uploadStatus(int pos, int gold, int silver)
-{
-    Json::Value status(Json::objectValue);
-    status["pos"] = std::clamp(pos, 0, 100);
-    status["gold"] = std::max(gold, 0);
-    status["silver"] = std::max(silver, 0);
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    {
-        std::lock_guard<std::mutex> lock(m_dataMutex);
-        m_ownStatus = "status=" + Json::writeString(writer, status);
-    }
-    uploadOwnStatus();
-}
-
-void WeiboCenter::uploadOwnStatus()
-{
-    if (m_switchedOff)
-        return;
-    std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (!m_gameToken.empty() && !m_ownStatus.empty())
-        CTransSite::create(this, CTransSite::kUploadStatus, m_uid, m_token, m_gameToken)->upStatus(m_ownStatus);
-}
-
-void WeiboCenter::onUploadStatusReply(const char* text)
-{
-    Json::Value reply;
-    const int error = errorCode(text, reply);
-    if (error < 0) {
-        retryUploadStatus(0);
-        return;
-    }
-    if (error > 0) {
-        startLogin();
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_dataMutex);
-        m_statusUploaded = true;
-    }
-    saveData();
-}
-
-void WeiboCenter::queueAvatarReady(const std::string& uid)
-{
-    if (!WeiboFiles::isSafeUid(uid))
-        return;
-    std::lock_guard<std::mutex> lock(m_avatarMutex);
-    m_avatarQueue.push_back(uid);
-}
-
-void WeiboCenter::onAvatarsReady(float)
-{
-    std::lock_guard<std::mutex> lock(m_avatarMutex);
-    m_avatarQueue.clear();
-}
-
-void WeiboCenter::onUserInfo(const char* uid, const char* name, const char* picture)
-{
-    if (!uid || !WeiboFiles::isSafeUid(uid))
-        return;
-    {
-        std::lock_guard<std::mutex> lock(m_profileMutex);
-        m_profileRetries.erase(uid);
-    }
-    WeiboFiles::writeProfile(m_writable, uid, picture ? picture : "", name ? name : "");
-    if (this->uid() == uid)
-        finishLogin();
 }
 
 void WeiboCenter::onUserInfoFailed(const char* uid, int)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "weibo/FriendMap.h"
 #include "weibo/FriendsInMap.h"
 #include "weibo/TransSiteCentre.h"
+#include "weibo/WeiboLoginObserver.h"
 #include "weibo/WeiboDriverOwner.h"
 
 #include <atomic>
@@ -13,15 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+class KSNode;
+}
 class WeiboTestCase;
-
-// Told on the main thread when a microblog login has finished. Owners set
-// themselves with the centre's setters and clear themselves on exit.
-class WeiboLoginObserver {
-public:
-    virtual ~WeiboLoginObserver() = default;
-    virtual void onWeiboLoginFinished() = 0;
-};
 
 // The game's side of the microblog network: the player's login, the game
 // server's token, retries and polls. One per process through shared();
@@ -44,6 +41,10 @@ public:
     static constexpr const char* kDataFile = "weibo.dat";
     static constexpr const char* kFriendsFile = "friends.dat";
     static constexpr const char* kSwitchKey = "weibocenter_switch";
+    static constexpr int kLoginReward = 200;
+    static constexpr int kProfilesPerRefresh = 5;
+    static constexpr int64_t kFriendIdsRefresh = 21599;
+    static constexpr float kLoginFinishDelay = 0.5f;
 
     static WeiboCenter* shared();
 
@@ -66,18 +67,31 @@ public:
     void setSettingObserver(WeiboLoginObserver* observer);
     void setMainSceneObserver(WeiboLoginObserver* observer);
     void setLevelSelObserver(WeiboLoginObserver* observer);
+    bool hasSettingObserver() const { return m_settingObserver != nullptr; }
     // Clears every observer slot holding this observer.
     void clearObserver(WeiboLoginObserver* observer);
 
-    // The map screen: attaching reads the on/off switch and refreshes.
-    void attachMap();
+    // The map screen: attaching reads the on/off switch and refreshes; the
+    // friends' avatars stand on the node until detachMap. stage gives the
+    // top centre of a level's stage point in the node's coordinates.
+    void attachMap(kestrel::KSNode* map, FriendMap::StagePosition stage = {});
     void detachMap();
     // "close" (any case) switches the centre off, "open" on; else unchanged.
     void applySwitch(const std::string& value);
     bool isSwitchedOff() const { return m_switchedOff; }
     // Authenticates when the game token is missing; with all three tokens,
-    // starts the polls once per run.
+    // starts the polls once per run, uploads the own progress once, places
+    // the avatars and asks for missing profiles (at most 5 a refresh).
     void refreshMap(int firstCall);
+    // Friends of a level (below 1: all), with the player's own entry when
+    // addSelf is 1; ranked by gold cups, then missions. Empty while logged out.
+    std::vector<FRIENDS_IN_MAP> getFriendsInMap(int level, int addSelf) const;
+    // True when the point (map coordinates) lies on the avatar of the level.
+    bool isTouchOnAvatar(kestrel::KSPoint point, int level) const;
+    // Counters and entries of the map, for screens and tests.
+    int friendCountAt(int level) const;
+    std::vector<FRIENDS_IN_MAP> perLevelFriends() const;
+    kestrel::KSNode* avatarAt(int level) const;
 
     // Game server.
     void authenticate();
@@ -100,7 +114,7 @@ public:
     void onAvatarsReady(float dt) override;
 
     // WeiboDriverOwner (worker thread).
-    void postFriendIds(const char* text, int fromMain) override;
+    void postFriendIds(const char* text, int always) override;
     void retryFriendIds(int fromWorker) override;
     void onUserInfo(const char* uid, const char* name, const char* picture) override;
     void onUserInfoFailed(const char* uid, int fromWorker) override;
@@ -115,6 +129,9 @@ public:
     bool pollsStarted() const { return m_pollsStarted; }
 
     void saveData();
+    // The profile file's "name" of a user; "" when there is none.
+    std::string displayName(const std::string& uid) const;
+    const std::string& writableFolder() const { return m_writable; }
 
 private:
     struct RetrySlot {
@@ -127,7 +144,14 @@ private:
     // Steps (a) to (e) of a retry; false when nothing was scheduled.
     bool retry(Slot slot, std::function<void()> callback);
     void resetSlot(Slot slot);
+    // Login completion: the observers are told, or without any, the first
+    // login's gems are given at once.
     void finishLogin();
+    void onLoginFinished();
+    void sendFriendIds(const std::string& body);
+    void placeAvatars(std::vector<std::string>& profiles);
+    void requestProfiles(const std::vector<std::string>& uids);
+    void downloadAvatar(const std::string& uid, const std::string& url);
     void scheduleStatusPoll(uint64_t generation, float delay);
     void scheduleFriendIdsPoll(float delay);
     bool allTokens() const;
@@ -143,14 +167,17 @@ private:
     std::string m_expires;
     int m_version = 0;
     int64_t m_loginTime = 0;
-    std::vector<FRIENDS_IN_MAP> m_friends;
+    FriendMap m_map;
+    kestrel::KSNode* m_mapNode = nullptr;
+    FriendMap::StagePosition m_stage;
     std::string m_friendsText;
-    std::string m_friendIds;
     std::string m_ownStatus;
+    int64_t m_lastRefresh = -1;
     bool m_posted = false;
     bool m_statusUploaded = false;
     int m_statusPoll = kDefaultStatusPoll;
 
+    std::mutex m_friendFileMutex;
     std::mutex m_avatarMutex;
     std::vector<std::string> m_avatarQueue;
 
@@ -164,6 +191,8 @@ private:
     std::atomic<bool> m_authInFlight{false};
     std::atomic<bool> m_mapAttached{false};
     bool m_pollsStarted = false;
+    bool m_ownStatusSent = false;
+    std::atomic<bool> m_loginPending{false};
     bool m_receivesCodes = false;
     uint64_t m_statusPollGeneration = 0;
 

@@ -147,9 +147,16 @@ WeiboSaveData WeiboDataFile::parse(const std::string& text, const uint32_t* key)
     data.statusUploaded = flagOf(root["upedinfo"]);
     const Json::Value& map = root["map"];
     data.friendsText = compact(map);
-    if (!map.isArray())
-        return data;
-    for (const Json::Value& item : map) {
+    data.friends = parseFriends(map);
+    return data;
+}
+
+std::vector<FRIENDS_IN_MAP> WeiboDataFile::parseFriends(const Json::Value& list)
+{
+    std::vector<FRIENDS_IN_MAP> friends;
+    if (!list.isArray())
+        return friends;
+    for (const Json::Value& item : list) {
         if (!item.isObject() || !item["pos"].isInt())
             continue;
         FRIENDS_IN_MAP entry;
@@ -161,9 +168,14 @@ WeiboSaveData WeiboDataFile::parse(const std::string& text, const uint32_t* key)
         entry.gold = smallIntegerOf(item["gold"]);
         entry.silver = smallIntegerOf(item["silver"]);
         entry.dateline = integerOf(item["dateline"]);
-        data.friends.push_back(std::move(entry));
+        friends.push_back(std::move(entry));
     }
-    return data;
+    return friends;
+}
+
+std::string WeiboDataFile::compactText(const Json::Value& value)
+{
+    return compact(value);
 }
 
 bool WeiboDataFile::save(const std::string& path, const WeiboSaveData& data, const uint32_t* key)

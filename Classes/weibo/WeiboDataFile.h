@@ -4,6 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+namespace Json {
+class Value;
+}
 
 // The text of "weibo.dat": one compact JSON object on one line and a newline.
 // Both tokens are stored enciphered with the key-value store cipher
@@ -29,6 +34,12 @@ public:
     // without one, tokens are neither written nor deciphered.
     static bool save(const std::string& path, const WeiboSaveData& data);
     static WeiboSaveData load(const std::string& path);
+
+    // Friends of a "map" array or a status reply's "friends" array, by the
+    // rules above; anything but an array gives none.
+    static std::vector<FRIENDS_IN_MAP> parseFriends(const Json::Value& list);
+    // One line of JSON without spaces.
+    static std::string compactText(const Json::Value& value);
 
     static std::string encipherToken(const std::string& token, const uint32_t* key);
     // Plain text (an older file) is returned as it is; damaged text as "".

@@ -9,7 +9,8 @@ public:
 
     virtual void startLogin() = 0;
     virtual void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) = 0;
-    virtual void postFriendIds(const char* text, int fromMain) = 0;
+    // always 1 posts even when the list equals the one posted last.
+    virtual void postFriendIds(const char* text, int always) = 0;
     virtual void retryFriendIds(int fromWorker) = 0;
     virtual void onUserInfo(const char* uid, const char* name, const char* picture) = 0;
     virtual void onUserInfoFailed(const char* uid, int fromWorker) = 0;

@@ -43,6 +43,11 @@ WeiboTestCase::WeiboTestCase() : m_core(WeiboTestCaseHelper::shared())
 
 WeiboTestCase::~WeiboTestCase()
 {
+    stop();
+}
+
+void WeiboTestCase::stop()
+{
     m_core->clearDelegate();
 }
 

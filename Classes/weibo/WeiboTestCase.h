@@ -20,6 +20,8 @@ public:
     WeiboTestCase& operator=(const WeiboTestCase&) = delete;
 
     void setOwner(WeiboDriverOwner* owner) { m_owner = owner; }
+    // Stops receiving results; returns once a call in progress has ended.
+    void stop();
     // Null or empty texts are ignored.
     void setUid(const char* uid);
     void setAccessToken(const char* token);

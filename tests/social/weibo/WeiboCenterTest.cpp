@@ -13,6 +13,7 @@
 #include "platform/BridgeFunctions.h"
 #include "platform/OnlineConfig.h"
 #include "support/KSSettings.h"
+#include "nodes/KSNode.h"
 
 #include <httplib.h>
 
@@ -166,7 +167,8 @@ TEST_F(WeiboCenterTest, LoginStateWalk)
     // First run: no file, not logged in, and nothing is asked of anyone.
     m_centre = new WeiboCenter(m_frames.writable());
     EXPECT_EQ(m_centre->getLoginState(1), 1);
-    m_centre->attachMap();
+    kestrel::KSNode* map = kestrel::KSNode::create();
+    m_centre->attachMap(map);
     m_centre->onLoginSuccess("../1001", m_token.c_str(), "3600", 1);  // not a uid: refused
     advance(600);
     EXPECT_EQ(m_centre->getLoginState(1), 1);
@@ -313,7 +315,7 @@ TEST_F(WeiboCenterTest, SwitchFromTheOnlineValues)
     } steps[] = {{"close", true}, {"x", true}, {"", true}, {"Open", false}, {"CLOSE", true}, {"open", false}};
     for (const auto& step : steps) {
         OnlineConfig::shared()->setValue(WeiboCenter::kSwitchKey, step.value);
-        centre->attachMap();
+        centre->attachMap(nullptr);
         EXPECT_EQ(centre->isSwitchedOff(), step.off) << step.value;
     }
 

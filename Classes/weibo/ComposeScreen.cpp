@@ -1,0 +1,300 @@
+#include "weibo/ComposeScreen.h"
+
+#include "weibo/WeiboConfig.h"
+
+#include "core/KSIMEDispatcher.h"
+#include "platform/KSLog.h"
+#include "platform/Localization.h"
+#include "platform/OverlayHost.h"
+
+namespace {
+
+std::string local(const char* key)
+{
+    return Localization::shared()->text(key);
+}
+
+} // namespace
+
+ComposeScreen::ComposeScreen(int shareType, const std::string& imagePath, const std::string& weiboText)
+    : m_shareType(shareType), m_imagePath(imagePath), m_text(weiboText)
+{
+}
+
+ComposeScreen::~ComposeScreen()
+{
+    setKeyboard(false);
+    m_picker.reset();
+    m_oldPicker.reset();
+    hideSending();
+    if (m_handle)
+        OverlayHost::shared()->dismiss(m_handle);
+}
+
+void ComposeScreen::show()
+{
+    m_latitude = "0";
+    m_longitude = "0";
+    m_follow = true;
+    m_shown = true;
+    initShare();
+    setKeyboard(true);
+    refresh();
+}
+
+void ComposeScreen::initShare()
+{
+    if (m_shareType == 1) {
+        if (m_tencent) {
+            m_tencent->setDelegate(nullptr);
+            m_oldTencent.push_back(std::move(m_tencent));
+        }
+        m_tencent = std::make_unique<TencentWeibo>();
+        m_tencent->setDelegate(this);
+        m_userNick = m_tencent->nick();
+    } else {
+        if (m_sina) {
+            m_sina->setDelegate(nullptr);
+            m_oldSina.push_back(std::move(m_sina));
+        }
+        m_sina = std::make_unique<SinaWeibo>();
+        m_sina->setDelegate(this);
+        m_userNick = m_sina->nick();
+    }
+    m_curLocation = 0;
+}
+
+void ComposeScreen::setText(const std::string& text)
+{
+    m_text.setText(text);
+    refresh();
+}
+
+std::string ComposeScreen::counterText() const
+{
+    return std::to_string(charactersLeft());
+}
+
+void ComposeScreen::setKeyboard(bool on)
+{
+    m_showKeyboard = on;
+    kestrel::KSIMEDispatcher* ime = kestrel::KSIMEDispatcher::sharedDispatcher();
+    if (on && !m_imeAttached) {
+        ime->addDelegate(this);
+        m_imeAttached = ime->attachDelegateWithIME(this);
+        if (!m_imeAttached)
+            ime->removeDelegate(this);
+    } else if (!on && m_imeAttached) {
+        ime->detachDelegateWithIME(this);
+        ime->removeDelegate(this);
+        m_imeAttached = false;
+    }
+}
+
+void ComposeScreen::insertText(const char* text, size_t length)
+{
+    if (!text || !m_shown)
+        return;
+    const std::string typed(text, length);
+    if (typed == "\n" || typed == "\r")
+        return;
+    m_text.insert(typed);
+    refresh();
+}
+
+void ComposeScreen::deleteBackward()
+{
+    if (!m_shown)
+        return;
+    m_text.deleteBackward();
+    refresh();
+}
+
+void ComposeScreen::refresh()
+{
+    if (!m_shown || m_picker)
+        return;
+    if (m_handle)
+        OverlayHost::shared()->dismiss(m_handle);
+    OverlayView view;
+    view.kind = kOverlayKind;
+    view.title = local("Current user") + ": " + m_userNick;
+    view.message = m_text.text() + "\n[" + counterText() + "]";
+    view.buttons = {"@", m_follow ? "✓ " + local("Follow") : local("Follow"), local("Keyboard"), local("Send"),
+                    local("Close")};
+    view.onButton = [this](int button) {
+        m_handle = 0;
+        switch (button) {
+        case kButtonAt:
+            onButtonAt();
+            break;
+        case kButtonFollow:
+            onButtonFollow();
+            break;
+        case kButtonKeyboard:
+            onButtonClsKB();
+            break;
+        case kButtonSend:
+            onSendWeibo();
+            break;
+        default:
+            onButtonClose();
+            break;
+        }
+    };
+    m_handle = OverlayHost::shared()->show(view);
+}
+
+void ComposeScreen::onButtonAt()
+{
+    m_curLocation = m_text.caret();
+    if (m_handle) {
+        OverlayHost::shared()->dismiss(m_handle);
+        m_handle = 0;
+    }
+    m_oldPicker.reset();
+    m_picker = std::make_unique<FriendPicker>(m_shareType);
+    m_picker->setDelegate(this);
+    m_picker->show();
+}
+
+void ComposeScreen::onButtonFollow()
+{
+    m_follow = !m_follow;
+    refresh();
+}
+
+void ComposeScreen::onButtonClsKB()
+{
+    setKeyboard(!m_showKeyboard);
+    refresh();
+}
+
+void ComposeScreen::onButtonClose()
+{
+    close();
+}
+
+void ComposeScreen::close()
+{
+    setKeyboard(false);
+    m_shown = false;
+    if (m_handle) {
+        const int handle = m_handle;
+        m_handle = 0;
+        OverlayHost::shared()->dismiss(handle);
+    }
+}
+
+void ComposeScreen::releasePicker()
+{
+    // The picker calls its delegate as its last step: it goes later.
+    if (m_picker)
+        m_oldPicker = std::move(m_picker);
+}
+
+void ComposeScreen::didClosePicker()
+{
+    releasePicker();
+    refresh();
+}
+
+void ComposeScreen::didSelectedUser(const std::string& name, bool didReLogin)
+{
+    releasePicker();
+    if (didReLogin) {
+        if (m_sina) {
+            m_sina->ReadUserInfo();
+            m_userNick = m_sina->nick();
+        } else if (m_tencent) {
+            m_tencent->ReadUserInfo();
+            m_userNick = m_tencent->nick();
+        }
+    }
+    if (!name.empty()) {
+        m_text.setCaret(m_curLocation);
+        m_text.insert("@" + name);
+    }
+    refresh();
+}
+
+void ComposeScreen::onSendWeibo()
+{
+    hideSending();
+    m_sendingHandle = OverlayHost::shared()->showProgress(local("Sending"));
+    const WeiboConfig config = WeiboConfig::fromSettings();
+    const bool known = (m_shareType == 0 && m_sina) || (m_shareType == 1 && m_tencent);
+    if (m_imagePath.empty() || !known) {
+        // Nothing is sent: the note must not stay up.
+        hideSending();
+        OverlayHost::shared()->showAlert("", local("Send Fail"), local("OK"), [this] { refresh(); });
+        return;
+    }
+    if (m_shareType == 0) {
+        m_sina->Upload(m_text.text(), m_latitude, m_longitude, m_imagePath);
+        if (m_follow)
+            m_sina->Follow(config.followAccount);
+    } else {
+        m_tencent->Upload(m_text.text(), m_latitude, m_longitude, m_imagePath);
+        if (m_follow)
+            m_tencent->Follow(config.secondFollowAccount);
+    }
+}
+
+void ComposeScreen::hideSending()
+{
+    if (!m_sendingHandle)
+        return;
+    const int handle = m_sendingHandle;
+    m_sendingHandle = 0;
+    OverlayHost::shared()->dismiss(handle);
+}
+
+void ComposeScreen::uploaded()
+{
+    hideSending();
+    OverlayHost::shared()->showAlert("", local("Send success"), local("OK"), [this] { close(); });
+    if (m_delegate)
+        m_delegate->SendWeiboSuccess();
+}
+
+void ComposeScreen::sinaUploadFail(SinaWeibo& client)
+{
+    const std::string text = client.GetErrorInfo();
+    uploadFailed(text, client.IsNeedRelogin());
+}
+
+void ComposeScreen::tencentUploadFail(TencentWeibo& client)
+{
+    const std::string text = client.GetErrorInfo();
+    uploadFailed(text, client.IsNeedRelogin());
+}
+
+void ComposeScreen::uploadFailed(const std::string& errorText, bool relogin)
+{
+    hideSending();
+    OverlayHost::shared()->showAlert("", errorText.empty() ? local("Send Fail") : errorText, local("OK"));
+    if (!relogin)
+        return;
+    if (m_shareType == 0 && m_sina) {
+        m_sina->LogOut();
+        m_sina->SetChange(true);
+        m_sina->Login();
+    } else if (m_shareType == 1 && m_tencent) {
+        m_tencent->SetChange(true);
+        m_tencent->Login();
+    }
+}
+
+void ComposeScreen::loggedIn()
+{
+    hideSending();
+    initShare();
+    refresh();
+}
+
+void ComposeScreen::loginFailed()
+{
+    hideSending();
+    OverlayHost::shared()->showAlert("", local("Login fail"), local("OK"));
+}

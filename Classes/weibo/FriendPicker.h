@@ -1,0 +1,79 @@
+#pragma once
+
+#include "weibo/SinaWeibo.h"
+#include "weibo/TencentWeibo.h"
+
+#include <json/value.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Told which friend the player picked.
+class FriendPickerDelegate {
+public:
+    virtual ~FriendPickerDelegate() = default;
+    // name: the picked screen name; didReLogin: a new login happened while
+    // the picker was open.
+    virtual void didSelectedUser(const std::string& /*name*/, bool /*didReLogin*/) {}
+    // The picker was closed without a pick.
+    virtual void didClosePicker() {}
+};
+
+// The friend picker of the compose screen: a search text, the matching
+// accounts of the network of its type (0 first, 1 second) and a close
+// button. Every change of a non-empty text sends a search; answers for a
+// text that is no longer the current one are ignored. Shown over the game as
+// an overlay view (the rows are its buttons, then "Close"). Main thread.
+class FriendPicker : public SinaDelegate, public TencentDelegate {
+public:
+    static constexpr const char* kOverlayKind = "picker";
+
+    explicit FriendPicker(int searchType);
+    ~FriendPicker() override;
+
+    void setDelegate(FriendPickerDelegate* delegate) { m_delegate = delegate; }
+    int searchType() const { return m_searchType; }
+
+    void show();
+    bool isShown() const { return m_shown; }
+    // The search bar's text changed.
+    void searchTextDidChange(const std::string& text);
+    // The search bar's cancel button: empties the text.
+    void cancelSearch();
+    const std::string& searchText() const { return m_searchText; }
+    // Names shown in the rows ("nickname" / "nick" of each record).
+    std::vector<std::string> rowTitles() const;
+    void selectRow(size_t row);
+    void onButtonClose();
+    bool didReLogin() const { return m_didReLogin; }
+    int handle() const { return m_handle; }
+
+    SinaWeibo& sina() { return *m_sina; }
+    TencentWeibo& tencent() { return *m_tencent; }
+
+    void sinaDidSearch(SinaWeibo&, const Json::Value& users, const std::string& keyword) override;
+    void sinaSearchFail(SinaWeibo&, const std::string& keyword) override;
+    void sinaDidLogin(SinaWeibo&) override { m_didReLogin = true; }
+    void sinaLoginFail(SinaWeibo&) override;
+    void tencentDidSearch(TencentWeibo&, const Json::Value& users, const std::string& keyword) override;
+    void tencentSearchFail(TencentWeibo&, const std::string& keyword) override;
+    void tencentDidLogin(TencentWeibo&) override { m_didReLogin = true; }
+    void tencentLoginFail(TencentWeibo&) override;
+
+private:
+    void results(const Json::Value& users, const std::string& keyword);
+    void searchFailed(const std::string& keyword);
+    void refresh();
+    void hide();
+
+    int m_searchType;
+    FriendPickerDelegate* m_delegate = nullptr;
+    std::unique_ptr<SinaWeibo> m_sina;
+    std::unique_ptr<TencentWeibo> m_tencent;
+    std::vector<Json::Value> m_users;
+    std::string m_searchText;
+    bool m_didReLogin = false;
+    bool m_shown = false;
+    int m_handle = 0;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class SharingLibrary;
+class SinaWeibo;
+
+// Where the game's share and login buttons arrive (through the bridges
+// shareToWeibo, loginWeibo and startSinaLogin): through the microblog
+// program when it is installed, else through the game's own web login and
+// compose screen (shares) or the microblog centre (logins). Main thread.
+class ShareHelper {
+public:
+    static ShareHelper* getHelper();
+    // Points the bridges at the shared helper.
+    static void installBridges();
+
+    // Null: the running shell's library, else one of the helper's own.
+    explicit ShareHelper(SharingLibrary* library = nullptr);
+    ~ShareHelper();
+
+    static std::string sendText(int kind);
+    // Shares "game.jpg" of the writable folder with the kind's text.
+    void postWeibo(int kind);
+    void weiboLogin();
+    // The web login of the first network, its code handed to the centre.
+    void startSinaLogin();
+
+    SharingLibrary* library();
+
+private:
+    SharingLibrary* m_library;
+    std::unique_ptr<SharingLibrary> m_ownLibrary;
+    std::unique_ptr<SinaWeibo> m_loginClient;
+    std::unique_ptr<SinaWeibo> m_oldLoginClient;
+    bool m_registered = false;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "weibo/SinaLoginView.h"
+#include "weibo/WeiboConfig.h"
+
+#include <json/value.h>
+
+#include <memory>
+#include <string>
+
+class HttpRequestQueue;
+class SinaLoginStore;
+class SinaWeibo;
+
+// Results of the first network's client; each is optional. Searches carry
+// the keyword they were made for.
+class SinaDelegate {
+public:
+    virtual ~SinaDelegate() = default;
+    virtual void sinaDidLogin(SinaWeibo&) {}
+    virtual void sinaLoginFail(SinaWeibo&) {}
+    virtual void sinaDidUpload(SinaWeibo&) {}
+    virtual void sinaUploadFail(SinaWeibo&) {}
+    virtual void sinaDidFollow(SinaWeibo&) {}
+    virtual void sinaFollowFail(SinaWeibo&) {}
+    virtual void sinaDidSearch(SinaWeibo&, const Json::Value& /*users*/, const std::string& /*keyword*/) {}
+    virtual void sinaSearchFail(SinaWeibo&, const std::string& /*keyword*/) {}
+};
+
+// The first network's client without the network's program: the web login
+// (authorization code, then token, then the screen name), the login kept in
+// the microblog centre, and the calls of the compose screen and the friend
+// picker. Answers arrive on the main thread; a client may be destroyed from
+// its delegate's callbacks. Tokens, codes and the secret are never logged.
+class SinaWeibo : public SinaLoginViewDelegate {
+public:
+    static constexpr const char* kNickDefault = "SINA_Nick";
+    static constexpr int kGetRetries = 2;
+
+    // Null store: the shared one.
+    explicit SinaWeibo(SinaLoginStore* store = nullptr);
+    ~SinaWeibo() override;
+
+    void setDelegate(SinaDelegate* delegate) { m_delegate = delegate; }
+    void setUseCrossPlatform(bool on) { m_useCrossPlatform = on; }
+
+    void readLoginData();
+    void ReadUserInfo() { readLoginData(); }
+    void saveLoginData();
+    void deleteLoginData();
+    void LogOut() { deleteLoginData(); }
+    bool IsLogin() const;
+    bool IsNeedRelogin() const { return m_isReLogin; }
+    void SetChange(bool change) { m_isChange = change; }
+    void Login();
+    void didReceiveAuthorizeCode(const std::string& code) override;
+    void GetAccessToken();
+    void GetUserInfo();
+    void Upload(const std::string& status, const std::string& latitude, const std::string& longitude,
+                const std::string& imagePath);
+    void Follow(const std::string& screenName);
+    void SearchUsers(const std::string& keyword);
+    // The text of the last error code in the player's language, "" when the
+    // table has none; sets whether a new login is needed.
+    std::string GetErrorInfo();
+
+    const std::string& uid() const { return m_uid; }
+    const std::string& nick() const { return m_nick; }
+    int expiresIn() const { return m_expiresIn; }
+    const std::string& errorCode() const { return m_errorCode; }
+    bool hasToken() const { return !m_accessToken.empty(); }
+    SinaLoginView& loginView() { return *m_loginView; }
+    const WeiboConfig& config() const { return m_config; }
+
+private:
+    HttpRequestSpec get(const std::string& url) const;
+    void loginFailed();
+    void takeErrorCode(const std::string& text);
+
+    WeiboConfig m_config;
+    SinaLoginStore* m_store;
+    SinaDelegate* m_delegate = nullptr;
+    std::string m_uid;
+    std::string m_accessToken;
+    std::string m_nick;
+    int m_expiresIn = 0;
+    std::string m_authCode;
+    std::string m_errorCode;
+    bool m_isReLogin = false;
+    bool m_isChange = false;
+    bool m_useCrossPlatform = false;
+    std::unique_ptr<SinaLoginView> m_loginView;
+    std::unique_ptr<HttpRequestQueue> m_queue;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "weibo/WebView.h"
+
+#include <cstdint>
+#include <string>
+
+// A network's login page: a web view shown over the game with the network's
+// name, the page's buttons and a close button. It watches every address the
+// page navigates to (watch) and closes itself when one carries the result.
+// While a page loads a "Loading..." note is up, hidden after the page's time
+// limit even when the page goes on loading. Main thread.
+class WebLoginView : public WebViewDelegate {
+public:
+    static constexpr const char* kOverlayKind = "weblogin";
+
+    ~WebLoginView() override;
+
+    // Shows the view and loads the login page.
+    void show();
+    // The close button: closes without a result.
+    void onButtonClose();
+    bool isShown() const { return m_shown; }
+    // Side of the last closing transition ("top" with a result, "bottom"
+    // otherwise); "" while never closed.
+    const std::string& lastCloseSide() const { return m_closeSide; }
+    // The handle of the page's overlay view, or 0.
+    int pageHandle() const { return m_pageHandle; }
+    int progressHandle() const { return m_progressHandle; }
+    WebView& webView() { return m_webView; }
+    const std::string& redirect() const { return m_redirect; }
+
+    // Whether an address is the redirect address or under it (followed by
+    // "?", "#" or nothing).
+    bool isRedirect(const std::string& url) const;
+
+    bool shouldStartLoad(const std::string& url) override;
+    void didStartLoad() override;
+    void didFinishLoad() override;
+    void didFailLoad(const std::string& error) override;
+
+protected:
+    WebLoginView(const std::string& titleKey, const std::string& redirect, double pageSeconds, long timeoutMs);
+
+    // The page address to load.
+    virtual std::string pageUrl() const = 0;
+    // Acts on a navigated address (after it was logged).
+    virtual void watch(const std::string& url) = 0;
+    virtual void loadFailed(const std::string& error);
+    void close(const std::string& side);
+
+private:
+    void showPage();
+    void hideProgress();
+    void stopTimer();
+    void handleTimerCancel();
+
+    WebView m_webView;
+    std::string m_titleKey;
+    std::string m_redirect;
+    double m_pageSeconds;
+    bool m_shown = false;
+    int m_pageHandle = 0;
+    int m_progressHandle = 0;
+    uint64_t m_timer = 0;
+    std::string m_closeSide;
+};
