@@ -438,7 +438,10 @@ void RouletteDlg::takeScreenshot()
 
 void RouletteDlg::onExit()
 {
-    if (auto* screen = dynamic_cast<LevelSel*>(getParent()))
+    // Only when the wheel was closed (hidden, then removed) over a screen
+    // that stays: a screen going away would keep the new actions.
+    auto* screen = dynamic_cast<LevelSel*>(getParent());
+    if (screen && screen->isRunning() && !isVisible())
         screen->restoreRouletteButton();
     DialogKit::releaseSheet(kSheet);
     unscheduleAllSelectors();

@@ -571,7 +571,7 @@ void BattleDialogArt::addSheets(std::vector<SheetSpec>& sheets)
     addResultSheets(sheets);
     addTutorialSheet(sheets);
     addPrizeSheets(sheets);
-    addPauseFrames(sheetNamed(sheets, "Themes/Items/Items02-hd"));
-    addPropBarFrames(sheetNamed(sheets, "Themes/Items/Items00-hd"));
-    addMissionFrames(sheetNamed(sheets, "Themes/Items/Common01-hd"));
+    addPauseFrames(SheetSpec::named(sheets, "Themes/Items/Items02-hd"));
+    addPropBarFrames(SheetSpec::named(sheets, "Themes/Items/Items00-hd"));
+    addMissionFrames(SheetSpec::named(sheets, "Themes/Items/Common01-hd"));
 }

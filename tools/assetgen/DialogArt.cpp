@@ -337,10 +337,6 @@ void addCounterFrames(SheetSpec& common)
         DrawKit::paint(cr, UiKit::wood(), 4);
         slot(cr, 12, 12, w - 50, h - 24);
     });
-    common.add("counterbg_s.png", 84, 48, [](cairo_t* cr, double w, double h) {
-        slot(cr, 4, 4, w - 8, h - 8);
-        text(cr, "x", 16, h / 2, 20, kGold);
-    });
 }
 
 void addMissionPanelFrames(SheetSpec& common)
@@ -425,7 +421,7 @@ void DialogArt::addSheets(std::vector<SheetSpec>& sheets)
 {
     addWheelSheet(sheets);
     addPropSheet(sheets);
-    addLifeFrames(sheetNamed(sheets, "Themes/LevelSelect/LevelSel02-hd"));
-    addCounterFrames(sheetNamed(sheets, "Themes/Items/Common01-hd"));
-    addMissionPanelFrames(sheetNamed(sheets, "Themes/Items/Common01-hd"));
+    addLifeFrames(SheetSpec::named(sheets, "Themes/LevelSelect/LevelSel02-hd"));
+    addCounterFrames(SheetSpec::named(sheets, "Themes/Items/Common01-hd"));
+    addMissionPanelFrames(SheetSpec::named(sheets, "Themes/Items/Common01-hd"));
 }

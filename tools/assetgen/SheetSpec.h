@@ -28,14 +28,14 @@ struct SheetSpec {
     {
         frames.push_back({std::move(name), width, height, std::move(paint)});
     }
-};
 
-// The sheet of that path, made empty at the end of the list when missing.
-inline SheetSpec& sheetNamed(std::vector<SheetSpec>& sheets, const std::string& path)
-{
-    for (SheetSpec& sheet : sheets)
-        if (sheet.path == path)
-            return sheet;
-    sheets.push_back(SheetSpec{path, {}});
-    return sheets.back();
-}
+    // The sheet of that path in the list, made empty at its end when missing.
+    static SheetSpec& named(std::vector<SheetSpec>& sheets, const std::string& path)
+    {
+        for (SheetSpec& sheet : sheets)
+            if (sheet.path == path)
+                return sheet;
+        sheets.push_back(SheetSpec{path, {}});
+        return sheets.back();
+    }
+};
