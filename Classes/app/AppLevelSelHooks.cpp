@@ -5,6 +5,7 @@
 #include "dialogs/RouletteDlg.h"
 #include "levelsel/LevelSel.h"
 #include "platform/GameCenterInterface.h"
+#include "shop/ShopDlg.h"
 #include "weibo/WeiboCenter.h"
 
 #include "nodes/KSLayer.h"
@@ -53,6 +54,16 @@ void AppLevelSelHooks::openRoulette(LevelSel* screen)
         return;
     if (RouletteDlg* wheel = RouletteDlg::create())
         screen->addChild(wheel, 99, RouletteDlg::kTag);
+}
+
+void AppLevelSelHooks::openShop(LevelSel* screen, int tab)
+{
+    ShopDlg* shop = screen ? ShopDlg::create() : nullptr;
+    if (!shop)
+        return;
+    screen->addChild(shop, 100);
+    if (tab == ShopDlg::kFiguresPage)
+        shop->showTab(ShopDlg::kFiguresPage);
 }
 
 int AppLevelSelHooks::loginState()

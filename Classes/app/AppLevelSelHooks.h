@@ -12,6 +12,7 @@ public:
     void openLifeRequest(LevelSel* screen, int tab) override;
     void lifeStarsTicked(LevelSel* screen, int stars, bool starArrived) override;
     void openRoulette(LevelSel* screen) override;
+    void openShop(LevelSel* screen, int tab) override;
     int loginState() override;
     std::string userId() override;
     void attachMap(kestrel::KSLayer* mapLayer) override;

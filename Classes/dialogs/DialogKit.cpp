@@ -2,9 +2,6 @@
 
 #include "CPlatfromSizeAdapter.h"
 
-#include "actions/KSMoveBy.h"
-#include "actions/KSMoveTo.h"
-#include "actions/KSSequence.h"
 #include "nodes/KSLabelAtlas.h"
 #include "nodes/KSMenuItemSprite.h"
 #include "sprites/KSSprite.h"
@@ -94,19 +91,6 @@ bool touchOn(KSNode* node, KSTouch* touch)
     if (!node || !touch || !node->getParent())
         return false;
     return node->boundingBox().containsPoint(node->getParent()->convertTouchToNodeSpace(touch));
-}
-
-void slideFrameForShop(KSNode* frame, KSNode* shop)
-{
-    const float f = artFactor();
-    if (frame) {
-        const KSPoint home = frame->getPosition();
-        frame->runAction(KSSequence::create(KSMoveBy::create(0.1f, KSPoint(0, 30 * f)),
-                                            KSMoveTo::create(0.2f, KSPoint(home.x, home.y + 670 * f)), nullptr));
-    }
-    if (shop)
-        shop->runAction(KSSequence::create(KSMoveTo::create(0.2f, KSPoint(0, -30 * f)),
-                                           KSMoveTo::create(0.1f, KSPoint(0, 0)), nullptr));
 }
 
 void releaseSheet(const char* plist)

@@ -13,8 +13,7 @@ class KSTouch;
 
 // Small pieces the dialogs of level selection and the battle share: pictures
 // placed in design units, digit labels, captioned buttons, the gem counter's
-// touch box, the frame sliding away for the gem shop and the release of a
-// dialog's own sprite sheet.
+// touch box and the release of a dialog's own sprite sheet.
 namespace DialogKit {
 
 constexpr const char* kDigitFont = "Themes/Items/num_white_18.png";
@@ -42,10 +41,6 @@ kestrel::KSMenuItemSprite* pictureButton(const char* frame, int tag, kestrel::KS
 bool touchInBox(kestrel::KSNode* node, kestrel::KSTouch* touch, kestrel::KSPoint origin, float width, float height);
 // True when the touch lies on the node's bounding box in its parent.
 bool touchOn(kestrel::KSNode* node, kestrel::KSTouch* touch);
-
-// The frame moves up by 30 in 0.1 s and then 670 above its place in 0.2 s;
-// the gem shop moves to (0, -30) in 0.2 s and to (0, 0) in 0.1 s.
-void slideFrameForShop(kestrel::KSNode* frame, kestrel::KSNode* shop);
 
 // Releases a sheet's frames and texture when its texture is cached.
 void releaseSheet(const char* plist);

@@ -5,24 +5,25 @@ class KSNode;
 }
 class CommonDlg;
 
-// The gem shop panel and the no-stones dialog as the life-star dialog, the
-// lucky wheel and the stones-for-props dialog use them.
+// The shop's gem shop panel and no-stones dialog as the life-star dialog,
+// the lucky wheel and the stones-for-props dialog embed them.
 namespace GemOffers {
 
 // Owner kinds of the no-stones dialog.
 enum Owner { kPropOwner = 1, kLivesOwner = 2, kWheelOwner = 3 };
-// The no-stones dialog's offer of gems.
-constexpr int kGemOffer = 1;
+// Above the host dialog's own children.
+constexpr int kShopZ = 200;
 
-// The gem shop panel, not yet added, that brings `panel` back when it
-// closes; null when there is none.
-kestrel::KSNode* createShop(kestrel::KSNode* panel);
-// The panel's slide-in step once it arrived (touch on, prices loaded).
-void shopShown(kestrel::KSNode* shop);
+// The gem shop panel parked below the screen and added to the dialog; it
+// moves the dialog's frame away while it is in and brings it back when it
+// closes. Null when it cannot be made.
+kestrel::KSNode* addShop(CommonDlg* dialog);
+// Slides the panel in (sound, the frame up, then its touches and prices).
+void slideIn(kestrel::KSNode* shop);
 void refreshShop(kestrel::KSNode* shop);
 
-// The no-stones dialog offering gems to that owner, not yet added; null when
-// there is none.
-CommonDlg* createNoStones(CommonDlg* owner, int ownerKind);
+// The no-stones dialog offering gems, added to the owner at z with tag;
+// null when it cannot be made.
+CommonDlg* openNoStones(CommonDlg* owner, int ownerKind, int z, int tag);
 
 } // namespace GemOffers

@@ -30,7 +30,6 @@ using namespace kestrel;
 namespace {
 
 constexpr int kTabSound = 3;
-constexpr int kButtonSound = 13;
 constexpr int kBuySound = 32;
 constexpr int kStarPageTag = 2;
 
@@ -125,11 +124,7 @@ void LifeRequestDlg::buildStarPage()
     }
     refreshStones();
 
-    gemShop = GemOffers::createShop(frame);
-    if (gemShop) {
-        gemShop->setPosition(KSPoint(0, -1800 * f));
-        addChild(gemShop);
-    }
+    gemShop = GemOffers::addShop(this);
 }
 
 void LifeRequestDlg::buildUnlimitedPage()
@@ -260,8 +255,7 @@ void LifeRequestDlg::buyStar()
     if (user->getDiamond() < kStarPrice) {
         if (getChildByTag(kNoStonesTag))
             return;
-        if (CommonDlg* notice = GemOffers::createNoStones(this, GemOffers::kLivesOwner))
-            addChild(notice, 100, kNoStonesTag);
+        GemOffers::openNoStones(this, GemOffers::kLivesOwner, 100, kNoStonesTag);
         return;
     }
     model->playEffect(kBuySound);
@@ -282,10 +276,7 @@ void LifeRequestDlg::buyStar()
 
 void LifeRequestDlg::openGemShop()
 {
-    DataModel::getModel()->playEffect(kButtonSound);
-    DialogKit::slideFrameForShop(getFrame(), gemShop);
-    if (gemShop)
-        GemOffers::shopShown(gemShop);
+    GemOffers::slideIn(gemShop);
 }
 
 bool LifeRequestDlg::touchOnGemCount(KSTouch* touch) const

@@ -132,11 +132,7 @@ void RouletteDlg::initContent()
     DialogKit::place(frame, "wheel_mainframe.png", kCentreX, 274, 2);
     refreshStones();
 
-    gemShop = GemOffers::createShop(frame);
-    if (gemShop) {
-        gemShop->setPosition(KSPoint(0, -1800 * f));
-        addChild(gemShop);
-    }
+    gemShop = GemOffers::addShop(this);
 }
 
 void RouletteDlg::setShineDelay(float seconds)
@@ -230,8 +226,7 @@ void RouletteDlg::openNoStones()
         old->setVisible(true);
         return;
     }
-    if (CommonDlg* notice = GemOffers::createNoStones(this, GemOffers::kWheelOwner))
-        addChild(notice, 100, kNoStonesTag);
+    GemOffers::openNoStones(this, GemOffers::kWheelOwner, 100, kNoStonesTag);
 }
 
 void RouletteDlg::spin()
@@ -373,9 +368,7 @@ void RouletteDlg::removeNode(KSNode* node)
 
 void RouletteDlg::openGemShop()
 {
-    DialogKit::slideFrameForShop(getFrame(), gemShop);
-    if (gemShop)
-        GemOffers::shopShown(gemShop);
+    GemOffers::slideIn(gemShop);
 }
 
 bool RouletteDlg::ksTouchBegan(KSTouch* touch, KSEvent*)
@@ -415,12 +408,10 @@ void RouletteDlg::ksTouchEnded(KSTouch* touch, KSEvent*)
     const float f = DialogKit::artFactor();
     const KSPoint count = gemLabel ? gemLabel->getPosition() : KSPoint(0, 0);
     if (DialogKit::touchOn(add, touch)) {
-        model->playEffect(kButtonSound);
         add->setScale(1.0f);
         openGemShop();
     } else if (gemLabel &&
                DialogKit::touchInBox(getFrame(), touch, KSPoint(count.x / f - 4, count.y / f - 6), 82, 38)) {
-        model->playEffect(kButtonSound);
         openGemShop();
     } else if (DialogKit::touchOn(share, touch)) {
         model->playEffect(kButtonSound);

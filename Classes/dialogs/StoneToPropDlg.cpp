@@ -109,11 +109,7 @@ void StoneToPropDlg::initContent()
         get->setPosition(KSPoint(0.5f * size.width, 0.18f * size.height));
         menu->addChild(get);
     }
-    gemShop = GemOffers::createShop(frame);
-    if (gemShop) {
-        gemShop->setPosition(KSPoint(0, -1800 * f));
-        addChild(gemShop);
-    }
+    gemShop = GemOffers::addShop(this);
 }
 
 void StoneToPropDlg::setProp(int tag)
@@ -168,8 +164,7 @@ void StoneToPropDlg::buy()
     if (user->getDiamond() < price) {
         if (getChildByTag(kNoStonesTag))
             return;
-        if (CommonDlg* notice = GemOffers::createNoStones(this, GemOffers::kPropOwner))
-            addChild(notice, 99, kNoStonesTag);
+        GemOffers::openNoStones(this, GemOffers::kPropOwner, 99, kNoStonesTag);
         return;
     }
     model->playEffect(kButtonSound);
@@ -184,10 +179,7 @@ void StoneToPropDlg::buy()
 
 void StoneToPropDlg::openGemShop()
 {
-    DataModel::getModel()->playEffect(kButtonSound);
-    DialogKit::slideFrameForShop(getFrame(), gemShop);
-    if (gemShop)
-        GemOffers::shopShown(gemShop);
+    GemOffers::slideIn(gemShop);
 }
 
 void StoneToPropDlg::ksTouchEnded(KSTouch* touch, KSEvent*)

@@ -8,6 +8,7 @@
 #include "nodes/KSLayerColor.h"
 #include "sprites/KSSprite.h"
 #include "sprites/KSSpriteFrameCache.h"
+#include "textures/KSTextureCache.h"
 
 #include <algorithm>
 
@@ -27,6 +28,7 @@ constexpr float kPanelWidth = 560.0f;
 constexpr float kButtonWidth = 180.0f;
 constexpr float kButtonHeight = 60.0f;
 constexpr float kButtonGap = 24.0f;
+constexpr float kPictureHeight = 170.0f;
 
 // A filled rectangle with a thick dark edge, its lower left corner at origin.
 KSNode* outlinedBox(const KSSize& size, const ksColor4B& fill)
@@ -74,13 +76,15 @@ void OverlayLayer::addPanel(const OverlayView& view, const KSSize& window)
 {
     const float buttonRow = view.buttons.empty() ? 0.0f : kButtonHeight + 30.0f;
     const float titleRow = view.title.empty() ? 0.0f : 56.0f;
+    KSSprite* picture = pictureOf(view.picture);
+    const float pictureRow = picture ? kPictureHeight + 16.0f : 0.0f;
     // A long row of buttons widens the panel up to the window, then narrows the buttons.
     const int count = static_cast<int>(view.buttons.size());
     const float wanted = count * kButtonWidth + std::max(0, count - 1) * kButtonGap + 2 * kButtonGap;
     const float panelWidth = std::max(kPanelWidth, std::min(wanted, window.width - 2 * kButtonGap));
     const float buttonWidth =
         count > 0 ? std::min(kButtonWidth, (panelWidth - 2 * kButtonGap - (count - 1) * kButtonGap) / count) : 0.0f;
-    const KSSize panel(panelWidth, 120.0f + titleRow + buttonRow);
+    const KSSize panel(panelWidth, 120.0f + pictureRow + titleRow + buttonRow);
     const KSPoint corner((window.width - panel.width) / 2, (window.height - panel.height) / 2);
 
     KSSpriteFrame* frame = KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(kFrameName);
@@ -99,6 +103,13 @@ void OverlayLayer::addPanel(const OverlayView& view, const KSSize& window)
     }
 
     float top = corner.y + panel.height - 20.0f;
+    if (picture) {
+        const KSSize natural = picture->getContentSize();
+        picture->setScale(std::min(kPictureHeight / natural.height, (panel.width - 60) / natural.width));
+        picture->setPosition(KSPoint(window.width / 2, top - kPictureHeight / 2));
+        addChild(picture);
+        top -= pictureRow;
+    }
     if (!view.title.empty()) {
         if (KSLabelTTF* title = KSLabelTTF::create(view.title.c_str(), kFont, 34)) {
             title->setColor(kTextColour);
@@ -120,6 +131,19 @@ void OverlayLayer::addPanel(const OverlayView& view, const KSSize& window)
                           buttonWidth, kButtonHeight);
         addButton(view.buttons[static_cast<size_t>(i)], rect);
     }
+}
+
+KSSprite* OverlayLayer::pictureOf(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    // The file may have changed since it was last shown.
+    KSTextureCache::sharedTextureCache()->removeTextureForKey(path.c_str());
+    KSTexture2D* texture = KSTextureCache::sharedTextureCache()->addImage(path.c_str());
+    KSSprite* sprite = texture ? KSSprite::createWithTexture(texture) : nullptr;
+    if (!sprite || sprite->getContentSize().width <= 0 || sprite->getContentSize().height <= 0)
+        return nullptr;
+    return sprite;
 }
 
 void OverlayLayer::addButton(const std::string& caption, const KSRect& rect)

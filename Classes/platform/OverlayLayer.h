@@ -9,6 +9,9 @@
 #include <vector>
 
 class OverlayHost;
+namespace kestrel {
+class KSSprite;
+}
 
 // One platform view on screen: a dimmed backdrop, a framed panel with the
 // title, the message and a row of buttons. While it runs it takes every
@@ -36,6 +39,8 @@ private:
     bool initWithView(OverlayHost* host, int handle, const OverlayView& view);
     void addPanel(const OverlayView& view, const kestrel::KSSize& window);
     void addButton(const std::string& caption, const kestrel::KSRect& rect);
+    // A sprite of the picture file; null when there is none or it does not load.
+    static kestrel::KSSprite* pictureOf(const std::string& path);
 
     OverlayHost* m_host = nullptr;
     int m_handle = 0;

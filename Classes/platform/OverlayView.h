@@ -13,6 +13,9 @@ struct OverlayView {
     std::string kind;
     std::string title;
     std::string message;
+    // Full path of a picture shown above the title; "" for none. Read
+    // afresh each time the view is shown.
+    std::string picture;
     // Empty: a view without buttons (closed by its owner).
     std::vector<std::string> buttons;
     // Called with the pressed button's index, after the view has closed.

@@ -2,7 +2,6 @@
 
 #include "weibo/WeiboConfig.h"
 
-#include "core/KSIMEDispatcher.h"
 #include "platform/KSLog.h"
 #include "platform/Localization.h"
 #include "platform/OverlayHost.h"
@@ -23,7 +22,7 @@ ComposeScreen::ComposeScreen(int shareType, const std::string& imagePath, const 
 
 ComposeScreen::~ComposeScreen()
 {
-    setKeyboard(false);
+    m_keyboard.release();
     m_picker.reset();
     m_oldPicker.reset();
     hideSending();
@@ -78,17 +77,10 @@ std::string ComposeScreen::counterText() const
 void ComposeScreen::setKeyboard(bool on)
 {
     m_showKeyboard = on;
-    kestrel::KSIMEDispatcher* ime = kestrel::KSIMEDispatcher::sharedDispatcher();
-    if (on && !m_imeAttached) {
-        ime->addDelegate(this);
-        m_imeAttached = ime->attachDelegateWithIME(this);
-        if (!m_imeAttached)
-            ime->removeDelegate(this);
-    } else if (!on && m_imeAttached) {
-        ime->detachDelegateWithIME(this);
-        ime->removeDelegate(this);
-        m_imeAttached = false;
-    }
+    if (on && m_shown && !m_picker)
+        m_keyboard.take();
+    else
+        m_keyboard.release();
 }
 
 void ComposeScreen::insertText(const char* text, size_t length)
@@ -119,6 +111,7 @@ void ComposeScreen::refresh()
     OverlayView view;
     view.kind = kOverlayKind;
     view.title = local("Current user") + ": " + m_userNick;
+    view.picture = m_imagePath;
     view.message = m_text.text() + "\n[" + counterText() + "]";
     view.buttons = {"@", m_follow ? "✓ " + local("Follow") : local("Follow"), local("Keyboard"), local("Send"),
                     local("Close")};
@@ -152,6 +145,7 @@ void ComposeScreen::onButtonAt()
         OverlayHost::shared()->dismiss(m_handle);
         m_handle = 0;
     }
+    m_keyboard.release();
     m_oldPicker.reset();
     m_picker = std::make_unique<FriendPicker>(m_shareType);
     m_picker->setDelegate(this);
@@ -177,8 +171,8 @@ void ComposeScreen::onButtonClose()
 
 void ComposeScreen::close()
 {
-    setKeyboard(false);
     m_shown = false;
+    m_keyboard.release();
     if (m_handle) {
         const int handle = m_handle;
         m_handle = 0;
@@ -196,12 +190,14 @@ void ComposeScreen::releasePicker()
 void ComposeScreen::didClosePicker()
 {
     releasePicker();
+    setKeyboard(m_showKeyboard);
     refresh();
 }
 
 void ComposeScreen::didSelectedUser(const std::string& name, bool didReLogin)
 {
     releasePicker();
+    setKeyboard(m_showKeyboard);
     if (didReLogin) {
         if (m_sina) {
             m_sina->ReadUserInfo();

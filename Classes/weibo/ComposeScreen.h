@@ -2,6 +2,7 @@
 
 #include "weibo/EditableText.h"
 #include "weibo/FriendPicker.h"
+#include "weibo/KeyboardFocus.h"
 #include "weibo/SinaWeibo.h"
 #include "weibo/TencentWeibo.h"
 
@@ -99,10 +100,10 @@ private:
     std::string m_longitude = "0";
     bool m_follow = true;
     bool m_showKeyboard = true;
-    bool m_imeAttached = false;
     int m_curLocation = 0;
     std::string m_userNick;
     ComposeScreenDelegate* m_delegate = nullptr;
+    KeyboardFocus m_keyboard{this};
     std::unique_ptr<SinaWeibo> m_sina;
     std::unique_ptr<TencentWeibo> m_tencent;
     // Clients replaced from inside their own callbacks, freed later.

@@ -4,8 +4,9 @@
 
 CookieStore* CookieStore::shared()
 {
-    static CookieStore store;
-    return &store;
+    // Never destroyed: transfers of other long-lived objects may still run at exit.
+    static CookieStore* store = new CookieStore();
+    return store;
 }
 
 CookieStore::CookieStore()

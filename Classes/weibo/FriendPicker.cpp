@@ -28,12 +28,33 @@ FriendPicker::~FriendPicker()
 void FriendPicker::show()
 {
     m_shown = true;
+    m_keyboard.take();
     refresh();
+}
+
+void FriendPicker::insertText(const char* text, size_t length)
+{
+    if (!text || !m_shown)
+        return;
+    const std::string typed(text, length);
+    if (typed == "\n" || typed == "\r")
+        return;
+    searchTextDidChange(m_searchText + typed);
+}
+
+void FriendPicker::deleteBackward()
+{
+    if (!m_shown || m_searchText.empty())
+        return;
+    EditableText text(m_searchText);
+    text.deleteBackward();
+    searchTextDidChange(text.text());
 }
 
 void FriendPicker::hide()
 {
     m_shown = false;
+    m_keyboard.release();
     if (m_handle) {
         const int handle = m_handle;
         m_handle = 0;

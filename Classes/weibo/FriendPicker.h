@@ -1,5 +1,7 @@
 #pragma once
 
+#include "weibo/EditableText.h"
+#include "weibo/KeyboardFocus.h"
 #include "weibo/SinaWeibo.h"
 #include "weibo/TencentWeibo.h"
 
@@ -25,7 +27,7 @@ public:
 // button. Every change of a non-empty text sends a search; answers for a
 // text that is no longer the current one are ignored. Shown over the game as
 // an overlay view (the rows are its buttons, then "Close"). Main thread.
-class FriendPicker : public SinaDelegate, public TencentDelegate {
+class FriendPicker : public SinaDelegate, public TencentDelegate, public kestrel::KSIMEDelegate {
 public:
     static constexpr const char* kOverlayKind = "picker";
 
@@ -39,6 +41,9 @@ public:
     bool isShown() const { return m_shown; }
     // The search bar's text changed.
     void searchTextDidChange(const std::string& text);
+    // Typing while the picker is up edits the search text.
+    void insertText(const char* text, size_t length) override;
+    void deleteBackward() override;
     // The search bar's cancel button: empties the text.
     void cancelSearch();
     const std::string& searchText() const { return m_searchText; }
@@ -76,4 +81,5 @@ private:
     bool m_didReLogin = false;
     bool m_shown = false;
     int m_handle = 0;
+    KeyboardFocus m_keyboard{this};
 };

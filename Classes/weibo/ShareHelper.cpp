@@ -49,20 +49,20 @@ ShareHelper::~ShareHelper() = default;
 
 SharingLibrary* ShareHelper::library()
 {
-    if (!m_library) {
-        if (AppController* controller = AppController::shared())
-            m_library = controller->sharingLibrary();
-        if (!m_library) {
+    SharingLibrary* library = m_library;
+    if (!library && AppController::shared())
+        library = AppController::shared()->sharingLibrary();
+    if (!library) {
+        if (!m_ownLibrary)
             m_ownLibrary = std::make_unique<LocalSharingLibrary>();
-            m_library = m_ownLibrary.get();
-        }
+        library = m_ownLibrary.get();
     }
-    if (!m_registered) {
-        m_registered = true;
-        m_library->setDebugMode(true);
-        m_library->registerApp(WeiboConfig::fromSettings().appKey);
+    if (library != m_registeredWith) {
+        m_registeredWith = library;
+        library->setDebugMode(true);
+        library->registerApp(WeiboConfig::fromSettings().appKey);
     }
-    return m_library;
+    return library;
 }
 
 std::string ShareHelper::sendText(int kind)
@@ -120,5 +120,8 @@ void ShareHelper::startSinaLogin()
     m_oldLoginClient = std::move(m_loginClient);
     m_loginClient = std::make_unique<SinaWeibo>();
     m_loginClient->setUseCrossPlatform(true);
+    // Asked for when a new login is needed (also when the network refused the saved token): the page
+    // always opens.
+    m_loginClient->SetChange(true);
     m_loginClient->Login();
 }

@@ -30,9 +30,10 @@ public:
     SharingLibrary* library();
 
 private:
+    // Given by the maker; null: the running shell's, else an own one.
     SharingLibrary* m_library;
     std::unique_ptr<SharingLibrary> m_ownLibrary;
+    SharingLibrary* m_registeredWith = nullptr;
     std::unique_ptr<SinaWeibo> m_loginClient;
     std::unique_ptr<SinaWeibo> m_oldLoginClient;
-    bool m_registered = false;
 };

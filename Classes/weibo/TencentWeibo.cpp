@@ -7,9 +7,12 @@
 #include "weibo/TencentFragment.h"
 #include "weibo/TextNumber.h"
 #include "weibo/UrlEscape.h"
+#include "weibo/WeiboDataFile.h"
 #include "weibo/WeiboErrorTable.h"
 
 #include "platform/KSLog.h"
+#include "support/KSSettings.h"
+#include "support/KSUserDefault.h"
 
 using kestrel::KSLog;
 
@@ -24,6 +27,12 @@ void logAnswer(const char* what, const HttpAnswer& answer)
 {
     KSLog("second network %s: status %d %s", what, answer.status,
           SecretRedaction::redact(answer.finished ? answer.body : answer.error).c_str());
+}
+
+// The key the stored token is enciphered with; null when the settings have none.
+const uint32_t* storeKey(uint32_t key[4])
+{
+    return kestrel::KSSettings::shared()->getKey128(kestrel::KSUserDefault::kStoreKeySetting, key) ? key : nullptr;
 }
 
 std::string codeText(const Json::Value& value)
@@ -53,7 +62,9 @@ void TencentWeibo::readLoginData()
 {
     const AppUserDefaults* defaults = AppUserDefaults::shared();
     m_openId = defaults->getString(kOpenIdDefault);
-    m_accessToken = defaults->getString(kTokenDefault);
+    uint32_t key[4];
+    const uint32_t* cipher = storeKey(key);
+    m_accessToken = cipher ? WeiboDataFile::decipherToken(defaults->getString(kTokenDefault), cipher) : std::string();
     m_nick = defaults->getString(kNickDefault);
     m_expiresIn = defaults->getInteger(kExpiresDefault);
 }
@@ -61,7 +72,12 @@ void TencentWeibo::readLoginData()
 void TencentWeibo::saveLoginData()
 {
     AppUserDefaults* defaults = AppUserDefaults::shared();
-    defaults->setString(kTokenDefault, m_accessToken);
+    // Never in the clear: without a key the token is not kept.
+    uint32_t key[4];
+    if (const uint32_t* cipher = storeKey(key))
+        defaults->setString(kTokenDefault, WeiboDataFile::encipherToken(m_accessToken, cipher));
+    else
+        defaults->remove(kTokenDefault);
     defaults->setString(kNickDefault, m_nick);
     defaults->setString(kOpenIdDefault, m_openId);
     defaults->setInteger(kExpiresDefault, m_expiresIn);

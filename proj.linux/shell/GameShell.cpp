@@ -6,7 +6,9 @@
 #include "platform/LocalPlatformBridge.h"
 #include "platform/MyAdModel.h"
 #include "platform/NodeOverlayHost.h"
+#include "platform/OfferWallService.h"
 #include "platform/PlatformQueue.h"
+#include "platform/StoreService.h"
 
 GameShell::GameShell(kestrel::KSDirectorView* view, bool windowed, std::vector<std::string> urls)
     : m_app(view), m_urls(std::move(urls)), m_windowed(windowed)
@@ -45,6 +47,9 @@ bool GameShell::run()
     }
     if (!m_controller->start())
         return false;
+    // Purchases paid but not granted in an earlier run are granted now.
+    StoreService::shared()->start();
+    OfferWallService::connectBridges();
     // Addresses arrive once the game runs, as another program would send them.
     for (const std::string& url : m_urls)
         PlatformQueue::shared()->post(0.0, [this, url] { m_controller->openURL(url); });

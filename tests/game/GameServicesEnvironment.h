@@ -8,9 +8,11 @@
 #include "platform/LocalNotificationManager.h"
 #include "platform/Localization.h"
 #include "platform/MyAdModel.h"
+#include "platform/OfferWallService.h"
 #include "platform/OnlineConfig.h"
 #include "platform/PlatformQueue.h"
 #include "platform/RandomSource.h"
+#include "platform/StoreService.h"
 #include "support/KSAppFolders.h"
 #include "support/KSFileUtils.h"
 #include "support/KSSettings.h"
@@ -83,6 +85,8 @@ protected:
     static void resetSingletons()
     {
         LocalNotificationManager::purge();
+        StoreService::purge();
+        OfferWallService::purge();
         OnlineConfig::purge();
         MyAdModel::purge();
         PlatformQueue::purge();

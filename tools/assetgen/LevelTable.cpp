@@ -78,6 +78,8 @@ bool LevelTable::parse(const std::string& text, std::string& error)
             return false;
         }
         level.waves = intOf(item["waves"]);
+        if (item["startGold"].isInt())
+            level.startGold = item["startGold"].asInt();
         level.mapX = intOf(item["mapX"]);
         level.mapY = intOf(item["mapY"]);
         level.twoPaths = flagOf(item["twoPaths"]);

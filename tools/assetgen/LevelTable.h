@@ -13,6 +13,9 @@ struct LevelNeeds {
     int level = 0;
     int theme = 1;
     int waves = 0;
+    // -1 when the manifest does not say; a level without gold needs towers
+    // standing on its map from the start.
+    int startGold = -1;
     // Stage point on the level-selection map.
     int mapX = 0;
     int mapY = 0;

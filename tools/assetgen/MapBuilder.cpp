@@ -113,6 +113,15 @@ void paintPreview(cairo_t* cr, const MapPlan& plan, const std::vector<SheetSpec>
         DrawKit::setColor(cr, DrawKit::ink());
         cairo_show_text(cr, label.c_str());
     }
+    for (const MapPlan::PresetTower& tower : plan.towers) {
+        const auto centre = tileCentre(tower.at);
+        DrawKit::ellipse(cr, centre.first, centre.second, 22, 22);
+        DrawKit::paint(cr, Rgb::hex(0x4aa8ff), 2.5);
+        const std::string label = "T" + std::to_string(tower.kind);
+        cairo_move_to(cr, centre.first - 12, centre.second + 4);
+        DrawKit::setColor(cr, DrawKit::ink());
+        cairo_show_text(cr, label.c_str());
+    }
     if (!plan.looping && plan.path.size() >= 2) {
         const auto parvel = tileCentre(plan.path[plan.path.size() - 2]);
         DrawKit::ellipse(cr, parvel.first, parvel.second, 24, 24);

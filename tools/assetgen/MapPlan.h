@@ -28,6 +28,13 @@ struct MapPlan {
         std::string name() const { return stem + "Ob" + std::to_string(number); }
     };
 
+    // A tower standing on the map from the start ("%dT%d"), at level 1.
+    struct PresetTower {
+        int kind = 0;
+        Tile at;
+        int level = 1;
+    };
+
     int level = 0;
     int theme = 1;
     int style = 0;
@@ -36,6 +43,7 @@ struct MapPlan {
     std::vector<Tile> path2; // second path, empty on one-path levels
     std::vector<Tile> sites;
     std::vector<Obstacle> obstacles;
+    std::vector<PresetTower> towers;
     std::string randomTowers; // "NN," entries carried by every site of random levels
     bool complete = true;     // every required obstacle and hidden tower found room
 

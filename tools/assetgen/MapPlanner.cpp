@@ -15,19 +15,27 @@ using Tile = MapPlan::Tile;
 // come from a damaged manifest and are cut down before anything is planned.
 constexpr int kBoardTiles = MapPlan::kColumns * MapPlan::kRows;
 
-// One-path layouts, from the longest to the most compact. Rows stay below
-// the top bar (row 0). The point before last is where the Parvel stands.
+// One-path layouts, each long enough that a monster walks 20 to 30 tiles
+// before it reaches the Parvel. Rows stay below the top bar (row 0). The
+// point before last is where the Parvel stands.
 const std::vector<std::vector<Tile>> kPaths = {
     {{0, 2}, {10, 2}, {10, 4}, {2, 4}, {2, 6}, {11, 6}, {12, 6}},
-    {{2, 1}, {2, 6}, {6, 6}, {6, 2}, {10, 2}, {10, 6}, {11, 6}},
-    {{0, 6}, {3, 6}, {3, 2}, {7, 2}, {7, 5}, {10, 5}, {10, 2}, {11, 2}},
+    {{0, 1}, {2, 1}, {2, 6}, {6, 6}, {6, 2}, {10, 2}, {10, 6}, {11, 6}},
+    {{0, 6}, {2, 6}, {2, 2}, {5, 2}, {5, 6}, {8, 6}, {8, 2}, {11, 2}, {11, 6}, {12, 6}},
     {{12, 2}, {1, 2}, {1, 6}, {10, 6}, {11, 6}},
-    {{0, 1}, {4, 1}, {4, 5}, {9, 5}, {9, 2}, {12, 2}, {11, 2}},
-    {{0, 2}, {6, 2}, {6, 6}, {11, 6}, {12, 6}},
+    {{12, 1}, {10, 1}, {10, 5}, {7, 5}, {7, 1}, {4, 1}, {4, 5}, {1, 5}, {0, 5}},
+    {{12, 2}, {2, 2}, {2, 4}, {10, 4}, {10, 6}, {1, 6}, {0, 6}},
 };
-// Two paths meeting at the Parvel.
-const std::vector<Tile> kLeftPath = {{0, 2}, {3, 2}, {3, 6}, {6, 6}, {6, 7}};
-const std::vector<Tile> kRightPath = {{12, 2}, {9, 2}, {9, 6}, {6, 6}, {6, 7}};
+// Two paths meeting at the Parvel, the winding pair first; the short pair
+// leaves room for levels with many obstacles.
+const std::vector<std::pair<std::vector<Tile>, std::vector<Tile>>> kPathPairs = {
+    {{{0, 1}, {5, 1}, {5, 3}, {1, 3}, {1, 6}, {6, 6}, {6, 7}},
+     {{12, 1}, {7, 1}, {7, 3}, {11, 3}, {11, 6}, {6, 6}, {6, 7}}},
+    {{{0, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 6}, {6, 6}, {6, 7}},
+     {{12, 1}, {8, 1}, {8, 4}, {11, 4}, {11, 6}, {6, 6}, {6, 7}}},
+    {{{0, 7}, {0, 1}, {5, 1}, {5, 6}, {6, 6}, {6, 7}}, {{12, 7}, {12, 1}, {7, 1}, {7, 6}, {6, 6}, {6, 7}}},
+    {{{0, 2}, {3, 2}, {3, 6}, {6, 6}, {6, 7}}, {{12, 2}, {9, 2}, {9, 6}, {6, 6}, {6, 7}}},
+};
 // Loops of timed levels: the first point repeats as the last.
 const std::vector<std::vector<Tile>> kLoops = {
     {{1, 2}, {11, 2}, {11, 6}, {1, 6}, {1, 2}},
@@ -295,8 +303,8 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
     if (needs.looping) {
         plan.path = kLoops[(needs.level + attempt) % kLoops.size()];
     } else if (needs.twoPaths) {
-        plan.path = kLeftPath;
-        plan.path2 = kRightPath;
+        plan.path = kPathPairs[attempt % kPathPairs.size()].first;
+        plan.path2 = kPathPairs[attempt % kPathPairs.size()].second;
     } else {
         plan.path = kPaths[(needs.level + attempt) % kPaths.size()];
     }
@@ -316,6 +324,27 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
     for (size_t i = 0; i < reserved.size() && static_cast<int>(keptSites.size()) < keep; i += 2) {
         keptSites.push_back(reserved[i]);
         board.take(reserved[i]);
+    }
+
+    // A level that starts without gold has one tower of each kind it offers
+    // standing beside the path from the start, spread along the path.
+    if (needs.startGold == 0) {
+        std::vector<int> kinds;
+        for (int kind : needs.towerKinds) {
+            if (kind >= 49 && kind <= 62 && std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+                kinds.push_back(kind);
+        }
+        if (kinds.empty())
+            kinds.push_back(49);
+        kinds.resize(std::min(kinds.size(), keptSites.size() / 2));
+        std::vector<size_t> picks;
+        for (size_t j = 0; j < kinds.size(); ++j)
+            picks.push_back((2 * j + 1) * keptSites.size() / (2 * kinds.size()));
+        for (size_t j = kinds.size(); j-- > 0;) {
+            plan.towers.push_back({kinds[j], keptSites[picks[j]], 1});
+            keptSites.erase(keptSites.begin() + static_cast<long>(picks[j]));
+        }
+        std::reverse(plan.towers.begin(), plan.towers.end());
     }
 
     // Required obstacles first (the gate, then big before small), then the
@@ -422,9 +451,9 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
 
 MapPlan MapPlanner::plan(const LevelNeeds& needs)
 {
-    const int layouts = needs.twoPaths ? 1 : static_cast<int>(needs.looping ? kLoops.size() : kPaths.size());
+    const size_t layouts = needs.looping ? kLoops.size() : needs.twoPaths ? kPathPairs.size() : kPaths.size();
     MapPlan plan;
-    for (int attempt = 0; attempt < layouts; ++attempt) {
+    for (int attempt = 0; attempt < static_cast<int>(layouts); ++attempt) {
         plan = planWithLayout(needs, attempt);
         if (plan.complete)
             break;

@@ -13,6 +13,7 @@
 #include "ObstacleArt.h"
 #include "ParvelArt.h"
 #include "SheetSpec.h"
+#include "ShopArt.h"
 #include "ThemeArt.h"
 #include "TowerArt.h"
 
@@ -31,6 +32,7 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     MenuArt::addSheets(sheets);
     LevelMapArt::addSheets(sheets, levels);
     LevelSelUiArt::addSheets(sheets);
+    ShopArt::addSheets(sheets);
     // Last: it adds frames to sheets made above.
     BattleDialogArt::addSheets(sheets);
     DialogArt::addSheets(sheets);

@@ -2,6 +2,7 @@
 
 #include "MapPlan.h"
 
+#include <map>
 #include <sstream>
 
 namespace {
@@ -58,6 +59,14 @@ std::string TmxWriter::write(const MapPlan& plan)
         if (obstacle.timeBonus)
             out << "    <property name=\"AT\" value=\"1\"/>\n";
         out << "   </properties>\n  </object>\n";
+    }
+    std::map<int, int> perKind;
+    for (const MapPlan::PresetTower& tower : plan.towers) {
+        const int number = tower.kind - 48;
+        rectangle(out, id++, std::to_string(number) + "T" + std::to_string(++perKind[number]), tower.at, 1, 1);
+        out << ">\n   <properties>\n"
+            << "    <property name=\"type\" value=\"" << tower.level << "\"/>\n"
+            << "   </properties>\n  </object>\n";
     }
     out << " </objectgroup>\n</map>\n";
     return out.str();

@@ -3,6 +3,7 @@
 #include "KSNumber.h"
 #include "base/KSArray.h"
 #include "battle/GameHUD.h"
+#include "battle/Goods.h"
 #include "battle/Tower.h"
 #include "battle/TutorialLayer.h"
 #include "data/DataModel.h"
@@ -115,14 +116,34 @@ bool BattleOps::sell(Tower* tower, double seconds)
     return true;
 }
 
-void BattleOps::designate(Goods* target)
+void BattleOps::designate(Goods* target, double seconds)
 {
     GameHUD* hud = m_model->battleLayer ? m_model->battleLayer->hud : nullptr;
     Goods* old = m_model->playerTarget;
-    if (!hud || old == target)
+    if (!hud || old == target || !m_model->builtTowers || m_model->builtTowers->count() == 0)
         return;
     // Designating the designated object again releases it.
     hud->designateTarget(target ? target : old);
+    if (!target) {
+        note(seconds, "release");
+        return;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "target %.0f,%.0f", target->getPosition().x, target->getPosition().y);
+    note(seconds, text);
+}
+
+Goods* BattleOps::obstacleAt(KSPoint at) const
+{
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->obstacles, item)
+    {
+        auto* obstacle = static_cast<Goods*>(item);
+        const KSPoint p = obstacle->getPosition();
+        if (!obstacle->dead && obstacle->hitPoints > 0 && std::fabs(p.x - at.x) < 1.0f && std::fabs(p.y - at.y) < 1.0f)
+            return obstacle;
+    }
+    return nullptr;
 }
 
 bool BattleOps::prop(int, double)

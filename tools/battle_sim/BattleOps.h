@@ -30,10 +30,11 @@ public:
     bool upgrade(Tower* tower, double seconds);
     bool sell(Tower* tower, double seconds);
     bool prop(int kind, double seconds);
-    // The towers' chosen target (an obstacle, the gate, a monster); null
-    // releases it.
-    void designate(Goods* target);
+    // The towers' chosen target (an obstacle or the gate); null releases it.
+    void designate(Goods* target, double seconds);
     Tower* towerAt(kestrel::KSPoint at) const;
+    // A standing obstacle (or the gate) centred at the point; null when none.
+    Goods* obstacleAt(kestrel::KSPoint at) const;
 
     int goldSpent() const { return m_goldSpent; }
     int towersBuilt() const { return m_towersBuilt; }

@@ -5,9 +5,11 @@
 #include "KSNumber.h"
 #include "base/KSArray.h"
 #include "base/KSPointMath.h"
+#include "battle/Creep.h"
 #include "battle/Goods.h"
 #include "battle/Tower.h"
 #include "data/DataModel.h"
+#include "defs/ObjectDefine.h"
 #include "defs/TowerDefine.h"
 
 #include <algorithm>
@@ -23,6 +25,14 @@ constexpr int kFirstKind = 49;
 constexpr int kLastKind = 62;
 // The reach assumed for a tower still to be rolled.
 constexpr int kRandomRange = 200;
+// Kinds that hurt by the tick rather than by the shot.
+constexpr int kBeamKind = 53;
+constexpr int kChargeKind = 56;
+constexpr double kBeamTick = 100.0;
+constexpr double kAreaWorth = 1.6;
+constexpr double kSlowWorth = 1.4;
+constexpr float kApproach = 140.0f;
+constexpr double kQuietSeconds = 2.0;
 } // namespace
 
 GreedyPlayer::GreedyPlayer(DataModel* model) : m_model(model)
@@ -67,7 +77,6 @@ void GreedyPlayer::weighPaths()
 
 double GreedyPlayer::damageRate(int kind, int level) const
 {
-    auto* define = dynamic_cast<TowerDefine*>(m_model->getDefine(kind));
     if (kind == kRandomKind) {
         // A roll gives one of the ordinary kinds: their mean.
         double sum = 0.0;
@@ -75,11 +84,30 @@ double GreedyPlayer::damageRate(int kind, int level) const
             sum += damageRate(k, level);
         return sum / (kLastKind - kFirstKind + 1);
     }
-    if (!define || define->getFireInterval(level) <= 0)
+    auto* define = dynamic_cast<TowerDefine*>(m_model->getDefine(kind));
+    if (!define || level < 1 || level > define->levels)
         return 0.0;
-    // Towers whose hits slow or stun count as a little damage of their own.
-    const double effect = define->getEffect(level) ? 0.5 : 0.0;
-    return (define->getDamage(level) + effect) / define->getFireInterval(level);
+    const double damage = define->getDamage(level);
+    switch (kind) {
+    case kBeamKind:
+        // One beam a level, each hurting every tenth of a second.
+        return damage * level / kBeamTick;
+    case kChargeKind:
+        // Burns one target every tick while it charges.
+        return damage / kBeamTick;
+    default:
+        break;
+    }
+    if (define->getFireInterval(level) <= 0)
+        return 0.0;
+    double rate = damage / define->getFireInterval(level);
+    // Area damage hits the crowd around the target; slows and stuns keep
+    // monsters longer under every other tower.
+    if (kind == 51 || kind == 58 || kind == 61)
+        rate *= kAreaWorth;
+    if ((kind == 50 || kind == 54 || kind == 55) && define->getEffect(level))
+        rate *= kSlowWorth;
+    return rate;
 }
 
 double GreedyPlayer::value(int kind, int level, KSPoint at) const
@@ -93,43 +121,85 @@ double GreedyPlayer::value(int kind, int level, KSPoint at) const
     return damageRate(kind, level) * covered;
 }
 
-void GreedyPlayer::chooseTarget(BattleOps& ops) const
+bool GreedyPlayer::monsterNear(Tower* tower) const
 {
-    if (m_model->aliveCount > 0 || !m_model->builtTowers || m_model->builtTowers->count() == 0) {
-        ops.designate(nullptr);
+    // Monsters still two tiles short of the reach count: the towers turn
+    // back before they arrive.
+    const float reach = static_cast<float>(tower->rangeRadius) + kApproach;
+    auto near = [&](Goods* creep) {
+        return creep && creep->hitPoints > 0 && !creep->dead && creep->isVisible() &&
+               kspDistance(creep->getPosition(), tower->getPosition()) < reach;
+    };
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->creepPool, item)
+    {
+        if (near(static_cast<Goods*>(item)))
+            return true;
+    }
+    return near(m_model->bossCreep);
+}
+
+double GreedyPlayer::obstacleWorth(Goods* obstacle) const
+{
+    if (obstacle->dead || obstacle->hitPoints <= 0)
+        return 0.0;
+    if (obstacle->getKind() == Goods::kGateKind)
+        return 1e9; // destroying the gate wins
+    auto* define = dynamic_cast<ObjectDefine*>(obstacle->define);
+    double worth = define ? define->gold : 0;
+    // A hidden tower is worth its build price; a cleared tile is a new site.
+    worth += obstacle->type > 0 ? 200.0 : obstacle->type == 0 ? 40.0 : 0.0;
+    return worth / obstacle->hitPoints;
+}
+
+void GreedyPlayer::chooseTarget(BattleOps& ops, double seconds)
+{
+    if (!m_model->builtTowers || m_model->builtTowers->count() == 0 || !m_model->obstacles) {
+        ops.designate(nullptr, seconds);
         return;
     }
+    // As a watchful hand does: the towers shoot at the obstacle worth most
+    // gold for its hit points while no monster comes near them, and go back
+    // to the monsters as soon as one does, for a while.
     Goods* best = nullptr;
-    float nearest = 1e9f;
+    double bestWorth = 0.0;
     KSObject* item = nullptr;
     KS_ARRAY_FOREACH(m_model->obstacles, item)
     {
         auto* obstacle = static_cast<Goods*>(item);
-        if (obstacle->dead || obstacle->hitPoints <= 0)
+        double worth = obstacleWorth(obstacle);
+        if (worth <= 0.0)
             continue;
-        if (obstacle->getKind() == Goods::kGateKind) {
-            best = obstacle;
-            break;
-        }
-        if (obstacle->type <= 0)
-            continue;
+        int reaching = 0;
+        bool busy = false;
         KSObject* built = nullptr;
         KS_ARRAY_FOREACH(m_model->builtTowers, built)
         {
             auto* tower = static_cast<Tower*>(built);
-            const float d = kspDistance(tower->getPosition(), obstacle->getPosition());
-            if (tower->isInRange(obstacle) && d < nearest) {
-                nearest = d;
-                best = obstacle;
-            }
+            if (!tower->isInRange(obstacle))
+                continue;
+            ++reaching;
+            busy = busy || monsterNear(tower);
+        }
+        if (busy && obstacle == m_model->playerTarget)
+            m_quietUntil = seconds + kQuietSeconds;
+        if (reaching == 0 || busy)
+            continue;
+        worth *= reaching;
+        // Keep on the one already under fire.
+        if (obstacle == m_model->playerTarget)
+            worth *= 2.0;
+        if (worth > bestWorth) {
+            bestWorth = worth;
+            best = obstacle;
         }
     }
-    ops.designate(best);
+    ops.designate(seconds < m_quietUntil ? nullptr : best, seconds);
 }
 
 void GreedyPlayer::act(BattleOps& ops, double seconds)
 {
-    chooseTarget(ops);
+    chooseTarget(ops, seconds);
     weighPaths();
     // One action a call, as a hand taps: the best value per gold piece,
     // taken when affordable, else saved for.

@@ -7,6 +7,7 @@
 #include <vector>
 
 class DataModel;
+class Goods;
 class Tower;
 
 // The built-in player: spends its gold on whichever build or upgrade adds
@@ -26,11 +27,15 @@ private:
     // weighing most.
     double value(int kind, int level, kestrel::KSPoint at) const;
     void weighPaths();
-    // Between waves the towers shoot at the gate, else at the nearest
-    // obstacle that hides a tower; while monsters walk, at monsters.
-    void chooseTarget(BattleOps& ops) const;
+    // Towers idle of monsters shoot at the obstacle (or gate) worth most.
+    void chooseTarget(BattleOps& ops, double seconds);
+    bool monsterNear(Tower* tower) const;
+    // Gold (and hidden tower or new site) per hit point; 0 when gone.
+    double obstacleWorth(Goods* obstacle) const;
 
     DataModel* m_model;
     std::vector<kestrel::KSPoint> m_paths[2];
     double m_weights[2] = {1.0, 1.0};
+    // No obstacle is designated before this battle second.
+    double m_quietUntil = 0.0;
 };

@@ -2,6 +2,8 @@
 
 #include "BattleOps.h"
 
+class Goods;
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -48,12 +50,14 @@ bool ScriptPlayer::parse(const std::string& text, std::vector<Action>& out, std:
         bool ok = false;
         if (a.verb == "build")
             ok = static_cast<bool>(in >> a.kind >> at >> point) && at == "at" && readPoint(point, a.x, a.y);
-        else if (a.verb == "upgrade" || a.verb == "sell")
+        else if (a.verb == "upgrade" || a.verb == "sell" || a.verb == "target")
             ok = static_cast<bool>(in >> point) && readPoint(point, a.x, a.y);
         else if (a.verb == "prop")
             ok = static_cast<bool>(in >> a.kind);
+        else if (a.verb == "release")
+            ok = true;
         if (!ok || (in >> extra)) {
-            error = where + "expected build KIND at X,Y | upgrade X,Y | sell X,Y | prop KIND";
+            error = where + "expected build KIND at X,Y | upgrade X,Y | sell X,Y | target X,Y | release | prop KIND";
             return false;
         }
         out.push_back(a);
@@ -74,7 +78,15 @@ void ScriptPlayer::act(BattleOps& ops, double seconds)
             done = ops.upgrade(ops.towerAt(at), seconds);
         else if (a.verb == "sell")
             done = ops.sell(ops.towerAt(at), seconds);
-        else
+        else if (a.verb == "target") {
+            Goods* obstacle = ops.obstacleAt(at);
+            done = obstacle != nullptr;
+            if (obstacle)
+                ops.designate(obstacle, seconds);
+        } else if (a.verb == "release") {
+            ops.designate(nullptr, seconds);
+            done = true;
+        } else
             done = ops.prop(a.kind, seconds);
         if (!done)
             m_refused.push_back("line " + std::to_string(a.line) + ": the battle refused " + a.verb);

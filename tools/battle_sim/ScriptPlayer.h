@@ -6,7 +6,9 @@
 #include <vector>
 
 // Replays a recorded game: one timed action a line,
-//   SECONDS build KIND at X,Y | upgrade X,Y | sell X,Y | prop KIND
+//   SECONDS build KIND at X,Y | upgrade X,Y | sell X,Y | target X,Y | release | prop KIND
+// (target: the towers shoot at the obstacle centred there; release: back to
+// the monsters)
 // with blank lines and lines starting with # left out. Times are battle
 // seconds from the first wave; an action the battle refuses is reported
 // and skipped.

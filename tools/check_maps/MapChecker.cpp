@@ -208,6 +208,23 @@ std::vector<std::string> MapChecker::check(const std::string& tmxPath, const Lev
     if (sites < 4)
         report.fail("fewer than four build sites");
 
+    // Towers standing from the start; a level without start gold needs one.
+    int presets = 0;
+    for (int number = 1; number <= 17; ++number) {
+        for (int n = 1;; ++n) {
+            const std::string name = std::to_string(number) + "T" + std::to_string(n);
+            KSDictionary* tower = group->objectNamed(name.c_str());
+            if (!tower)
+                break;
+            ++presets;
+            claim(tower, name, 1, 1);
+            if (number > 14)
+                report.fail(name + " is a tower kind that stands on no map");
+        }
+    }
+    if (needs.startGold == 0 && presets == 0)
+        report.fail("the level starts without gold and no tower stands on its map");
+
     // Obstacles, by the stems of "prop".
     std::set<std::string> names;
     std::map<int, int> hiddenTiles; // tower kind -> tiles

@@ -77,6 +77,7 @@ Json::Value LevelManifest::describeLevel(int n, const MapLevel& level)
     // Timed levels play on looping maps.
     out["looping"] = level.isTimed();
     out["timeLimit"] = level.timeLimit;
+    out["startGold"] = level.startGold;
     out["gate"] = level.isGate();
     out["gateStem"] = Json::Value(Json::nullValue);
     out["randomTower"] = level.isRandomTower();

@@ -55,7 +55,7 @@ TEST_F(BattleSimTest, ShortLevelsOfEveryKindArePlayedToTheirEnd)
         const char* kind;
         const char* result;  // null: either end
     } levels[] = {
-        {1, "first", "win"}, {2, "second", "win"}, {60, "gate", "win"}, {28, "timed", "win"}, {22, "two-path", nullptr},
+        {1, "first", "win"}, {2, "second", "win"}, {29, "gate", "win"}, {28, "timed", "win"}, {22, "two-path", nullptr},
     };
     for (const auto& l : levels) {
         SCOPED_TRACE(std::string(l.kind) + " level " + std::to_string(l.level));
@@ -176,16 +176,20 @@ TEST(BattleSimFormats, ResultLinesReadBackAndScriptsRejectWhatTheyCannotMean)
 
     std::vector<ScriptPlayer::Action> actions;
     std::string error;
-    ASSERT_TRUE(ScriptPlayer::parse("\n# game\n9 upgrade 35,140\n2.5 build 49 at 35,140\n30 sell 35,140\n40 prop 2\n",
+    ASSERT_TRUE(ScriptPlayer::parse("\n# game\n9 upgrade 35,140\n2.5 build 49 at 35,140\n30 sell 35,140\n40 prop 2\n"
+                                    "41 target 300,210\n42 release\n",
                                     actions, error))
         << error;
-    ASSERT_EQ(actions.size(), 4u);
+    ASSERT_EQ(actions.size(), 6u);
     EXPECT_EQ(actions[0].verb, "build");  // in time order
     EXPECT_EQ(actions[0].kind, 49);
     EXPECT_FLOAT_EQ(actions[0].y, 140.0f);
     EXPECT_EQ(actions[3].verb, "prop");
+    EXPECT_EQ(actions[4].verb, "target");
+    EXPECT_FLOAT_EQ(actions[4].x, 300.0f);
+    EXPECT_EQ(actions[5].verb, "release");
     for (const char* bad : {"x build 49 at 1,2", "-1 sell 1,2", "3", "3 build 49 1,2", "3 build 49 at 1;2",
-                            "3 upgrade 1,2 now", "3 sell nan,2", "inf prop 1"}) {
+                            "3 upgrade 1,2 now", "3 sell nan,2", "inf prop 1", "3 target", "3 release 1,2"}) {
         EXPECT_FALSE(ScriptPlayer::parse(bad, actions, error)) << bad;
         EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
     }

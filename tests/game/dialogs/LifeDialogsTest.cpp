@@ -3,6 +3,7 @@
 
 #include "dialogs/LifeLessDlg.h"
 #include "dialogs/LifeRequestDlg.h"
+#include "shop/NoStoneDlg.h"
 
 #include "nodes/KSMenuItemSprite.h"
 
@@ -51,6 +52,31 @@ TEST_F(LifeDialogsTest, FiftyGemsBuyTheFifthStarSavedWithItsPayment)
     UsersData* again = reloaded();
     EXPECT_EQ(again->getLifeStars(), 5);
     EXPECT_EQ(again->getDiamond(), 0);
+}
+
+TEST_F(LifeDialogsTest, FortyNineGemsOpenOneNoStonesNotice)
+{
+    setGems(49);
+    setStarSeconds(100);
+    LevelSel* screen = enter();
+    LifeRequestDlg* dialog = openLives(screen, LifeRequestDlg::kStarTab);
+    ASSERT_NE(dialog, nullptr);
+    press(buyButton(dialog));
+    auto* notice = dynamic_cast<NoStoneDlg*>(dialog->getChildByTag(LifeRequestDlg::kNoStonesTag));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getOwnerKind(), NoStoneDlg::kLivesOwner);
+    EXPECT_TRUE(model->modalDialogOpen);
+    setGems(30);
+    press(buyButton(dialog));
+    int notices = 0;
+    KSObject* child = nullptr;
+    KS_ARRAY_FOREACH(dialog->getChildren(), child)
+    {
+        notices += dynamic_cast<NoStoneDlg*>(child) != nullptr;
+    }
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(user->getDiamond(), 30);
+    EXPECT_EQ(user->getLifeStars(), 4);
 }
 
 TEST_F(LifeDialogsTest, TabsShowTheirPagesAndTheTitlesSwitchThem)

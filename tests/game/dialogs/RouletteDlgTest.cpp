@@ -3,6 +3,7 @@
 
 #include "dialogs/RouletteDlg.h"
 #include "dialogs/RoulettePrizes.h"
+#include "shop/NoStoneDlg.h"
 
 #include <cmath>
 
@@ -109,6 +110,28 @@ TEST_F(RouletteTest, QuittingDuringAPaidSpinKeepsThePrize)
     EXPECT_EQ(wheel->getPrize(), 1);
     // Exactly 50 gems pay for the spin.
     EXPECT_EQ(reloaded()->getDiamond(), 999);
+}
+
+TEST_F(RouletteTest, ShortOfGemsTheNoStonesNoticeIsReusedAndNothingIsSpent)
+{
+    user->firstTimeRoulette = false;
+    user->rouletteTime = static_cast<double>(-(now() + 7200));
+    RouletteDlg* wheel = openWheel(49);
+    ASSERT_NE(wheel, nullptr);
+    press(startButton(wheel));
+    KSNode* notice = wheel->getChildByTag(RouletteDlg::kNoStonesTag);
+    ASSERT_NE(dynamic_cast<NoStoneDlg*>(notice), nullptr);
+    EXPECT_FALSE(wheel->isSpinning());
+    // While it is open the start button does nothing.
+    spin(wheel, 100);
+    EXPECT_FALSE(wheel->isSpinning());
+    random.values.clear();
+    notice->setVisible(false);
+    model->modalDialogOpen = false;
+    press(startButton(wheel));
+    EXPECT_EQ(wheel->getChildByTag(RouletteDlg::kNoStonesTag), notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(user->getDiamond(), 49);
 }
 
 TEST_F(RouletteTest, BigWinFlashesAndPulsesUntilTheNextStart)

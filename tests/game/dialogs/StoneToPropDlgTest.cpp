@@ -2,6 +2,7 @@
 #include "DialogsFixture.h"
 
 #include "dialogs/StoneToPropDlg.h"
+#include "shop/NoStoneDlg.h"
 
 #include "battle/BarItemSprite.h"
 
@@ -79,6 +80,24 @@ TEST_F(StoneToPropTest, ClosingWithoutBuyingChangesNothing)
     EXPECT_EQ(user->getDiamond(), 40);
     EXPECT_EQ(reloaded()->getShootSPCount(), 0);
     EXPECT_EQ(bar->badge(102), badge);
+}
+
+TEST_F(StoneToPropTest, FortyNineGemsBuyNoBombButOpenTheNoStonesNotice)
+{
+    user->unlockItem(UsersData::kBomb);
+    user->addProp(UsersData::kBomb, -user->getClearBBCount(), false);
+    PropBar* bar = battleWithEmptySpeedUps(49);
+    ASSERT_NE(bar, nullptr);
+    bar->openStoneToProp(100);
+    StoneToPropDlg* dialog = openedDialog();
+    ASSERT_NE(dialog, nullptr);
+    press(getButton(dialog));
+    auto* notice = dynamic_cast<NoStoneDlg*>(dialog->getChildByTag(StoneToPropDlg::kNoStonesTag));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getOwnerKind(), NoStoneDlg::kStoneToPropOwner);
+    press(getButton(dialog));
+    EXPECT_EQ(user->getDiamond(), 49);
+    EXPECT_EQ(dialog->getBoughtCount(), 0);
 }
 
 TEST(StoneToPropPricesTest, PricesByBarTag)

@@ -74,6 +74,8 @@ TEST_F(LevelManifestTest, OrdinaryTwoPathAndTimedLevels)
     EXPECT_EQ(strings(first["obstacleNames"]), std::vector<std::string>{"S3Ob1"});
     EXPECT_EQ(ints(first["towerKinds"]), std::vector<int>{49});
     EXPECT_EQ(first["hiddenTowers"].size(), 0u);
+    EXPECT_EQ(first["startGold"].asInt(), 400);
+    EXPECT_EQ(level(4)["startGold"].asInt(), 0);
 
     EXPECT_TRUE(level(22)["twoPaths"].asBool());
     EXPECT_EQ(strings(level(22)["obstacleNames"]), (std::vector<std::string>{"B2Ob1", "B2Ob2", "B2Ob3"}));

@@ -2,6 +2,14 @@
 
 #include "weibo/ComposeScreen.h"
 
+#include "platform/KSLifecycleDelegate.h"
+#include "platform/linux/KSSDLEventPump.h"
+#include "platform/linux/KSSDLWindowSurface.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
 using ComposeScreenTest = ShareTest;
 
 TEST_F(ComposeScreenTest, CounterCountsUtf16Units)
@@ -146,4 +154,74 @@ TEST_F(ComposeScreenTest, EmptyPicturePathLeavesNoOverlay)
     EXPECT_EQ(alertText(), "Send Fail");
     PlatformQueue::shared()->pump();
     EXPECT_TRUE(net.requests().empty());
+}
+
+TEST_F(ComposeScreenTest, TypedKeysReachTheScreenAndThenThePicker)
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::unique_ptr<kestrel::KSSDLWindowSurface> window(kestrel::KSSDLWindowSurface::create("test", 320, 200));
+    if (!driver)
+        unsetenv("SDL_VIDEODRIVER");
+    if (!window)
+        GTEST_SKIP() << "no SDL window";
+    kestrel::KSLifecycleDelegate lifecycle;
+    kestrel::KSSDLEventPump pump(*window, lifecycle);
+    auto type = [&](const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+        pump.handleEvent(event);
+    };
+    auto backspace = [&] {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_BACKSPACE;
+        pump.handleEvent(event);
+    };
+
+    saveLogin();
+    ComposeScreen screen(0, dataFile("game.jpg"), "ab");
+    screen.show();
+    type("好");
+    type("c");
+    backspace();
+    EXPECT_EQ(screen.text(), "ab好");
+    host.press(screen.handle(), ComposeScreen::kButtonKeyboard);
+    type("x");
+    EXPECT_EQ(screen.text(), "ab好") << "the keyboard is off";
+    host.press(screen.handle(), ComposeScreen::kButtonKeyboard);
+
+    screen.onButtonAt();
+    type("bo");
+    EXPECT_EQ(screen.picker()->searchText(), "bo");
+    EXPECT_EQ(screen.text(), "ab好");
+    host.press(screen.picker()->handle(), static_cast<int>(screen.picker()->rowTitles().size()));  // close
+    type("!");
+    EXPECT_EQ(screen.text(), "ab好!");
+}
+
+TEST_F(ComposeScreenTest, ALoginInsideThePickerReachesTheComposeScreen)
+{
+    saveLogin("旧名");
+    ComposeScreen screen(0, dataFile("game.jpg"), "hi ");
+    screen.show();
+    screen.onButtonAt();
+    FriendPicker* picker = screen.picker();
+    FakeRouteFault expired;
+    expired.status = 401;
+    expired.body = R"({"error":"expired_token","error_code":21327})";
+    expired.times = 1;
+    net.setFault("/2/search/suggestions/at_users.json", expired);
+    picker->searchTextDidChange("bob");
+    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
+    EXPECT_EQ(alertText(), "expired token");
+    host.press(shown("weblogin"), 1);  // 小红
+    ASSERT_TRUE(waitFor([&] { return picker->didReLogin(); }));
+    picker->searchTextDidChange("bo");
+    ASSERT_TRUE(waitFor([&] { return !picker->rowTitles().empty(); }));
+    host.press(picker->handle(), 0);
+    EXPECT_EQ(screen.text(), "hi @bob");
+    EXPECT_EQ(screen.userNick(), "小红");
 }

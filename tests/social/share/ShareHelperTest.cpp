@@ -95,3 +95,18 @@ TEST_F(ShareHelperTest, AFailedLoginEndsTheShareWithAnAlert)
     ASSERT_TRUE(waitFor([&] { return alertText() == "Login fail"; }));
     EXPECT_EQ(ShareModel::getModel()->composeScreen(), nullptr);
 }
+
+TEST_F(ShareHelperTest, TheLoginBridgeHandsTheCodeToTheCentreEvenOverASavedLogin)
+{
+    saveLogin();
+    std::vector<std::string> codes;
+    BridgeReceivers::shared().sinaAuthorizeCode = [&codes](const std::string& code) { codes.push_back(code); };
+    helper->startSinaLogin();
+    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
+    host.press(shown("weblogin"), 0);
+    ASSERT_TRUE(waitFor([&] { return !codes.empty(); }));
+    BridgeReceivers::shared().sinaAuthorizeCode = nullptr;
+    EXPECT_FALSE(codes[0].empty());
+    EXPECT_EQ(net.state().redeemCode(codes[0]), "1001") << "the code is left for the centre to exchange";
+    EXPECT_TRUE(net.requestsTo("/oauth2/access_token").empty());
+}

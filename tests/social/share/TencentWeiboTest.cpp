@@ -2,6 +2,8 @@
 
 #include "weibo/TencentWeibo.h"
 
+#include <filesystem>
+
 namespace {
 
 struct TencentRecorder : TencentDelegate {
@@ -41,6 +43,10 @@ TEST_F(TencentWeiboTest, LoginThroughThePageIsKeptInTheUserDefaults)
     EXPECT_EQ(reread.getString(TencentWeibo::kOpenIdDefault), "op1001");
     EXPECT_EQ(reread.getString(TencentWeibo::kNickDefault), "小明");
     EXPECT_GT(reread.getInteger(TencentWeibo::kExpiresDefault), 0);
+    const std::string stored = reread.getString(TencentWeibo::kTokenDefault);
+    EXPECT_EQ(stored.compare(0, 3, "x1:"), 0) << "the token is kept enciphered";
+    EXPECT_EQ(std::filesystem::status(defaults->path()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     TencentWeibo again;
     EXPECT_TRUE(again.IsLogin());
 

@@ -232,3 +232,46 @@ TEST(MapPlannerTest, OutlandishNeedsStillGiveABoardOfSeparateBlocks)
         }
     }
 }
+
+// A level without start gold gets a tower of each offered kind beside the
+// path, on tiles nothing else takes; every layout is a long walk.
+TEST(MapPlannerTest, GoldlessLevelsGetStandingTowersAndPathsAreLong)
+{
+    for (int level = 1; level <= 12; ++level) {
+        LevelNeeds needs;
+        needs.level = level;
+        needs.theme = 1;
+        needs.startGold = level % 2 == 0 ? 0 : 400;
+        needs.twoPaths = level % 3 == 0;
+        needs.towerKinds = {49, 50, 51, 63};
+        needs.obstacleNames = {"L1Ob1", "L1Ob2"};
+        const MapPlan plan = MapPlanner::plan(needs);
+        EXPECT_TRUE(plan.complete) << level;
+        for (const auto* path : {&plan.path, &plan.path2}) {
+            int length = 0;
+            for (size_t i = 0; i + 2 < path->size(); ++i)
+                length += std::abs((*path)[i + 1].column - (*path)[i].column) +
+                          std::abs((*path)[i + 1].row - (*path)[i].row);
+            EXPECT_TRUE(path->empty() || length >= 18) << level << ": a walk of " << length << " tiles";
+        }
+        ASSERT_EQ(plan.towers.size(), needs.startGold == 0 ? 3u : 0u) << level;
+        std::set<int> taken;
+        for (const MapPlan::Tile& tile : plan.pathTiles())
+            taken.insert(tile.row * 100 + tile.column);
+        for (const MapPlan::Tile& tile : plan.sites)
+            taken.insert(tile.row * 100 + tile.column);
+        for (const MapPlan::Obstacle& obstacle : plan.obstacles)
+            for (int r = 0; r < obstacle.rows; ++r)
+                for (int c = 0; c < obstacle.columns; ++c)
+                    taken.insert((obstacle.at.row + r) * 100 + obstacle.at.column + c);
+        for (size_t i = 0; i < plan.towers.size(); ++i) {
+            const MapPlan::PresetTower& tower = plan.towers[i];
+            EXPECT_EQ(tower.kind, 49 + static_cast<int>(i));
+            EXPECT_TRUE(taken.insert(tower.at.row * 100 + tower.at.column).second) << level << " overlaps";
+            bool beside = false;
+            for (const MapPlan::Tile& p : plan.pathTiles())
+                beside = beside || std::abs(p.column - tower.at.column) + std::abs(p.row - tower.at.row) == 1;
+            EXPECT_TRUE(beside) << level;
+        }
+    }
+}

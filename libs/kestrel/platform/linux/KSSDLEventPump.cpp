@@ -2,6 +2,8 @@
 
 #include "platform/linux/KSSDLWindowSurface.h"
 
+#include "core/KSIMEDispatcher.h"
+
 #include <SDL.h>
 
 namespace kestrel {
@@ -39,6 +41,11 @@ void KSSDLEventPump::handleEvent(const SDL_Event& event)
         break;
     case SDL_KEYDOWN:
         handleKey(event);
+        break;
+    case SDL_TEXTINPUT:
+        // Typed text goes to the text field that holds the keyboard, if any.
+        KSIMEDispatcher::sharedDispatcher()->dispatchInsertText(event.text.text,
+                                                               SDL_strlen(event.text.text));
         break;
     default:
         break;
@@ -115,6 +122,9 @@ void KSSDLEventPump::handleKey(const SDL_Event& event)
         break;
     case SDLK_MENU:
         m_input.keyPressed(kKSKeyMenu);
+        break;
+    case SDLK_BACKSPACE:
+        KSIMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
         break;
     default:
         break;

@@ -1,0 +1,169 @@
+#include "platform/ShopInterface.h"
+
+#include "data/DataModel.h"
+#include "nodes/KSLabelProtocol.h"
+#include "platform/Localization.h"
+#include "platform/OverlayHost.h"
+#include "platform/StoreProducts.h"
+#include "platform/StoreService.h"
+#include "save/UsersData.h"
+
+#include "platform/KSLog.h"
+
+using kestrel::KSLog;
+using kestrel::KSNode;
+
+namespace {
+UsersData* currentSave()
+{
+    DataModel* model = DataModel::getModel();
+    return model ? model->usersData : nullptr;
+}
+
+std::string languageCode()
+{
+    UsersData* save = currentSave();
+    return save ? save->regionSuffix.getString() : std::string("_CN");
+}
+
+std::string localized(const char* key)
+{
+    return Localization::shared()->text(key);
+}
+} // namespace
+
+ShopInterface* ShopInterface::create(KSNode* owner, int unused)
+{
+    ShopInterface* shop = new ShopInterface();
+    if (!shop->initWithOwner(owner)) {
+        delete shop;
+        return nullptr;
+    }
+    shop->m_unused = unused;
+    shop->autorelease();
+    return shop;
+}
+
+bool ShopInterface::initWithOwner(KSNode* owner)
+{
+    if (!KSNode::init())
+        return false;
+    m_owner = owner;
+    if (!StoreService::shared()->canMakePayments())
+        OverlayHost::shared()->showAlert("Alert", "You can\xE2\x80\x98t purchase in app store", localized("Close"));
+    return true;
+}
+
+ShopInterface::~ShopInterface()
+{
+    clearOwner();
+}
+
+void ShopInterface::clearOwner()
+{
+    m_owner = nullptr;
+    m_followUp = nullptr;
+    if (m_knownToStore) {
+        m_knownToStore = false;
+        if (StoreService* store = StoreService::existing())
+            store->detach(this);
+    }
+}
+
+void ShopInterface::onExit()
+{
+    // Off the stage the owner may be gone at any time.
+    clearOwner();
+    KSNode::onExit();
+}
+
+void ShopInterface::loadPrices()
+{
+    if (kestrel::KSString(languageCode()).compareIgnoreCase("_EN") != 0) {
+        loadConfigPrices();
+        return;
+    }
+    StoreService* store = StoreService::shared();
+    if (store->canMakePayments()) {
+        m_knownToStore = true;
+        store->requestProductData(this);
+    }
+}
+
+void ShopInterface::loadConfigPrices()
+{
+    for (const auto& price : StoreProducts::configPrices(languageCode()))
+        setPriceLabel(price.first, price.second);
+}
+
+void ShopInterface::setStorePrices()
+{
+    if (!m_owner)
+        return;
+    for (const StoreProduct& product : StoreService::shared()->products()) {
+        if (product.identifier.size() <= 3)
+            continue;
+        if (const int number = StoreProducts::numberOf(product.identifier))
+            setPriceLabel(number, product.currencySymbol + product.price);
+    }
+}
+
+bool ShopInterface::setPriceLabel(int product, const std::string& text)
+{
+    if (!m_owner)
+        return false;
+    KSNode* page = m_owner->getChildByTag(kPricePageTag);
+    KSNode* panel = page ? page->getChildByTag(kPricePanelTag) : nullptr;
+    KSNode* node = panel ? panel->getChildByTag(product) : nullptr;
+    auto* label = dynamic_cast<kestrel::KSLabelProtocol*>(node);
+    if (!label)
+        return false;
+    label->setString(text.c_str());
+    return true;
+}
+
+void ShopInterface::purchase(int product)
+{
+    if (!StoreProducts::valid(product))
+        return;
+    m_pendingProduct = product;
+    m_knownToStore = true;
+    StoreService::shared()->payment(StoreProducts::identifierFor(product), this);
+}
+
+bool ShopInterface::followUpAllowed(int product) const
+{
+    switch (product) {
+    case 5:
+    case 10:
+        return product == m_pendingProduct;
+    case 6:
+        return m_pendingProduct == 6;
+    case 11:
+    case StoreProducts::kGirlFigure:
+    case StoreProducts::kFatFigure:
+    case StoreProducts::kSmallPack:
+    case StoreProducts::kLargePack:
+        return true;
+    default:
+        return product <= 4 && product == m_pendingProduct;
+    }
+}
+
+void ShopInterface::onPurchased(ShopInterface* shop, int product)
+{
+    StoreProducts::grant(currentSave(), product);
+    KSLog("store: product %d granted", product);
+    if (shop && shop->m_owner && shop->m_followUp && shop->followUpAllowed(product)) {
+        // The follow-up may close the owner and with it this interface.
+        shop->retain();
+        KSNode* owner = shop->m_owner;
+        owner->retain();
+        const FollowUp followUp = shop->m_followUp;
+        followUp(shop, product);
+        owner->release();
+        shop->release();
+    }
+    OverlayHost::shared()->showAlert(localized("Purchase information"), localized("Purchasing success"),
+                                     localized("Close"));
+}
