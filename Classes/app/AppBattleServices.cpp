@@ -33,3 +33,13 @@ void AppBattleServices::shareToWeibo(int kind)
 {
     ::shareToWeibo(kind);
 }
+
+void AppBattleServices::reportGameStats()
+{
+    GameCenterInterface::create()->reportGameStats();
+}
+
+void AppBattleServices::syncCloud()
+{
+    GameCenterInterface::create()->loadDocument(false);
+}

@@ -13,4 +13,6 @@ public:
     void uploadStatus(int openedLevel, int goldCups, int allMissionLevels) override;
     // Through the sharing bridge (the screenshot is already saved).
     void shareToWeibo(int kind) override;
+    void reportGameStats() override;
+    void syncCloud() override;
 };

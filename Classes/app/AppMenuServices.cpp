@@ -17,3 +17,18 @@ void AppMenuServices::loginWeibo()
 {
     ::loginWeibo();
 }
+
+void AppMenuServices::displayLeaderboard()
+{
+    GameCenterInterface::create()->displayLeaderboard();
+}
+
+void AppMenuServices::displayAchievements()
+{
+    GameCenterInterface::create()->displayAchievements();
+}
+
+void AppMenuServices::loadDocument(bool showProgress)
+{
+    GameCenterInterface::create()->loadDocument(showProgress);
+}

@@ -10,4 +10,7 @@ public:
     void logEvent(int type, int value) override;
     std::string bundleVersion() override;
     void loginWeibo() override;
+    void displayLeaderboard() override;
+    void displayAchievements() override;
+    void loadDocument(bool showProgress) override;
 };

@@ -278,6 +278,18 @@ bool PropBar::touchPropBar(KSPoint point)
     return true;
 }
 
+bool PropBar::useSlot(int slot)
+{
+    const int tag = kFirstItemTag + slot;
+    const ItemSpec* spec = specOf(tag);
+    auto* bar = m_bar ? dynamic_cast<BarItemSprite*>(m_bar->getChildByTag(tag)) : nullptr;
+    if (!spec || !bar || bar->cooling || bar->locked || bar->forbidden ||
+        DataModel::getModel()->usersData->getPropCount(spec->prop) <= 0)
+        return false;
+    useProp(bar, tag);
+    return true;
+}
+
 void PropBar::useProp(BarItemSprite* bar, int tag)
 {
     const ItemSpec& spec = *specOf(tag);

@@ -39,6 +39,10 @@ public:
 
     // A touch on the bar (HUD coordinates): true when taken.
     bool touchPropBar(kestrel::KSPoint point);
+    // Uses the prop of a slot (0 bomb, 1 Parvel hit point, 2 speed-up,
+    // 3 freeze, 4 slow) as a tap on it does; false when the slot is missing,
+    // cooling, locked, forbidden or out of stock.
+    bool useSlot(int slot);
     void applyPropEffect(int kind);
     // The item's picture and badge for that stock (after a purchase or a
     // dropped prop).

@@ -15,6 +15,17 @@ public:
     // has one.
     void logEvent(int type, int value, int bucket);
 
+    void displayLeaderboard();
+    void displayAchievements();
+    // Syncs the save with the cloud copy, with or without progress shown.
+    void loadDocument(bool showProgress);
+    // After a battle: the achievements of the save's counters and of the
+    // played level's theme, then the battle's kills to the leaderboard.
+    void reportGameStats();
+    // A figure bought or chosen: 1 girl, 2 old, 3 fat.
+    void reportBuyParvel(int which);
+    void reportWeiboHonor(int which);
+
 protected:
     GameCenterInterface() = default;
     virtual bool init() { return true; }

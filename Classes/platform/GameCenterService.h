@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 // The platform side of the leaderboard/achievement service and the cloud
-// copy of the save: the switches the game sets and the sign-in they start.
+// copy of the save: the switches the game sets, the sign-in they start, the
+// reports and the service's own screens. Reports, loads and screens do
+// nothing unless the service is available and switched on.
 class GameCenterService {
 public:
     virtual ~GameCenterService() = default;
@@ -20,4 +25,15 @@ public:
     virtual bool isICloudOn() const = 0;
     virtual bool isGameCenterOn() const = 0;
     virtual bool isAuthenticated() const = 0;
+
+    // An achievement's percentage.
+    virtual void reportAchievement(const std::string& /*identifier*/, double /*percent*/) {}
+    // Adds kills to the running leaderboard total (also while off).
+    virtual void addGetScore(uint64_t /*kills*/) {}
+    // Sends the running total to the leaderboard.
+    virtual void reportGetAllScore() {}
+    virtual void displayLeaderboard() {}
+    virtual void displayAchievements() {}
+    // Syncs the save with the cloud copy.
+    virtual void loadDocument(bool /*showProgress*/) {}
 };

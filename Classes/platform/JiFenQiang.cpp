@@ -55,6 +55,16 @@ JiFenQiang::JiFenQiang() = default;
 JiFenQiang::~JiFenQiang()
 {
     hideProgress();
+    setShopView(nullptr);
+}
+
+void JiFenQiang::setShopView(KSNode* shop)
+{
+    if (shop)
+        shop->retain();
+    if (m_shopView)
+        m_shopView->release();
+    m_shopView = shop;
 }
 
 void JiFenQiang::iniAdWall()

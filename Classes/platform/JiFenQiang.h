@@ -23,7 +23,8 @@ public:
 
     void queryScroe() override;
     void showADWall(int button) override;
-    void setShopView(kestrel::KSNode* shop) override { m_shopView = shop; }
+    // The shop is retained until replaced.
+    void setShopView(kestrel::KSNode* shop) override;
     bool isQuerySuccess() const override;
 
     // Starts the walls' services once.

@@ -63,6 +63,11 @@ void ShopInterface::clearOwner()
 {
     m_owner = nullptr;
     m_followUp = nullptr;
+    leaveStore();
+}
+
+void ShopInterface::leaveStore()
+{
     if (m_knownToStore) {
         m_knownToStore = false;
         if (StoreService* store = StoreService::existing())
@@ -70,10 +75,17 @@ void ShopInterface::clearOwner()
     }
 }
 
+void ShopInterface::onEnter()
+{
+    KSNode::onEnter();
+    m_onStage = true;
+}
+
 void ShopInterface::onExit()
 {
     // Off the stage the owner may be gone at any time.
-    clearOwner();
+    m_onStage = false;
+    leaveStore();
     KSNode::onExit();
 }
 
@@ -98,7 +110,7 @@ void ShopInterface::loadConfigPrices()
 
 void ShopInterface::setStorePrices()
 {
-    if (!m_owner)
+    if (!getOwner())
         return;
     for (const StoreProduct& product : StoreService::shared()->products()) {
         if (product.identifier.size() <= 3)
@@ -110,9 +122,10 @@ void ShopInterface::setStorePrices()
 
 bool ShopInterface::setPriceLabel(int product, const std::string& text)
 {
-    if (!m_owner)
+    KSNode* owner = getOwner();
+    if (!owner)
         return false;
-    KSNode* page = m_owner->getChildByTag(kPricePageTag);
+    KSNode* page = owner->getChildByTag(kPricePageTag);
     KSNode* panel = page ? page->getChildByTag(kPricePanelTag) : nullptr;
     KSNode* node = panel ? panel->getChildByTag(product) : nullptr;
     auto* label = dynamic_cast<kestrel::KSLabelProtocol*>(node);
@@ -154,10 +167,10 @@ void ShopInterface::onPurchased(ShopInterface* shop, int product)
 {
     StoreProducts::grant(currentSave(), product);
     KSLog("store: product %d granted", product);
-    if (shop && shop->m_owner && shop->m_followUp && shop->followUpAllowed(product)) {
+    if (shop && shop->getOwner() && shop->m_followUp && shop->followUpAllowed(product)) {
         // The follow-up may close the owner and with it this interface.
         shop->retain();
-        KSNode* owner = shop->m_owner;
+        KSNode* owner = shop->getOwner();
         owner->retain();
         const FollowUp followUp = shop->m_followUp;
         followUp(shop, product);

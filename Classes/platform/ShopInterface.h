@@ -8,9 +8,9 @@
 // The game side of a store purchase: a node a dialog owns as a child. It
 // asks for a product by number, fills the owner's price labels, and after a
 // completed payment the product is granted to the save and the owner's
-// follow-up runs. The owner link is plain: it is cleared when the interface
-// leaves the stage (or by clearOwner), and a cleared interface is never
-// reported to again.
+// follow-up runs. The owner link is plain: while the interface is off the
+// stage (and for good after clearOwner) the owner is never reached and the
+// store forgets the interface.
 class ShopInterface : public kestrel::KSNode {
 public:
     // Price labels are found on the owner by the tags 1111, then 2, then
@@ -32,11 +32,13 @@ public:
     void setLevel(int level) { m_unlockLevel = level; }
     int getLevel() const { return m_unlockLevel; }
     int getPendingProduct() const { return m_pendingProduct; }
-    kestrel::KSNode* getOwner() const { return m_owner; }
+    // Null while off the stage or after clearOwner.
+    kestrel::KSNode* getOwner() const { return m_onStage ? m_owner : nullptr; }
     void setFollowUp(FollowUp followUp) { m_followUp = std::move(followUp); }
 
     // Forgets the owner and its follow-up and leaves the store's memory.
     void clearOwner();
+    void onEnter() override;
     void onExit() override;
 
     // Price texts: from the online value "IAPPrices" unless the save's
@@ -63,12 +65,14 @@ protected:
 
 private:
     bool followUpAllowed(int product) const;
+    void leaveStore();
 
     kestrel::KSNode* m_owner = nullptr;
     int m_unused = 0;
     int m_pendingProduct = 0;
     int m_unlockLevel = 0;
     FollowUp m_followUp;
+    bool m_onStage = true;
     // The store may remember this interface.
     bool m_knownToStore = false;
 };

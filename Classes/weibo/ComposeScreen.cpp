@@ -113,7 +113,8 @@ void ComposeScreen::refresh()
     view.title = local("Current user") + ": " + m_userNick;
     view.picture = m_imagePath;
     view.message = m_text.text() + "\n[" + counterText() + "]";
-    view.buttons = {"@", m_follow ? "✓ " + local("Follow") : local("Follow"), local("Keyboard"), local("Send"),
+    auto check = [](bool on, const std::string& caption) { return on ? "✓ " + caption : caption; };
+    view.buttons = {"@", check(m_follow, local("Follow")), check(m_showKeyboard, local("Keyboard")), local("Send"),
                     local("Close")};
     view.onButton = [this](int button) {
         m_handle = 0;

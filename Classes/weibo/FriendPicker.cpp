@@ -73,6 +73,8 @@ void FriendPicker::refresh()
     view.title = Localization::shared()->text("My buddy");
     view.message = m_searchText;
     view.buttons = rowTitles();
+    if (view.buttons.size() > kShownRows)
+        view.buttons.resize(kShownRows);
     const size_t rows = view.buttons.size();
     view.buttons.push_back(Localization::shared()->text("Close"));
     view.onButton = [this, rows](int button) {

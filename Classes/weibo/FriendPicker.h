@@ -30,6 +30,8 @@ public:
 class FriendPicker : public SinaDelegate, public TencentDelegate, public kestrel::KSIMEDelegate {
 public:
     static constexpr const char* kOverlayKind = "picker";
+    // Results drawn as buttons (the rest stay in rowTitles()).
+    static constexpr size_t kShownRows = 5;
 
     explicit FriendPicker(int searchType);
     ~FriendPicker() override;

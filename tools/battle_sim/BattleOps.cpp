@@ -4,6 +4,7 @@
 #include "base/KSArray.h"
 #include "battle/GameHUD.h"
 #include "battle/Goods.h"
+#include "battle/PropBar.h"
 #include "battle/Tower.h"
 #include "battle/TutorialLayer.h"
 #include "data/DataModel.h"
@@ -146,10 +147,14 @@ Goods* BattleOps::obstacleAt(KSPoint at) const
     return nullptr;
 }
 
-bool BattleOps::prop(int, double)
+bool BattleOps::prop(int slot, double seconds)
 {
-    // The prop bar is not part of the battle yet.
-    return false;
+    GameHUD* hud = m_model->battleLayer ? m_model->battleLayer->hud : nullptr;
+    PropBar* bar = hud ? PropBar::forHud(hud) : nullptr;
+    if (!bar || !bar->useSlot(slot))
+        return false;
+    note(seconds, "prop " + std::to_string(slot));
+    return true;
 }
 
 void BattleOps::note(double seconds, const std::string& action)

@@ -29,7 +29,9 @@ public:
     bool build(int kind, kestrel::KSPoint at, double seconds);
     bool upgrade(Tower* tower, double seconds);
     bool sell(Tower* tower, double seconds);
-    bool prop(int kind, double seconds);
+    // A prop by its bar slot (0 bomb, 1 Parvel hit point, 2 speed-up, 3 freeze,
+    // 4 slow), through the prop bar.
+    bool prop(int slot, double seconds);
     // The towers' chosen target (an obstacle or the gate); null releases it.
     void designate(Goods* target, double seconds);
     Tower* towerAt(kestrel::KSPoint at) const;

@@ -9,6 +9,7 @@
 #include "core/KSScheduler.h"
 #include "core/KSTime.h"
 #include "data/DataModel.h"
+#include "save/UsersData.h"
 #include "levels/MapConfig.h"
 #include "model/MapLevel.h"
 #include "nodes/KSScene.h"
@@ -90,6 +91,8 @@ bool BattleSession::open(int level, std::string& error)
         return false;
     }
     m_model->setCurrentLevel(level);
+    for (int kind = 0; kind < UsersData::kPropCount && m_options.props > 0; ++kind)
+        m_model->usersData->addProp(kind, m_options.props, false);
     KSScene* battle = TutorialLayer::scene();
     if (!battle || !m_model->battleLayer) {
         error = "level " + std::to_string(level) + " cannot be played: its map is missing or damaged";
@@ -165,6 +168,8 @@ double BattleSession::reopenWarm(int level)
     frame();
     const auto start = std::chrono::steady_clock::now();
     m_model->setCurrentLevel(level);
+    for (int kind = 0; kind < UsersData::kPropCount && m_options.props > 0; ++kind)
+        m_model->usersData->addProp(kind, m_options.props, false);
     KSScene* battle = TutorialLayer::scene();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!battle)

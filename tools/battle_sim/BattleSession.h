@@ -29,6 +29,8 @@ public:
         // Draw every frame (through a headless GL context) rather than only
         // updating the battle.
         bool draw = false;
+        // Props of each kind in the battle's fresh save.
+        int props = 0;
     };
 
     explicit BattleSession(const Options& options);

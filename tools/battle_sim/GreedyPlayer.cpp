@@ -32,11 +32,24 @@ constexpr double kBeamTick = 100.0;
 constexpr double kAreaWorth = 1.6;
 constexpr double kSlowWorth = 1.4;
 constexpr float kApproach = 140.0f;
-constexpr double kQuietSeconds = 2.0;
 } // namespace
 
-GreedyPlayer::GreedyPlayer(DataModel* model) : m_model(model)
+GreedyPlayer::GreedyPlayer(DataModel* model, unsigned seed) : m_model(model)
 {
+    switch ((seed + kStyles - 1) % kStyles) {
+    case 1: // obstacles between waves only
+        m_chaseWhileIdle = false;
+        break;
+    case 2: // plain damage
+        m_extras = false;
+        break;
+    case 3: // patient, upgrades first
+        m_quietSeconds = 6.0;
+        m_upgradeWeight = 1.5;
+        break;
+    default:
+        break;
+    }
     KSArray* paths[] = {model->pathPoints1, model->pathPoints2};
     for (int p = 0; p < 2; ++p) {
         for (uint32_t i = 1; paths[p] && i < paths[p]->count(); ++i) {
@@ -103,6 +116,8 @@ double GreedyPlayer::damageRate(int kind, int level) const
     double rate = damage / define->getFireInterval(level);
     // Area damage hits the crowd around the target; slows and stuns keep
     // monsters longer under every other tower.
+    if (!m_extras)
+        return rate;
     if (kind == 51 || kind == 58 || kind == 61)
         rate *= kAreaWorth;
     if ((kind == 50 || kind == 54 || kind == 55) && define->getEffect(level))
@@ -154,7 +169,8 @@ double GreedyPlayer::obstacleWorth(Goods* obstacle) const
 
 void GreedyPlayer::chooseTarget(BattleOps& ops, double seconds)
 {
-    if (!m_model->builtTowers || m_model->builtTowers->count() == 0 || !m_model->obstacles) {
+    if (!m_model->builtTowers || m_model->builtTowers->count() == 0 || !m_model->obstacles ||
+        (!m_chaseWhileIdle && m_model->aliveCount > 0)) {
         ops.designate(nullptr, seconds);
         return;
     }
@@ -182,7 +198,7 @@ void GreedyPlayer::chooseTarget(BattleOps& ops, double seconds)
             busy = busy || monsterNear(tower);
         }
         if (busy && obstacle == m_model->playerTarget)
-            m_quietUntil = seconds + kQuietSeconds;
+            m_quietUntil = seconds + m_quietSeconds;
         if (reaching == 0 || busy)
             continue;
         worth *= reaching;
@@ -232,7 +248,7 @@ void GreedyPlayer::act(BattleOps& ops, double seconds)
             continue;
         const KSPoint at = tower->getPosition();
         const int kind = tower->getKind();
-        const double v = (value(kind, tower->level + 1, at) - value(kind, tower->level, at)) / price;
+        const double v = m_upgradeWeight * (value(kind, tower->level + 1, at) - value(kind, tower->level, at)) / price;
         if (v > best) {
             best = v;
             bestPrice = price;

@@ -12,10 +12,14 @@ class Tower;
 
 // The built-in player: spends its gold on whichever build or upgrade adds
 // the most damage per second over the path per gold piece, on the sites that
-// see most of the path. Uses no props.
+// see most of the path, and sends idle towers at the obstacles worth most
+// gold. Uses no props.
 class GreedyPlayer : public Player {
 public:
-    explicit GreedyPlayer(DataModel* model);
+    // The seed picks one of kStyles ways to play, as a person trying a
+    // level again plays it differently.
+    static constexpr unsigned kStyles = 4;
+    GreedyPlayer(DataModel* model, unsigned seed = 0);
     void act(BattleOps& ops, double seconds) override;
 
 private:
@@ -38,4 +42,11 @@ private:
     double m_weights[2] = {1.0, 1.0};
     // No obstacle is designated before this battle second.
     double m_quietUntil = 0.0;
+    // Style: chase obstacles while towers are idle (else between waves
+    // only), seconds of quiet after a chase was broken off, whether area
+    // and slows count extra, and the weight of upgrades against builds.
+    bool m_chaseWhileIdle = true;
+    double m_quietSeconds = 2.0;
+    bool m_extras = true;
+    double m_upgradeWeight = 1.0;
 };

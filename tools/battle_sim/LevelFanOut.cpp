@@ -14,17 +14,21 @@ namespace {
 
 struct Child {
     int level;
+    int attempt;
     int output;
     std::string text;
 };
 
-pid_t start(const std::string& program, const std::vector<std::string>& shared, int level, int& output)
+pid_t start(const std::string& program, const std::vector<std::string>& shared, int level, unsigned seed,
+            int& output)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return -1;
     std::vector<std::string> args = {program, "--level", std::to_string(level)};
     args.insert(args.end(), shared.begin(), shared.end());
+    // The last --seed given wins.
+    args.insert(args.end(), {"--seed", std::to_string(seed)});
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -67,24 +71,28 @@ SimResult finish(int level, const std::string& text, int status)
 } // namespace
 
 std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::vector<std::string>& shared,
-                                        int firstLevel, int lastLevel, int jobs)
+                                        int firstLevel, int lastLevel, int jobs, unsigned seed, int tries)
 {
     std::map<int, SimResult> results;
     std::map<pid_t, Child> running;
-    int next = firstLevel;
-    while (next <= lastLevel || !running.empty()) {
-        while (next <= lastLevel && static_cast<int>(running.size()) < std::max(1, jobs)) {
+    // (level, attempt) still to play; lost levels come back with the next seed.
+    std::vector<std::pair<int, int>> queue;
+    for (int level = lastLevel; level >= firstLevel; --level)
+        queue.push_back({level, 0});
+    while (!queue.empty() || !running.empty()) {
+        while (!queue.empty() && static_cast<int>(running.size()) < std::max(1, jobs)) {
+            const auto [level, attempt] = queue.back();
+            queue.pop_back();
             int output = -1;
-            const pid_t pid = start(program, shared, next, output);
+            const pid_t pid = start(program, shared, level, seed + static_cast<unsigned>(attempt), output);
             if (pid < 0) {
                 SimResult failed;
-                failed.level = next;
+                failed.level = level;
                 failed.error = "could not start " + program;
-                results[next] = failed;
+                results[level] = failed;
             } else {
-                running[pid] = Child{next, output, ""};
+                running[pid] = Child{level, attempt, output, ""};
             }
-            ++next;
         }
         if (running.empty())
             continue;
@@ -99,8 +107,12 @@ std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::v
         while ((got = read(it->second.output, buffer, sizeof buffer)) > 0)
             it->second.text.append(buffer, static_cast<size_t>(got));
         close(it->second.output);
-        results[it->second.level] = finish(it->second.level, it->second.text, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        const Child child = it->second;
         running.erase(it);
+        const SimResult result = finish(child.level, child.text, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        results[child.level] = result;
+        if (result.finished() && result.result != "win" && child.attempt + 1 < tries)
+            queue.push_back({child.level, child.attempt + 1});
     }
     std::vector<SimResult> ordered;
     for (auto& [level, result] : results)
@@ -110,7 +122,7 @@ std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::v
 
 std::string LevelFanOut::table(const std::vector<SimResult>& results)
 {
-    std::string out = "level  result      cup  hp  gold spent  towers  kills  missions  alive  sim s    wall s   play s   speed\n";
+    std::string out = "level  seed  result      wave    cup  hp  gold spent  towers  kills  missions  alive  sim s    wall s   play s   speed\n";
     int wins = 0;
     double sim = 0.0;
     double wall = 0.0;
@@ -118,8 +130,8 @@ std::string LevelFanOut::table(const std::vector<SimResult>& results)
     for (const SimResult& r : results) {
         char line[256];
         const double speed = r.playSeconds > 0.0 ? r.simSeconds / r.playSeconds : 0.0;
-        std::snprintf(line, sizeof line, "%5d  %-10s  %3d  %2d  %10d  %6d  %5d  %8d  %5d  %7.1f  %7.2f  %7.2f  %5.0fx%s%s\n",
-                      r.level, r.result.c_str(), r.cup, r.parvelHp, r.goldSpent, r.towersBuilt, r.kills,
+        std::snprintf(line, sizeof line, "%5d  %4u  %-10s  %7s  %3d  %2d  %10d  %6d  %5d  %8d  %5d  %7.1f  %7.2f  %7.2f  %5.0fx%s%s\n",
+                      r.level, r.seed, r.result.c_str(), (std::to_string(r.wave) + "/" + std::to_string(r.waves)).c_str(), r.cup, r.parvelHp, r.goldSpent, r.towersBuilt, r.kills,
                       r.missionsDone, r.mostAlive, r.simSeconds, r.wallSeconds, r.playSeconds, speed, r.error.empty() ? "" : "  ",
                       r.error.c_str());
         out += line;

@@ -7,10 +7,12 @@
 
 // Runs one process per level, at most `jobs` at a time, each the same
 // program with "--level N" and the shared arguments, and collects the JSON
-// line each prints. A process that prints none gives an error result.
+// line each prints. A process that prints none gives an error result. A
+// level not won is played again with the next seed, up to `tries` battles;
+// the first win (else the last battle) is kept.
 class LevelFanOut {
 public:
     static std::vector<SimResult> run(const std::string& program, const std::vector<std::string>& shared,
-                                      int firstLevel, int lastLevel, int jobs);
+                                      int firstLevel, int lastLevel, int jobs, unsigned seed = 1, int tries = 1);
     static std::string table(const std::vector<SimResult>& results);
 };

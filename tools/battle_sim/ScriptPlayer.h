@@ -6,9 +6,10 @@
 #include <vector>
 
 // Replays a recorded game: one timed action a line,
-//   SECONDS build KIND at X,Y | upgrade X,Y | sell X,Y | target X,Y | release | prop KIND
+//   SECONDS build KIND at X,Y | upgrade X,Y | sell X,Y | target X,Y | release | prop SLOT
 // (target: the towers shoot at the obstacle centred there; release: back to
-// the monsters)
+// the monsters; prop: the prop bar slot 0 bomb, 1 Parvel hit point,
+// 2 speed-up, 3 freeze, 4 slow)
 // with blank lines and lines starting with # left out. Times are battle
 // seconds from the first wave; an action the battle refuses is reported
 // and skipped.

@@ -44,11 +44,13 @@ bool field(const std::string& line, const char* key, std::string& value)
 
 std::string SimResult::toJson() const
 {
-    char numbers[512];
+    char numbers[600];
     std::snprintf(numbers, sizeof numbers,
                   "\"cup\":%d,\"parvel_hp\":%d,\"gold_spent\":%d,\"towers_built\":%d,\"kills\":%d,"
-                  "\"missions_done\":%d,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f,\"play_seconds\":%.3f,\"frames\":%ld,\"most_alive\":%d",
-                  cup, parvelHp, goldSpent, towersBuilt, kills, missionsDone, simSeconds, wallSeconds, playSeconds, frames, mostAlive);
+                  "\"missions_done\":%d,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f,\"play_seconds\":%.3f,\"frames\":%ld,\"most_alive\":%d,"
+                  "\"wave\":%d,\"waves\":%d",
+                  cup, parvelHp, goldSpent, towersBuilt, kills, missionsDone, simSeconds, wallSeconds, playSeconds, frames, mostAlive,
+                  wave, waves);
     std::string line = "{\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) +
                        ",\"result\":" + quoted(result) + "," + numbers;
     if (!error.empty())
@@ -87,6 +89,11 @@ bool SimResult::fromJson(const std::string& line, SimResult& out)
     double alive = 0.0;
     if (number("most_alive", alive))
         r.mostAlive = static_cast<int>(alive);
+    double wave = 0.0, waves = 0.0;
+    if (number("wave", wave) && number("waves", waves)) {
+        r.wave = static_cast<int>(wave);
+        r.waves = static_cast<int>(waves);
+    }
     double play = 0.0;
     if (number("play_seconds", play))
         r.playSeconds = play;

@@ -21,6 +21,10 @@ struct SimResult {
     long frames = 0;
     // The most monsters alive at once.
     int mostAlive = 0;
+    // The wave the battle ended in, of the level's waves (on a gate level
+    // within the last cycle).
+    int wave = 0;
+    int waves = 0;
     std::string error;
 
     bool finished() const { return result == "win" || result == "lose"; }

@@ -11,6 +11,7 @@
 #include "data/DataModel.h"
 #include "levels/MapConfig.h"
 #include "model/ActionData.h"
+#include "model/MapLevel.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,13 +42,20 @@ struct Options {
     std::string resources;
     double maxSeconds = 4.0 * 3600.0;
     int jobs = 0;
+    int props = 0;
+    // Seeds a lost level is played with in --levels all, from --seed on.
+    int tries = 1;
     // Arguments passed on to each level's process.
     std::vector<std::string> shared;
 };
 
 const char* kUsage =
     "usage: battle_sim --level N | --levels all [--seed S] [--speed 1|2] [--player greedy|none|SCRIPT]\n"
-    "                  [--log FILE] [--resources DIR] [--max-seconds T] [--jobs J]\n";
+    "                  [--log FILE] [--resources DIR] [--max-seconds T] [--jobs J] [--tries K]\n"
+    "                  [--props N]  (N of each prop in the battle's save, for scripts; the built-in\n"
+    "                  player uses none)\n"
+    "  The seed also picks the built-in player's style (of four); with --tries K a level lost\n"
+    "  is played again with the next seeds, up to K battles, and the first win is kept.\n";
 
 std::string selfPath()
 {
@@ -100,6 +108,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
             o.jobs = static_cast<int>(number);
             continue;
         }
+        if (arg == "--tries") {
+            if (!readNumber(value, 1, 64, number) || number != static_cast<int>(number)) {
+                error = "--tries takes 1 to 64";
+                return false;
+            }
+            o.tries = static_cast<int>(number);
+            continue;
+        }
         if (arg == "--seed") {
             if (!readNumber(value, 0, 4294967295.0, number) || number != static_cast<double>(static_cast<unsigned>(number))) {
                 error = "--seed takes a whole number from 0 to 4294967295";
@@ -112,6 +128,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
                 return false;
             }
             o.speed = static_cast<float>(number);
+        } else if (arg == "--props") {
+            if (!readNumber(value, 0, 99, number) || number != static_cast<int>(number)) {
+                error = "--props takes 0 to 99";
+                return false;
+            }
+            o.props = static_cast<int>(number);
         } else if (arg == "--player") {
             o.player = value;
         } else if (arg == "--log") {
@@ -163,7 +185,7 @@ int cupOf(DataModel* model, bool won)
 std::unique_ptr<Player> makePlayer(const Options& o, DataModel* model, std::string& error)
 {
     if (o.player == "greedy")
-        return std::make_unique<GreedyPlayer>(model);
+        return std::make_unique<GreedyPlayer>(model, o.seed);
     if (o.player == "none")
         return nullptr;
     std::ifstream in(o.player, std::ios::binary);
@@ -206,6 +228,7 @@ int playOne(const Options& o)
     session.resources = o.resources;
     session.seed = o.seed;
     session.speed = o.speed;
+    session.props = o.props;
     BattleSession battle(session);
     std::string error;
     if (!battle.open(o.level, error)) {
@@ -239,6 +262,8 @@ int playOne(const Options& o)
     result.kills = model->killCount;
     result.missionsDone = missionsDone(model, won);
     result.simSeconds = battle.battleSeconds();
+    result.wave = model->wave;
+    result.waves = model->levelRecord ? model->levelRecord->waveCount : 0;
     result.frames = battle.frames();
     result.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -284,7 +309,7 @@ int main(int argc, char** argv)
         return status;
     }
     const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const std::vector<SimResult> results = LevelFanOut::run(self, o.shared, 1, kLevelCount, jobs);
+    const std::vector<SimResult> results = LevelFanOut::run(self, o.shared, 1, kLevelCount, jobs, o.seed, o.tries);
     std::fputs(LevelFanOut::table(results).c_str(), g_results);
     for (const SimResult& r : results)
         if (!r.finished())

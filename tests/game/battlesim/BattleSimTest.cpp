@@ -85,6 +85,10 @@ TEST_F(BattleSimTest, ShortLevelsOfEveryKindArePlayedToTheirEnd)
         EXPECT_GT(r.playSeconds, 0.0);
         EXPECT_GE(r.wallSeconds, r.playSeconds);
         EXPECT_GE(r.mostAlive, 1);
+        EXPECT_GE(r.wave, 1);
+        EXPECT_LE(r.wave, r.waves);
+        if (won && l.level != 29) // a gate level ends in whichever cycle the gate falls
+            EXPECT_EQ(r.wave, r.waves);
     }
 }
 
@@ -167,6 +171,8 @@ TEST(BattleSimFormats, ResultLinesReadBackAndScriptsRejectWhatTheyCannotMean)
     r.wallSeconds = 1.25;
     r.playSeconds = 0.75;
     r.mostAlive = 31;
+    r.wave = 12;
+    r.waves = 20;
     r.frames = 48750;
     SimResult back;
     ASSERT_TRUE(SimResult::fromJson(r.toJson(), back));

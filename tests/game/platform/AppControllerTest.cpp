@@ -185,6 +185,8 @@ TEST_F(AppControllerTest, LaunchRunsTheGameThenTheServicesThenOneActivation)
     AppController app(services);
     app.setBadge(4);
     app.makeAdModel = [this] { calls.push_back("ad model"); };
+    // The save record's creation may already wait for the player's sign-in.
+    const size_t waiting = PlatformQueue::shared()->size();
     ASSERT_TRUE(app.start());
     EXPECT_EQ(calls, (Calls{"launch", "ad model", "analytics start 0123456789abcdef01234567 0 App",
                             "analytics update check", "online values fetch",
@@ -195,7 +197,7 @@ TEST_F(AppControllerTest, LaunchRunsTheGameThenTheServicesThenOneActivation)
     EXPECT_EQ(app.state(), AppController::kActive);
     for (int count : model->adShowCounts)
         EXPECT_EQ(count, 0);
-    EXPECT_EQ(PlatformQueue::shared()->size(), 1u) << "the reminder check waits on the queue";
+    EXPECT_EQ(PlatformQueue::shared()->size(), waiting + 1) << "the reminder check waits on the queue";
 
     calls.clear();
     engine.launches = false;

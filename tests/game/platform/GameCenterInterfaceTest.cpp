@@ -40,6 +40,8 @@ TEST_F(GameCenterInterfaceTest, StandInSignsInPerSettingsAndKeepsItsSwitches)
         EXPECT_TRUE(center.isICloudOn());
         center.setICloudOn(false);
         center.startGameCenter(true);
+        EXPECT_FALSE(center.isAuthenticated()); // the answer comes later
+        PlatformQueue::shared()->pump();
         EXPECT_TRUE(center.isAuthenticated());
         EXPECT_EQ(center.playerId(), "G:local");
     }
@@ -50,6 +52,7 @@ TEST_F(GameCenterInterfaceTest, StandInSignsInPerSettingsAndKeepsItsSwitches)
 
     kestrel::KSSettings::shared()->loadText(R"({"gameCenter": {"signIn": false}})");
     restarted.startGameCenter(true);
+    PlatformQueue::shared()->pump();
     EXPECT_FALSE(restarted.isAuthenticated());
     kestrel::KSSettings::shared()->loadText(R"({"gameCenter": {"signIn": true, "available": false}})");
     restarted.startGameCenter(true);

@@ -115,8 +115,10 @@ TEST_F(OfferWallTest, CreditTableOnlyPositivePointsBecomeGems)
     const Case cases[] = {{Walls::A, 50, 0, 50},  {Walls::B, 120, 100, 20}, {Walls::B, 100, 120, 0},
                           {Walls::C, 30, 0, 30},  {Walls::D, 0, 5, 0},      {Walls::D, 7, 0, 7},
                           {Walls::A, 0, 0, 0}};
-    CountingShop shop;
-    shop.init();
+    auto* shopNode = new CountingShop();
+    shopNode->init();
+    shopNode->autorelease();
+    CountingShop& shop = *shopNode;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Walls::name(c.wall)) + " " + std::to_string(c.earned) + "/" + std::to_string(c.spent));
         manager.reset();

@@ -6,6 +6,7 @@
 #include "nodes/KSLabelProtocol.h"
 #include "nodes/KSNode.h"
 #include "platform/FilePlatformSettings.h"
+#include "platform/GameCenterService.h"
 #include "platform/OfferWallService.h"
 #include "platform/PlatformSettings.h"
 #include "platform/PlatformStateFile.h"
@@ -71,6 +72,17 @@ public:
     std::vector<int> followUps;
 };
 
+// A leaderboard service that does nothing: the save record's creation must
+// not start a sign-in and a cloud sync of its own.
+class QuietGameCenter : public GameCenterService {
+public:
+    void setICloudOn(bool) override {}
+    void startGameCenter(bool) override {}
+    bool isICloudOn() const override { return false; }
+    bool isGameCenterOn() const override { return false; }
+    bool isAuthenticated() const override { return false; }
+};
+
 // The stand-ins over a fresh writable folder, the game's save record, a
 // recording overlay and replaceable settings.
 class StandInTest : public GameServicesTest {
@@ -79,6 +91,7 @@ protected:
     {
         GameServicesTest::SetUp();
         OverlayHost::setShared(&overlay);
+        GameCenterService::setShared(&quietCenter);
         save = DataModel::getModel()->usersData;
     }
     void TearDown() override
@@ -86,6 +99,7 @@ protected:
         StoreService::purge();
         OfferWallService::purge();
         DataModel::purgeModel();
+        GameCenterService::setShared(nullptr);
         PlatformSettings::setShared(nullptr);
         OverlayHost::setShared(nullptr);
         GameServicesTest::TearDown();
@@ -111,6 +125,7 @@ protected:
     }
 
     RecordingOverlayHost overlay;
+    QuietGameCenter quietCenter;
     std::unique_ptr<FilePlatformSettings> settings;
     UsersData* save = nullptr;
 };

@@ -1,0 +1,173 @@
+#include "platform/CloudSaveSync.h"
+
+#include "data/DataModel.h"
+#include "platform/Localization.h"
+#include "platform/OverlayHost.h"
+#include "platform/PlatformQueue.h"
+#include "save/CopySaveReader.h"
+#include "save/UsersData.h"
+#include "support/KSAppFolders.h"
+#include "support/KSFileSystem.h"
+#include "support/KSSettings.h"
+#include "support/KSUserDefault.h"
+
+#include "platform/KSLog.h"
+
+#include <system_error>
+#include <filesystem>
+#include <vector>
+
+using kestrel::KSFileSystem;
+using kestrel::KSLog;
+
+namespace {
+std::string localized(const char* key)
+{
+    return Localization::shared()->text(key);
+}
+
+UsersData* currentSave()
+{
+    DataModel* model = DataModel::getModel();
+    return model ? model->usersData : nullptr;
+}
+
+// The whole file when it is a regular file within the copy cap.
+bool readCapped(const std::string& path, std::vector<unsigned char>& bytes)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > static_cast<uintmax_t>(CopySaveReader::kMaxCopySize))
+        return false;
+    return KSFileSystem::shared()->readFile(path, bytes) && !bytes.empty();
+}
+} // namespace
+
+CloudSaveSync::~CloudSaveSync()
+{
+    cancelQuery();
+    if (m_hideTask)
+        PlatformQueue::shared()->cancel(m_hideTask);
+    if (m_progress)
+        OverlayHost::shared()->dismiss(m_progress);
+}
+
+std::string CloudSaveSync::containerCopyPath()
+{
+    std::string folder = kestrel::KSSettings::shared()->getString("cloud.container");
+    if (folder.empty())
+        return std::string();
+    if (folder.back() != '/')
+        folder += '/';
+    folder += "Documents/";
+    if (!KSFileSystem::shared()->createDirectories(folder))
+        return std::string();
+    return folder + kCopyName;
+}
+
+void CloudSaveSync::showStep(const char* key)
+{
+    if (!m_showTip)
+        return;
+    if (m_progress)
+        OverlayHost::shared()->dismiss(m_progress);
+    m_progress = OverlayHost::shared()->showProgress(localized(key));
+}
+
+void CloudSaveSync::loadDocument(bool showProgress)
+{
+    if (m_syncing || !m_on)
+        return;
+    m_showTip = showProgress;
+    m_syncing = true;
+    showStep("Checking iCloud");
+    if (containerCopyPath().empty()) {
+        m_syncing = false;
+        if (m_showTip) {
+            OverlayHost::shared()->dismiss(m_progress);
+            m_progress = 0;
+            OverlayHost::shared()->showAlert(localized("iCloud not available"), std::string(), localized("Close"));
+        }
+        return;
+    }
+    kestrel::KSSettings* settings = kestrel::KSSettings::shared();
+    // A search that never finishes must not hold every later sync.
+    if (!settings->getBool("cloud.queryHangs", false))
+        m_queryTask = PlatformQueue::shared()->post(settings->getDouble("cloud.queryDelay", 0.2), [this] {
+            m_queryTask = 0;
+            queryDidFinishGathering();
+        });
+    m_timeoutTask = PlatformQueue::shared()->post(kQueryTimeout, [this] {
+        m_timeoutTask = 0;
+        cancelQuery();
+        KSLog("cloud: the search did not finish");
+        finishSync(false);
+    });
+    showStep("Load game data");
+}
+
+void CloudSaveSync::cancelQuery()
+{
+    if (m_queryTask)
+        PlatformQueue::shared()->cancel(m_queryTask);
+    if (m_timeoutTask)
+        PlatformQueue::shared()->cancel(m_timeoutTask);
+    m_queryTask = m_timeoutTask = 0;
+}
+
+void CloudSaveSync::queryDidFinishGathering()
+{
+    cancelQuery();
+    showStep("Syncing Data");
+    const std::string remote = containerCopyPath();
+    KSFileSystem* files = KSFileSystem::shared();
+    if (remote.empty() || !files->isRegularFile(remote)) {
+        saveData();
+        return;
+    }
+    std::vector<unsigned char> bytes;
+    UsersData* save = currentSave();
+    const std::string local = kestrel::KSAppFolders::writableFolder() + kCopyName;
+    if (!save || !readCapped(remote, bytes) || !files->replaceFile(local, bytes.data(), bytes.size())) {
+        finishSync(false);
+        return;
+    }
+    save->save();
+    const bool merged = save->mergeICloudData();
+    if (merged)
+        saveData();
+    files->removeFile(local);
+    // A damaged copy is neither merged nor replaced: it may be another
+    // machine's upload still arriving.
+    if (!merged)
+        finishSync(false);
+}
+
+void CloudSaveSync::saveData()
+{
+    UsersData* save = currentSave();
+    if (save)
+        save->save();
+    const std::string remote = containerCopyPath();
+    std::vector<unsigned char> bytes;
+    const std::string storePath = kestrel::KSUserDefault::sharedUserDefault()->storePath();
+    if (!save || remote.empty() || !readCapped(storePath, bytes)) {
+        finishSync(false);
+        return;
+    }
+    finishSync(KSFileSystem::shared()->replaceFile(remote, bytes.data(), bytes.size()));
+}
+
+void CloudSaveSync::finishSync(bool success)
+{
+    KSLog(success ? "cloud: sync done" : "cloud: sync failed");
+    if (m_showTip && m_progress) {
+        showStep(success ? "Sync success" : "Sync fail");
+        m_hideTask = PlatformQueue::shared()->post(kResultSeconds, [this] {
+            m_hideTask = 0;
+            OverlayHost::shared()->dismiss(m_progress);
+            m_progress = 0;
+        });
+    }
+    m_syncing = false;
+}

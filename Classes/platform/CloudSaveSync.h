@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The cloud copy of the save: "Documents/GameData.dat" in a container
+// folder named by the setting "cloud.container" (any folder a sync tool
+// shares between machines; none set: the cloud is not available). A sync
+// looks for the copy; when there is one it is merged into the save (the
+// better of each value) and the merged store is uploaded, else the local
+// store is uploaded. A damaged copy changes nothing. One sync at a time;
+// every step answers on the platform queue.
+class CloudSaveSync {
+public:
+    static constexpr const char* kCopyName = "GameData.dat";
+    static constexpr double kQueryTimeout = 30.0;
+    static constexpr double kResultSeconds = 1.0;
+
+    ~CloudSaveSync();
+
+    void setOn(bool on) { m_on = on; }
+    bool isOn() const { return m_on; }
+    bool isSyncing() const { return m_syncing; }
+    // Starts a sync unless one runs or syncing is off; with showProgress the
+    // player sees its steps and its result.
+    void loadDocument(bool showProgress);
+    // The container's copy path, or "" when no container is available.
+    static std::string containerCopyPath();
+
+private:
+    void queryDidFinishGathering();
+    void saveData();
+    void finishSync(bool success);
+    void showStep(const char* key);
+    void cancelQuery();
+
+    bool m_on = true;
+    bool m_syncing = false;
+    bool m_showTip = true;
+    int m_progress = 0;
+    uint64_t m_queryTask = 0;
+    uint64_t m_timeoutTask = 0;
+    uint64_t m_hideTask = 0;
+};

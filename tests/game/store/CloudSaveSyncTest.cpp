@@ -1,0 +1,141 @@
+#include "StoreFixture.h"
+
+#include "platform/CloudSaveSync.h"
+#include "support/KSAppFolders.h"
+#include "support/KSSettings.h"
+
+#include <filesystem>
+
+namespace {
+
+// Two devices in one process: each its own writable folder, one container.
+class CloudSaveSyncTest : public StandInTest {
+protected:
+    void SetUp() override
+    {
+        StandInTest::SetUp();
+        kestrel::KSSettings::shared()->loadText(R"({"cloud": {"container": ")" + m_cloud.path() +
+                                                R"(", "queryDelay": 0}})");
+        m_deviceA = kestrel::KSAppFolders::writableFolder();
+    }
+    // Switches to the other device's folder with its own save.
+    void useDevice(const std::string& folder)
+    {
+        DataModel::purgeModel();
+        restartStore();
+        kestrel::KSAppFolders::setWritableFolder(folder);
+        save = DataModel::getModel()->usersData;
+    }
+    std::string containerCopy() const { return m_cloud.file("Documents/GameData.dat"); }
+    std::string localStore() const { return kestrel::KSUserDefault::sharedUserDefault()->storePath(); }
+    std::string sync(bool show)
+    {
+        m_sync.loadDocument(show);
+        settle();
+        std::string last;
+        for (const OverlayView& view : overlay.shownViews())
+            last = view.message.empty() ? view.title : view.message;
+        return last;
+    }
+
+    KsTempDir m_cloud;
+    KsTempDir m_deviceB;
+    std::string m_deviceA;
+    CloudSaveSync m_sync;
+};
+
+TEST_F(CloudSaveSyncTest, FirstSyncUploadsTheLocalStore)
+{
+    save->setOpenedLevel(7, true);
+    EXPECT_EQ(sync(true), "Sync success");
+    EXPECT_EQ(readFile(containerCopy()), readFile(localStore()));
+    advance(1);
+    settle();
+    EXPECT_FALSE(overlay.isShowing());
+    EXPECT_FALSE(m_sync.isSyncing());
+}
+
+TEST_F(CloudSaveSyncTest, SecondDeviceMergesTheBetterOfEachAndUploadsIt)
+{
+    save->setOpenedLevel(20, false);
+    save->setLevelWin(1, 3, false);
+    save->save();
+    sync(false);
+
+    useDevice(m_deviceB.path());
+    save->setOpenedLevel(6, false);
+    save->setLevelWin(2, 2, false);
+    save->killMonsters.add(900);
+    save->save();
+    sync(false);
+    EXPECT_EQ(save->getOpenedLevel(), 20);
+    EXPECT_EQ(save->getLevelCup(1), 3);
+    EXPECT_EQ(save->getLevelCup(2), 2);
+    EXPECT_EQ(save->getKillMonsters(), 900);
+    EXPECT_EQ(readFile(containerCopy()), readFile(localStore()));
+    EXPECT_FALSE(std::filesystem::exists(m_deviceB.file("GameData.dat")));
+    // The merged record is what the device keeps.
+    EXPECT_EQ(reloadedSave()->getOpenedLevel(), 20);
+
+    useDevice(m_deviceA);
+    sync(false);
+    EXPECT_EQ(save->getLevelCup(2), 2);
+    EXPECT_EQ(save->getOpenedLevel(), 20);
+}
+
+TEST_F(CloudSaveSyncTest, DamagedContainerCopyChangesNothing)
+{
+    save->setOpenedLevel(9, true);
+    const std::string before = readFile(localStore());
+    for (const std::string& damaged : {std::string(), std::string("not a store"), std::string(5000, '\x7f')}) {
+        std::filesystem::create_directories(m_cloud.file("Documents"));
+        writeFile(containerCopy(), damaged);
+        EXPECT_EQ(sync(true), "Sync fail");
+        advance(1);
+        settle();
+        EXPECT_EQ(readFile(localStore()), before);
+        EXPECT_EQ(readFile(containerCopy()), damaged);
+        EXPECT_EQ(reloadedSave()->getOpenedLevel(), 9);
+        EXPECT_FALSE(m_sync.isSyncing());
+    }
+}
+
+TEST_F(CloudSaveSyncTest, OneSyncAtATimeAndOnlyWhenOn)
+{
+    m_sync.loadDocument(false);
+    m_sync.loadDocument(true); // dropped: a silent sync runs
+    EXPECT_FALSE(overlay.isShowing());
+    settle();
+    EXPECT_TRUE(std::filesystem::exists(containerCopy()));
+    std::filesystem::remove(containerCopy());
+    m_sync.setOn(false);
+    m_sync.loadDocument(true);
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(containerCopy()));
+    EXPECT_TRUE(overlay.shownViews().empty());
+}
+
+TEST_F(CloudSaveSyncTest, UnavailableContainerAndASearchThatNeverEnds)
+{
+    kestrel::KSSettings::shared()->loadText(R"({"cloud": {"container": ""}})");
+    sync(false);
+    EXPECT_TRUE(overlay.shownViews().empty());
+    EXPECT_FALSE(m_sync.isSyncing());
+    EXPECT_EQ(sync(true), "iCloud not available");
+    overlay.press(overlay.topHandle(), 0);
+    EXPECT_EQ(sync(true), "iCloud not available"); // every attempt checks again
+    overlay.press(overlay.topHandle(), 0);
+
+    kestrel::KSSettings::shared()->loadText(R"({"cloud": {"container": ")" + m_cloud.path() +
+                                            R"(", "queryHangs": true}})");
+    sync(true);
+    EXPECT_TRUE(m_sync.isSyncing());
+    advance(static_cast<int64_t>(CloudSaveSync::kQueryTimeout));
+    settle();
+    EXPECT_FALSE(m_sync.isSyncing());
+    advance(1);
+    settle();
+    EXPECT_FALSE(overlay.isShowing());
+}
+
+} // namespace
