@@ -3,8 +3,8 @@
 #include "CPlatfromSizeAdapter.h"
 #include "data/DataModel.h"
 #include "menu/MenuKit.h"
+#include "platform/ShopInterface.h"
 #include "shop/ShopDlg.h"
-#include "shop/StoreLink.h"
 
 #include "core/KSDirector.h"
 #include "core/KSTouchDispatcher.h"
@@ -124,14 +124,17 @@ void NoStoneDlg::onEnterTransitionDidFinish()
     KSNode* parent = getParent();
     if (!parent || parent->getChildByTag(kStoreLinkTag))
         return;
-    // The owner keeps the link for later notices; purchases refresh its gems.
+    // The owner keeps the interface for later notices; a granted product
+    // refreshes its gems while it is on screen.
+    ShopInterface* shop = ShopInterface::create(parent);
+    if (!shop)
+        return;
     auto* ownerDialog = dynamic_cast<CommonDlg*>(parent);
-    StoreLink* link = StoreLink::create([ownerDialog] {
+    shop->setFollowUp([ownerDialog](ShopInterface*, int) {
         if (ownerDialog)
             ownerDialog->refreshStones();
     });
-    if (link)
-        parent->addChild(link, kStoreLinkTag, kStoreLinkTag);
+    parent->addChild(shop, kStoreLinkTag, kStoreLinkTag);
 }
 
 void NoStoneDlg::onButton(KSObject* sender)
@@ -150,8 +153,8 @@ void NoStoneDlg::onButton(KSObject* sender)
     const int product = productFor(m_kind);
     KSNode* parent = getParent();
     if (product != 0 && parent) {
-        if (auto* link = dynamic_cast<StoreLink*>(parent->getChildByTag(kStoreLinkTag)))
-            link->purchase(product);
+        if (auto* shop = dynamic_cast<ShopInterface*>(parent->getChildByTag(kStoreLinkTag)))
+            shop->purchase(product);
     }
     dismiss();
 }

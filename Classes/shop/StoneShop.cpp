@@ -5,10 +5,10 @@
 #include "menu/MenuKit.h"
 #include "platform/BridgeFunctions.h"
 #include "platform/GameCenterInterface.h"
+#include "platform/ShopInterface.h"
 #include "save/UsersData.h"
 #include "screens/CommonDlg.h"
 #include "shop/AdWallDlg.h"
-#include "shop/StoreLink.h"
 
 #include "actions/KSCallFunc.h"
 #include "actions/KSMoveTo.h"
@@ -277,22 +277,14 @@ void StoneShop::onSlideIn()
     setTouchEnabled(true);
     if (shopInterface)
         return;
-    shopInterface = StoreLink::create([this] { refreshHost(); });
+    shopInterface = ShopInterface::create(this);
     if (!shopInterface)
         return;
     shopInterface->retain();
+    // Runs after the store granted the product, only while this panel is on screen.
+    shopInterface->setFollowUp([this](ShopInterface*, int) { refreshHost(); });
     addChild(shopInterface, kStoreLinkTag, kStoreLinkTag);
-    shopInterface->loadPrices([this](const std::map<int, std::string>& prices) { setPrices(prices); });
-}
-
-void StoneShop::setPrices(const std::map<int, std::string>& prices)
-{
-    if (!buyPanel)
-        return;
-    for (const auto& [product, text] : prices) {
-        if (auto* label = dynamic_cast<KSLabelTTF*>(buyPanel->getChildByTag(product)))
-            label->setString(text.c_str());
-    }
+    shopInterface->loadPrices();
 }
 
 std::string StoneShop::priceText(int product) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/StoneShopView.h"
 #include "screens/ShieldLayer.h"
 
 #include <map>
@@ -12,13 +13,13 @@ class KSNode;
 class KSSprite;
 class KSTouch;
 } // namespace kestrel
-class StoreLink;
+class ShopInterface;
 
 // The panel where stones are bought: four store products and, when the
 // online values allow it, a free page leading to the offer walls. Its host
 // dialog keeps it parked below the screen and slides it in; its close
 // button slides it out and brings the host's frame back.
-class StoneShop : public ShieldLayer {
+class StoneShop : public ShieldLayer, public StoneShopView {
 public:
     static constexpr int kBuyPageTag = 1111;
     static constexpr int kFreePageZ = 2222;
@@ -45,7 +46,7 @@ public:
     void registerWithTouchDispatcher() override;
 
     // Rewrites the gem counter from the save.
-    void refreshStoneLabel();
+    void refreshStoneLabel() override;
     // Plays the slide sound and moves the host's frame up and this panel in;
     // onSlideIn runs at the end.
     void slideIn();
@@ -62,7 +63,7 @@ public:
     kestrel::KSSprite* getBuyPanel() const { return buyPanel; }
     kestrel::KSMenuItemSprite* getBuyTab() const { return buyTab; }
     kestrel::KSMenuItemSprite* getFreeTab() const { return freeTab; }
-    StoreLink* getStoreLink() const { return shopInterface; }
+    ShopInterface* getShopInterface() const { return shopInterface; }
     // The price text of a product (1 to 4); empty when missing.
     std::string priceText(int product) const;
 
@@ -75,7 +76,6 @@ private:
     StoneShop() = default;
     void buildBuyPage();
     void buildTabsAndFreePage();
-    void setPrices(const std::map<int, std::string>& prices);
     void close();
     void showPage(bool free);
     // The host's gem counters (the host refreshes this panel's too).
@@ -88,5 +88,5 @@ private:
     kestrel::KSMenuItemSprite* freeTab = nullptr;
     kestrel::KSSprite* buyPanel = nullptr;
     kestrel::KSSprite* freePanel = nullptr;
-    StoreLink* shopInterface = nullptr;
+    ShopInterface* shopInterface = nullptr;
 };

@@ -5,10 +5,13 @@
 #include "app/AppLevelSelHooks.h"
 #include "platform/BridgeFunctions.h"
 #include "platform/OnlineConfig.h"
+#include "platform/FilePlatformSettings.h"
+#include "platform/OverlayHost.h"
 #include "platform/PlatformQueue.h"
+#include "platform/RecordingOverlayHost.h"
+#include "platform/StoreService.h"
 #include "shop/NoStoneDlg.h"
 #include "shop/ShopDlg.h"
-#include "shop/ShopStore.h"
 #include "shop/StoneShop.h"
 
 #include "base/KSArray.h"
@@ -27,42 +30,16 @@ public:
     void openShop(LevelSel* screen, int tab) override { AppLevelSelHooks().openShop(screen, tab); }
 };
 
-// Purchases kept until the test answers them; a granted stone product adds
-// its stones to the save first, as the store does.
-class HeldShopStore : public ShopStore {
-public:
-    void purchase(int product, Answer answer) override
-    {
-        products.push_back(product);
-        answers.push_back(std::move(answer));
-    }
-    void loadPrices(PricesAnswer answer) override { priceAnswers.push_back(std::move(answer)); }
-    void grantAll(UsersData* user)
-    {
-        std::vector<Answer> pending;
-        pending.swap(answers);
-        const std::vector<int> bought = products;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            const int product = bought[bought.size() - pending.size() + i];
-            const std::map<int, int> stones = {{1, 200}, {2, 800}, {3, 2000}, {4, 4599}, {11, 400}};
-            if (stones.count(product))
-                user->addDiamond(stones.at(product), true);
-            pending[i](product, true);
-        }
-    }
-    std::vector<int> products;
-    std::vector<Answer> answers;
-    std::vector<PricesAnswer> priceAnswers;
-};
-
-// The shop over level selection, with a held store and recorded offer walls.
+// The shop over level selection, with the simulated store granting at once
+// and recorded offer walls.
 class ShopTest : public LevelSelTest {
 protected:
     void SetUp() override
     {
         LevelSelTest::SetUp();
         LevelSelHooks::setShared(&shopHooks);
-        ShopStore::setShared(&shopStore);
+        PlatformSettings::setShared(&storeSettings);
+        OverlayHost::setShared(&overlay);
         BridgeReceivers::shared().openOfferWall = [this](int wall) { walls.push_back(wall); };
         BridgeReceivers::shared().queryOfferWallPoints = [this] { ++pointQueries; };
         startDirector();
@@ -71,7 +48,9 @@ protected:
     {
         BridgeReceivers::shared().openOfferWall = nullptr;
         BridgeReceivers::shared().queryOfferWallPoints = nullptr;
-        ShopStore::setShared(nullptr);
+        StoreService::purge();
+        OverlayHost::setShared(nullptr);
+        PlatformSettings::setShared(nullptr);
         LevelSelTest::TearDown();
     }
 
@@ -135,8 +114,17 @@ protected:
         return label ? label->getString() : "";
     }
 
+    // The store's answers: decided, then delivered.
+    void answerStore()
+    {
+        PlatformQueue::shared()->pump();
+        PlatformQueue::shared()->pump();
+        PlatformQueue::shared()->pump();
+    }
+
     ShopHooks shopHooks;
-    HeldShopStore shopStore;
+    FilePlatformSettings storeSettings{R"({"store": {"answerDelay": 0, "requestDelay": 0, "outcome": "purchased"}})"};
+    RecordingOverlayHost overlay;
     std::vector<int> walls;
     int pointQueries = 0;
 };

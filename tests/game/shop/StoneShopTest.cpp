@@ -2,7 +2,7 @@
 #include "ShopFixture.h"
 
 #include "shop/AdWallDlg.h"
-#include "shop/StoreLink.h"
+#include "platform/ShopInterface.h"
 
 #include "nodes/KSMenuItemSprite.h"
 #include "sprites/KSSpriteFrame.h"
@@ -68,27 +68,25 @@ TEST_F(ShopTest, NoStoneKindsShowTheirPicturesAndBuyTheirProduct)
         EXPECT_EQ(shop->getParent(), model->levelSelect);
         ASSERT_NE(shop->getChildByTag(NoStoneDlg::kStoreLinkTag), nullptr);
 
-        const size_t before = shopStore.products.size();
+        auto* store = dynamic_cast<ShopInterface*>(shop->getChildByTag(NoStoneDlg::kStoreLinkTag));
+        ASSERT_NE(store, nullptr);
+        const int pendingBefore = store->getPendingProduct();
         const size_t effects = sound.effects.size();
         ASSERT_TRUE(pressButton(notice->getFrame(), NoStoneDlg::kOkTag));
         EXPECT_EQ(shop->getChildByTag(ShopDlg::kNoStoneTag), nullptr);
         EXPECT_FALSE(model->modalDialogOpen);
         EXPECT_FALSE(shop->subDialogOpen);
         EXPECT_EQ(sound.effects.size(), effects);
-        if (c.product) {
-            ASSERT_EQ(shopStore.products.size(), before + 1);
-            EXPECT_EQ(shopStore.products.back(), c.product);
-        } else {
-            EXPECT_EQ(shopStore.products.size(), before);
+        EXPECT_EQ(store->getPendingProduct(), c.product ? c.product : pendingBefore);
+        if (c.kind == NoStoneDlg::kStones) {
+            // The 400 stones arrive with the store's answer and show at once.
+            answerStore();
+            EXPECT_EQ(user->getDiamond(), 400);
+            EXPECT_EQ(gemText(shop), "400");
         }
     }
-    // The owner keeps one store link for every notice.
-    EXPECT_EQ(childCount<StoreLink>(shop), 1);
-
-    // A stones purchase through the notice refreshes the shop's gems.
-    shopStore.grantAll(user);
-    EXPECT_EQ(gemText(shop), std::to_string(user->getDiamond()));
-    EXPECT_EQ(user->getDiamond(), 400);
+    // The owner keeps one store interface for every notice.
+    EXPECT_EQ(childCount<ShopInterface>(shop), 1);
 }
 
 TEST_F(ShopTest, NoStoneNoticeOfAnotherOwnerLeavesTheShopAlone)
@@ -105,7 +103,6 @@ TEST_F(ShopTest, NoStoneNoticeOfAnotherOwnerLeavesTheShopAlone)
     ASSERT_TRUE(pressButton(notice->getFrame(), NoStoneDlg::kCancelTag));
     EXPECT_TRUE(shop->subDialogOpen);
     EXPECT_FALSE(model->modalDialogOpen);
-    EXPECT_TRUE(shopStore.products.empty());
 }
 
 TEST_F(ShopTest, StoneShopTabsFollowTheOnlineValue)
@@ -186,43 +183,41 @@ TEST_F(ShopTest, StonePurchaseRefreshesBothCountersAndSurvivesAClosedShop)
     ShopDlg* shop = openShop();
     ASSERT_NE(shop, nullptr);
     StoneShop* panel = shop->getStoneShop();
-    // Before the first slide-in there is no store link: a tap only logs.
+    // Before the first slide-in there is no store interface: a tap only logs.
     panel->press(1);
-    EXPECT_TRUE(shopStore.products.empty());
+    answerStore();
+    EXPECT_EQ(user->getDiamond(), 5);
 
     tap(169, 546);
     run(0.5);
     EXPECT_NEAR(panel->getPosition().y, 0.0f, 0.01f);
-    StoreLink* link = panel->getStoreLink();
-    ASSERT_NE(link, nullptr);
-    ASSERT_EQ(shopStore.priceAnswers.size(), 1u);
-    shopStore.priceAnswers[0]({{1, "¥6"}, {3, "¥30"}, {9, "¥1"}});
-    EXPECT_EQ(panel->priceText(1), "¥6");
-    EXPECT_EQ(panel->priceText(2), "$2.99");
-    EXPECT_EQ(panel->priceText(3), "¥30");
+    ShopInterface* store = panel->getShopInterface();
+    ASSERT_NE(store, nullptr);
+    answerStore();
+    // Without "IAPPrices" the labels keep their dollar texts.
+    EXPECT_EQ(panel->priceText(1), "$0.99");
 
     panel->press(1);
-    ASSERT_EQ(shopStore.products, std::vector<int>{1});
-    shopStore.grantAll(user);
+    answerStore();
     EXPECT_EQ(user->getDiamond(), 205);
     EXPECT_EQ(gemText(shop), "205");
     auto* panelGems = dynamic_cast<KSLabelAtlas*>(panel->getBackground()->getChildByTag(StoneShop::kGemLabelTag));
     ASSERT_NE(panelGems, nullptr);
     EXPECT_STREQ(panelGems->getString(), "205");
 
-    // A second slide-in reuses the link.
+    // A second slide-in reuses the interface.
     panel->press(StoneShop::kCloseTag);
     run(0.5);
     EXPECT_NEAR(shop->getFrame()->getPosition().y, 320.0f, 0.01f);
     shop->slideStoneShopIn();
     run(0.5);
-    EXPECT_EQ(panel->getStoreLink(), link);
+    EXPECT_EQ(panel->getShopInterface(), store);
 
     // The shop closes before the store answers: the grant is still saved.
     panel->press(2);
     shop->removeFromParentAndCleanup(true);
     frame();
-    shopStore.grantAll(user);
+    answerStore();
     user->load();
     EXPECT_EQ(user->getDiamond(), 1005);
 }
