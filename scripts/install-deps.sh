@@ -4,9 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# --fuzz adds the libFuzzer toolchain.
+# --fuzz adds the libFuzzer toolchain, --window the virtual X display tools.
 lists=(scripts/deps/*.txt)
-[ "${1:-}" = "--fuzz" ] && lists+=(scripts/deps-optional/fuzz.txt)
+for option in "$@"; do
+  case "$option" in
+    --fuzz | --window) lists+=("scripts/deps-optional/${option#--}.txt") ;;
+    *) echo "usage: $0 [--fuzz] [--window]" >&2; exit 2 ;;
+  esac
+done
 mapfile -t wanted < <(sed 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
 missing=()
 for pkg in "${wanted[@]}"; do

@@ -1,6 +1,6 @@
 #include "GameServerOptions.h"
 
-#include "CommandLineValues.h"
+#include "CommandLineOptions.h"
 #include "NetworkTokenVerifier.h"
 
 #include <cstdlib>
@@ -10,6 +10,11 @@ namespace {
 constexpr int kMaxRitSeconds = 7 * 24 * 3600;
 constexpr int kMaxTokenSeconds = 365 * 24 * 3600;
 constexpr int kMaxTokenChecks = 256;
+constexpr int kMaxWorkers = 4096;
+constexpr int kMinTimeoutMs = 100;
+constexpr int kMaxTimeoutMs = 10 * 60 * 1000;
+constexpr int kMaxRequestsPerConnection = 100000;
+constexpr int kMaxBacklog = 65535;
 
 }  // namespace
 
@@ -29,58 +34,56 @@ std::optional<GameServerOptions> GameServerOptions::parse(const std::vector<std:
 {
     GameServerOptions options;
     TlsFiles tls;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (name == "--help" || name == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            error = name + " needs a value";
-            return std::nullopt;
-        }
-        const std::string& value = args[++i];
-        int seconds = 0;
+    int tokenSeconds = static_cast<int>(options.tokenLifeSeconds);
+    ServerLimits& limits = options.limits;
+    int workers = static_cast<int>(limits.workers);
+    int perAddress = static_cast<int>(limits.connectionsPerAddress);
+    int requestMs = static_cast<int>(limits.requestDeadline.count());
+    int idleMs = static_cast<int>(limits.idleTimeout.count());
+    int writeMs = static_cast<int>(limits.writeTimeout.count());
+    int requests = static_cast<int>(limits.requestsPerConnection);
+
+    CommandLineOptions loop;
+    loop.addListenAddress("--listen", options.host, options.port);
+    loop.add("--db", [&options](const std::string& value) -> std::string {
+        options.databasePath = value;
+        return "";
+    });
+    loop.addNumber("--rit", 1, kMaxRitSeconds, options.ritSeconds);
+    loop.add("--network-api", [&options](const std::string& value) -> std::string {
         std::string origin;
         std::string path;
-        if (name == "--listen") {
-            if (!CommandLineValues::listenAddress(value, options.host, options.port)) {
-                error = "--listen wants ADDR:PORT, not " + value;
-                return std::nullopt;
-            }
-        } else if (name == "--db") {
-            options.databasePath = value;
-        } else if (name == "--rit") {
-            if (!CommandLineValues::number(value, 1, kMaxRitSeconds, options.ritSeconds)) {
-                error = "--rit wants seconds from 1 to " + std::to_string(kMaxRitSeconds);
-                return std::nullopt;
-            }
-        } else if (name == "--network-api") {
-            if (!NetworkTokenVerifier::splitBase(value, origin, path)) {
-                error = "--network-api wants an http:// or https:// address";
-                return std::nullopt;
-            }
-            options.networkApiBase = value;
-        } else if (name == "--token-expiry") {
-            if (!CommandLineValues::number(value, 60, kMaxTokenSeconds, seconds)) {
-                error = "--token-expiry wants seconds from 60 to " + std::to_string(kMaxTokenSeconds);
-                return std::nullopt;
-            }
-            options.tokenLifeSeconds = seconds;
-        } else if (name == "--token-checks") {
-            if (!CommandLineValues::number(value, 1, kMaxTokenChecks, options.tokenChecksAtOnce)) {
-                error = "--token-checks wants 1 to " + std::to_string(kMaxTokenChecks);
-                return std::nullopt;
-            }
-        } else if (name == "--tls-cert") {
-            tls.certificatePath = value;
-        } else if (name == "--tls-key") {
-            tls.privateKeyPath = value;
-        } else {
-            error = "unknown option " + name;
-            return std::nullopt;
-        }
-    }
+        if (!NetworkTokenVerifier::splitBase(value, origin, path))
+            return "--network-api wants an http:// or https:// address";
+        options.networkApiBase = value;
+        return "";
+    });
+    loop.addNumber("--token-expiry", 60, kMaxTokenSeconds, tokenSeconds);
+    loop.addNumber("--token-checks", 1, kMaxTokenChecks, options.tokenChecksAtOnce);
+    loop.add("--tls-cert", [&tls](const std::string& value) -> std::string {
+        tls.certificatePath = value;
+        return "";
+    });
+    loop.add("--tls-key", [&tls](const std::string& value) -> std::string {
+        tls.privateKeyPath = value;
+        return "";
+    });
+    loop.addNumber("--workers", 1, kMaxWorkers, workers);
+    loop.addNumber("--per-address", 1, kMaxWorkers, perAddress);
+    loop.addNumber("--request-timeout-ms", kMinTimeoutMs, kMaxTimeoutMs, requestMs);
+    loop.addNumber("--idle-timeout-ms", kMinTimeoutMs, kMaxTimeoutMs, idleMs);
+    loop.addNumber("--write-timeout-ms", kMinTimeoutMs, kMaxTimeoutMs, writeMs);
+    loop.addNumber("--requests-per-connection", 1, kMaxRequestsPerConnection, requests);
+    loop.addNumber("--backlog", 1, kMaxBacklog, limits.listenBacklog);
+    if (!loop.parse(args, options.help, error))
+        return std::nullopt;
+    options.tokenLifeSeconds = tokenSeconds;
+    limits.workers = static_cast<size_t>(workers);
+    limits.connectionsPerAddress = static_cast<size_t>(perAddress);
+    limits.requestDeadline = std::chrono::milliseconds(requestMs);
+    limits.idleTimeout = std::chrono::milliseconds(idleMs);
+    limits.writeTimeout = std::chrono::milliseconds(writeMs);
+    limits.requestsPerConnection = static_cast<size_t>(requests);
     if (options.databasePath.empty()) {
         const std::string folder = dataFolder();
         if (folder.empty()) {

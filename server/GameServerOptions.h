@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServerLimits.h"
 #include "TlsFiles.h"
 
 #include <cstdint>
@@ -16,7 +17,10 @@ struct GameServerOptions {
     static constexpr const char* kUsage =
         "usage: vantorel-gameserver [--listen ADDR:PORT] [--db FILE] [--rit SECONDS]\n"
         "                           [--network-api URL] [--token-expiry SECONDS]\n"
-        "                           [--token-checks N] [--tls-cert PEM --tls-key PEM] [--help]\n"
+        "                           [--token-checks N] [--tls-cert PEM --tls-key PEM]\n"
+        "                           [--workers N] [--per-address N] [--request-timeout-ms MS]\n"
+        "                           [--idle-timeout-ms MS] [--write-timeout-ms MS]\n"
+        "                           [--requests-per-connection N] [--backlog N] [--help]\n"
         "  --listen        address to serve on (default 127.0.0.1:8080)\n"
         "  --db            database file (default gameserver.db in the data folder,\n"
         "                  $XDG_DATA_HOME/vantorel or ~/.local/share/vantorel)\n"
@@ -26,6 +30,13 @@ struct GameServerOptions {
         "  --token-expiry  lifetime of a game token in seconds (default 604800)\n"
         "  --token-checks  token checks sent to the network at once (default 16)\n"
         "  --tls-cert, --tls-key  serve HTTPS with this certificate and key\n"
+        "  --workers       threads serving connections (default 128)\n"
+        "  --per-address   connections served at once from one address (default 32)\n"
+        "  --request-timeout-ms  time for a whole request (default 10000)\n"
+        "  --idle-timeout-ms     an idle connection closes after this (default 5000)\n"
+        "  --write-timeout-ms    time for each part of an answer (default 10000)\n"
+        "  --requests-per-connection  requests before a connection closes (default 100)\n"
+        "  --backlog       connections queued before they are accepted (default 1024)\n"
         "Every request is logged on standard output, one line each, without tokens.\n";
 
     std::string host = kDefaultHost;
@@ -37,6 +48,8 @@ struct GameServerOptions {
     std::string networkApiBase = "https://api.weibo.com";
     int64_t tokenLifeSeconds = 7 * 24 * 3600;
     int tokenChecksAtOnce = 16;
+    // How connections are shared out among clients.
+    ServerLimits limits;
     // Serves HTTPS when both files are given.
     std::optional<TlsFiles> tls;
     bool help = false;

@@ -42,6 +42,7 @@ int main(int argc, char** argv)
             std::make_shared<NetworkTokenVerifier>(options->networkApiBase), options->tokenChecksAtOnce);
         GameServer server(options->databasePath, options->ritSeconds, verifier, options->tls,
                           options->tokenLifeSeconds);
+        server.setLimits(options->limits);
         server.setAccessLog([](const std::string& line) { std::cout << line << std::endl; });
         if (!server.start(options->host, options->port)) {
             std::cerr << "vantorel-gameserver: cannot listen on " << options->host << ':'

@@ -8,7 +8,6 @@
 #include "nodes/KSNode.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -52,11 +51,7 @@ void DataModel::saveScreenshotOf(KSNode* source, const std::vector<int>& leftOut
             canvas->draw(child);
     }
     canvas->end();
-    // Written beside the picture and renamed, so a failed write keeps the
+    // The canvas replaces the picture in one step: a failed write keeps the
     // previous one.
-    const std::string path = std::string(writablePath.getCString()) + "game.jpg";
-    const std::string partial = std::string(writablePath.getCString()) + "game.partial.jpg";
-    if (canvas->saveToFile(partial) && std::rename(partial.c_str(), path.c_str()) == 0)
-        return;
-    std::remove(partial.c_str());
+    canvas->saveToFile(std::string(writablePath.getCString()) + "game.jpg");
 }

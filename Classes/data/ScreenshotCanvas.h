@@ -15,7 +15,9 @@ public:
     virtual void begin() = 0;
     virtual void draw(kestrel::KSNode* node) = 0;
     virtual void end() = 0;
-    // Encodes by the path's ending; false when nothing was written.
+    // Encodes by the path's ending and replaces the file the way
+    // KSFileSystem::replaceFile does (whole or not at all, synced); false
+    // when the old file stays.
     virtual bool saveToFile(const std::string& path) = 0;
 };
 

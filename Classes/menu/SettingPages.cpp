@@ -6,6 +6,7 @@
 #include "defs/Objects.h"
 #include "menu/GetStoneDlg.h"
 #include "menu/MenuKit.h"
+#include "platform/BridgeFunctions.h"
 #include "platform/MenuServices.h"
 #include "platform/MicroblogAccount.h"
 #include "save/UsersData.h"
@@ -60,24 +61,6 @@ bool digitsOnly(const std::string& text)
         if (c < '0' || c > '9')
             return false;
     return true;
-}
-
-// At most that many display columns: wide (non-ASCII) characters count two.
-std::string truncateToDisplayWidth(const std::string& text, int columns)
-{
-    std::string out;
-    int used = 0;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-        const int width = lead < 0x80 ? 1 : 2;
-        if (used + width > columns || i + length > text.size())
-            break;
-        out.append(text, i, length);
-        used += width;
-        i += length;
-    }
-    return out;
 }
 
 std::string profileName(const std::string& json)
@@ -185,7 +168,7 @@ void SettingScene::refreshAccountRow()
         const float width = avatar->getContentSize().width;
         std::string profile;
         if (safeId && account->readFile(folder + "head/" + uid + ".dat", profile)) {
-            const std::string name = truncateToDisplayWidth(profileName(profile), kNameColumns);
+            const std::string name = truncateToDisplayWidth(profileName(profile).c_str(), kNameColumns);
             if (KSLabelTTF* label = KSLabelTTF::create(name.c_str(), "Arial", 28 * f)) {
                 label->setAnchorPoint(KSPoint(0, 0.5f));
                 label->setPosition(KSPoint(at.x + width - 5, at.y + 15));

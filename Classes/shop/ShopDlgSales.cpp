@@ -31,6 +31,14 @@ void logBuy(int value)
     GameCenterInterface::create()->logEvent(kBuyEvent, value, 0);
 }
 
+// The achievement a figure reports: 1686 → 1, 1687 → 3, 1688 → 2.
+void reportFigure(int id)
+{
+    const int which = id == 1686 ? 1 : id == 1687 ? 3 : id == 1688 ? 2 : 0;
+    if (which)
+        GameCenterInterface::create()->reportBuyParvel(which);
+}
+
 } // namespace
 
 void ShopDlg::selectProp(int order)
@@ -142,6 +150,7 @@ bool ShopDlg::buyFigureWithGems(int id)
         return false;
     user->addDiamond(-figure->price, true);
     refreshStones();
+    reportFigure(id);
     user->setCurParvelFigure(id, true);
     applyFigureStates();
     return true;
@@ -178,6 +187,7 @@ void ShopDlg::pressFigure(int id)
         return;
     case FigureSprite::kOwned:
     case FigureSprite::kInUse:
+        reportFigure(id);
         if (user->getCurParvelFigure() != id)
             grantFigure(id, figure->logValue);
         return;

@@ -1,6 +1,6 @@
 #include "FakeNetworkOptions.h"
 
-#include "CommandLineValues.h"
+#include "CommandLineOptions.h"
 
 #include <sstream>
 
@@ -28,42 +28,17 @@ std::optional<FakeNetworkOptions> FakeNetworkOptions::parse(const std::vector<st
                                                             std::string& error)
 {
     FakeNetworkOptions options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (name == "--help" || name == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            error = name + " needs a value";
-            return std::nullopt;
-        }
-        const std::string& value = args[++i];
-        if (name == "--listen") {
-            if (!CommandLineValues::listenAddress(value, options.host, options.port)) {
-                error = "--listen wants ADDR:PORT, not " + value;
-                return std::nullopt;
-            }
-        } else if (name == "--users") {
-            if (!parsePairs(value, ':', options.users)) {
-                error = "--users wants UID:NAME,...";
-                return std::nullopt;
-            }
-        } else if (name == "--friends") {
-            if (!parsePairs(value, '-', options.friends)) {
-                error = "--friends wants UID-UID,...";
-                return std::nullopt;
-            }
-            options.friendsGiven = true;
-        } else if (name == "--delay-ms") {
-            if (!CommandLineValues::number(value, 0, 60000, options.delayMs)) {
-                error = "--delay-ms wants 0 to 60000";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option " + name;
-            return std::nullopt;
-        }
-    }
+    CommandLineOptions loop;
+    loop.addListenAddress("--listen", options.host, options.port);
+    loop.add("--users", [&options](const std::string& value) -> std::string {
+        return parsePairs(value, ':', options.users) ? "" : "--users wants UID:NAME,...";
+    });
+    loop.add("--friends", [&options](const std::string& value) -> std::string {
+        options.friendsGiven = true;
+        return parsePairs(value, '-', options.friends) ? "" : "--friends wants UID-UID,...";
+    });
+    loop.addNumber("--delay-ms", 0, 60000, options.delayMs);
+    if (!loop.parse(args, options.help, error))
+        return std::nullopt;
     return options;
 }

@@ -249,15 +249,21 @@ void paintCloud(cairo_t* cr, double w, double h, int variant)
 {
     Lcg random(static_cast<uint32_t>(variant) * 53u + 3u);
     // A bank of overlapping puffs: one outline around the whole bank, a
-    // shaded base and lighter puffs on top.
+    // shaded base and lighter puffs on top. Banks stand 480 points apart and
+    // are wider than that, each drawn over the one on its left: the left side
+    // is puffy and stays inside the picture, the rest is solid up to the
+    // right edge, so a bank's puffs always lie over its neighbour's solid part.
     std::vector<std::array<double, 3>> puffs;
-    for (int i = 0; i < 30; ++i)
-        puffs.push_back({random.range(w * 0.2, w * 0.8), random.range(-20, h + 20), random.range(90, 140)});
+    for (int i = 0; i < 30; ++i) {
+        const double r = random.range(90, 140);
+        puffs.push_back({random.range(r + 8, w * 0.8), random.range(-20, h + 20), r});
+    }
     auto bank = [&](double grow) {
         for (const auto& p : puffs) {
             cairo_new_sub_path(cr);
             cairo_arc(cr, p[0], p[1], p[2] + grow, 0, 2 * M_PI);
         }
+        cairo_rectangle(cr, w * 0.2, -20, w * 0.8 + 20, h + 40);
     };
     bank(0);
     DrawKit::setColor(cr, Rgb::hex(0x9fb2c8));
@@ -456,7 +462,7 @@ void LevelMapArt::addSheets(std::vector<SheetSpec>& sheets, const LevelTable& le
         });
     }
     for (int variant = 1; variant <= 4; ++variant)
-        second.add("stagemap_cloud_" + std::to_string(variant) + ".png", 480, 640,
+        second.add("stagemap_cloud_" + std::to_string(variant) + ".png", 600, 640,
                    [variant](cairo_t* cr, double w, double h) { paintCloud(cr, w, h, variant); });
     sheets.push_back(std::move(first));
     sheets.push_back(std::move(second));

@@ -4,6 +4,7 @@
 #include "data/ScreenshotCanvas.h"
 #include "nodes/KSLayerColor.h"
 #include "platform/KSImage.h"
+#include "support/KSFileSystem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -23,10 +24,10 @@ public:
     {
         if (*m_failSave)
             return false;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::string text;
         for (int tag : *m_drawn)
-            out << tag << ' ';
-        return static_cast<bool>(out);
+            text += std::to_string(tag) + ' ';
+        return KSFileSystem::shared()->replaceFile(path, text.data(), text.size());
     }
 
 private:

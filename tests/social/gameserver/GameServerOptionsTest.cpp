@@ -54,6 +54,23 @@ TEST(GameServerOptionsTest, ValidCommandLines)
     ASSERT_TRUE(options && options->tls) << error;
     EXPECT_EQ(options->tls->certificatePath, "c.pem");
     EXPECT_EQ(options->tls->privateKeyPath, "k.pem");
+    EXPECT_EQ(options->limits.workers, ServerLimits().workers);
+
+    options = GameServerOptions::parse({"--db", "x.db", "--workers", "8", "--per-address", "2",
+                                        "--request-timeout-ms", "1500", "--idle-timeout-ms", "300",
+                                        "--write-timeout-ms", "2000", "--requests-per-connection", "5",
+                                        "--backlog", "16"},
+                                       error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->limits.workers, 8u);
+    EXPECT_EQ(options->limits.connectionsPerAddress, 2u);
+    EXPECT_EQ(options->limits.requestDeadline.count(), 1500);
+    EXPECT_EQ(options->limits.idleTimeout.count(), 300);
+    EXPECT_EQ(options->limits.writeTimeout.count(), 2000);
+    EXPECT_EQ(options->limits.requestsPerConnection, 5u);
+    EXPECT_EQ(options->limits.listenBacklog, 16);
+    // Untouched limits keep their defaults.
+    EXPECT_EQ(options->limits.idleYield, ServerLimits().idleYield);
 }
 
 TEST(GameServerOptionsTest, MistakesAreReported)
@@ -73,6 +90,14 @@ TEST(GameServerOptionsTest, MistakesAreReported)
         {"--listen", "127.0.0.1:80", "--db", "x.db", "--token-checks", "0"},
         {"--listen", "127.0.0.1:80", "--db", "x.db", "--verbose", "1"},
         {"--listen", "127.0.0.1:80", "--db", "x.db", "--tls-cert", "c.pem"},
+        {"--db", "x.db", "--workers", "0"},
+        {"--db", "x.db", "--workers", "99999"},
+        {"--db", "x.db", "--per-address", "-1"},
+        {"--db", "x.db", "--idle-timeout-ms", "5"},
+        {"--db", "x.db", "--request-timeout-ms", "1e3"},
+        {"--db", "x.db", "--requests-per-connection", "0"},
+        {"--db", "x.db", "--backlog", "70000"},
+        {"--db", "x.db", "--backlog"},
     };
     for (const auto& args : mistakes) {
         std::string error;
