@@ -35,11 +35,12 @@ function(ks_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# ks_test(NAME LABEL label LIBS libs... [SOURCES files...]): one GoogleTest
-# executable, its cases registered with CTest under LABEL. Without SOURCES it
-# takes every .cpp of the current folder.
+# ks_test(NAME LABEL label LIBS libs... [SOURCES files...] [ENV VAR=value...]):
+# one GoogleTest executable, its cases registered with CTest under LABEL and
+# run with the ENV settings. Without SOURCES it takes every .cpp of the
+# current folder.
 function(ks_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "LIBS;SOURCES;ENV" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -52,10 +53,14 @@ function(ks_test name)
     KS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     KS_RESOURCE_DIR="${KS_RESOURCE_DIR}")
+  set(T_PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+  if(T_ENV)
+    list(APPEND T_PROPERTIES ENVIRONMENT "${T_ENV}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+    PROPERTIES ${T_PROPERTIES})
 endfunction()
 
 # ks_fuzz(NAME SOURCE file LIBS libs...): a libFuzzer target, built only with KS_FUZZ.

@@ -105,6 +105,7 @@ void AnimeFamily::onExit()
     dropTargetMark();
     countdownPanel = nullptr;
     upgradeBurst = upgradeRise = nullptr;
+    iceBurst = iceRing = iceShardsIn = iceShardsOut = iceSpark = nullptr;
     removeAllChildrenWithCleanup(true);
     ShieldLayer::onExit();
 }
@@ -166,6 +167,7 @@ void AnimeFamily::showRewardEffect(KSPoint point, int value)
     if (!reward)
         return;
     const float s = BattleArt::artFactor();
+    reward->setAnchorPoint(KSPoint(0.5f, 0));
     reward->setPosition(point);
     KSFiniteTimeAction* rise = KSMoveTo::create(0.3f, KSPoint(point.x, point.y + 20 + (value == 5 ? 5 : 0)));
     const float wait = value >= 6 ? 0.2f : (value >= -5 ? 2.0f : 1.0f);
@@ -178,8 +180,11 @@ void AnimeFamily::showRewardEffect(KSPoint point, int value)
                                  KSFadeOut::create(0.2f), end);
     } else if (value <= -6) {
         reward->setOpacity(0);
-        run = KSSequence::create(KSSpawn::create(rise, KSFadeIn::create(0.3f)), KSDelayTime::create(wait),
-                                 KSFadeOut::create(0.2f), end);
+        KSFiniteTimeAction* flight = propDropFlight(value);
+        run = flight ? KSSequence::create(KSSpawn::create(rise, KSFadeIn::create(0.3f)), KSDelayTime::create(wait),
+                                          flight, end)
+                     : KSSequence::create(KSSpawn::create(rise, KSFadeIn::create(0.3f)), KSDelayTime::create(wait),
+                                          KSFadeOut::create(0.2f), end);
     } else {
         run = KSSequence::create(rise, KSDelayTime::create(wait), KSFadeOut::create(0.2f), end);
     }

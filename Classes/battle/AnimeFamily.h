@@ -7,6 +7,8 @@
 
 namespace kestrel {
 class KSArray;
+class KSFiniteTimeAction;
+class KSNode;
 class KSSprite;
 } // namespace kestrel
 class AnimeSprite;
@@ -15,8 +17,9 @@ class Tower;
 class TowerDefine;
 
 // The battle's effect layer: clouds, rewards, upgrade bursts and arrows,
-// hit effects, the target mark, the last-wave banner and the start
-// countdown with its path arrows that lead into the first wave.
+// hit effects, the target mark, the last-wave banner, the start countdown
+// with its path arrows that lead into the first wave, and the full-screen
+// prop effects.
 class AnimeFamily : public ShieldLayer {
 public:
     // Effect kinds of the pooled sprites.
@@ -56,6 +59,15 @@ public:
     // The tower kind's hit picture on an already-dead target.
     virtual void playHitEffect(TowerDefine* tower, kestrel::KSPoint point);
 
+    // "ice", "bomb", "blood", "speed" or "slow"; other names do nothing. The
+    // bomb kills at three of its blasts, the blood heals at its arrival and
+    // the ice ends in the HUD's ice frame.
+    virtual void playPropMagic(const std::string& name);
+    void onBombLanded(kestrel::KSNode* bomb);
+    void onBloodArrived();
+    void onPropDropArrived(kestrel::KSNode* drop);
+    void refreshPendingProp();
+
     // A pooled sprite of that kind with the frame; null without the frame.
     AnimeSprite* getEffectSprite(const std::string& frameName, int kind);
     AnimeSprite* findFreeSprite(int kind);
@@ -66,6 +78,11 @@ public:
     kestrel::KSSprite* countdownPanel = nullptr;
     kestrel::KSSprite* upgradeBurst = nullptr;
     kestrel::KSSprite* upgradeRise = nullptr;
+    kestrel::KSSprite* iceBurst = nullptr;
+    kestrel::KSSprite* iceRing = nullptr;
+    kestrel::KSSprite* iceShardsIn = nullptr;
+    kestrel::KSSprite* iceShardsOut = nullptr;
+    kestrel::KSSprite* iceSpark = nullptr;
     kestrel::KSArray* bottomSprites = nullptr;
     kestrel::KSArray* centredSprites = nullptr;
 
@@ -75,4 +92,19 @@ protected:
     void openCountdownPanel(bool restarted);
     void placeArrows(kestrel::KSArray* path, int firstTag, bool callsBack);
     void dropTargetMark();
+    // The flight of a dropped prop (reward -6..-10) into its bar item after
+    // the wait; null without a prop bar or that item.
+    kestrel::KSFiniteTimeAction* propDropFlight(int value);
+
+private:
+    // A child of the layer reused by tag, made with the frame when missing.
+    kestrel::KSSprite* magicSprite(int tag, const char* frame, int z);
+    kestrel::KSSprite* magicMember(kestrel::KSSprite*& member, const char* frame);
+    void playIceMagic();
+    void playBombMagic();
+    void playBloodMagic();
+    void playSpeedMagic();
+    void playSlowMagic();
+    void playSpark(int tag);
+    void playFlash(int tag, const char* frame, float scaleX, float scaleY);
 };

@@ -58,7 +58,7 @@ void ArrowProj::launchWithSpread(int spreadIndex)
         if (ExPower* record = define->getEffect(lane + 1))
             step = static_cast<float>(record->extra);
     } else if (ExPower* record = define->getEffect(level)) {
-        step = towerKind == 57 ? static_cast<float>(record->multiplier) : static_cast<float>(record->amount);
+        step = towerKind == 57 ? static_cast<float>(record->multiplier) : static_cast<float>(record->duration);
     }
     const float offset = step * static_cast<float>(lane);
     if (tower->orientsProjectile)

@@ -286,7 +286,7 @@ void Creep::strikeMarked(TowerDefine* tower, int levelIndex)
     struckBy60 = true;
     lastEffectLevels[kSlot60] = levelIndex;
     clearEffects(-125);
-    const int damage = effect ? effect->extra : 0;
+    const int damage = effect ? effect->amount : 0;
     hitPoints -= damage;
     pendingHitPoints -= damage;
     if (hitPoints <= 0) {

@@ -578,11 +578,11 @@ void Goods::poisonTick(float)
 void Goods::splashDamage(TowerDefine* tower, int levelIndex)
 {
     ExPower* effect = tower->getEffect(levelIndex + 1);
-    if (!effect)
+    if (!effect || effect->diameter == 0)
         return;
     DataModel* model = DataModel::getModel();
-    const int damage = static_cast<int>(effect->multiplier * static_cast<double>(tower->getDamage(levelIndex + 1)));
-    const float radius = 0.71f * static_cast<float>(effect->amount);
+    const int damage = effect->amount;
+    const float radius = 0.71f * static_cast<float>(effect->diameter);
     const bool monster = getKind() >= DataModel::kFirstMonsterKind;
     KSArray* victims = KSArray::create();
     KSObject* item = nullptr;

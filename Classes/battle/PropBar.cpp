@@ -320,8 +320,12 @@ void PropBar::useProp(BarItemSprite* bar, int tag)
 
 void PropBar::playPropAnimation(int tag)
 {
-    // The effect layer's full-screen animations end in these effects; without
-    // them the effects come at once.
+    static const char* const kMagic[kItemCount] = {"bomb", "blood", "speed", "ice", "slow"};
+    if (AnimeFamily* effects = DataModel::getModel()->effectLayer) {
+        effects->playPropMagic(kMagic[tag - kFirstItemTag]);
+        return;
+    }
+    // Without the effect layer its animations' effects come at once.
     switch (tag) {
     case 100: applyPropEffect(kBombKill); break;
     case 101: applyPropEffect(kParvelHp); break;

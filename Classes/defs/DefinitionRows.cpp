@@ -151,13 +151,15 @@ const TowerRow DefinitionRows::kTowers[] = {
 const int DefinitionRows::kTowerCount = sizeof kTowers / sizeof kTowers[0];
 
 // Effect records of the towers, one per level.
+// Area-damage diameters (last value) of kinds 51, 58 and 65: one and a half tiles at level 1, a quarter tile
+// more per level, so the blast reaches the monster next in line; the anchor's splash is a quarter tile smaller.
 const TowerEffectRow DefinitionRows::kTowerEffects[] = {
     {50, 1, 0.8, 1, 0, 4u, 0},
     {50, 2, 0.7, 1, 0, 5u, 0},
     {50, 3, 0.5, 1, 0, 6u, 0},
-    {51, 1, 1, 1, 50, 0u, 0},
-    {51, 2, 1, 1, 80, 0u, 0},
-    {51, 3, 1, 1, 120, 0u, 0},
+    {51, 1, 1, 1, 50, 0u, 0, 120u},
+    {51, 2, 1, 1, 80, 0u, 0, 140u},
+    {51, 3, 1, 1, 120, 0u, 0, 160u},
     {53, 1, 1.5, 1, 0, 0u, 0},
     {53, 2, 1.2, 2, 0, 0u, 0},
     {53, 3, 1, 3, 0, 0u, 0},
@@ -173,20 +175,20 @@ const TowerEffectRow DefinitionRows::kTowerEffects[] = {
     {57, 1, 0, 1, 40, 4u, 0},
     {57, 2, 12, 2, 50, 4u, 0},
     {57, 3, 16, 3, 60, 5u, 0},
-    {58, 1, 1, 1, 10, 0u, 0},
-    {58, 2, 1, 1, 17, 0u, 0},
-    {58, 3, 1, 1, 25, 0u, 0},
+    {58, 1, 1, 1, 10, 0u, 0, 120u},
+    {58, 2, 1, 1, 17, 0u, 0, 140u},
+    {58, 3, 1, 1, 25, 0u, 0, 160u},
     {60, 1, 1e-06, 2, 5, 2u, 20},
     {60, 2, 1e-06, 2, 8, 2u, 20},
     {60, 3, 1e-06, 2, 10, 2u, 20},
-    {61, 1, 0.2, 1, 50, 1u, 0},
-    {61, 2, 0.1, 1, 65, 2u, 0},
-    {61, 3, 0.1, 1, 80, 3u, 0},
+    {61, 1, 0.2, 1, 50, 1u, 0, 100u},
+    {61, 2, 0.1, 1, 65, 2u, 0, 120u},
+    {61, 3, 0.1, 1, 80, 3u, 0, 140u},
     {62, 1, 0.5, 4, 90, 5u, 0},
     {62, 2, 0.5, 8, 45, 0u, 0},
     {62, 3, 0.5, 12, 30, 0u, 0},
     {64, 1, 1e-06, 200, 5, 4u, 0},
-    {65, 1, 1, 1, 15, 0u, 0},
+    {65, 1, 1, 1, 15, 0u, 0, 160u},
 };
 const int DefinitionRows::kTowerEffectCount = sizeof kTowerEffects / sizeof kTowerEffects[0];
 

@@ -72,6 +72,7 @@ struct TowerEffectRow {
     int amount;
     unsigned int duration;
     int extra;
+    unsigned int diameter = 0;
 };
 
 struct DefinitionRows {

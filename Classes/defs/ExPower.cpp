@@ -1,12 +1,14 @@
 #include "defs/ExPower.h"
 
-ExPower* ExPower::create(double multiplier, int count, int amount, unsigned int duration, int extra)
+ExPower* ExPower::create(double multiplier, int count, int amount, unsigned int duration, int extra,
+                         unsigned int diameter)
 {
     ExPower* power = new ExPower();
     if (!power->init(multiplier, count, amount, duration, extra)) {
         delete power;
         return nullptr;
     }
+    power->diameter = diameter;
     power->autorelease();
     return power;
 }

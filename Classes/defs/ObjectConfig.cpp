@@ -110,7 +110,7 @@ bool ObjectConfig::buildTowers()
             if (effects == nullptr)
                 effects = KSArray::createWithCapacity(static_cast<uint32_t>(row.levels));
             effects->addObject(
-                ExPower::create(effect.multiplier, effect.count, effect.amount, effect.duration, effect.extra));
+                ExPower::create(effect.multiplier, effect.count, effect.amount, effect.duration, effect.extra, effect.diameter));
         }
         const int projectileSpeed = row.projectileSpeed == TowerDefine::kImmediateProjectileSpeed
                                         ? row.projectileSpeed

@@ -151,12 +151,17 @@ SheetSpec effectSheet()
         DrawKit::setColor(cr, DrawKit::ink(), 0.55);
         cairo_fill(cr);
     });
+    // The ribbon behind the digits, then the closing "GO!".
     sheet.add("countdown_12.png", 150, 90, [](cairo_t* cr, double w, double h) {
-        outlinedText(cr, "GO!", w / 2, h / 2, 60, Rgb::hex(0x7dff8a));
+        DrawKit::roundedRect(cr, 8, h * 0.2, w - 16, h * 0.6, h * 0.3);
+        DrawKit::paint(cr, Rgb::hex(0x3a8fd6), 4);
+        for (double x : {20.0, w - 20.0}) {
+            DrawKit::star(cr, x, h / 2, 9, 4, 5, 0);
+            DrawKit::paintFlat(cr, Rgb::hex(0xffe066), 0);
+        }
     });
-    sheet.add("countdown_13.png", 120, 120, [](cairo_t* cr, double w, double h) {
-        cairo_arc(cr, w / 2, h / 2, w / 2 - 8, 0, 2 * M_PI);
-        DrawKit::stroke(cr, Rgb::hex(0xffe066), 6);
+    sheet.add("countdown_13.png", 160, 100, [](cairo_t* cr, double w, double h) {
+        outlinedText(cr, "GO!", w / 2, h / 2, 60, Rgb::hex(0x7dff8a));
     });
     sheet.add("countdown_14.png", 120, 120, [](cairo_t* cr, double w, double h) {
         DrawKit::glow(cr, w / 2, h / 2, w / 2, Rgb::hex(0xfff2a0), 0.9);

@@ -239,14 +239,94 @@ TEST_F(PropBarTest, SpeedUpHalvesTheFireIntervalForFifteenSecondsWithoutStacking
     EXPECT_FLOAT_EQ(model->fireIntervalFactor, 1.0f);
 }
 
-TEST_F(PropBarTest, ParvelPropAddsOneHitPoint)
+TEST_F(PropBarTest, ParvelPropAddsOneHitPointWhenTheBloodArrives)
 {
     PropBar* bar = startBattle(1);
     ASSERT_NE(bar, nullptr);
+    runBattle();
     model->parvelHp = 6;
     ASSERT_TRUE(bar->touchPropBar(itemPoint(kBlood)));
-    EXPECT_EQ(model->parvelHp, 7);
     EXPECT_EQ(model->usersData->getParvelHPCount(), 0);
+    play(1.5);
+    EXPECT_EQ(model->parvelHp, 6);
+    play(0.5);
+    EXPECT_EQ(model->parvelHp, 7);
+    KSNode* blood = model->effectLayer->getChildByTag(1020);
+    ASSERT_NE(blood, nullptr);
+    EXPECT_FALSE(blood->isVisible());
+}
+
+TEST_F(PropBarTest, BombEffectKillsAtItsBlastsAndEndsHidden)
+{
+    PropBar* bar = startBattle(1);
+    ASSERT_NE(bar, nullptr);
+    runBattle();
+    spawnAll();
+    std::vector<Creep*> field = monsters();
+    ASSERT_EQ(field.size(), 5u);
+    ASSERT_TRUE(bar->touchPropBar(itemPoint(kBomb)));
+    // The bombs fall first; the second one's blast kills.
+    for (Creep* creep : field)
+        EXPECT_FALSE(creep->dead);
+    play(3.0);
+    for (Creep* creep : field)
+        EXPECT_TRUE(creep->dead);
+    for (int tag = 1001; tag <= 1009; ++tag) {
+        KSNode* bomb = model->effectLayer->getChildByTag(tag);
+        ASSERT_NE(bomb, nullptr) << tag;
+        EXPECT_FALSE(bomb->isVisible()) << tag;
+    }
+}
+
+TEST_F(PropBarTest, IceAndUnknownMagic)
+{
+    loadSheet("Themes/Items/PropMagic-hd.plist",
+              framesOf({"magic_ice_1.png", "magic_ice_2.png", "magic_ice_3.png", "magic_spark.png",
+                        "magic_ice_topleft.png", "magic_ice_topright.png", "magic_ice_botleft.png",
+                        "magic_ice_botright.png"},
+                       40, 40));
+    PropBar* bar = startBattle(1);
+    ASSERT_NE(bar, nullptr);
+    runBattle();
+    auto childCount = [&] { return model->effectLayer->getChildren() ? model->effectLayer->getChildren()->count() : 0u; };
+    const uint32_t children = childCount();
+    model->effectLayer->playPropMagic("fire");
+    EXPECT_EQ(childCount(), children);
+    ASSERT_TRUE(bar->touchPropBar(itemPoint(kIce)));
+    ASSERT_NE(model->effectLayer->iceRing, nullptr);
+    EXPECT_TRUE(model->effectLayer->iceRing->isVisible());
+    for (int tag = PropBar::kFirstIceFrameTag; tag < PropBar::kFirstIceFrameTag + 4; ++tag) {
+        KSNode* corner = model->battleLayer->hud->getChildByTag(tag);
+        ASSERT_NE(corner, nullptr) << tag;
+        EXPECT_TRUE(corner->isVisible()) << tag;
+    }
+    play(1.2);
+    EXPECT_FALSE(model->effectLayer->iceRing->isVisible());
+}
+
+// A dropped prop rises, waits 1 s, flies into its bar item and the item then
+// shows the stock.
+TEST_F(PropBarTest, DroppedPropFliesIntoItsItem)
+{
+    loadSheet("Themes/Items/Drops-hd.plist", framesOf({"money-9.png", "adv_bottoolbar_shine.png"}, 40, 40));
+    ASSERT_NE(startBattle(0), nullptr);
+    runBattle();
+    // The effect layer reaches the HUD's own bar.
+    PropBar* bar = PropBar::forHud(model->battleLayer->hud);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->item(kIce), nullptr);
+    model->usersData->addProp(UsersData::kFreeze, 3, false);
+    AnimeFamily* effects = model->effectLayer;
+    effects->AnimeFamily::showRewardEffect(KSPoint(300, 300), -9);
+    EXPECT_EQ(bar->pendingPropTag, kIce);
+    EXPECT_EQ(dynamic_cast<KSLabelAtlas*>(bar->badge(kIce)), nullptr);
+    play(1.5);
+    EXPECT_EQ(bar->pendingPropTag, kIce);
+    play(0.3);
+    EXPECT_EQ(bar->pendingPropTag, 0);
+    auto* label = dynamic_cast<KSLabelAtlas*>(bar->badge(kIce));
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->getString(), "3");
 }
 
 TEST_F(PropBarTest, BombKillsEachLivingMonsterOnceAndFeedsTheMissionsOnce)

@@ -55,7 +55,7 @@ TEST_F(BattleSimTest, ShortLevelsOfEveryKindArePlayedToTheirEnd)
         const char* kind;
         const char* result;  // null: either end
     } levels[] = {
-        {1, "first", "win"}, {2, "second", "win"}, {29, "gate", "win"}, {28, "timed", "win"}, {22, "two-path", nullptr},
+        {1, "first", "win"}, {2, "second", "win"}, {29, "gate", "win"}, {28, "timed", nullptr}, {22, "two-path", nullptr},
     };
     for (const auto& l : levels) {
         SCOPED_TRACE(std::string(l.kind) + " level " + std::to_string(l.level));

@@ -15,10 +15,10 @@ namespace {
 
 const std::string kResources = KS_RESOURCE_DIR;
 
-int runGame(const std::string& arguments)
+int runGame(const std::string& arguments, const std::string& folder = ".")
 {
-    const std::string command = std::string("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=dummy '") + VANTOREL_EXECUTABLE +
-                                "' " + arguments + " >/dev/null 2>&1";
+    const std::string command = "cd '" + folder + "' && ALSOFT_DRIVERS=null SDL_VIDEODRIVER=dummy '" +
+                                VANTOREL_EXECUTABLE + "' " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -32,6 +32,21 @@ Rgb pixel(KSImage& image, int x, int y)
 {
     const unsigned char* p = image.getData() + (static_cast<size_t>(y) * image.getWidth() + x) * 4;
     return {p[0], p[1], p[2]};
+}
+
+// Design point, origin bottom left.
+Rgb designPixel(KSImage& image, int x, int y) { return pixel(image, x, 640 - y); }
+
+// Some pixel of the design rectangle differs between the two pictures.
+bool differs(KSImage& a, KSImage& b, int left, int bottom, int width, int height)
+{
+    for (int y = bottom; y < bottom + height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            const Rgb p = designPixel(a, x, y), q = designPixel(b, x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b)
+                return true;
+        }
+    return false;
 }
 
 bool isWood(const Rgb& c) { return c.r > c.g && c.g > c.b && c.r > 90 && c.r < 230 && c.b < 120; }
@@ -71,4 +86,38 @@ TEST(BattleShot, ALevelOutsideTheTableIsAnErrorOnTheCommandLine)
 {
     for (const char* level : {"0", "66", "x", "-3"})
         EXPECT_EQ(runGame(std::string("--level ") + level + " --headless --frames 1"), 2) << level;
+}
+
+// Level 1 as a newcomer plays it, by the screen script beside this test: the
+// first visit's popup closed, the countdown, a tower built with two taps, its
+// kills paying gold, the upgrade paid and the sale taking the tower away.
+TEST(BattleShot, LevelOnePlayedWithTaps)
+{
+    if (!std::filesystem::exists(kResources + "/Themes/Maps/BG01.tmx"))
+        GTEST_SKIP() << "no generated resources in " << kResources;
+    KsTempDir folder;
+    ASSERT_EQ(runGame("--level 1 --headless --script '" LEVEL_ONE_SCRIPT "' --resources '" + kResources +
+                          "' --data-dir data",
+                      folder.path()),
+              0);
+    auto load = [&](const char* name, KSImage& image) {
+        return image.initWithImageFile((folder.path() + "/" + name).c_str()) && image.getWidth() == 960 &&
+               image.getHeight() == 640;
+    };
+    KSImage ready, menu, built, fired, upgraded, sold;
+    ASSERT_TRUE(load("ready.png", ready) && load("menu.png", menu) && load("built.png", built) &&
+                load("fired.png", fired) && load("upgraded.png", upgraded) && load("sold.png", sold));
+    // The gold label, the build site's tile and the menu icon above it.
+    const int gold[] = {90, 596, 80, 30};
+    const int tile[] = {240, 280, 60, 40};
+    EXPECT_TRUE(isGrass(designPixel(ready, 255, 300)));
+    EXPECT_TRUE(differs(ready, menu, 250, 390, 40, 20));
+    EXPECT_FALSE(isGrass(designPixel(built, 255, 300)));
+    EXPECT_TRUE(differs(ready, built, gold[0], gold[1], gold[2], gold[3]));
+    // Nothing was bought between these two pictures: the gold came from kills.
+    EXPECT_TRUE(differs(built, fired, gold[0], gold[1], gold[2], gold[3]));
+    EXPECT_TRUE(differs(fired, upgraded, gold[0], gold[1], gold[2], gold[3]));
+    EXPECT_TRUE(differs(fired, upgraded, tile[0], tile[1], tile[2], tile[3]));
+    EXPECT_TRUE(isGrass(designPixel(sold, 255, 300)));
+    EXPECT_TRUE(isGrass(designPixel(sold, 285, 300)));
 }

@@ -151,4 +151,34 @@ TEST_F(TowerTest, ArrowStopsAtTheFirstMonsterOnItsLine)
     EXPECT_EQ(arrow->target, nullptr);
 }
 
+// The spread step: kind 60 the fourth int of the record at the spread index, kind 62 the third int of the
+// record of the level; the arrow turns by step x index from the line to its target.
+TEST_F(TowerTest, ArrowSpreadStepComesFromTheEffectRecord)
+{
+    struct Row {
+        int kind;
+        int level;
+        int spread;
+    };
+    const Row rows[] = {{60, 1, 1}, {60, 3, 0}, {62, 1, 3}, {62, 1, 1}, {62, 2, 5}, {62, 3, 11}};
+    for (const Row& row : rows) {
+        Tower* tower = build(row.kind, kSite, row.level);
+        ASSERT_NE(tower, nullptr);
+        tower->unscheduleAllSelectors();
+        Creep* monster = addMonster(kSite + KSPoint(100, 0), 10000);
+        auto* arrow = reservedShot<ArrowProj>(tower, monster);
+        ASSERT_NE(arrow, nullptr);
+        arrow->launchWithSpread(row.spread);
+        const float step = row.kind == 60 ? static_cast<float>(tower->define->getEffect(row.spread + 1)->extra)
+                                          : static_cast<float>(tower->define->getEffect(row.level)->duration);
+        // The target lies straight to the right of the tower, so the unturned arrow shows rotation 90.
+        EXPECT_NEAR(arrow->getRotation(), 90.0f - step * static_cast<float>(row.spread), 0.01f)
+            << row.kind << " L" << row.level << " s" << row.spread;
+        arrow->stopAllActions();
+        arrow->unscheduleAllSelectors();
+        monster->vanish();
+        EXPECT_GE(layer->sellTower(tower), 0);
+    }
+}
+
 } // namespace

@@ -178,17 +178,17 @@ TEST_F(TowerTest, AMarkedMonsterIsStruckOncePerSlow)
     creep->hurt(fish, 1, 0.0f);
     EXPECT_TRUE(creep->markedBy60);
     EXPECT_TRUE(creep->struckBy60);
-    EXPECT_EQ(creep->hitPoints, 100000 - effect->extra);
+    EXPECT_EQ(creep->hitPoints, 100000 - effect->amount);
     EXPECT_FLOAT_EQ(creep->speedFactor, static_cast<float>(effect->multiplier));
 
     creep->hurt(fish, 1, 0.0f);
-    EXPECT_EQ(creep->hitPoints, 100000 - effect->extra);
+    EXPECT_EQ(creep->hitPoints, 100000 - effect->amount);
 
     creep->endSlow();
     EXPECT_FALSE(creep->markedBy60);
     EXPECT_FALSE(creep->struckBy60);
     creep->hurt(fish, 1, 0.0f);
-    EXPECT_EQ(creep->hitPoints, 100000 - 2 * effect->extra);
+    EXPECT_EQ(creep->hitPoints, 100000 - 2 * effect->amount);
 }
 
 TEST_F(TowerTest, AreaDamageAloneClearsAnObstacleWithItsRewards)
@@ -196,12 +196,12 @@ TEST_F(TowerTest, AreaDamageAloneClearsAnObstacleWithItsRewards)
     TowerDefine* star = towerKind(model, 51);
     ExPower* effect = star->getEffect(1);
     ASSERT_NE(effect, nullptr);
-    const int splash = static_cast<int>(effect->multiplier * star->getDamage(1));
+    const int splash = effect->amount;
     ASSERT_GT(splash, 1);
     Goods* hit = Goods::create(5, 1.0f, "Hit", "Hit");
     Goods* near = Goods::create(5, 1.0f, "Near", "Near");
     Goods* far = Goods::create(5, 1.0f, "Far", "Far");
-    const float inside = 0.71f * static_cast<float>(effect->amount) - 1.0f;
+    const float inside = 0.71f * static_cast<float>(effect->diameter) - 1.0f;
     const KSPoint places[] = {{300, 300}, {300 + inside, 300}, {300 + inside + 10, 300 + 10}};
     int i = 0;
     for (Goods* g : {hit, near, far}) {
@@ -222,4 +222,31 @@ TEST_F(TowerTest, AreaDamageAloneClearsAnObstacleWithItsRewards)
     EXPECT_GT(model->getMoney(), money);
     ASSERT_TRUE(runUntil([&] { return model->obstacles->indexOfObject(near) == UINT32_MAX; }));
     EXPECT_NE(model->obstacles->indexOfObject(far), UINT32_MAX);
+}
+
+// Area damage takes the record's damage value within 0.71 x its diameter, for monsters and by level.
+TEST_F(TowerTest, AreaDamageUsesTheRecordsDamageValueAndDiameter)
+{
+    struct Row {
+        int kind;
+        int level;
+    };
+    const Row rows[] = {{51, 1}, {51, 3}, {58, 2}, {61, 1}, {65, 1}};
+    for (const Row& row : rows) {
+        TowerDefine* tower = towerKind(model, row.kind);
+        ExPower* effect = tower->getEffect(row.level);
+        ASSERT_NE(effect, nullptr) << row.kind;
+        ASSERT_GT(effect->diameter, 0u) << row.kind;
+        const float radius = 0.71f * static_cast<float>(effect->diameter);
+        const KSPoint at(200.0f + 40.0f * static_cast<float>(&row - rows), 300);
+        Creep* hit = addMonster(at, 100000);
+        Creep* near = addMonster(at + KSPoint(0, radius - 1.0f), 100000);
+        Creep* far = addMonster(at + KSPoint(0, radius + 1.0f), 100000);
+        hit->hurt(tower, row.level, 1.0f);
+        EXPECT_EQ(near->hitPoints, 100000 - effect->amount) << row.kind << " L" << row.level;
+        EXPECT_EQ(near->pendingHitPoints, 100000 - effect->amount) << row.kind << " L" << row.level;
+        EXPECT_EQ(far->hitPoints, 100000) << row.kind << " L" << row.level;
+        for (Creep* c : {hit, near, far})
+            c->vanish();
+    }
 }
