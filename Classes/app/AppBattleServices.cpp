@@ -1,5 +1,7 @@
 #include "app/AppBattleServices.h"
 
+#include "dialogs/LevelMissionDlg.h"
+#include "dialogs/StoneToPropDlg.h"
 #include "platform/BridgeFunctions.h"
 #include "platform/GameCenterInterface.h"
 #include "weibo/WeiboCenter.h"
@@ -7,6 +9,19 @@
 void AppBattleServices::logEvent(int type, int value, int bucket)
 {
     GameCenterInterface::create()->logEvent(type, value, bucket);
+}
+
+CommonDlg* AppBattleServices::createMissionPanel()
+{
+    return LevelMissionDlg::create();
+}
+
+CommonDlg* AppBattleServices::createStoneToPropDlg(int propTag)
+{
+    StoneToPropDlg* dialog = StoneToPropDlg::create();
+    if (dialog)
+        dialog->setProp(propTag);
+    return dialog;
 }
 
 void AppBattleServices::uploadStatus(int openedLevel, int goldCups, int allMissionLevels)

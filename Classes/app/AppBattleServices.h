@@ -8,6 +8,8 @@
 class AppBattleServices : public BattleServices {
 public:
     void logEvent(int type, int value, int bucket) override;
+    CommonDlg* createMissionPanel() override;
+    CommonDlg* createStoneToPropDlg(int propTag) override;
     void uploadStatus(int openedLevel, int goldCups, int allMissionLevels) override;
     // Through the sharing bridge (the screenshot is already saved).
     void shareToWeibo(int kind) override;

@@ -1,5 +1,8 @@
 #include "app/AppLevelSelHooks.h"
 
+#include "dialogs/LifeLessDlg.h"
+#include "dialogs/LifeRequestDlg.h"
+#include "dialogs/RouletteDlg.h"
 #include "levelsel/LevelSel.h"
 #include "platform/GameCenterInterface.h"
 #include "shop/ShopDlg.h"
@@ -29,6 +32,44 @@ void AppLevelSelHooks::openLoginDialog(LevelSel* screen)
 {
     if (LoginDlg* dialog = LoginDlg::create())
         screen->addChild(dialog, LoginDlg::kLevelSelZ);
+}
+
+void AppLevelSelHooks::openLifeLess(LevelSel* screen)
+{
+    if (!screen || screen->getChildByTag(LifeLessDlg::kTag))
+        return;
+    if (LifeLessDlg* notice = LifeLessDlg::create())
+        screen->addChild(notice, 99, LifeLessDlg::kTag);
+}
+
+void AppLevelSelHooks::openLifeRequest(LevelSel* screen, int tab)
+{
+    if (!screen || screen->getChildByTag(LifeRequestDlg::kTag))
+        return;
+    if (LifeRequestDlg* dialog = LifeRequestDlg::create()) {
+        screen->addChild(dialog, 99, LifeRequestDlg::kTag);
+        dialog->setTab(tab);
+    }
+}
+
+void AppLevelSelHooks::lifeStarsTicked(LevelSel* screen, int stars, bool starArrived)
+{
+    if (!screen)
+        return;
+    if (starArrived) {
+        if (auto* dialog = dynamic_cast<LifeRequestDlg*>(screen->getChildByTag(LifeRequestDlg::kTag)))
+            dialog->flashStar(stars);
+    } else if (auto* notice = dynamic_cast<LifeLessDlg*>(screen->getChildByTag(LifeLessDlg::kTag))) {
+        notice->refreshCountdown();
+    }
+}
+
+void AppLevelSelHooks::openRoulette(LevelSel* screen)
+{
+    if (!screen || screen->getChildByTag(RouletteDlg::kTag))
+        return;
+    if (RouletteDlg* wheel = RouletteDlg::create())
+        screen->addChild(wheel, 99, RouletteDlg::kTag);
 }
 
 void AppLevelSelHooks::openShop(LevelSel* screen, int tab)

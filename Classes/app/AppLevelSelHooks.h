@@ -10,6 +10,10 @@ public:
     void logEvent(int type, int value, int bucket) override;
     void openFriendRanking(LevelSel* screen, int mode) override;
     void openLoginDialog(LevelSel* screen) override;
+    void openLifeLess(LevelSel* screen) override;
+    void openLifeRequest(LevelSel* screen, int tab) override;
+    void lifeStarsTicked(LevelSel* screen, int stars, bool starArrived) override;
+    void openRoulette(LevelSel* screen) override;
     void openShop(LevelSel* screen, int tab) override;
     int loginState() override;
     std::string userId() override;

@@ -7,6 +7,7 @@
 #include "base/KSString.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kestrel {
 class KSArray;
@@ -64,6 +65,8 @@ public:
     // The sharing screenshot "game.jpg" in the writable folder: the battle
     // scene, or with panel the win panel.
     void saveScreenshot(bool panel);
+    // "game.jpg" of the children of source but those with the tags left out.
+    void saveScreenshotOf(kestrel::KSNode* source, const std::vector<int>& leftOutTags);
 
     // Waves and spawning.
     void nextWave();

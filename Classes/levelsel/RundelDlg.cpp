@@ -2,6 +2,7 @@
 
 #include "CPlatfromSizeAdapter.h"
 #include "data/DataModel.h"
+#include "dialogs/DialogKit.h"
 #include "levelsel/ThemeUnlockStore.h"
 #include "save/UsersData.h"
 
@@ -24,19 +25,6 @@ namespace {
 
 const char* const kSheets[] = {"Themes/Items/Items03-hd.plist", "Themes/scene/themelocked.plist"};
 constexpr int kMenuSound = 3;
-
-KSSprite* captioned(const char* base, const char* caption)
-{
-    KSSprite* button = KSSprite::createWithSpriteFrameName(base);
-    if (!button)
-        return nullptr;
-    if (KSSprite* text = KSSprite::createWithSpriteFrameName(caption)) {
-        const KSSize size = button->getContentSize();
-        text->setPosition(KSPoint(size.width / 2, size.height / 2));
-        button->addChild(text);
-    }
-    return button;
-}
 
 } // namespace
 
@@ -111,11 +99,11 @@ bool RundelDlg::init()
         close->setPosition(KSPoint(769 * f, 493 * f));
         menu->addChild(close);
     }
-    KSSprite* unlockNormal = captioned("btn_green_m.png", "themelocked_unlock.png");
-    KSSprite* unlockPressed = captioned("btn_green_m_pressed.png", "themelocked_unlock.png");
+    KSSprite* unlockNormal = DialogKit::captioned("btn_green_m.png", "themelocked_unlock.png");
+    KSSprite* unlockPressed = DialogKit::captioned("btn_green_m_pressed.png", "themelocked_unlock.png");
     if (unlockNormal) {
         KSMenuItemSprite* unlock =
-            KSMenuItemSprite::create(unlockNormal, unlockPressed ? unlockPressed : captioned("btn_green_m.png", ""),
+            KSMenuItemSprite::create(unlockNormal, unlockPressed ? unlockPressed : DialogKit::captioned("btn_green_m.png", ""),
                                      nullptr, this, menu_selector(RundelDlg::onButton), 1.0f);
         unlock->setTag(kUnlockTag);
         unlock->setPosition(KSPoint(595 * f, 109 * f));

@@ -2,6 +2,7 @@
 
 #include "BattleDialogArt.h"
 #include "CommonArt.h"
+#include "DialogArt.h"
 #include "EffectArt.h"
 #include "FrontArt.h"
 #include "MenuArt.h"
@@ -35,6 +36,7 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     ShopArt::addSheets(sheets);
     // Last: it adds frames to sheets made above.
     BattleDialogArt::addSheets(sheets);
+    DialogArt::addSheets(sheets);
     SocialArt::addSheets(sheets);
     return sheets;
 }

@@ -29,7 +29,7 @@ struct SheetSpec {
         frames.push_back({std::move(name), width, height, std::move(paint)});
     }
 
-    // The sheet of that path among those made so far; a new empty one when none is.
+    // The sheet of that path in the list, made empty at its end when missing.
     static SheetSpec& named(std::vector<SheetSpec>& sheets, const std::string& path)
     {
         for (SheetSpec& sheet : sheets)
