@@ -7,6 +7,7 @@
 #include "battle/GameOver.h"
 #include "battle/PropBar.h"
 #include "battle/BattleServices.h"
+#include "model/MonsterList.h"
 #include "platform/KSImage.h"
 #include "screens/Loading.h"
 #include "screens/SceneBuilders.h"
@@ -165,6 +166,22 @@ protected:
         else
             director->runWithScene(scene);
         frame();
+    }
+
+    // Level 3 with one wave of monster 1, the pause menu's art loaded, the
+    // battle built and running.
+    void startPauseMenuBattle()
+    {
+        loadSheet("Themes/Items/Items02-hd.plist",
+                  framesOf({"adv_menu_bg.png", "adv_menu_continue.png", "adv_menu_restart.png", "adv_menu_sbtn.png",
+                            "adv_menu_home.png", "adv_menu_weibo.png", "btn_green_b.png", "btn_green_b_pressed.png",
+                            "btn_blue_b.png", "btn_blue_b_pressed.png", "woodbg_notice.png", "btn_blue_m.png",
+                            "btn_blue_m_pressed.png", "btn_green_m.png", "btn_green_m_pressed.png"},
+                           300, 100));
+        useLevel(3, makeLevel(1, 3, entries({new MonsterList(1, 18, 2, 1.0f)})));
+        model->setCurrentLevel(3);
+        ASSERT_NE(buildBattle(), nullptr);
+        runBattle();
     }
 
     // Runs frames of the fake clock for that many seconds.

@@ -13,16 +13,7 @@ protected:
     void SetUp() override
     {
         FlowTest::SetUp();
-        loadSheet("Themes/Items/Items02-hd.plist",
-                  framesOf({"adv_menu_bg.png", "adv_menu_continue.png", "adv_menu_restart.png", "adv_menu_sbtn.png",
-                            "adv_menu_home.png", "adv_menu_weibo.png", "btn_green_b.png", "btn_green_b_pressed.png",
-                            "btn_blue_b.png", "btn_blue_b_pressed.png", "woodbg_notice.png", "btn_blue_m.png",
-                            "btn_blue_m_pressed.png", "btn_green_m.png", "btn_green_m_pressed.png"},
-                           300, 100));
-        useLevel(3, makeLevel(1, 3, entries({new MonsterList(1, 18, 2, 1.0f)})));
-        model->setCurrentLevel(3);
-        ASSERT_NE(buildBattle(), nullptr);
-        runBattle();
+        startPauseMenuBattle();
     }
 
     // The HUD's pause: what the menu button does before the menu shows.
