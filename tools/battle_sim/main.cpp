@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kActEveryFrames = 6;
 constexpr int kLevelCount = 65;
+constexpr int kAllTries = 16;
 constexpr int kFramesPerSecond = BattleSession::kFramesPerSecond;
 
 struct Options {
@@ -48,8 +49,9 @@ struct Options {
     double maxSeconds = 4.0 * 3600.0;
     int jobs = 0;
     int props = 0;
-    // Seeds a lost level is played with in --levels all, from --seed on.
-    int tries = 1;
+    // Battles a lost level is played with, from --seed on; 0 gives one for
+    // --level and kAllTries for --levels all.
+    int tries = 0;
     // Arguments passed on to each level's process.
     std::vector<std::string> shared;
 };
@@ -62,7 +64,8 @@ const char* kUsage =
     "                  player uses none)\n"
     "  The seed also picks the built-in player's style (of four); with --tries K a level lost\n"
     "  is played again, up to K battles: the next seeds with the other styles, then plans varied\n"
-    "  from the best try so far. The first win is kept (else the try that came furthest).\n";
+    "  from the best try so far. The first win is kept (else the try that came furthest).\n"
+    "  --levels all plays up to 16 battles a level unless --tries says otherwise.\n";
 
 std::string selfPath()
 {
@@ -173,6 +176,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
     }
     if (!o.planGiven)
         o.plan = PlayPlan::forSeed(o.seed);
+    if (o.tries == 0)
+        o.tries = o.all ? kAllTries : 1;
     return true;
 }
 
