@@ -19,6 +19,8 @@ class Tower;
 class GreedyPlayer : public Player {
 public:
     GreedyPlayer(DataModel* model, const PlayPlan& plan);
+    // The first plan of the seed (one of the styles).
+    explicit GreedyPlayer(DataModel* model, unsigned seed = 0) : GreedyPlayer(model, PlayPlan::forSeed(seed)) {}
     void act(BattleOps& ops, double seconds) override;
 
 private:
