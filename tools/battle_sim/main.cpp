@@ -291,6 +291,8 @@ int playOne(const Options& o)
     result.leaks[0] = leaks.leaks(0);
     result.leaks[1] = leaks.leaks(1);
     result.firstLeakWave = leaks.firstLeakWave();
+    result.goldLeft = ops.gold();
+    result.freeSites = static_cast<int>(ops.freeSites().size());
     if (o.player == "greedy")
         result.plan = o.plan.toString();
     result.wallSeconds =
