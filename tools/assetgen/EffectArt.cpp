@@ -3,6 +3,7 @@
 #include "DrawKit.h"
 #include "SheetSpec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -49,6 +50,48 @@ void puff(cairo_t* cr, double w, double h, double t, const Rgb& color)
     cairo_pattern_destroy(group);
 }
 
+// A fluffy cloud filling its rectangle; the later kinds are darker and
+// stormier.
+void cloudObstacle(cairo_t* cr, double w, double h, int kind)
+{
+    const Rgb colors[] = {Rgb::hex(0xffffff), Rgb::hex(0xeef6ff), Rgb::hex(0xffffff), Rgb::hex(0xc9d3e6),
+                          Rgb::hex(0xb4bfd8)};
+    Lcg random(static_cast<uint32_t>(kind + 11));
+    const int puffs = w > 100 || h > 100 ? 7 : 4;
+    cairo_push_group(cr);
+    for (int i = 0; i < puffs; ++i) {
+        const double t = (i + 0.5) / puffs;
+        const double r = std::min(w, h) * random.range(0.2, 0.28);
+        const double cx = w > h ? 8 + r + (w - 16 - 2 * r) * t : w / 2 + std::sin(i * 2.1) * (w / 2 - r - 6);
+        const double cy = w > h ? h / 2 + std::sin(i * 2.1) * (h / 2 - r - 6) : 8 + r + (h - 16 - 2 * r) * t;
+        DrawKit::ellipse(cr, cx, cy, r, r);
+    }
+    DrawKit::setColor(cr, DrawKit::ink());
+    cairo_set_line_width(cr, 8);
+    cairo_stroke_preserve(cr);
+    DrawKit::setColor(cr, colors[kind]);
+    cairo_fill(cr);
+    cairo_pattern_t* group = cairo_pop_group(cr);
+    cairo_set_source(cr, group);
+    cairo_paint(cr);
+    cairo_pattern_destroy(group);
+    DrawKit::ellipse(cr, w * 0.35, h * 0.35, std::min(w, h) * 0.12, std::min(w, h) * 0.07);
+    DrawKit::setColor(cr, Rgb{1, 1, 1}, 0.7);
+    cairo_fill(cr);
+    if (kind >= 3) {
+        // A little lightning bolt under the storm clouds.
+        const double x = w / 2, y = h * 0.55;
+        cairo_move_to(cr, x + 4, y - 12);
+        cairo_line_to(cr, x - 8, y + 4);
+        cairo_line_to(cr, x, y + 4);
+        cairo_line_to(cr, x - 4, y + 18);
+        cairo_line_to(cr, x + 10, y - 2);
+        cairo_line_to(cr, x + 2, y - 2);
+        cairo_close_path(cr);
+        DrawKit::paintFlat(cr, Rgb::hex(0xffd23f), 2);
+    }
+}
+
 SheetSpec effectSheet()
 {
     SheetSpec sheet;
@@ -63,6 +106,12 @@ SheetSpec effectSheet()
             sheet.add("air" + std::to_string(variant) + std::to_string(f) + ".png", 75, 70,
                       [t, color](cairo_t* cr, double w, double h) { puff(cr, w, h, t, color); });
         }
+    }
+    // Cloud obstacles in the sizes of the obstacle kinds 5..9.
+    const int cloudSizes[][2] = {{70, 70}, {70, 140}, {140, 140}, {70, 70}, {140, 140}};
+    for (int i = 0; i < 5; ++i) {
+        sheet.add("cloud0" + std::to_string(i + 1) + ".png", cloudSizes[i][0], cloudSizes[i][1],
+                  [i](cairo_t* cr, double w, double h) { cloudObstacle(cr, w, h, i); });
     }
     for (int f = 1; f <= 2; ++f) {
         sheet.add("mcm0" + std::to_string(f) + ".png", 75, 70, [f](cairo_t* cr, double w, double h) {

@@ -233,6 +233,39 @@ SheetSpec bossSheet()
         const Rgb color = Rgb::hex(m.color);
         sheet.add(m.name, 44, 46, [color](cairo_t* cr, double w, double h) { medal(cr, w, h, color); });
     }
+    // The boss's own hit-point bar: a band with a heart, and its red fill.
+    sheet.add("menublood_01.png", 580, 80, [](cairo_t* cr, double w, double h) {
+        DrawKit::roundedRect(cr, 4, 10, w - 8, h - 20, (h - 20) / 2);
+        DrawKit::paint(cr, kBarWood, 4);
+        DrawKit::roundedRect(cr, 70, 24, w - 96, h - 48, (h - 48) / 2);
+        DrawKit::setColor(cr, Rgb::hex(0x2b1e34), 0.85);
+        cairo_fill(cr);
+        const double cx = 38, cy = h / 2;
+        cairo_move_to(cr, cx, cy + 18);
+        cairo_curve_to(cr, cx - 30, cy - 2, cx - 14, cy - 26, cx, cy - 10);
+        cairo_curve_to(cr, cx + 14, cy - 26, cx + 30, cy - 2, cx, cy + 18);
+        DrawKit::paint(cr, Rgb::hex(0xe0474c), 3);
+    });
+    sheet.add("menublood_02.png", 480, 28, [](cairo_t* cr, double w, double h) {
+        DrawKit::roundedRect(cr, 0, 0, w, h, h / 2);
+        cairo_clip(cr);
+        progressFill(cr, w, h, Rgb::hex(0xe0474c));
+    });
+    // The boss clock's medals, best first.
+    const uint32_t honors[] = {0xffd23f, 0xd7dde8, 0xb9854f};
+    for (int i = 0; i < 3; ++i) {
+        const Rgb color = Rgb::hex(honors[i]);
+        sheet.add("honor_" + std::to_string(i + 1) + ".png", 90, 74, [color](cairo_t* cr, double w, double h) {
+            DrawKit::ellipse(cr, w / 2, h / 2, h / 2 - 3, h / 2 - 3);
+            DrawKit::paint(cr, color, 4);
+            DrawKit::ellipse(cr, w / 2, h / 2, h / 2 - 13, h / 2 - 13);
+            DrawKit::paintFlat(cr, Rgb::hex(0xfff4d6), 2.5);
+            cairo_move_to(cr, w / 2, h / 2 - 16);
+            cairo_line_to(cr, w / 2, h / 2);
+            cairo_line_to(cr, w / 2 + 11, h / 2 + 6);
+            DrawKit::stroke(cr, DrawKit::ink(), 3.5);
+        });
+    }
     for (int level : {14, 18, 21, 28, 33, 36, 40, 48, 52, 56, 59}) {
         // Laid over the face: the portrait covers the head at the bar's left end.
         sheet.add("boss_monster_" + std::to_string(level) + ".png", 400, 80, [level](cairo_t* cr, double, double h) {

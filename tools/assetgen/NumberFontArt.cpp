@@ -23,6 +23,7 @@ const NumberFont kFonts[] = {
     {"Themes/Items/num_orange_14.png", 14, 24, 0xff9a3c}, {"Themes/Items/num_brown_12.png", 12, 20, 0x8a5a2b},
     {"Themes/Items/num_brown_18.png", 18, 30, 0x8a5a2b},  {"Themes/Items/BarCounter02.png", 15, 20, 0xffffff},
     {"Themes/Items/BarCounter01.png", 12, 20, 0xffffff},  {"Themes/Items/muser_rank_num.png", 12, 20, 0xfff4d6},
+    {"Themes/Items/menublood_num-hd.png", 22, 30, 0xff6a6a}, {"Themes/Items/clock_num-hd.png", 18, 30, 0xffe066},
 };
 
 const char kCells[] = "./0123456789";

@@ -194,8 +194,9 @@ TEST_F(ShopTest, StonePurchaseRefreshesBothCountersAndSurvivesAClosedShop)
     ShopInterface* store = panel->getShopInterface();
     ASSERT_NE(store, nullptr);
     answerStore();
-    // Without "IAPPrices" the labels keep their dollar texts.
-    EXPECT_EQ(panel->priceText(1), "$0.99");
+    // The bundled "IAPPrices" replace the dollar texts.
+    EXPECT_EQ(panel->priceText(1), "\u00a56");
+    EXPECT_EQ(panel->priceText(4), "\u00a568");
 
     panel->press(1);
     answerStore();

@@ -2,9 +2,15 @@
 
 #include "base/KSArray.h"
 #include "base/KSDictionary.h"
+#include "base/KSPoolManager.h"
 #include "base/KSString.h"
+#include "support/KSFileUtils.h"
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,6 +85,80 @@ std::map<std::string, Frame> readSheet(const std::string& plistPath, int* textur
     }
     root->release();
     return frames;
+}
+
+std::regex patternRegex(const std::string& pattern)
+{
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%') {
+            size_t end = i + 1;
+            while (end < pattern.size() && (std::isdigit(static_cast<unsigned char>(pattern[end])) || pattern[end] == '.'))
+                ++end;
+            out += end < pattern.size() && pattern[end] == 's' ? "[A-Za-z0-9_-]*" : "-?[0-9]+";
+            i = end;
+        } else if (std::strchr(".[](){}+*?^$|\\", c)) {
+            out += '\\';
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return std::regex(out);
+}
+
+SheetGroups sheetsByGroup(const std::string& resources)
+{
+    SheetGroups groups;
+    for (const std::string& file : filesBelow(resources)) {
+        if (file.size() < 6 || file.compare(file.size() - 6, 6, ".plist") != 0)
+            continue;
+        const std::string group = std::regex_replace(file, std::regex("^Themes/Theme[1-4]/"), "Themes/Theme*/");
+        for (const auto& entry : readSheet(resources + "/" + file))
+            groups[group].insert(entry.first);
+    }
+    return groups;
+}
+
+int homesOf(const std::string& frame, const SheetGroups& groups)
+{
+    int count = 0;
+    for (const auto& group : groups)
+        count += static_cast<int>(group.second.count(frame));
+    return count;
+}
+
+void expectFileMatching(const std::string& resources, const std::string& pattern)
+{
+    const std::regex names = patternRegex(pattern);
+    bool found = false;
+    for (const std::string& file : filesBelow(resources))
+        found = found || std::regex_match(file, names);
+    EXPECT_TRUE(found) << "no file matches " << pattern;
+}
+
+void expectFramesMatching(const std::string& pattern, const SheetGroups& groups)
+{
+    const std::regex names = patternRegex(pattern);
+    std::map<std::string, int> homes;
+    for (const auto& [group, frames] : groups) {
+        for (const std::string& frame : frames) {
+            if (std::regex_match(frame, names))
+                ++homes[frame];
+        }
+    }
+    EXPECT_FALSE(homes.empty()) << "no frame matches " << pattern;
+    for (const auto& [frame, count] : homes)
+        EXPECT_EQ(count, 1) << frame << " lies in " << count << " sheets";
+}
+
+void SheetReadingTest::SetUp() { KSPoolManager::sharedPoolManager()->push(); }
+
+void SheetReadingTest::TearDown()
+{
+    KSPoolManager::purgePoolManager();
+    KSFileUtils::purgeFileUtils();
 }
 
 } // namespace assettest

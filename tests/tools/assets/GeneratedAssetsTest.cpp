@@ -2,8 +2,6 @@
 // definitions' own list of frames, sheets and sounds.
 #include "AssetTestSupport.h"
 
-#include "base/KSPoolManager.h"
-#include "support/KSFileUtils.h"
 #include "support/KSSettings.h"
 #include "support/ZipUtils.h"
 
@@ -12,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -21,12 +18,6 @@ using namespace assettest;
 namespace {
 
 const std::string kResources = KS_RESOURCE_DIR;
-
-// Frames and files that screens of later work supply (the battle HUD and the
-// pause menu), and names no code reads.
-const std::set<std::string> kLaterOrUnused = {
-    "cloud%02d.png", "menublood_%02d.png", "honor_%d.png", "Themes/Items/menublood_num%s.png", "Themes/Items/clock_num-hd.png",
-};
 
 struct Listing {
     std::vector<std::string> frames, sheets, sounds;
@@ -49,52 +40,7 @@ Listing definitionsListing()
     return listing;
 }
 
-// A printf pattern as a regular expression over whole names.
-std::regex patternRegex(const std::string& pattern)
-{
-    std::string out;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
-        if (c == '%') {
-            size_t end = i + 1;
-            while (end < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[end])))
-                ++end;
-            out += pattern[end] == 's' ? "[A-Za-z0-9_]*" : "-?[0-9]+";
-            i = end;
-        } else if (std::strchr(".[](){}+*?^$|\\", c)) {
-            out += '\\';
-            out += c;
-        } else {
-            out += c;
-        }
-    }
-    return std::regex(out);
-}
-
-// Sheets by path; the four themes' sheets share their frame names by design
-// and are never loaded together, so they count as one sheet here.
-std::map<std::string, std::set<std::string>> sheetsByGroup()
-{
-    std::map<std::string, std::set<std::string>> groups;
-    for (const std::string& file : filesBelow(kResources)) {
-        if (file.size() < 6 || file.compare(file.size() - 6, 6, ".plist") != 0)
-            continue;
-        const std::string group = std::regex_replace(file, std::regex("^Themes/Theme[1-4]/"), "Themes/Theme*/");
-        for (const auto& entry : readSheet(kResources + "/" + file))
-            groups[group].insert(entry.first);
-    }
-    return groups;
-}
-
-class GeneratedAssetsTest : public ::testing::Test {
-protected:
-    void SetUp() override { kestrel::KSPoolManager::sharedPoolManager()->push(); }
-    void TearDown() override
-    {
-        kestrel::KSPoolManager::purgePoolManager();
-        kestrel::KSFileUtils::purgeFileUtils();
-    }
-};
+using GeneratedAssetsTest = SheetReadingTest;
 
 } // namespace
 
@@ -102,25 +48,12 @@ TEST_F(GeneratedAssetsTest, EveryDefinitionFrameLivesInExactlyOneSheet)
 {
     const Listing listing = definitionsListing();
     ASSERT_FALSE(listing.frames.empty());
-    const auto groups = sheetsByGroup();
+    const auto groups = sheetsByGroup(kResources);
     for (const std::string& pattern : listing.frames) {
-        if (kLaterOrUnused.count(pattern))
-            continue;
-        if (pattern.rfind("Themes/", 0) == 0) {
-            EXPECT_TRUE(std::filesystem::exists(kResources + "/" + pattern)) << pattern;
-            continue;
-        }
-        const std::regex names = patternRegex(pattern);
-        std::map<std::string, int> homes;
-        for (const auto& [group, frames] : groups) {
-            for (const std::string& frame : frames) {
-                if (std::regex_match(frame, names))
-                    ++homes[frame];
-            }
-        }
-        EXPECT_FALSE(homes.empty()) << "no frame matches " << pattern;
-        for (const auto& [frame, count] : homes)
-            EXPECT_EQ(count, 1) << frame << " lies in " << count << " sheets";
+        if (pattern.rfind("Themes/", 0) == 0)
+            expectFileMatching(kResources, pattern);
+        else
+            expectFramesMatching(pattern, groups);
     }
 }
 
