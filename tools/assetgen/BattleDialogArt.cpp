@@ -334,24 +334,29 @@ void addTutorialSheet(std::vector<SheetSpec>& sheets)
     SheetSpec sheet;
     sheet.path = "Themes/Items/Items03-hd";
     sheet.add("tour_bg.png", 420, 460, [](cairo_t* cr, double w, double h) { board(cr, 4, 4, w - 8, h - 8); });
-    const char* const words[] = {"点击空地,建造一座炮塔", "点击炮塔,把它升级", "准备好了,开始战斗吧!"};
+    const char* const words[] = {"点击空地,\n建造一座炮塔", "点击炮塔,\n把它升级", "准备好了,\n开始战斗吧!"};
     for (int n = 1; n <= 3; ++n) {
         sheet.add("tour_" + std::to_string(n) + "_no.png", 64, 64, [n](cairo_t* cr, double w, double h) {
             DrawKit::ellipse(cr, w / 2, h / 2, w / 2 - 4, h / 2 - 4);
             DrawKit::paint(cr, kRed, 4);
             text(cr, std::to_string(n), w / 2, h / 2, 36);
         });
+        // The picture leaves its left end free for the step's number above it.
         sheet.add("tour_" + std::to_string(n) + "_pic.png", 300, 190, [n](cairo_t* cr, double w, double h) {
-            inset(cr, 4, 4, w - 8, h - 8, Rgb::hex(0x9fd86a));
-            towerBadge(cr, w, h, n == 3 ? 2 : 0);
+            const double left = 52;
+            inset(cr, left, 4, w - left - 4, h - 8, Rgb::hex(0x9fd86a));
+            cairo_save(cr);
+            cairo_translate(cr, left - 4, 0);
+            towerBadge(cr, w - left, h, n == 3 ? 2 : 0);
             if (n == 2) {
-                DrawKit::star(cr, w * 0.78, h * 0.3, 26, 10, 5, -M_PI / 2);
+                DrawKit::star(cr, (w - left) * 0.8, h * 0.3, 26, 10, 5, -M_PI / 2);
                 DrawKit::paint(cr, kGold, 3);
             }
+            cairo_restore(cr);
         });
         sheet.add("tour_" + std::to_string(n) + "_text.png", 360, 90,
                   [line = std::string(words[n - 1])](cairo_t* cr, double w, double h) {
-                      text(cr, wrapped(line, 8), w / 2, h / 2, 28, Rgb::hex(0x7a4a1a));
+                      text(cr, line, w / 2, h / 2, 28, Rgb::hex(0x7a4a1a));
                   });
     }
     sheet.add("tour_rightnow.png", 28, 28, [](cairo_t* cr, double w, double h) {
