@@ -26,9 +26,13 @@ MicroblogClient::~MicroblogClient()
 
 bool MicroblogClient::startup()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (m_engine)
-        return true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (m_engine)
+            return true;
+    }
+    // The engine's callbacks take this client's lock while holding the
+    // engine's: registering them must not happen under this client's lock.
     auto engine = m_factory();
     if (!engine || !engine->init())
         return false;
@@ -39,7 +43,16 @@ bool MicroblogClient::startup()
     callbacks.onStarted = [this](uint32_t id) { onStarted(id); };
     callbacks.onWillRelease = [this](uint32_t id, int failed, int status) { onFinished(id, failed, status); };
     engine->registerCallbacks(callbacks);
-    m_engine = engine;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (!m_engine) {
+            m_engine = engine;
+            return true;
+        }
+    }
+    // Another thread started the client meanwhile.
+    engine->unregisterCallbacks();
+    engine->shutdown();
     return true;
 }
 

@@ -14,6 +14,9 @@
 #include "data/DataModel.h"
 #include "save/UsersData.h"
 
+#include "screens/NamedScreen.h"
+
+#include "core/KSDirector.h"
 #include "support/KSAppFolders.h"
 
 #include <json/json.h>
@@ -78,9 +81,9 @@ WeiboCenter::~WeiboCenter()
 {
     if (m_receivesCodes)
         BridgeReceivers::shared().sinaAuthorizeCode = nullptr;
-    m_alive.reset();
-    // The driver stays usable while a result in progress still calls it.
+    // Waits for a result in progress: it may still post through the life token.
     m_driver->stop();
+    m_alive.reset();
     m_driver.reset();
     saveData();
 }
@@ -130,6 +133,7 @@ void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char*
         m_loginTime = static_cast<int64_t>(currentTimeMillis() / 1000);
         own = m_uid;
     }
+    m_loginPagePending = false;
     saveData();
     // A new login authenticates afresh, whatever earlier logins used up.
     resetSlot(kSlotAuth);
@@ -182,6 +186,49 @@ void WeiboCenter::startLogin()
     later(0.0f, [] { startSinaLogin(); });
 }
 
+void WeiboCenter::onTokenRejected()
+{
+    if (m_switchedOff)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_token.clear();
+        m_gameToken.clear();
+    }
+    saveData();
+    if (!m_loginPagePending.exchange(true))
+        later(0.0f, [this] { openLoginPageWhenAllowed(); });
+}
+
+void WeiboCenter::setLoginPageGate(std::function<bool()> allowed)
+{
+    m_loginPageGate = std::move(allowed);
+}
+
+bool WeiboCenter::loginPageAllowed() const
+{
+    if (m_loginPageGate)
+        return m_loginPageGate();
+    const std::string screen = NamedScreen::of(kestrel::KSDirector::sharedDirector()->getRunningScene());
+    return screen != "battle" && screen != "transition" && screen != "loading" && screen != "launch";
+}
+
+void WeiboCenter::openLoginPageWhenAllowed()
+{
+    if (!m_loginPagePending)
+        return;
+    if (m_switchedOff) {
+        m_loginPagePending = false;
+        return;
+    }
+    if (!loginPageAllowed()) {
+        later(kLoginPageWait, [this] { openLoginPageWhenAllowed(); });
+        return;
+    }
+    m_loginPagePending = false;
+    startSinaLogin();
+}
+
 void WeiboCenter::requestAccessToken(const char* code)
 {
     if (!m_switchedOff && code && *code)
@@ -215,6 +262,7 @@ void WeiboCenter::logout()
         m_version = 0;
     }
     m_loginPending = false;
+    m_loginPagePending = false;
     saveData();
     detachMap();
 }
@@ -301,6 +349,12 @@ void WeiboCenter::onAuthReply(const char* text)
     m_authInFlight = false;
     Json::Value reply;
     if (text && JsonText::parse(text, reply) && reply.isObject()) {
+        // The network no longer accepts the access token: retrying cannot help.
+        const Json::Value& code = reply["error_code"];
+        if (code.isIntegral() && code.asLargestInt() == kAuthTokenRefused) {
+            onTokenRejected();
+            return;
+        }
         std::lock_guard<std::mutex> lock(m_dataMutex);
         m_gameToken = reply["token"].isString() ? reply["token"].asString() : std::string();
     }

@@ -45,6 +45,10 @@ public:
     static constexpr int kProfilesPerRefresh = 5;
     static constexpr int64_t kFriendIdsRefresh = 21599;
     static constexpr float kLoginFinishDelay = 0.5f;
+    // How often a waiting login page checks whether the screen allows it.
+    static constexpr float kLoginPageWait = 1.0f;
+    // The game server's "error_code" for an access token the network refused.
+    static constexpr int kAuthTokenRefused = 3;
 
     static WeiboCenter* shared();
     // Puts a centre of the caller's in place of the process-wide one (not
@@ -59,6 +63,13 @@ public:
     // Login. Null texts leave their value; an unsafe uid is refused whole.
     void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) override;
     void startLogin() override;
+    // A refused token (network or game server): both tokens are forgotten,
+    // also in the file, and the login page opens once the running screen
+    // allows it (not during a battle or a scene change). Any thread.
+    void onTokenRejected() override;
+    // Whether the login page may open now; default: by the running screen.
+    void setLoginPageGate(std::function<bool()> allowed);
+    bool loginPageWaiting() const { return m_loginPagePending; }
     void requestAccessToken(const char* code);
     // The authorisation codes of the web login reach this centre (until it is gone).
     void receiveAuthorizeCodes();
@@ -157,6 +168,8 @@ private:
     void placeAvatars(std::vector<std::string>& profiles);
     void requestProfiles(const std::vector<std::string>& uids);
     void downloadAvatar(const std::string& uid, const std::string& url);
+    bool loginPageAllowed() const;
+    void openLoginPageWhenAllowed();
     void scheduleStatusPoll(uint64_t generation, float delay);
     void scheduleFriendIdsPoll(float delay);
     bool allTokens() const;
@@ -198,6 +211,8 @@ private:
     bool m_pollsStarted = false;
     bool m_ownStatusSent = false;
     std::atomic<bool> m_loginPending{false};
+    std::atomic<bool> m_loginPagePending{false};
+    std::function<bool()> m_loginPageGate;
     bool m_receivesCodes = false;
     uint64_t m_statusPollGeneration = 0;
 

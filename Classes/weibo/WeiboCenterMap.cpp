@@ -215,7 +215,7 @@ void WeiboCenter::onFriendsStatusReply(const char* text)
     if (error < 0 || reply.empty())
         return;
     if (error > 0) {
-        startLogin();
+        onTokenRejected();
         return;
     }
     std::vector<std::string> profiles;
@@ -349,7 +349,7 @@ void WeiboCenter::onUploadStatusReply(const char* text)
     Json::Value reply;
     const int error = JsonText::errorCode(text, reply);
     if (error > 0) {
-        startLogin();
+        onTokenRejected();
         std::lock_guard<std::mutex> lock(m_dataMutex);
         m_statusUploaded = false;
         return;

@@ -8,6 +8,8 @@ public:
     virtual ~WeiboDriverOwner() = default;
 
     virtual void startLogin() = 0;
+    // The network refused the saved access token.
+    virtual void onTokenRejected() = 0;
     virtual void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) = 0;
     // always 1 posts even when the list equals the one posted last.
     virtual void postFriendIds(const char* text, int always) = 0;

@@ -93,8 +93,12 @@ void WeiboTestCase::onResult(int option)
         const int code = WeiboParsed::errorCodeOf(result->text);
         const bool relogin = std::find(std::begin(kReloginCodes), std::end(kReloginCodes), code) !=
                              std::end(kReloginCodes);
-        if (relogin || (code > 0 && option == MicroblogClient::kOptionAccessToken)) {
+        if (code > 0 && option == MicroblogClient::kOptionAccessToken) {
             m_owner->startLogin();
+            return;
+        }
+        if (relogin) {
+            m_owner->onTokenRejected();
             return;
         }
     }

@@ -23,6 +23,10 @@ const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // The software rasteriser draws on the calling thread: its worker threads,
+    // still winding down at exit, can crash LeakSanitizer's stop-the-world
+    // walk, and a dozen of them per test process crowd a parallel test run.
+    setenv("LP_NUM_THREADS", "0", 0);
     setenv("LC_ALL", "C", 1);
     std::setlocale(LC_ALL, "C");
     ::testing::InitGoogleTest(&argc, argv);

@@ -143,9 +143,9 @@ TEST_F(FriendsOnMapTest, StatusReplyPlacesFriendsByLevel)
     EXPECT_EQ(fs::last_write_time(writable() + "weibo.dat"), saved - std::chrono::hours(1));
     EXPECT_EQ(centre->statusPollInterval(), 120);
 
-    // A refusal starts a new login; the friends stay.
+    // A refusal forgets the tokens and starts a new login; the friends stay.
     centre->onFriendsStatusReply(R"({"error_code":3})");
-    EXPECT_EQ(centre->getLoginState(1), 2);
+    EXPECT_EQ(centre->getLoginState(1), 1);
     EXPECT_EQ(centre->friendCountAt(12), 2);
 
     // Leaving the screen takes the heads off the map.

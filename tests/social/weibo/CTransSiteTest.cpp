@@ -169,18 +169,20 @@ TEST_F(CTransSiteTest, AvatarDownloadsResendSixTimesTenSecondsApartAndWriteOnlyG
     network.setFault("/avatars/<uid>.jpg", empty);
 
     const std::string avatarFile = m_frames.writable() + "head/1002.jpg";
-    CTransSite::create(m_spy, CTransSite::kAvatar, "1002", "", "")->download(network.baseUrl() + "/avatars/1002.jpg");
-    // The clock stands still while an answer is on its way back, so the gaps
-    // measure the resend delay rather than this machine's speed.
+    CTransSite* site = CTransSite::create(m_spy, CTransSite::kAvatar, "1002", "", "");
+    site->download(network.baseUrl() + "/avatars/1002.jpg");
+    // The clock stands still from a request's arrival until its answer is
+    // handled, so the gaps measure the resend delay rather than this machine's speed.
     size_t answered = 0;
     ASSERT_TRUE(m_frames.runUntil([&] {
         const size_t received = network.requests().size();
         if (received != answered) {
             answered = received;
-            for (int i = 0; i < 25; ++i) {
-                m_frames.frame(0.0);
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+            // Handled: the resend is counted, or after the last try the request is gone.
+            EXPECT_TRUE(m_frames.runUntil([&] {
+                return received >= 6 ? CTransSite::registryCount() == 0
+                                     : site->resendCount() >= static_cast<int>(received);
+            }, 0.0));
         }
         return CTransSite::registryCount() == 0;
     }, 0.02));

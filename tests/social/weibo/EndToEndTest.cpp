@@ -16,7 +16,9 @@ Json::Value parse(const std::string& text)
     Json::Value value;
     Json::CharReaderBuilder builder;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    reader->parse(text.data(), text.data() + text.size(), &value, nullptr);
+    // A failure or a damaged reply reads as an empty object.
+    if (!reader->parse(text.data(), text.data() + text.size(), &value, nullptr) || !value.isObject())
+        return Json::Value(Json::objectValue);
     return value;
 }
 

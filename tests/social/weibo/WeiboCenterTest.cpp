@@ -3,6 +3,7 @@
 
 #include "FakeNetwork.h"
 #include "GameServer.h"
+#include "NetworkTokenVerifier.h"
 #include "TokenVerifier.h"
 
 #include "weibo/CTransSite.h"
@@ -329,6 +330,57 @@ TEST_F(WeiboCenterTest, SwitchFromTheOnlineValues)
     advance(30);
     EXPECT_TRUE(m_net.requests().empty());
     EXPECT_FALSE(centre->authInFlight());
+}
+
+TEST_F(WeiboCenterTest, ARefusedTokenIsForgottenAndTheLoginPageWaitsForTheBattleToEnd)
+{
+    KsTempDir folder;
+    GameServer server(folder.file("game.db"), 60, std::make_shared<NetworkTokenVerifier>(m_net.baseUrl() + "/"));
+    ASSERT_TRUE(server.start("127.0.0.1", 0));
+    CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(server.port()) + "/v1/do.php?");
+    int pages = 0;
+    struct PageReceiver {
+        explicit PageReceiver(int& pages) { BridgeReceivers::shared().startSinaLogin = [&pages] { ++pages; }; }
+        ~PageReceiver() { BridgeReceivers::shared().startSinaLogin = nullptr; }
+    } receiver(pages);
+
+    // A saved login whose token the network has let expire since.
+    std::ofstream(m_frames.writable() + "weibo.dat") << R"({"myuid":"1001","token":")" << m_token << R"("})" << "\n";
+    m_net.state().expireToken(FakeNetworkState::Network::First, m_token);
+    m_centre = new WeiboCenter(m_frames.writable());
+    m_centre->receiveAuthorizeCodes();
+    bool inBattle = true;
+    m_centre->setLoginPageGate([&] { return !inBattle; });
+
+    // A busy network is no refusal: the token stays and authentication is retried.
+    m_centre->onAuthReply(R"({"error_code":5})");
+    EXPECT_EQ(m_centre->getLoginState(1), 2);
+    EXPECT_FALSE(m_centre->loginPageWaiting());
+
+    // The retry meets the refusal: the token is gone, also from the file, and
+    // the page waits while the battle runs, even for further refusals.
+    advance(21);
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->getLoginState(1) == 1; }));
+    const std::string saved = fileText(m_frames.writable() + "weibo.dat");
+    EXPECT_EQ(saved.find(m_token), std::string::npos);
+    EXPECT_NE(saved.find(R"("myuid":"1001")"), std::string::npos);
+    m_centre->onFriendsStatusReply(R"({"error_code":2})");
+    m_centre->onUploadStatusReply(R"({"error_code":2})");
+    advance(30);
+    EXPECT_EQ(pages, 0);
+    EXPECT_TRUE(m_centre->loginPageWaiting());
+    inBattle = false;
+    advance(2);
+    EXPECT_EQ(pages, 1);
+    advance(10);
+    EXPECT_EQ(pages, 1);
+
+    // The new login from the page authenticates.
+    onSinaAuthorizeCode(m_net.state().issueCode("1001").c_str());
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->getLoginState(0) == 0; }));
+    m_centre->authenticate();
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->getLoginState(1) == 0; }));
+    EXPECT_FALSE(m_centre->loginPageWaiting());
 }
 
 } // namespace

@@ -25,6 +25,7 @@ const std::string kSecret = "0123456789abcdef0123456789abcdef";
 class SpyOwner : public WeiboDriverOwner {
 public:
     void startLogin() override { record("startLogin"); }
+    void onTokenRejected() override { record("onTokenRejected"); }
     void onLoginSuccess(const char* uid, const char* token, const char* expires, int refresh) override
     {
         record(std::string("onLoginSuccess:") + uid + ":" + token + ":" + expires + ":" + std::to_string(refresh));
@@ -209,8 +210,9 @@ TEST_F(WeiboDriverTest, ErrorAnswers)
         const char* call;
     } cases[] = {
         {"profile", "", 0, "", false, 44, "onUserInfo:1002:bob:"},
-        {"21327 ids", ids, 400, R"({"error_code":21327,"error":"expired_token"})", false, 66, "startLogin"},
-        {"21327 profile", show, 401, R"({"error_code":"21327"})", false, 44, "startLogin"},
+        {"21327 ids", ids, 400, R"({"error_code":21327,"error":"expired_token"})", false, 66, "onTokenRejected"},
+        {"21327 profile", show, 401, R"({"error_code":"21327"})", false, 44, "onTokenRejected"},
+        {"21327 token", "/oauth2/access_token", 400, R"({"error_code":21327})", false, 1, "startLogin"},
         {"10001 token", "/oauth2/access_token", 400, R"({"error_code":10001})", false, 1, "startLogin"},
         {"10001 ids", ids, 400, R"({"error_code":10001})", false, 66, "retryFriendIds:1"},
         {"10001 profile", show, 400, R"({"error_code":10001})", false, 44, "onUserInfoFailed:1002:1"},
