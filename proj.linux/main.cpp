@@ -10,6 +10,7 @@
 #include "platform/linux/KSSDLEventPump.h"
 #include "platform/linux/KSSDLMainLoop.h"
 #include "platform/linux/KSSDLWindowSurface.h"
+#include "platform/IdleTimer.h"
 #include "platform/PlatformQueue.h"
 
 #include <cstdio>
@@ -352,6 +353,7 @@ int runWindowed(const Options& options)
         KSLog("no display: running headless");
         return runHeadless(options);
     }
+    IdleTimer::setSwitch([window = surface.get()](bool disabled) { window->setScreenSaverAllowed(!disabled); });
     std::unique_ptr<ShellProgram> program = makeProgram(options, new KSEGLView(surface.get()));
     program->run();
 
@@ -373,6 +375,7 @@ int runWindowed(const Options& options)
         director->end();
         ending = true;
     });
+    IdleTimer::setSwitch(nullptr);
     return saved ? 0 : 1;
 }
 

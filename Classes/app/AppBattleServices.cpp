@@ -6,6 +6,11 @@
 #include "platform/GameCenterInterface.h"
 #include "weibo/WeiboCenter.h"
 
+void AppBattleServices::keepAwake(bool on)
+{
+    GameCenterInterface::create()->setIdleTimerDisabled(on);
+}
+
 void AppBattleServices::logEvent(int type, int value, int bucket)
 {
     GameCenterInterface::create()->logEvent(type, value, bucket);

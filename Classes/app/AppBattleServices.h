@@ -7,6 +7,8 @@
 // is not part of the game yet keep the logging answers of the base class.
 class AppBattleServices : public BattleServices {
 public:
+    // The screen's idle timer, through the Game Center door.
+    void keepAwake(bool on) override;
     void logEvent(int type, int value, int bucket) override;
     CommonDlg* createMissionPanel() override;
     CommonDlg* createStoneToPropDlg(int propTag) override;

@@ -6,7 +6,7 @@
 #include "dialogs/GemOffers.h"
 #include "levelsel/LevelSel.h"
 #include "levelsel/LevelSelHooks.h"
-#include "levelsel/ThemeUnlockStore.h"
+#include "platform/ShopInterface.h"
 #include "save/UsersData.h"
 
 #include "base/KSArray.h"
@@ -325,29 +325,29 @@ void LifeRequestDlg::ksTouchEnded(KSTouch* touch, KSEvent*)
 void LifeRequestDlg::buyUnlimited()
 {
     if (!storeBridge) {
-        storeBridge = KSNode::create();
-        storeBridge->retain();
-        addChild(storeBridge, kStoreBridgeTag, kStoreBridgeTag);
+        // Runs only while this dialog is on the stage; the store has saved
+        // the unlimited lives before.
+        storeBridge = ShopInterface::attach(this, kStoreBridgeTag, [](ShopInterface* shop, int) {
+            if (auto* dialog = dynamic_cast<LifeRequestDlg*>(shop->getOwner()))
+                dialog->unlimitedLivesGranted();
+        });
+        if (!storeBridge)
+            return;
     }
     // The sale state read when the dialog opened decides the price.
     m_lastProduct = saleState == 1 ? kUnlimitedSaleProduct : kUnlimitedProduct;
     LevelSelHooks::shared()->logEvent(8, 19, 0);
-    ThemeUnlockStore::shared()->purchase(m_lastProduct, [](bool bought) {
-        if (bought)
-            grantUnlimitedLives();
-    });
+    storeBridge->purchase(m_lastProduct);
 }
 
-void LifeRequestDlg::grantUnlimitedLives()
+void LifeRequestDlg::unlimitedLivesGranted()
 {
-    DataModel* model = DataModel::getModel();
-    model->usersData->setLifeForever();
-    LevelSel* screen = model->levelSelect;
+    LevelSel* screen = dynamic_cast<LevelSel*>(getParent());
     if (!screen)
-        return;
-    if (auto* dialog = dynamic_cast<LifeRequestDlg*>(screen->getChildByTag(kTag)))
-        dialog->close();
-    screen->showUnlimitedLives();
+        screen = DataModel::getModel()->levelSelect;
+    close();
+    if (screen)
+        screen->showUnlimitedLives();
 }
 
 void LifeRequestDlg::onExit()

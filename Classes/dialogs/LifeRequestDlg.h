@@ -7,6 +7,7 @@ class KSLabelAtlas;
 class KSNode;
 class KSSprite;
 } // namespace kestrel
+class ShopInterface;
 
 // Sells life: one star for 50 gems on the first tab (with the slide-in gem
 // shop), unlimited lives from the store on the second, at the sale price
@@ -43,10 +44,9 @@ public:
     void onButton(kestrel::KSObject* sender);
     void tickSale(float dt);
 
-    // What a completed unlimited-lives purchase does: lives become
-    // unlimited, an open life dialog closes and level selection shows the
-    // unlimited badge.
-    static void grantUnlimitedLives();
+    // After the store granted unlimited lives: this dialog closes and level
+    // selection shows the unlimited badge.
+    void unlimitedLivesGranted();
 
     kestrel::KSNode* getStarPage() const { return starPage; }
     kestrel::KSNode* getUnlimitedPage() const { return unlimitedPage; }
@@ -57,8 +57,9 @@ public:
     kestrel::KSLabelAtlas* getSaleMinutesLabel() const { return saleMinutesLabel; }
     kestrel::KSLabelAtlas* getSaleSecondsLabel() const { return saleSecondsLabel; }
     int getSaleState() const { return saleState; }
-    // Store purchases asked for, by product.
+    // The store product asked for last.
     int lastProduct() const { return m_lastProduct; }
+    ShopInterface* getShop() const { return storeBridge; }
 
 protected:
     LifeRequestDlg() = default;
@@ -84,6 +85,6 @@ private:
     int saleSeconds = 0;
     int saleState = 0;
     int dragDistance = 0;
-    kestrel::KSNode* storeBridge = nullptr;
+    ShopInterface* storeBridge = nullptr;
     int m_lastProduct = 0;
 };

@@ -3,7 +3,9 @@
 #include "CPlatfromSizeAdapter.h"
 #include "data/DataModel.h"
 #include "dialogs/DialogKit.h"
-#include "levelsel/ThemeUnlockStore.h"
+#include "levelsel/LevelSel.h"
+#include "platform/ShopInterface.h"
+#include "screens/CommonDlg.h"
 #include "save/UsersData.h"
 
 #include "core/KSDirector.h"
@@ -25,6 +27,7 @@ namespace {
 
 const char* const kSheets[] = {"Themes/Items/Items03-hd.plist", "Themes/scene/themelocked.plist"};
 constexpr int kMenuSound = 3;
+constexpr int kNextLevelProduct = 6;
 
 } // namespace
 
@@ -41,8 +44,8 @@ RundelDlg* RundelDlg::create()
 
 RundelDlg::~RundelDlg()
 {
-    if (m_storeBridge)
-        m_storeBridge->release();
+    if (m_shop)
+        m_shop->release();
 }
 
 bool RundelDlg::init()
@@ -128,17 +131,30 @@ void RundelDlg::onButton(KSObject* sender)
     }
     if (button->getTag() != kUnlockTag)
         return;
-    if (!m_storeBridge) {
-        m_storeBridge = KSNode::create();
-        m_storeBridge->retain();
-        addChild(m_storeBridge, kStoreBridgeTag, kStoreBridgeTag);
+    if (!m_shop) {
+        // Runs only while this dialog is on the stage; the store saves the
+        // grant either way.
+        m_shop = ShopInterface::attach(this, kStoreBridgeTag, [](ShopInterface* shop, int) {
+            if (auto* lock = dynamic_cast<RundelDlg*>(shop->getOwner()))
+                lock->unlocked(shop->getLevel());
+        });
+        if (!m_shop)
+            return;
     }
-    // The answer may come after this dialog closed: it names the level only.
-    const int unlocked = level;
-    ThemeUnlockStore::shared()->purchase(ThemeUnlockStore::kNextLevelProduct, [unlocked](bool bought) {
-        if (bought)
-            ThemeUnlockStore::grantNextLevel(unlocked);
-    });
+    m_shop->setLevel(level);
+    m_shop->purchase(kNextLevelProduct);
+}
+
+void RundelDlg::unlocked(int openedLevel)
+{
+    auto* screen = dynamic_cast<LevelSel*>(getParent());
+    retain();
+    removeFromParentAndCleanup(true);
+    DataModel* model = DataModel::getModel();
+    model->modalFlag = CommonDlg::openDialogCount() > 0;
+    if (screen && !model->modalFlag)
+        screen->showLevelInfo(openedLevel);
+    release();
 }
 
 void RundelDlg::onExit()

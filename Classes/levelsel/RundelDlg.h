@@ -5,9 +5,10 @@
 namespace kestrel {
 class KSNode;
 }
+class ShopInterface;
 
 // The lock over the first level of the fourth theme: shows the player's gold
-// cups and offers the next-level product of the store.
+// cups and offers the store's next-level product.
 class RundelDlg : public kestrel::KSLayer {
 public:
     enum Button { kCloseTag = 111, kUnlockTag = 112 };
@@ -26,6 +27,7 @@ public:
 
     void onButton(kestrel::KSObject* sender);
     kestrel::KSNode* getFrame() const { return m_frame; }
+    ShopInterface* getShop() const { return m_shop; }
 
     // The level the purchase opens; set by the opener.
     int level = 51;
@@ -34,6 +36,10 @@ protected:
     RundelDlg() = default;
 
 private:
+    // After the store granted the next level: the lock closes and level
+    // selection opens the level's information.
+    void unlocked(int openedLevel);
+
     kestrel::KSNode* m_frame = nullptr;
-    kestrel::KSNode* m_storeBridge = nullptr;
+    ShopInterface* m_shop = nullptr;
 };

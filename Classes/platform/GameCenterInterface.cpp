@@ -4,6 +4,7 @@
 #include "platform/AnalyticsService.h"
 #include "platform/GameCenterAchievements.h"
 #include "platform/GameCenterService.h"
+#include "platform/IdleTimer.h"
 
 #include "data/DataModel.h"
 #include "levels/MapConfig.h"
@@ -85,4 +86,9 @@ void GameCenterInterface::reportBuyParvel(int which)
 void GameCenterInterface::reportWeiboHonor(int which)
 {
     report(GameCenterAchievements::weiboHonor(which));
+}
+
+void GameCenterInterface::setIdleTimerDisabled(bool disabled)
+{
+    IdleTimer::setDisabled(disabled);
 }

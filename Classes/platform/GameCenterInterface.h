@@ -25,6 +25,8 @@ public:
     // A figure bought or chosen: 1 girl, 2 old, 3 fat.
     void reportBuyParvel(int which);
     void reportWeiboHonor(int which);
+    // True keeps the screen awake.
+    void setIdleTimerDisabled(bool disabled);
 
 protected:
     GameCenterInterface() = default;

@@ -136,6 +136,9 @@ void JiFenQiang::queryScroe()
         }
         m_queryDone[SimulatedOfferWalls::C] = true;
         m_walls.checkPoints();
+        m_walls.requestEarnedPoints([this](bool ok, const std::vector<SimulatedOfferWalls::EarnedRecord>& records) {
+            onWallCReport(ok, records);
+        });
     }
     if (m_made[SimulatedOfferWalls::D])
         m_walls.queryPoints(SimulatedOfferWalls::D,
@@ -216,6 +219,20 @@ void JiFenQiang::pointsGotted(int points)
         if (spent)
             credit(points);
     });
+}
+
+void JiFenQiang::onWallCReport(bool ok, const std::vector<SimulatedOfferWalls::EarnedRecord>& records)
+{
+    if (ok) {
+        // The wall settled these points itself: credited as they come, and
+        // only the points are logged.
+        for (const SimulatedOfferWalls::EarnedRecord& record : records) {
+            KSLog("offer wall C report: %d points", record.points);
+            if (record.points > 0)
+                credit(record.points);
+        }
+    }
+    m_queryDone[SimulatedOfferWalls::C] = true;
 }
 
 void JiFenQiang::onWallDScore(bool ok, int score)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The manager of the four offer walls. Wall numbers: 1 = wall D, 2 = wall
 // C, 3 = wall A, 4 = wall B; free-gems buttons 1 to 3 open the walls of the
@@ -43,6 +44,7 @@ public:
     void onWallAPoints(bool ok, int points);
     void onWallBCheck(bool ok, int total, int consumed);
     void pointsGotted(int points);
+    void onWallCReport(bool ok, const std::vector<SimulatedOfferWalls::EarnedRecord>& records);
     void onWallDScore(bool ok, int score);
 
 private:

@@ -10,6 +10,8 @@
 
 #include "platform/KSLog.h"
 
+#include <utility>
+
 using kestrel::KSLog;
 using kestrel::KSNode;
 
@@ -41,6 +43,17 @@ ShopInterface* ShopInterface::create(KSNode* owner, int unused)
     }
     shop->m_unused = unused;
     shop->autorelease();
+    return shop;
+}
+
+ShopInterface* ShopInterface::attach(KSNode* owner, int tag, FollowUp followUp)
+{
+    ShopInterface* shop = owner ? create(owner) : nullptr;
+    if (!shop)
+        return nullptr;
+    shop->retain();
+    shop->setFollowUp(std::move(followUp));
+    owner->addChild(shop, tag, tag);
     return shop;
 }
 

@@ -27,6 +27,9 @@ public:
     // Autoreleased. Without payment permission an alert says so; the
     // interface is made all the same.
     static ShopInterface* create(kestrel::KSNode* owner, int unused = 0);
+    // Made for the owner with its follow-up, added to it as child of that z
+    // and tag and retained: the owner releases it when it goes.
+    static ShopInterface* attach(kestrel::KSNode* owner, int tag, FollowUp followUp);
     ~ShopInterface() override;
 
     void setLevel(int level) { m_unlockLevel = level; }

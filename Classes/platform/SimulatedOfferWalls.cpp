@@ -108,6 +108,29 @@ void SimulatedOfferWalls::checkPoints()
     });
 }
 
+void SimulatedOfferWalls::requestEarnedPoints(ReportAnswer answer)
+{
+    post(C, [this, answer] {
+        if (flag(C, "reportFails")) {
+            answer(false, {});
+            return;
+        }
+        std::vector<EarnedRecord> records;
+        for (EarnedRecord record : m_unreported) {
+            // Points already spent after the notification are not reported.
+            record.points = std::min(record.points, m_earned[C] - m_spent[C]);
+            if (record.points <= 0)
+                continue;
+            m_spent[C] += record.points;
+            records.push_back(record);
+        }
+        m_unreported.clear();
+        if (!records.empty())
+            writeState();
+        answer(true, records);
+    });
+}
+
 void SimulatedOfferWalls::open(Wall wall)
 {
     if (m_view)
@@ -132,8 +155,10 @@ void SimulatedOfferWalls::complete(Wall wall, int points)
     m_earned[wall] = m_earned[wall] > INT_MAX - points ? INT_MAX : m_earned[wall] + points;
     writeState();
     KSLog("offer wall %s: %d points earned", name(wall), points);
-    if (wall == C)
+    if (wall == C) {
+        m_unreported.push_back(EarnedRecord{"offer " + std::to_string(++m_offers), points});
         checkPoints();
+    }
 }
 
 void SimulatedOfferWalls::setAccount(Wall wall, int earned, int spent)

@@ -21,7 +21,8 @@ namespace {
 constexpr double kFailureShowSeconds = 1.0;
 constexpr double kRequestFailureShowSeconds = 1.5;
 constexpr int kBuyButton = 0;
-const char* const kDefaultPrices[] = {"6", "25", "60", "128", "18", "6", "6", "6", "12", "12", "12", "12", "25", "12", "25"};
+// The same tiers as the bundled "IAPPrices".
+const char* const kDefaultPrices[] = {"6", "18", "30", "68", "18", "6", "6", "6", "12", "12", "12", "12", "12", "18", "45"};
 
 const char* stateName(int state)
 {

@@ -132,11 +132,26 @@ TEST_F(LifeDialogsTest, SaleCountdownStopsAtZeroAndTheSalePriceStays)
 
     const KSPoint buy = worldOf(dialog->getUnlimitedBuy());
     tap(buy.x, buy.y);
-    ASSERT_EQ(store.products, std::vector<int>{LifeRequestDlg::kUnlimitedSaleProduct});
+    ASSERT_EQ(store.waiting(), std::vector<int>{LifeRequestDlg::kUnlimitedSaleProduct});
     store.answerAll(true);
     EXPECT_TRUE(user->isLifeForever());
     EXPECT_EQ(screen->getChildByTag(LifeRequestDlg::kTag), nullptr);
     EXPECT_EQ(reloaded()->isLifeForever(), true);
+}
+
+TEST_F(LifeDialogsTest, UnlimitedLivesAnsweredAfterTheDialogClosedAreStillSaved)
+{
+    LevelSel* screen = enter();
+    LifeRequestDlg* dialog = openLives(screen, LifeRequestDlg::kUnlimitedAlone);
+    ASSERT_NE(dialog, nullptr);
+    const KSPoint buy = worldOf(dialog->getUnlimitedBuy());
+    tap(buy.x, buy.y);
+    ASSERT_EQ(store.waiting(), std::vector<int>{LifeRequestDlg::kUnlimitedProduct});
+    dialog->removeFromParentAndCleanup(true);
+    frame();
+    store.answerAll(true);
+    EXPECT_TRUE(user->isLifeForever());
+    EXPECT_TRUE(reloaded()->isLifeForever());
 }
 
 TEST_F(LifeDialogsTest, NoticeCountsDownAndHandsOverToTheLifeDialog)

@@ -184,7 +184,7 @@ TEST_F(ThemeLockTest, ShowsTheGoldCupsAndBuysTheLevelOnce)
     for (KSNode* child : childrenOf<KSNode>(lock))
         bridges += child->getTag() == RundelDlg::kStoreBridgeTag;
     EXPECT_EQ(bridges, 1) << "one store bridge";
-    EXPECT_EQ(store.products, (std::vector<int>{ThemeUnlockStore::kNextLevelProduct, 6}));
+    EXPECT_EQ(store.waiting(), (std::vector<int>{6, 6}));
 
     store.answerAll(false);
     EXPECT_EQ(lockOf(screen), lock) << "a failed purchase leaves the lock open";

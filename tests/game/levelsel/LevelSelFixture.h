@@ -7,8 +7,12 @@
 #include "data/SoundOutput.h"
 #include "levelsel/LevelSel.h"
 #include "levelsel/LevelSelHooks.h"
-#include "levelsel/ThemeUnlockStore.h"
+#include "platform/OverlayHost.h"
 #include "platform/PlatformBridge.h"
+#include "platform/PlatformQueue.h"
+#include "platform/RecordingOverlayHost.h"
+#include "platform/SimulatedStore.h"
+#include "platform/StoreProducts.h"
 #include "save/LevelData.h"
 #include "save/UsersData.h"
 
@@ -86,23 +90,40 @@ public:
     std::vector<std::string> urls;
 };
 
-// Purchases kept until the test answers them.
-class HeldStore : public ThemeUnlockStore {
+// The simulated store holding every payment until the test answers it
+// (the fixture sets its outcome to "deferred").
+class HeldStore {
 public:
-    void purchase(int product, Answer answer) override
+    static constexpr const char* kSettings =
+        R"({"store": {"outcome": "deferred", "answerDelay": 0, "requestDelay": 0}})";
+
+    // Products paid for and not yet answered, oldest first.
+    std::vector<int> waiting() const
     {
-        products.push_back(product);
-        answers.push_back(std::move(answer));
+        PlatformQueue::shared()->pump();
+        std::vector<int> products;
+        for (const std::string& identifier : identifiers())
+            products.push_back(StoreProducts::numberOf(identifier));
+        return products;
     }
-    void answerAll(bool bought)
+    // Answers every waiting payment, then delivers the answers.
+    void answerAll(bool bought) const
     {
-        std::vector<Answer> pending;
-        pending.swap(answers);
-        for (Answer& answer : pending)
-            answer(bought);
+        PlatformQueue::shared()->pump();
+        for (const std::string& identifier : identifiers())
+            simulated()->answer(identifier, bought ? "purchased" : "failed");
+        PlatformQueue::shared()->pump();
     }
-    std::vector<int> products;
-    std::vector<Answer> answers;
+
+private:
+    static SimulatedStore* simulated() { return dynamic_cast<SimulatedStore*>(StoreService::shared()); }
+    static std::vector<std::string> identifiers()
+    {
+        std::vector<std::string> list;
+        for (const std::string& line : simulated()->unfinished())
+            list.push_back(line.substr(0, line.find(' ')));
+        return list;
+    }
 };
 
 // Level selection over the generated resources, drawn off screen, with a
@@ -116,12 +137,14 @@ protected:
             R"({"storeKey": ["0x01234567", "0x89abcdef", "0xfedcba98", "0x76543210"]})");
         LevelSelHooks::setShared(&hooks);
         PlatformBridge::setShared(&bridge);
-        ThemeUnlockStore::setShared(&store);
+        kestrel::KSSettings::shared()->loadText(HeldStore::kSettings);
+        OverlayHost::setShared(&overlayHost);
     }
 
     void TearDown() override
     {
-        ThemeUnlockStore::setShared(nullptr);
+        StoreService::purge();
+        OverlayHost::setShared(nullptr);
         PlatformBridge::setShared(nullptr);
         LevelSelHooks::setShared(nullptr);
         ScreenTest::TearDown();
@@ -227,6 +250,7 @@ protected:
     RecordingHooks hooks;
     RecordingBridge bridge;
     HeldStore store;
+    RecordingOverlayHost overlayHost;
     UsersData* user = nullptr;
 
 private:

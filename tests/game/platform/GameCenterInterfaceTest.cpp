@@ -1,7 +1,9 @@
 #include "../GameServicesEnvironment.h"
 
+#include "app/AppBattleServices.h"
 #include "platform/GameCenterInterface.h"
 #include "platform/GameCenterService.h"
+#include "platform/IdleTimer.h"
 #include "platform/LocalGameCenter.h"
 
 #include <string>
@@ -31,6 +33,20 @@ TEST_F(GameCenterInterfaceTest, DoorForwardsToTheInstalledService)
     door->startGameCenter(true);
     GameCenterService::setShared(nullptr);
     EXPECT_EQ(service.calls, (std::vector<std::string>{"iCloud off", "start on"}));
+}
+
+TEST_F(GameCenterInterfaceTest, BattleKeepsTheScreenAwakeThroughTheShellsSwitch)
+{
+    AppBattleServices services;
+    services.keepAwake(true); // before the shell's switch: remembered only
+    std::vector<bool> applied;
+    IdleTimer::setSwitch([&applied](bool disabled) { applied.push_back(disabled); });
+    services.keepAwake(false);
+    services.keepAwake(true);
+    IdleTimer::setSwitch(nullptr);
+    services.keepAwake(false);
+    EXPECT_EQ(applied, (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(IdleTimer::isDisabled());
 }
 
 TEST_F(GameCenterInterfaceTest, StandInSignsInPerSettingsAndKeepsItsSwitches)

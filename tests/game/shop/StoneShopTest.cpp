@@ -2,6 +2,7 @@
 #include "ShopFixture.h"
 
 #include "shop/AdWallDlg.h"
+#include "shop/FigureSprite.h"
 #include "platform/ShopInterface.h"
 
 #include "nodes/KSMenuItemSprite.h"
@@ -87,6 +88,24 @@ TEST_F(ShopTest, NoStoneKindsShowTheirPicturesAndBuyTheirProduct)
     }
     // The owner keeps one store interface for every notice.
     EXPECT_EQ(childCount<ShopInterface>(shop), 1);
+}
+
+TEST_F(ShopTest, FigureBoughtThroughTheNoticeShowsInUseOnTheFiguresPage)
+{
+    prepare(30, 0);
+    giveCups(30, 30, 3);
+    ShopDlg* shop = openShop(3);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->figureButton(1686)->state, FigureSprite::kForSale);
+    // Short of gems: the notice offers the figure from the store.
+    shop->pressFigure(1686);
+    frame();
+    auto* notice = dynamic_cast<NoStoneDlg*>(shop->getChildByTag(ShopDlg::kNoStoneTag));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(pressButton(notice->getFrame(), NoStoneDlg::kOkTag));
+    answerStore();
+    EXPECT_EQ(user->getCurParvelFigure(), 1686);
+    EXPECT_EQ(shop->figureButton(1686)->state, FigureSprite::kInUse);
 }
 
 TEST_F(ShopTest, NoStoneNoticeOfAnotherOwnerLeavesTheShopAlone)
@@ -194,8 +213,9 @@ TEST_F(ShopTest, StonePurchaseRefreshesBothCountersAndSurvivesAClosedShop)
     ShopInterface* store = panel->getShopInterface();
     ASSERT_NE(store, nullptr);
     answerStore();
-    // Without "IAPPrices" the labels keep their dollar texts.
-    EXPECT_EQ(panel->priceText(1), "$0.99");
+    // The bundled "IAPPrices" replace the dollar texts.
+    EXPECT_EQ(panel->priceText(1), "\u00a56");
+    EXPECT_EQ(panel->priceText(4), "\u00a568");
 
     panel->press(1);
     answerStore();

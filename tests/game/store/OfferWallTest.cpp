@@ -149,6 +149,40 @@ TEST_F(OfferWallTest, OneNotificationSpendsOnceHoweverManyQueries)
     EXPECT_EQ(walls().walls().addPointsObserver([](int) {}), 2); // one observer was added before
 }
 
+TEST_F(OfferWallTest, WallCCreditsAnOfferOnceByItsReportOrItsNotification)
+{
+    // Completed before anyone observes wall C: the query's report credits it
+    // and the notification's spend is refused; with the report failing the
+    // notification credits it instead.
+    for (bool reportFails : {false, true}) {
+        SCOPED_TRACE(reportFails);
+        useSettings(reportFails ? R"({"offerwalls": {"delay": 0, "C": {"reportFails": true}}})"
+                                : R"({"offerwalls": {"delay": 0}})");
+        manager.reset();
+        std::remove(PlatformStateFile::pathFor(Walls::kStateFile).c_str());
+        const int before = save->getDiamond();
+        walls().walls().complete(Walls::C, 100);
+        walls().queryScroe();
+        settle();
+        walls().queryScroe();
+        settle();
+        EXPECT_EQ(save->getDiamond() - before, 100);
+        EXPECT_EQ(walls().walls().spent(Walls::C), 100);
+    }
+
+    // Completed while observed: the notification spends it, the next report
+    // has nothing left to credit.
+    const int before = save->getDiamond();
+    walls().walls().complete(Walls::C, 40);
+    settle();
+    EXPECT_EQ(save->getDiamond() - before, 40);
+    useSettings(R"({"offerwalls": {"delay": 0}})");
+    walls().queryScroe();
+    settle();
+    EXPECT_EQ(save->getDiamond() - before, 40);
+    EXPECT_EQ(reloadedSave()->getDiamond(), save->getDiamond());
+}
+
 TEST_F(OfferWallTest, ProgressWaitsForWallsBCAndDOrThirtyOneSeconds)
 {
     // Every wall answers: the overlay closes at the first tick.

@@ -99,7 +99,7 @@ TEST_F(StoreTest, EnglishPricesComeFromTheStoreAndTheSeventhLoadAsksAgain)
     EXPECT_EQ(owner->price(1), "$0.99"); // answered later, not inside the call
     settle();
     EXPECT_EQ(owner->price(1), "$1.99");
-    EXPECT_EQ(owner->price(2), "$25"); // the built-in table
+    EXPECT_EQ(owner->price(2), "$18"); // the built-in table
     EXPECT_FALSE(overlay.isShowing());
 
     for (int i = 0; i < SimulatedStore::kRequestReuse; ++i)

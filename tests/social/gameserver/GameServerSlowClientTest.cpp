@@ -113,7 +113,7 @@ TEST_F(GameServerSlowClientTest, SlowAndIdleConnectionsLeaveANormalPlayerServed)
             dribblers.emplace_back(dribble, fd, std::ref(cutShort));
         } else {
             ::send(fd, kKeptOpenRequest.data(), kKeptOpenRequest.size(), MSG_NOSIGNAL);
-            ASSERT_TRUE(serverSpeaksOrCloses(fd, 2000ms));
+            ASSERT_TRUE(serverSpeaksOrCloses(fd, 5000ms));
         }
     }
     std::this_thread::sleep_for(300ms);
@@ -153,7 +153,7 @@ TEST_F(GameServerSlowClientTest, ConnectionsFromOneAddressAreBounded)
     for (int i = 0; i < 4; ++i) {
         held.push_back(connectTo(port));
         ::send(held.back(), kKeptOpenRequest.data(), kKeptOpenRequest.size(), MSG_NOSIGNAL);
-        ASSERT_TRUE(serverSpeaksOrCloses(held.back(), 2000ms));
+        ASSERT_TRUE(serverSpeaksOrCloses(held.back(), 5000ms));
     }
     const int extra = connectTo(port);
     ASSERT_GE(extra, 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -17,7 +18,10 @@ public:
         // Served at the root and below a path, as an API base may carry one.
         m_server.Post(R"(/(net/)?oauth2/get_token_info)", [this](const httplib::Request& request,
                                                                  httplib::Response& response) {
-            m_lastQuery = request.target;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_lastQuery = request.target;
+            }
             const std::string token = request.get_param_value("access_token");
             if (token == "mine")
                 response.set_content(R"({"uid":111,"appkey":"1","scope":"","create_at":1,"expire_in":600})",
@@ -51,12 +55,17 @@ public:
     }
 
     std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-    const std::string& lastQuery() const { return m_lastQuery; }
+    std::string lastQuery() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lastQuery;
+    }
 
 private:
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = 0;
+    mutable std::mutex m_mutex;  // the handler runs on the server's threads
     std::string m_lastQuery;
 };
 

@@ -107,6 +107,7 @@ TEST_F(FriendsOnMapTest, StatusReplyPlacesFriendsByLevel)
     const KSPoint stage = screen->getStagePosition(12);
     EXPECT_FLOAT_EQ(twelve->getPosition().x, stage.x);
     EXPECT_FLOAT_EQ(twelve->getPosition().y, stage.y);
+    ASSERT_NE(twelve->getChildren(), nullptr);
     ASSERT_EQ(twelve->getChildren()->count(), 1u);
     auto* pin = static_cast<KSSprite*>(twelve->getChildren()->objectAtIndex(0));
     auto* frames = kestrel::KSSpriteFrameCache::sharedSpriteFrameCache();

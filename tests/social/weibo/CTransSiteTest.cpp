@@ -171,21 +171,18 @@ TEST_F(CTransSiteTest, AvatarDownloadsResendSixTimesTenSecondsApartAndWriteOnlyG
     const std::string avatarFile = m_frames.writable() + "head/1002.jpg";
     CTransSite* site = CTransSite::create(m_spy, CTransSite::kAvatar, "1002", "", "");
     site->download(network.baseUrl() + "/avatars/1002.jpg");
-    // The clock stands still from a request's arrival until its answer is
-    // handled, so the gaps measure the resend delay rather than this machine's speed.
-    size_t answered = 0;
-    ASSERT_TRUE(m_frames.runUntil([&] {
-        const size_t received = network.requests().size();
-        if (received != answered) {
-            answered = received;
+    // Each answer is handled with the clock standing still; then the clock
+    // jumps to just before the resend is due and creeps on, so the gaps
+    // measure the resend delay rather than this machine's speed.
+    for (size_t sent = 1; sent <= 6; ++sent) {
+        ASSERT_TRUE(m_frames.runUntil([&] { return network.requests().size() >= sent; }, 0.001)) << sent;
+        ASSERT_TRUE(m_frames.runUntil([&] {
             // Handled: the resend is counted, or after the last try the request is gone.
-            EXPECT_TRUE(m_frames.runUntil([&] {
-                return received >= 6 ? CTransSite::registryCount() == 0
-                                     : site->resendCount() >= static_cast<int>(received);
-            }, 0.0));
-        }
-        return CTransSite::registryCount() == 0;
-    }, 0.02));
+            return sent == 6 ? CTransSite::registryCount() == 0 : site->resendCount() >= static_cast<int>(sent);
+        }, 0.0)) << sent;
+        if (sent < 6)
+            m_frames.frame(CTransSite::kResendDelay - 0.01);
+    }
     const auto tries = network.requestsTo("/avatars/1002.jpg");
     ASSERT_EQ(tries.size(), 6u);
     for (size_t i = 0; i < tries.size(); ++i) {

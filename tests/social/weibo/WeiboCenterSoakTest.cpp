@@ -1,5 +1,6 @@
-// Worker-thread results of the microblog driver arriving in bursts while the
-// main thread attaches and detaches the map and handles status replies. Run
+// Worker-thread results of the microblog driver (logins, refused tokens,
+// friend ids, profiles) arriving in bursts while the main thread attaches and
+// detaches the map and handles status replies. Run
 // under ThreadSanitizer (preset "tsan") it looks for races and lock-order
 // inversions; under the other presets it looks for crashes. Bounded: a fixed
 // number of rounds, each worker stopping after its bursts.
@@ -43,6 +44,8 @@ TEST(WeiboCenterSoakTest, WorkerBurstsAgainstMapAttachAndDetach)
         workers.emplace_back([centre, w, &running] {
             for (int i = 0; i < kBursts; ++i) {
                 const std::string friendId = std::to_string(2000 + (i + w) % 7);
+                if (i % 8 == 7)
+                    centre->onTokenRejected();
                 centre->onLoginSuccess("1001", "t1", "3600", 1);
                 centre->postFriendIds(("fuids=1002," + friendId).c_str(), i % 2);
                 centre->onUserInfo(friendId.c_str(), "friend", "");
@@ -72,7 +75,8 @@ TEST(WeiboCenterSoakTest, WorkerBurstsAgainstMapAttachAndDetach)
         worker.join();
     centre->detachMap();
     ASSERT_TRUE(frames.runUntil([] { return CTransSite::registryCount() == 0; }, 0.0));
-    EXPECT_EQ(centre->getLoginState(1), 0);
+    // The last burst logged in again after any refusal; the game token may be gone.
+    EXPECT_EQ(centre->getLoginState(0), 0);
     centre->release();
     map->release();
     WeiboTestCaseHelper::destroyShared();

@@ -18,6 +18,8 @@ KSSDLWindowSurface* KSSDLWindowSurface::create(const char* title, int width, int
 
 bool KSSDLWindowSurface::init(const char* title, int width, int height)
 {
+    // The game decides when the screen stays awake (setScreenSaverAllowed).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         KSLog("window: no video: %s", SDL_GetError());
         return false;
@@ -54,6 +56,14 @@ bool KSSDLWindowSurface::init(const char* title, int width, int height)
     KSLog("kestrel: surface size: %dx%d", m_width, m_height);
     becomeShared();
     return true;
+}
+
+void KSSDLWindowSurface::setScreenSaverAllowed(bool allowed)
+{
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
 }
 
 KSSDLWindowSurface::~KSSDLWindowSurface()

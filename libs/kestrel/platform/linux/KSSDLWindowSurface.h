@@ -25,6 +25,9 @@ public:
     float getPixelScaleX() const;
     float getPixelScaleY() const;
     unsigned getWindowId() const;
+    // Whether the desktop may blank the screen or start its screen saver
+    // while the window is open (allowed from the start).
+    void setScreenSaverAllowed(bool allowed);
 
 private:
     KSSDLWindowSurface() = default;
