@@ -9,6 +9,7 @@
 #include "battle/Goods.h"
 #include "battle/Tower.h"
 #include "data/DataModel.h"
+#include "defs/ExPower.h"
 #include "defs/ObjectDefine.h"
 #include "defs/TowerDefine.h"
 
@@ -31,12 +32,13 @@ constexpr int kChargeKind = 56;
 constexpr double kBeamTick = 100.0;
 constexpr double kAreaWorth = 1.6;
 constexpr double kSlowWorth = 1.4;
+constexpr double kCrowdWorth = 1.8;
 constexpr float kApproach = 140.0f;
 } // namespace
 
-GreedyPlayer::GreedyPlayer(DataModel* model, unsigned seed) : m_model(model)
+GreedyPlayer::GreedyPlayer(DataModel* model, const PlayPlan& plan) : m_model(model), m_plan(plan)
 {
-    switch ((seed + kStyles - 1) % kStyles) {
+    switch (plan.style) {
     case 1: // obstacles between waves only
         m_chaseWhileIdle = false;
         break;
@@ -50,6 +52,7 @@ GreedyPlayer::GreedyPlayer(DataModel* model, unsigned seed) : m_model(model)
     default:
         break;
     }
+    m_upgradeWeight *= plan.upgradeWeight;
     KSArray* paths[] = {model->pathPoints1, model->pathPoints2};
     for (int p = 0; p < 2; ++p) {
         for (uint32_t i = 1; paths[p] && i < paths[p]->count(); ++i) {
@@ -57,17 +60,35 @@ GreedyPlayer::GreedyPlayer(DataModel* model, unsigned seed) : m_model(model)
             const KSPoint b = static_cast<KSNumber*>(paths[p]->objectAtIndex(i))->m_point;
             const int steps = std::max(1, static_cast<int>(kspDistance(a, b) / kSampleStep));
             for (int s = 0; s < steps; ++s)
-                m_paths[p].push_back(a + (b - a) * (static_cast<float>(s) / static_cast<float>(steps)));
+                m_paths[p].push_back({a + (b - a) * (static_cast<float>(s) / static_cast<float>(steps)), 1.0});
         }
+        const double count = static_cast<double>(m_paths[p].size());
+        for (size_t i = 0; i < m_paths[p].size(); ++i)
+            m_paths[p][i].weight =
+                plan.pathWeight[p] * std::exp(plan.endBias * (static_cast<double>(i) / count - 0.5));
     }
 }
 
-int GreedyPlayer::pathCovered(int path, KSPoint at, float radius) const
+double GreedyPlayer::pathCovered(int path, KSPoint at, float radius) const
 {
-    int covered = 0;
-    for (const KSPoint& p : m_paths[path])
-        covered += kspDistance(p, at) <= radius ? 1 : 0;
+    double covered = 0.0;
+    for (const Sample& s : m_paths[path])
+        covered += kspDistance(s.at, at) <= radius ? s.weight : 0.0;
     return covered;
+}
+
+double GreedyPlayer::siteFactor(KSPoint at) const
+{
+    if (m_plan.siteNoise <= 0.0)
+        return 1.0;
+    uint32_t h = m_plan.noiseSeed * 2654435761u;
+    h ^= static_cast<uint32_t>(static_cast<int>(at.x)) * 2246822519u;
+    h ^= static_cast<uint32_t>(static_cast<int>(at.y)) * 3266489917u;
+    h ^= h >> 15;
+    h *= 668265263u;
+    h ^= h >> 13;
+    const double unit = static_cast<double>(h % 10001u) / 5000.0 - 1.0;
+    return 1.0 + m_plan.siteNoise * unit;
 }
 
 void GreedyPlayer::weighPaths()
@@ -90,11 +111,16 @@ void GreedyPlayer::weighPaths()
 
 double GreedyPlayer::damageRate(int kind, int level) const
 {
+    return baseRate(kind, level) * m_plan.weightOf(kind);
+}
+
+double GreedyPlayer::baseRate(int kind, int level) const
+{
     if (kind == kRandomKind) {
         // A roll gives one of the ordinary kinds: their mean.
         double sum = 0.0;
         for (int k = kFirstKind; k <= kLastKind; ++k)
-            sum += damageRate(k, level);
+            sum += baseRate(k, level);
         return sum / (kLastKind - kFirstKind + 1);
     }
     auto* define = dynamic_cast<TowerDefine*>(m_model->getDefine(kind));
@@ -114,13 +140,24 @@ double GreedyPlayer::damageRate(int kind, int level) const
     if (define->getFireInterval(level) <= 0)
         return 0.0;
     double rate = damage / define->getFireInterval(level);
-    // Area damage hits the crowd around the target; slows and stuns keep
-    // monsters longer under every other tower.
+    // Arrow towers loose a fan of arrows a shot; the wider fans send most
+    // of theirs past the path.
+    ExPower* effect = define->getEffect(level);
+    const int arrows = effect ? effect->count : 1;
+    if (kind == 57 || kind == 60)
+        rate *= 1.0 + 0.7 * std::max(0, arrows - 1);
+    else if (kind == 62)
+        rate *= std::max(1.0, arrows / 5.0);
+    // Area damage hits the crowd around the target, piercing shots every
+    // monster in line; slows and stuns keep monsters longer under every
+    // other tower.
     if (!m_extras)
         return rate;
-    if (kind == 51 || kind == 58 || kind == 61)
+    if (kind == 51 || kind == 61)
         rate *= kAreaWorth;
-    if ((kind == 50 || kind == 54 || kind == 55) && define->getEffect(level))
+    if (kind == 52 || kind == 55 || kind == 58 || kind == 59)
+        rate *= kCrowdWorth;
+    if ((kind == 50 || kind == 54 || kind == 55) && effect)
         rate *= kSlowWorth;
     return rate;
 }
@@ -230,7 +267,7 @@ void GreedyPlayer::act(BattleOps& ops, double seconds)
             continue;
         for (const KSRect& site : ops.freeSites()) {
             const KSPoint at = BattleOps::centre(site);
-            const double v = value(kind, 1, at) / price;
+            const double v = value(kind, 1, at) * siteFactor(at) / price;
             if (v > best) {
                 best = v;
                 bestPrice = price;

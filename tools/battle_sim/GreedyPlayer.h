@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Player.h"
+#include "PlayPlan.h"
 
 #include "base/KSPoint.h"
 
@@ -13,20 +14,29 @@ class Tower;
 // The built-in player: spends its gold on whichever build or upgrade adds
 // the most damage per second over the path per gold piece, on the sites that
 // see most of the path, and sends idle towers at the obstacles worth most
-// gold. Uses no props.
+// gold. Uses no props. Its plan weighs kinds, upgrades, stretches of the
+// path and sites.
 class GreedyPlayer : public Player {
 public:
-    // The seed picks one of kStyles ways to play, as a person trying a
-    // level again plays it differently.
-    static constexpr unsigned kStyles = 4;
-    GreedyPlayer(DataModel* model, unsigned seed = 0);
+    GreedyPlayer(DataModel* model, const PlayPlan& plan);
+    // The first plan of the seed (one of the styles).
+    explicit GreedyPlayer(DataModel* model, unsigned seed = 0) : GreedyPlayer(model, PlayPlan::forSeed(seed)) {}
     void act(BattleOps& ops, double seconds) override;
 
 private:
-    // Length of a path within the radius of a point, in sample steps.
-    int pathCovered(int path, kestrel::KSPoint at, float radius) const;
+    struct Sample {
+        kestrel::KSPoint at;
+        // The plan's weight of this stretch.
+        double weight;
+    };
+    // Weighted length of a path within the radius of a point, in sample steps.
+    double pathCovered(int path, kestrel::KSPoint at, float radius) const;
+    // The plan's noise on a site: 1 +- siteNoise.
+    double siteFactor(kestrel::KSPoint at) const;
     // Damage per second of a kind at a level, zero for a kind without one.
     double damageRate(int kind, int level) const;
+    // The same before the plan's weight of the kind.
+    double baseRate(int kind, int level) const;
     // Damage per second over each path, the paths the towers guard least
     // weighing most.
     double value(int kind, int level, kestrel::KSPoint at) const;
@@ -38,7 +48,8 @@ private:
     double obstacleWorth(Goods* obstacle) const;
 
     DataModel* m_model;
-    std::vector<kestrel::KSPoint> m_paths[2];
+    PlayPlan m_plan;
+    std::vector<Sample> m_paths[2];
     double m_weights[2] = {1.0, 1.0};
     // No obstacle is designated before this battle second.
     double m_quietUntil = 0.0;

@@ -1,5 +1,7 @@
 #include "LevelFanOut.h"
 
+#include "RetrySearch.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,21 +16,20 @@ namespace {
 
 struct Child {
     int level;
-    int attempt;
     int output;
     std::string text;
 };
 
-pid_t start(const std::string& program, const std::vector<std::string>& shared, int level, unsigned seed,
-            int& output)
+pid_t start(const std::string& program, const std::vector<std::string>& shared, int level,
+            const std::vector<std::string>& tryArgs, int& output)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return -1;
     std::vector<std::string> args = {program, "--level", std::to_string(level)};
     args.insert(args.end(), shared.begin(), shared.end());
-    // The last --seed given wins.
-    args.insert(args.end(), {"--seed", std::to_string(seed)});
+    // The last --seed (and --plan) given wins.
+    args.insert(args.end(), tryArgs.begin(), tryArgs.end());
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -73,25 +74,28 @@ SimResult finish(int level, const std::string& text, int status)
 std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::vector<std::string>& shared,
                                         int firstLevel, int lastLevel, int jobs, unsigned seed, int tries)
 {
-    std::map<int, SimResult> results;
+    RetrySearch search(seed, tries);
     std::map<pid_t, Child> running;
-    // (level, attempt) still to play; lost levels come back with the next seed.
-    std::vector<std::pair<int, int>> queue;
+    // Levels with a battle to play; a lost level comes back for its next try.
+    std::vector<int> queue;
     for (int level = lastLevel; level >= firstLevel; --level)
-        queue.push_back({level, 0});
+        queue.push_back(level);
     while (!queue.empty() || !running.empty()) {
         while (!queue.empty() && static_cast<int>(running.size()) < std::max(1, jobs)) {
-            const auto [level, attempt] = queue.back();
+            const int level = queue.back();
             queue.pop_back();
+            std::vector<std::string> tryArgs;
+            if (!search.next(level, tryArgs))
+                continue;
             int output = -1;
-            const pid_t pid = start(program, shared, level, seed + static_cast<unsigned>(attempt), output);
+            const pid_t pid = start(program, shared, level, tryArgs, output);
             if (pid < 0) {
                 SimResult failed;
                 failed.level = level;
                 failed.error = "could not start " + program;
-                results[level] = failed;
+                search.record(level, failed);
             } else {
-                running[pid] = Child{level, attempt, output, ""};
+                running[pid] = Child{level, output, ""};
             }
         }
         if (running.empty())
@@ -109,14 +113,13 @@ std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::v
         close(it->second.output);
         const Child child = it->second;
         running.erase(it);
-        const SimResult result = finish(child.level, child.text, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        results[child.level] = result;
-        if (result.finished() && result.result != "win" && child.attempt + 1 < tries)
-            queue.push_back({child.level, child.attempt + 1});
+        search.record(child.level, finish(child.level, child.text, WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+        // Ahead of the levels not yet started, so that a level's tries end early.
+        queue.push_back(child.level);
     }
     std::vector<SimResult> ordered;
-    for (auto& [level, result] : results)
-        ordered.push_back(result);
+    for (int level = firstLevel; level <= lastLevel; ++level)
+        ordered.push_back(search.kept(level));
     return ordered;
 }
 
@@ -139,6 +142,11 @@ std::string LevelFanOut::table(const std::vector<SimResult>& results)
         sim += r.simSeconds;
         wall += r.wallSeconds;
         play += r.playSeconds;
+    }
+    // The plans that differ from a seed's first one, to replay a battle.
+    for (const SimResult& r : results) {
+        if (r.result == "win" && !r.plan.empty() && r.plan != PlayPlan::forSeed(r.seed).toString())
+            out += "level " + std::to_string(r.level) + ": --seed " + std::to_string(r.seed) + " --plan '" + r.plan + "'\n";
     }
     char total[200];
     std::snprintf(total, sizeof total,

@@ -8,8 +8,8 @@
 // Runs one process per level, at most `jobs` at a time, each the same
 // program with "--level N" and the shared arguments, and collects the JSON
 // line each prints. A process that prints none gives an error result. A
-// level not won is played again with the next seed, up to `tries` battles;
-// the first win (else the last battle) is kept.
+// level not won is played again (RetrySearch), up to `tries` battles; the
+// first win, else the battle that came furthest, is kept.
 class LevelFanOut {
 public:
     static std::vector<SimResult> run(const std::string& program, const std::vector<std::string>& shared,

@@ -48,11 +48,13 @@ std::string SimResult::toJson() const
     std::snprintf(numbers, sizeof numbers,
                   "\"cup\":%d,\"parvel_hp\":%d,\"gold_spent\":%d,\"towers_built\":%d,\"kills\":%d,"
                   "\"missions_done\":%d,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f,\"play_seconds\":%.3f,\"frames\":%ld,\"most_alive\":%d,"
-                  "\"wave\":%d,\"waves\":%d",
+                  "\"wave\":%d,\"waves\":%d,\"leaks\":%d,\"leaks2\":%d,\"first_leak_wave\":%d",
                   cup, parvelHp, goldSpent, towersBuilt, kills, missionsDone, simSeconds, wallSeconds, playSeconds, frames, mostAlive,
-                  wave, waves);
+                  wave, waves, leaks[0], leaks[1], firstLeakWave);
     std::string line = "{\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) +
                        ",\"result\":" + quoted(result) + "," + numbers;
+    if (!plan.empty())
+        line += ",\"plan\":" + quoted(plan);
     if (!error.empty())
         line += ",\"error\":" + quoted(error);
     return line + "}";
@@ -94,6 +96,13 @@ bool SimResult::fromJson(const std::string& line, SimResult& out)
         r.wave = static_cast<int>(wave);
         r.waves = static_cast<int>(waves);
     }
+    double leaks = 0.0, leaks2 = 0.0, firstLeak = 0.0;
+    if (number("leaks", leaks) && number("leaks2", leaks2) && number("first_leak_wave", firstLeak)) {
+        r.leaks[0] = static_cast<int>(leaks);
+        r.leaks[1] = static_cast<int>(leaks2);
+        r.firstLeakWave = static_cast<int>(firstLeak);
+    }
+    field(line, "plan", r.plan);
     double play = 0.0;
     if (number("play_seconds", play))
         r.playSeconds = play;

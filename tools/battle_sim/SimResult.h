@@ -25,6 +25,12 @@ struct SimResult {
     // within the last cycle).
     int wave = 0;
     int waves = 0;
+    // Monsters that reached the Parvel by each path, and the wave of the
+    // first (0: none).
+    int leaks[2] = {0, 0};
+    int firstLeakWave = 0;
+    // The built-in player's plan (empty for other players).
+    std::string plan;
     std::string error;
 
     bool finished() const { return result == "win" || result == "lose"; }

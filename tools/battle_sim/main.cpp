@@ -3,7 +3,9 @@
 #include "BattleOps.h"
 #include "BattleSession.h"
 #include "GreedyPlayer.h"
+#include "LeakWatch.h"
 #include "LevelFanOut.h"
+#include "PlayPlan.h"
 #include "ScriptPlayer.h"
 #include "SimResult.h"
 
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int kActEveryFrames = 6;
 constexpr int kLevelCount = 65;
+constexpr int kAllTries = 16;
 constexpr int kFramesPerSecond = BattleSession::kFramesPerSecond;
 
 struct Options {
@@ -38,13 +41,17 @@ struct Options {
     unsigned seed = 1;
     float speed = 1.0f;
     std::string player = "greedy";
+    // The built-in player's plan; by the seed when not given.
+    PlayPlan plan;
+    bool planGiven = false;
     std::string log;
     std::string resources;
     double maxSeconds = 4.0 * 3600.0;
     int jobs = 0;
     int props = 0;
-    // Seeds a lost level is played with in --levels all, from --seed on.
-    int tries = 1;
+    // Battles a lost level is played with, from --seed on; 0 gives one for
+    // --level and kAllTries for --levels all.
+    int tries = 0;
     // Arguments passed on to each level's process.
     std::vector<std::string> shared;
 };
@@ -52,10 +59,13 @@ struct Options {
 const char* kUsage =
     "usage: battle_sim --level N | --levels all [--seed S] [--speed 1|2] [--player greedy|none|SCRIPT]\n"
     "                  [--log FILE] [--resources DIR] [--max-seconds T] [--jobs J] [--tries K]\n"
+    "                  [--plan PLAN]  (the built-in player's plan, as the JSON line's \"plan\" gives it)\n"
     "                  [--props N]  (N of each prop in the battle's save, for scripts; the built-in\n"
     "                  player uses none)\n"
     "  The seed also picks the built-in player's style (of four); with --tries K a level lost\n"
-    "  is played again with the next seeds, up to K battles, and the first win is kept.\n";
+    "  is played again, up to K battles: the next seeds with the other styles, then plans varied\n"
+    "  from the best try so far. The first win is kept (else the try that came furthest).\n"
+    "  --levels all plays up to 16 battles a level unless --tries says otherwise.\n";
 
 std::string selfPath()
 {
@@ -134,6 +144,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
                 return false;
             }
             o.props = static_cast<int>(number);
+        } else if (arg == "--plan") {
+            std::string why;
+            if (!PlayPlan::parse(value, o.plan, why)) {
+                error = "--plan: " + why;
+                return false;
+            }
+            o.planGiven = true;
         } else if (arg == "--player") {
             o.player = value;
         } else if (arg == "--log") {
@@ -157,6 +174,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
         error = "give either --level N or --levels all";
         return false;
     }
+    if (!o.planGiven)
+        o.plan = PlayPlan::forSeed(o.seed);
+    if (o.tries == 0)
+        o.tries = o.all ? kAllTries : 1;
     return true;
 }
 
@@ -185,7 +206,7 @@ int cupOf(DataModel* model, bool won)
 std::unique_ptr<Player> makePlayer(const Options& o, DataModel* model, std::string& error)
 {
     if (o.player == "greedy")
-        return std::make_unique<GreedyPlayer>(model, o.seed);
+        return std::make_unique<GreedyPlayer>(model, o.plan);
     if (o.player == "none")
         return nullptr;
     std::ifstream in(o.player, std::ios::binary);
@@ -243,12 +264,14 @@ int playOne(const Options& o)
         return 2;
     }
     BattleOps ops(battle.model());
+    LeakWatch leaks(battle.model());
     const long maxFrames = static_cast<long>(o.maxSeconds / o.speed * kFramesPerSecond);
     const auto playStart = std::chrono::steady_clock::now();
     while (!battle.over() && battle.frames() < maxFrames) {
         if (player && battle.frames() % kActEveryFrames == 0)
             player->act(ops, battle.battleSeconds());
         battle.frame();
+        leaks.update();
         result.mostAlive = std::max(result.mostAlive, battle.model()->aliveCount);
     }
     result.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - playStart).count();
@@ -265,6 +288,11 @@ int playOne(const Options& o)
     result.wave = model->wave;
     result.waves = model->levelRecord ? model->levelRecord->waveCount : 0;
     result.frames = battle.frames();
+    result.leaks[0] = leaks.leaks(0);
+    result.leaks[1] = leaks.leaks(1);
+    result.firstLeakWave = leaks.firstLeakWave();
+    if (o.player == "greedy")
+        result.plan = o.plan.toString();
     result.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!o.log.empty()) {
@@ -302,6 +330,12 @@ int main(int argc, char** argv)
     if (!std::filesystem::is_directory(o.resources)) {
         std::fprintf(stderr, "battle_sim: no resource folder at %s\n", o.resources.c_str());
         return 2;
+    }
+    if (o.one && o.tries > 1) {
+        const std::vector<SimResult> kept = LevelFanOut::run(self, o.shared, o.level, o.level, 1, o.seed, o.tries);
+        std::fprintf(g_results, "%s\n", kept.front().toJson().c_str());
+        std::fflush(g_results);
+        return kept.front().finished() ? 0 : kept.front().result == "error" ? 2 : 3;
     }
     if (!o.all) {
         const int status = playOne(o);

@@ -1,4 +1,6 @@
 #include "KsTempDir.h"
+#include "PlayPlan.h"
+#include "RetrySearch.h"
 #include "ScriptPlayer.h"
 #include "SimResult.h"
 
@@ -89,6 +91,12 @@ TEST_F(BattleSimTest, ShortLevelsOfEveryKindArePlayedToTheirEnd)
         EXPECT_LE(r.wave, r.waves);
         if (won && l.level != 29) // a gate level ends in whichever cycle the gate falls
             EXPECT_EQ(r.wave, r.waves);
+        // Every hit point lost is a monster that got through on some path.
+        const int leaks = r.leaks[0] + r.leaks[1];
+        EXPECT_EQ(leaks > 0, r.parvelHp < 10) << leaks;
+        EXPECT_EQ(r.firstLeakWave > 0, leaks > 0);
+        EXPECT_LE(r.firstLeakWave, r.wave);
+        EXPECT_FALSE(r.plan.empty());
     }
 }
 
@@ -143,6 +151,7 @@ TEST_F(BattleSimTest, BadArgumentsAndDamagedMapsGetAClearError)
         {"--level 1 --seed -4", "--seed takes"},
         {"--level 1 --levels all", "either --level N or --levels all"},
         {"--level 1 --shuffle 2", "unknown option --shuffle"},
+        {"--level 1 --plan style=9", "--plan: bad plan item \"style=9\""},
         {"--level 1 --player " + file("missing.txt").string(), "cannot read the script"},
         {"--level 1 --player " + file("bad-script.txt").string(), "line 3: expected build KIND"},
         {"--level 1 --resources " + file("broken").string(), "level 1 cannot be played"},
@@ -174,6 +183,9 @@ TEST(BattleSimFormats, ResultLinesReadBackAndScriptsRejectWhatTheyCannotMean)
     r.wave = 12;
     r.waves = 20;
     r.frames = 48750;
+    r.leaks[1] = 4;
+    r.firstLeakWave = 7;
+    r.plan = "style=1;up=2;end=0;paths=1,1;noise=0/0";
     SimResult back;
     ASSERT_TRUE(SimResult::fromJson(r.toJson(), back));
     EXPECT_EQ(back.toJson(), r.toJson());
@@ -199,6 +211,81 @@ TEST(BattleSimFormats, ResultLinesReadBackAndScriptsRejectWhatTheyCannotMean)
         EXPECT_FALSE(ScriptPlayer::parse(bad, actions, error)) << bad;
         EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
     }
+}
+
+TEST(BattleSimFormats, PlansReadBackAndRejectWhatIsOutOfRange)
+{
+    PlayPlan plan;
+    plan.style = 3;
+    plan.upgradeWeight = 2.5;
+    plan.endBias = -1.25;
+    plan.pathWeight[1] = 3.0;
+    plan.siteNoise = 0.3;
+    plan.noiseSeed = 4000000000u;
+    plan.kindWeight = {{52, 4.0}, {58, 0.25}};
+    PlayPlan back;
+    std::string error;
+    ASSERT_TRUE(PlayPlan::parse(plan.toString(), back, error)) << error;
+    EXPECT_EQ(back.toString(), plan.toString());
+    EXPECT_DOUBLE_EQ(back.weightOf(52), 4.0);
+    EXPECT_DOUBLE_EQ(back.weightOf(49), 1.0);
+    EXPECT_EQ(PlayPlan::forSeed(1).style, 0u);
+    EXPECT_EQ(PlayPlan::forSeed(4).style, 3u);
+    for (const char* bad : {"style=4", "style=1.5", "up=0", "up=x", "end=9", "paths=1", "paths=1,-2", "noise=0.3",
+                            "noise=2/1", "kinds=48:2", "kinds=52", "kinds=52:-1", "colour=red", "style"}) {
+        EXPECT_FALSE(PlayPlan::parse(bad, back, error)) << bad;
+        EXPECT_NE(error.find("bad plan item"), std::string::npos) << error;
+    }
+}
+
+TEST(BattleSimFormats, RetriesPlayTheStylesThenVaryTheBestPlanTowardsTheLeakingPath)
+{
+    RetrySearch search(10, 7);
+    auto battle = [](unsigned seed, const char* result, int wave, const std::string& plan) {
+        SimResult r;
+        r.level = 5;
+        r.seed = seed;
+        r.result = result;
+        r.wave = wave;
+        r.waves = 20;
+        r.plan = plan;
+        r.leaks[1] = std::string(result) == "lose" ? 6 : 0;
+        return r;
+    };
+    std::vector<std::string> args;
+    // One try a style, each with its own seed.
+    const int furthest = 2;
+    for (int attempt = 0; attempt < RetrySearch::kStyleTries; ++attempt) {
+        ASSERT_TRUE(search.next(5, args));
+        EXPECT_EQ(args, (std::vector<std::string>{"--seed", std::to_string(10 + attempt)}));
+        const unsigned seed = 10u + static_cast<unsigned>(attempt);
+        search.record(5, battle(seed, "lose", attempt == furthest ? 15 : 8, PlayPlan::forSeed(seed).toString()));
+    }
+    EXPECT_EQ(search.kept(5).seed, 12u);
+    // Then the furthest try's plan, varied, the leaking second path weighing more.
+    ASSERT_TRUE(search.next(5, args));
+    ASSERT_EQ(args.size(), 4u);
+    EXPECT_EQ(args[2], "--plan");
+    PlayPlan varied;
+    std::string error;
+    ASSERT_TRUE(PlayPlan::parse(args[3], varied, error)) << error;
+    EXPECT_GT(varied.pathWeight[1], varied.pathWeight[0]);
+    EXPECT_GT(varied.siteNoise, 0.0);
+    // The first win ends the level's tries and is kept.
+    search.record(5, battle(14, "win", 20, args[3]));
+    EXPECT_FALSE(search.next(5, args));
+    EXPECT_EQ(search.kept(5).result, "win");
+    EXPECT_EQ(search.kept(5).plan, args[3]);
+    // Another level stops after its tries, a battle without a result at once.
+    for (int attempt = 0; attempt < 7; ++attempt) {
+        ASSERT_TRUE(search.next(6, args));
+        search.record(6, battle(1, "lose", attempt, ""));
+    }
+    EXPECT_FALSE(search.next(6, args));
+    EXPECT_EQ(search.kept(6).wave, 6);
+    ASSERT_TRUE(search.next(7, args));
+    search.record(7, battle(1, "error", 0, ""));
+    EXPECT_FALSE(search.next(7, args));
 }
 
 } // namespace
