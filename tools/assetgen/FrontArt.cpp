@@ -20,7 +20,8 @@ struct ButtonSize {
     const char* size;
     int width, height;
 };
-const ButtonSize kButtonSizes[] = {{"m", 260, 100}, {"b", 300, 100}, {"s", 160, 70}};
+// Small buttons carry captions centred at (100, 50), like the others at half their width.
+const ButtonSize kButtonSizes[] = {{"m", 260, 100}, {"b", 300, 100}, {"s", 200, 100}};
 
 struct Caption {
     const char* name;
