@@ -55,6 +55,9 @@ protected:
         EXPECT_TRUE(model->battleLayer->hud->isTouchEnabled());
         EXPECT_EQ(model->battleLayer->gameOverState, TutorialLayer::kRunning);
         EXPECT_FALSE(model->restartFlag);
+        EXPECT_FALSE(model->spawnFrozen);
+        EXPECT_FLOAT_EQ(model->fireIntervalFactor, 1.0f);
+        EXPECT_TRUE(sound.isMusicPlaying());
     }
 
     // A tap on the stage of that level as the map shows it now.
@@ -76,9 +79,18 @@ protected:
 TEST_F(FlowPathsTest, WinContinuesIntoTheNextBattleWithNothingLeftOver)
 {
     openLevels(2);
-    endBattle(2, true, true);
-    // Speed left on and the panel's own pause of the timers.
-    director->getScheduler()->m_fTimeScale = 2.0f;
+    ASSERT_NE(startBattle(2), nullptr);
+    model->addMoney(0);
+    // Freeze and speed-up still running when the battle ends.
+    PropBar* props = PropBar::forHud(model->battleLayer->hud);
+    ASSERT_NE(props, nullptr);
+    props->applyPropEffect(1);
+    props->applyPropEffect(3);
+    PropBar::toggleSpeed();
+    ASSERT_TRUE(model->spawnFrozen);
+    model->battleLayer->gameWin();
+    wait(2.5);
+    ASSERT_NE(panel(true), nullptr);
     play("shot win.png\n");
     expectNear(290, 450, 0xe45c56);
     play(std::string(kContinueOrRetry) + "wait 5\nexpect-scene battle\nshot next.png\n");
