@@ -156,12 +156,15 @@ void GameMenu::menuCallback(KSObject* sender)
     if (menu)
         menu->setEnabled(false);
     switch (item->getTag()) {
-    case kContinue:
+    case kContinue: {
+        // The menu is gone once off the scene: keep what it knew first.
+        const bool pausedBefore = timersPausedBefore;
         model->usersData->save();
         resumeBattle();
         // The timers stay as the HUD had them before the pause.
-        scheduler()->m_bPauseTimers = timersPausedBefore ? 1 : 0;
+        scheduler()->m_bPauseTimers = pausedBefore ? 1 : 0;
         break;
+    }
     case kRestart:
     case kHome: {
         const int action = item->getTag() == kRestart ? kPendingRestart : kPendingHome;

@@ -32,6 +32,9 @@ namespace {
 
 constexpr int kFlipSound = 13;
 constexpr const char* kDigits = "Themes/Items/num_white_18.png";
+// The page tab in the frame, and its label from the middle of the design area.
+constexpr float kTabX = -21;
+constexpr float kTabLabelX = -400;
 
 struct Layout {
     float cx; // middle of the design area
@@ -106,7 +109,8 @@ void LevelInfoDlg::initContent()
     KSSprite* frame = getFrame();
     if (frame) {
         const float f = layout().f;
-        tabPicture = addPicture(frame, "stageinfo_rollover_bg.png", KSPoint(11 * f, 394 * f), 0);
+        // The page tab sticks out of the frame's left edge, clear of the stage badge.
+        tabPicture = addPicture(frame, "stageinfo_rollover_bg.png", KSPoint(kTabX * f, 394 * f), 0);
         auto button = [](const char* picture) -> KSSprite* {
             KSSprite* base = KSSprite::createWithSpriteFrameName(picture);
             if (!base)
@@ -138,7 +142,7 @@ void LevelInfoDlg::buildInfoPage()
     const Layout l = layout();
     infoPage = KSLayer::create();
     addChild(infoPage, 2);
-    addPicture(infoPage, "stageinfo_rollover_mission.png", l.at(-398, 120));
+    addPicture(infoPage, "stageinfo_rollover_mission.png", l.at(kTabLabelX, 120));
     DataModel* model = DataModel::getModel();
     const MapLevel* record = model->mapConfig ? model->mapConfig->level(m_level) : nullptr;
     if (!record)
@@ -245,10 +249,15 @@ void LevelInfoDlg::addStageNumber(KSLayer* page, bool withKind)
                    : record->isGate() ? "stageinfo_stagenum_gate.png"
                                       : "stageinfo_stagenum_adv.png",
                    l.at(-295, 170));
-    addPicture(page, "stageinfo_stagenum_bg.png", l.at(-295, 170));
+    // Over the missions the badge is smaller and in the corner, clear of the first mission's icon.
+    const float scale = withKind ? 1.0f : 0.75f;
+    const KSPoint centre = withKind ? l.at(-295, 170) : l.at(-315, 195);
+    if (KSSprite* badge = addPicture(page, "stageinfo_stagenum_bg.png", centre))
+        badge->setScale(scale);
     char number[16];
     std::snprintf(number, sizeof(number), m_level < 10 ? "0%d" : "%d", m_level);
-    addNumber(page, number, l.at(-312, 196));
+    if (KSLabelAtlas* label = addNumber(page, number, KSPoint(centre.x - 17 * l.f * scale, centre.y + 26 * l.f * scale)))
+        label->setScale(scale);
 }
 
 void LevelInfoDlg::buildMissionPage()
@@ -256,7 +265,7 @@ void LevelInfoDlg::buildMissionPage()
     const Layout l = layout();
     missionPage = KSLayer::create();
     addChild(missionPage, 2);
-    addPicture(missionPage, "stageinfo_rollover_info.png", l.at(-398, 120));
+    addPicture(missionPage, "stageinfo_rollover_info.png", l.at(kTabLabelX, 120));
     addPicture(missionPage, "stageinfo_title_mission.png", l.at(0, 234));
     DataModel* model = DataModel::getModel();
     const MapLevel* record = model->mapConfig ? model->mapConfig->level(m_level) : nullptr;

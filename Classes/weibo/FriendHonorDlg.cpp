@@ -41,6 +41,8 @@ constexpr const char* kUidFont = "Arial";
 const ksColor3B kNameColor{90, 52, 24};
 constexpr int kShareEventType = 5;
 constexpr int kShareEventValue = 2;
+// The hint picture's bubble fills its top; its middle as an anchor height.
+constexpr float kHintBubbleMiddle = 1.0f - 37.0f / 160.0f;
 
 struct Layout {
     float s;
@@ -174,10 +176,12 @@ void FriendHonorDlg::showSingle()
             m_card->addChild(menu, 2, kMenuTag);
         }
         if (connect && user && !user->hadLogin) {
-            const float buttonHeight = connect->getContentSize().height;
-            if (KSSprite* hint = addFrame(m_card, "toweibo_freestone.png",
-                                          KSPoint(660 * s + l.m, s * (450 + buttonHeight / 2)), 2, kHintTag))
+            // Beside the button, level with it: above it the bubble would cover the title ribbon.
+            if (KSSprite* hint = addFrame(m_card, "toweibo_freestone.png", KSPoint(425 * s + l.m, 460 * s), 2,
+                                          kHintTag)) {
+                hint->setAnchorPoint(KSPoint(0.5f, kHintBubbleMiddle));
                 LoginDlg::bob(hint);
+            }
         }
     } else if (box) {
         KSSprite* head = headOf(uid);

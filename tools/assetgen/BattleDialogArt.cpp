@@ -180,6 +180,16 @@ std::string missionText(const MissionRow& row)
     }
 }
 
+// The result panels' information pills: the numbers on them stand 54 above
+// the picture's bottom, so the pill is centred there with room around it.
+constexpr int kPillHeight = 108;
+
+void infoPill(cairo_t* cr, double w, double h, const Rgb& colour)
+{
+    DrawKit::roundedRect(cr, 4, h / 2 - 34, w - 8, 68, 30);
+    DrawKit::paint(cr, colour, 4);
+}
+
 void addResultSheets(std::vector<SheetSpec>& sheets)
 {
     SheetSpec sheet;
@@ -209,7 +219,8 @@ void addResultSheets(std::vector<SheetSpec>& sheets)
         text(cr, "第", 442 - 56, h - 156, 30, Rgb::hex(0x7a4a1a));
         text(cr, "关", 442 + 56, h - 156, 30, Rgb::hex(0x7a4a1a));
     });
-    sheet.add("winlose_loseover.png", 780, 170, [](cairo_t* cr, double w, double h) {
+    // Tall enough to hold the information pill at its top and the tip at its bottom.
+    sheet.add("winlose_loseover.png", 780, 250, [](cairo_t* cr, double w, double h) {
         inset(cr, 4, 4, w - 8, h - 8, Rgb::hex(0xe8d8c0));
     });
     sheet.add("win_checked.png", 84, 84, [](cairo_t* cr, double w, double h) {
@@ -221,9 +232,8 @@ void addResultSheets(std::vector<SheetSpec>& sheets)
         DrawKit::stroke(cr, kWhite, 3);
         text(cr, "完成", w / 2, h / 2, 24);
     });
-    sheet.add("win_getstone.png", 440, 76, [](cairo_t* cr, double w, double h) {
-        DrawKit::roundedRect(cr, 4, 4, w - 8, h - 8, 30);
-        DrawKit::paint(cr, Rgb::hex(0x5a7fd8), 4);
+    sheet.add("win_getstone.png", 440, kPillHeight, [](cairo_t* cr, double w, double h) {
+        infoPill(cr, w, h, Rgb::hex(0x5a7fd8));
         text(cr, "获得宝石", 150, h / 2, 34);
         gem(cr, 280, h / 2, 24);
     });
@@ -238,12 +248,13 @@ void addResultSheets(std::vector<SheetSpec>& sheets)
                                 "小提示:加速按钮让战斗更快"};
     for (int i = 0; i < 7; ++i) {
         sheet.add("lose_tip_" + std::to_string(i + 1) + ".png", 700, 56,
-                  [words = std::string(tips[i])](cairo_t* cr, double w, double h) { text(cr, words, w / 2, h / 2, 30); });
+                  [words = std::string(tips[i])](cairo_t* cr, double w, double h) {
+                      text(cr, words, w / 2, h / 2, 30, Rgb::hex(0x7a4a1a));
+                  });
     }
     auto loseInfo = [&](const char* name, std::string words) {
-        sheet.add(name, 440, 76, [words](cairo_t* cr, double w, double h) {
-            DrawKit::roundedRect(cr, 4, 4, w - 8, h - 8, 30);
-            DrawKit::paint(cr, Rgb::hex(0x6a6f86), 4);
+        sheet.add(name, 440, kPillHeight, [words](cairo_t* cr, double w, double h) {
+            infoPill(cr, w, h, Rgb::hex(0x6a6f86));
             text(cr, words, w / 2, h / 2, 32);
         });
     };
@@ -251,9 +262,8 @@ void addResultSheets(std::vector<SheetSpec>& sheets)
     loseInfo("lose_gate.png", "大门没有攻破!");
     // The wave labels stand at x 238 (reached) and 314 (all), clear of the
     // tombstone above the panel's middle.
-    sheet.add("lose_adv.png", 380, 76, [](cairo_t* cr, double w, double h) {
-        DrawKit::roundedRect(cr, 4, 4, w - 8, h - 8, 30);
-        DrawKit::paint(cr, Rgb::hex(0x6a6f86), 4);
+    sheet.add("lose_adv.png", 380, kPillHeight, [](cairo_t* cr, double w, double h) {
+        infoPill(cr, w, h, Rgb::hex(0x6a6f86));
         text(cr, "坚持到", 112, h / 2, 32);
         text(cr, "/", 276, h / 2, 34);
         text(cr, "波", 356, h / 2, 26);
@@ -334,24 +344,29 @@ void addTutorialSheet(std::vector<SheetSpec>& sheets)
     SheetSpec sheet;
     sheet.path = "Themes/Items/Items03-hd";
     sheet.add("tour_bg.png", 420, 460, [](cairo_t* cr, double w, double h) { board(cr, 4, 4, w - 8, h - 8); });
-    const char* const words[] = {"点击空地,建造一座炮塔", "点击炮塔,把它升级", "准备好了,开始战斗吧!"};
+    const char* const words[] = {"点击空地,\n建造一座炮塔", "点击炮塔,\n把它升级", "准备好了,\n开始战斗吧!"};
     for (int n = 1; n <= 3; ++n) {
         sheet.add("tour_" + std::to_string(n) + "_no.png", 64, 64, [n](cairo_t* cr, double w, double h) {
             DrawKit::ellipse(cr, w / 2, h / 2, w / 2 - 4, h / 2 - 4);
             DrawKit::paint(cr, kRed, 4);
             text(cr, std::to_string(n), w / 2, h / 2, 36);
         });
+        // The picture leaves its left end free for the step's number above it.
         sheet.add("tour_" + std::to_string(n) + "_pic.png", 300, 190, [n](cairo_t* cr, double w, double h) {
-            inset(cr, 4, 4, w - 8, h - 8, Rgb::hex(0x9fd86a));
-            towerBadge(cr, w, h, n == 3 ? 2 : 0);
+            const double left = 52;
+            inset(cr, left, 4, w - left - 4, h - 8, Rgb::hex(0x9fd86a));
+            cairo_save(cr);
+            cairo_translate(cr, left - 4, 0);
+            towerBadge(cr, w - left, h, n == 3 ? 2 : 0);
             if (n == 2) {
-                DrawKit::star(cr, w * 0.78, h * 0.3, 26, 10, 5, -M_PI / 2);
+                DrawKit::star(cr, (w - left) * 0.8, h * 0.3, 26, 10, 5, -M_PI / 2);
                 DrawKit::paint(cr, kGold, 3);
             }
+            cairo_restore(cr);
         });
         sheet.add("tour_" + std::to_string(n) + "_text.png", 360, 90,
                   [line = std::string(words[n - 1])](cairo_t* cr, double w, double h) {
-                      text(cr, wrapped(line, 8), w / 2, h / 2, 28, Rgb::hex(0x7a4a1a));
+                      text(cr, line, w / 2, h / 2, 28, Rgb::hex(0x7a4a1a));
                   });
     }
     sheet.add("tour_rightnow.png", 28, 28, [](cairo_t* cr, double w, double h) {

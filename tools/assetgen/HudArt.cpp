@@ -285,24 +285,38 @@ SheetSpec gateSheet()
 {
     SheetSpec sheet;
     sheet.path = "Themes/Items/GateItems-hd";
-    sheet.add("gate_toptoolbar_back.png", 400, 80, [](cairo_t* cr, double w, double h) {
-        topBand(cr, w, h);
+    // The band ends in a rounded tab before the wave counter in the middle of
+    // the top bar; the bar's bed runs from x 201, centred 49 above the bottom.
+    sheet.add("gate_toptoolbar_back.png", 376, 80, [](cairo_t* cr, double w, double h) {
+        DrawKit::roundedRect(cr, -20, -20, w + 14, h + 14, 22);
+        DrawKit::paint(cr, kBarWood, 4);
+        for (int i = 0; i < 6; ++i) {
+            cairo_move_to(cr, 0, 12 + i * 9);
+            cairo_line_to(cr, w - 12, 10 + i * 9);
+        }
+        DrawKit::stroke(cr, kBarLight, 1.5);
         labelSlot(cr, 44, 10, 150, 38);
         coin(cr, 66, 29, 15);
-        // The bar's bed from x 201, centred 49 above the bottom.
-        DrawKit::roundedRect(cr, 196, h - 49 - 14, 190, 28, 14);
+        DrawKit::roundedRect(cr, 196, h - 49 - 14, 160, 28, 14);
         DrawKit::setColor(cr, Rgb::hex(0x2b1e34), 0.85);
         cairo_fill(cr);
     });
-    sheet.add("gate_progress.png", 180, 20, [](cairo_t* cr, double w, double h) {
+    sheet.add("gate_progress.png", 150, 20, [](cairo_t* cr, double w, double h) {
         progressFill(cr, w, h, Rgb::hex(0xff9f1c));
     });
-    sheet.add("gate_toptoolbar_face.png", 400, 80, [](cairo_t* cr, double, double h) {
-        DrawKit::roundedRect(cr, 196, h - 49 - 14, 190, 28, 14);
+    sheet.add("gate_toptoolbar_face.png", 376, 80, [](cairo_t* cr, double, double h) {
+        DrawKit::roundedRect(cr, 196, h - 49 - 14, 160, 28, 14);
         DrawKit::stroke(cr, DrawKit::ink(), 4);
-        // A little gate before the bar.
-        DrawKit::roundedRect(cr, 204 - 40, h - 49 - 18, 30, 36, 8);
+        // A little gate at the bar's far end.
+        const double x = 344, y = h - 49 - 16;
+        cairo_move_to(cr, x, y + 32);
+        cairo_line_to(cr, x, y + 10);
+        cairo_arc(cr, x + 13, y + 10, 13, M_PI, 0);
+        cairo_line_to(cr, x + 26, y + 32);
+        cairo_close_path(cr);
         DrawKit::paint(cr, Rgb::hex(0x8d99a6), 3);
+        DrawKit::roundedRect(cr, x + 7, y + 12, 12, 20, 5);
+        DrawKit::paintFlat(cr, Rgb::hex(0x8a5a34), 2);
     });
     sheet.add("gate_tip.png", 140, 60, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 4, 4, w - 8, h - 20, 14);

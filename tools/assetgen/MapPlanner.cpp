@@ -14,6 +14,9 @@ using Tile = MapPlan::Tile;
 // No count of a level's needs can exceed the tiles of the board; larger ones
 // come from a damaged manifest and are cut down before anything is planned.
 constexpr int kBoardTiles = MapPlan::kColumns * MapPlan::kRows;
+// Sites kept before the obstacles are placed, and the most a map gets.
+constexpr int kKeptSites = 18;
+constexpr int kMostSites = 22;
 
 // One-path layouts, each long enough that a monster walks 20 to 30 tiles
 // before it reaches the Parvel. Rows stay below the top bar (row 0). The
@@ -92,6 +95,19 @@ public:
         return tile.column >= 0 && tile.column < MapPlan::kColumns && tile.row >= 1 && tile.row < MapPlan::kRows &&
                m_used.count(key(tile)) == 0;
     }
+    // Path tiles a tower standing here reaches: those whose centres lie
+    // within a level-1 tower's reach (about two and a quarter tiles).
+    int reach(const Tile& tile) const
+    {
+        int count = 0;
+        for (const Tile& p : m_path) {
+            const int dc = p.column - tile.column;
+            const int dr = p.row - tile.row;
+            if (dc * dc + dr * dr <= 5)
+                ++count;
+        }
+        return count;
+    }
     bool besidePath(const Tile& tile) const
     {
         for (const Tile& p : m_path) {
@@ -100,8 +116,9 @@ public:
         }
         return false;
     }
-    // A free spot for a block, away from the path when possible.
-    bool place(int columns, int rows, Tile& at)
+    // A free spot for a block, away from the path when possible; with
+    // nearPath, where its tiles reach the most of the path.
+    bool place(int columns, int rows, Tile& at, bool nearPath = false)
     {
         std::vector<Tile> candidates;
         for (int r = 1; r + rows <= MapPlan::kRows; ++r) {
@@ -117,8 +134,24 @@ public:
             if (!touchesPath(tile, columns, rows))
                 away.push_back(tile);
         }
-        std::vector<Tile> pool = away.empty() || columns * rows > 1 ? candidates : away;
-        if (columns * rows > 1) {
+        std::vector<Tile> pool = away.empty() || columns * rows > 1 || nearPath ? candidates : away;
+        if (nearPath) {
+            int best = -1;
+            std::vector<Tile> reaching;
+            for (const Tile& tile : pool) {
+                int score = 0;
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < columns; ++c)
+                        score += reach({tile.column + c, tile.row + r});
+                if (score > best) {
+                    best = score;
+                    reaching.clear();
+                }
+                if (score == best)
+                    reaching.push_back(tile);
+            }
+            pool = reaching;
+        } else if (columns * rows > 1) {
             // Big blocks go where they touch the most edges, so they leave
             // room for each other.
             int best = -1;
@@ -309,19 +342,24 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
         plan.path = kPaths[(needs.level + attempt) % kPaths.size()];
     }
     Board board(plan.pathTiles(), static_cast<uint32_t>(needs.level) * 31337u);
-    // Keep a few tiles beside the path for sites before obstacles fill the board.
+    // Keep tiles around the path for sites before obstacles fill the board:
+    // those that reach the most of the path first (inside bends, between
+    // two stretches), then the rest in the path's order.
     std::vector<Tile> reserved;
     for (const Tile& tile : plan.pathTiles()) {
-        for (const Tile& step : {Tile{1, 0}, Tile{-1, 0}, Tile{0, 1}, Tile{0, -1}}) {
+        for (const Tile& step : {Tile{1, 0}, Tile{-1, 0}, Tile{0, 1}, Tile{0, -1}, Tile{1, 1}, Tile{-1, 1},
+                                 Tile{1, -1}, Tile{-1, -1}}) {
             const Tile beside{tile.column + step.column, tile.row + step.row};
             if (board.free(beside) && std::find(reserved.begin(), reserved.end(), beside) == reserved.end())
                 reserved.push_back(beside);
         }
     }
+    std::stable_sort(reserved.begin(), reserved.end(),
+                     [&](const Tile& a, const Tile& b) { return board.reach(a) > board.reach(b); });
     const int freeTiles = MapPlan::kColumns * (MapPlan::kRows - 1) - static_cast<int>(plan.pathTiles().size());
-    const int keep = std::clamp(freeTiles - neededTiles, 4, 14);
+    const int keep = std::clamp(freeTiles - neededTiles, 4, kKeptSites);
     std::vector<Tile> keptSites;
-    for (size_t i = 0; i < reserved.size() && static_cast<int>(keptSites.size()) < keep; i += 2) {
+    for (size_t i = 0; i < reserved.size() && static_cast<int>(keptSites.size()) < keep; ++i) {
         keptSites.push_back(reserved[i]);
         board.take(reserved[i]);
     }
@@ -336,10 +374,15 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
         }
         if (kinds.empty())
             kinds.push_back(49);
-        kinds.resize(std::min(kinds.size(), keptSites.size() / 2));
+        std::vector<size_t> beside;
+        for (size_t i = 0; i < keptSites.size(); ++i) {
+            if (board.besidePath(keptSites[i]))
+                beside.push_back(i);
+        }
+        kinds.resize(std::min(kinds.size(), beside.size() / 2));
         std::vector<size_t> picks;
         for (size_t j = 0; j < kinds.size(); ++j)
-            picks.push_back((2 * j + 1) * keptSites.size() / (2 * kinds.size()));
+            picks.push_back(beside[(2 * j + 1) * beside.size() / (2 * kinds.size())]);
         for (size_t j = kinds.size(); j-- > 0;) {
             plan.towers.push_back({kinds[j], keptSites[picks[j]], 1});
             keptSites.erase(keptSites.begin() + static_cast<long>(picks[j]));
@@ -371,7 +414,7 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
         obstacle.type = type;
         if (obstacle.type == 0 && needs.level >= 5 && stem.rfind("DB", 0) != 0 && ++placed % 7 == 0)
             obstacle.type = -2;
-        obstacle.timeBonus = needs.looping && (needs.level == 36 || placed % 3 == 0);
+        obstacle.timeBonus = needs.looping;
         plan.obstacles.push_back(obstacle);
     };
     std::map<int, int> hiddenLeft;
@@ -385,7 +428,7 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
                 bool done = false;
                 for (int pick = left >= 4 ? 0 : left >= 2 ? 1 : 2; pick <= 2 && !done; ++pick) {
                     const StemSize block = sizeOfStem(stems[pick]);
-                    if (board.place(block.columns, block.rows, at)) {
+                    if (board.place(block.columns, block.rows, at, true)) {
                         add(stems[pick], at, number);
                         left -= block.columns * block.rows;
                         done = true;
@@ -425,7 +468,7 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
                      });
     plan.sites = keptSites;
     for (const Tile& tile : reserved) {
-        if (static_cast<int>(plan.sites.size()) >= 16)
+        if (static_cast<int>(plan.sites.size()) >= kMostSites)
             break;
         if (board.free(tile)) {
             board.take(tile);

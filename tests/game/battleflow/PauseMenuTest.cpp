@@ -52,6 +52,8 @@ TEST_F(PauseMenuTest, ContinueGivesBackTheTimersAsTheHudHadThem)
         EXPECT_EQ(scene->getChildByTag(GameMenu::kSceneTag), menu);
         // A second pause reuses the menu.
         EXPECT_EQ(GameMenu::showOn(scene), menu);
+        // A drawn frame leaves the scene the menu's only owner.
+        frame();
         press(button(menu->getPanel(), GameMenu::kContinue));
         EXPECT_EQ(scene->getChildByTag(GameMenu::kSceneTag), nullptr);
         EXPECT_EQ(director->getScheduler()->m_bPauseTimers, pausedBefore ? 1 : 0);

@@ -10,8 +10,12 @@
 #include "weibo/CookieStore.h"
 #include "weibo/ShareHelper.h"
 #include "weibo/ShareModel.h"
+#include "weibo/WeiboCenter.h"
+#include "weibo/WeiboTestCaseHelper.h"
 
 #include "nodes/KSMenu.h"
+#include "nodes/KSScene.h"
+#include "support/KSAppFolders.h"
 #include "platform/BridgeFunctions.h"
 #include "platform/FilePlatformSettings.h"
 #include "platform/KSScreenshot.h"
@@ -170,6 +174,25 @@ TEST_F(PauseMenuShareTest, ShareGoesThroughTheLoginPageAndTheComposeScreenToAPos
     EXPECT_EQ(shown("compose"), 0);
     EXPECT_FALSE(overlays->isShowing());
     EXPECT_EQ(scene->getChildByTag(GameMenu::kSceneTag), menu) << "the pause menu is still there";
+}
+
+TEST_F(PauseMenuShareTest, ARefusedTokenOpensTheLoginPageOnlyOnceTheBattleIsLeft)
+{
+    writeFile(KSAppFolders::writableFolder() + WeiboCenter::kDataFile, R"({"myuid":"1001","token":"refused"})");
+    auto* centre = new WeiboCenter(KSAppFolders::writableFolder());
+    ASSERT_EQ(centre->getLoginState(0), 0);
+    // The status upload at a battle's end, refused by the game server.
+    centre->onUploadStatusReply(R"({"error_code":2})");
+    EXPECT_EQ(centre->getLoginState(1), 1);
+    play(5.0);
+    EXPECT_EQ(shown("weblogin"), 0) << "no login page over a battle";
+    EXPECT_TRUE(centre->loginPageWaiting());
+
+    director->replaceScene(KSScene::create());
+    EXPECT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
+    EXPECT_FALSE(centre->loginPageWaiting());
+    centre->release();
+    WeiboTestCaseHelper::destroyShared();
 }
 
 } // namespace
