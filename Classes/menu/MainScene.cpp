@@ -46,7 +46,9 @@ using namespace kestrel;
 
 namespace {
 
-constexpr int kComicTags = 8;
+// Comic panels 0..7 and the backdrop 8, removed together when the comic ends.
+constexpr int kComicTags = 9;
+constexpr int kComicBackdropTag = 8;
 constexpr int kSecondSnowTag = 10;
 constexpr int kSelectSound = 13;
 constexpr int kTouchPriority = INT_MIN + 1;
@@ -152,6 +154,9 @@ void MainScene::buildComic()
     DataModel* model = DataModel::getModel();
     model->playMusic(kComicMusic, 1);
     m_comicStep = 1;
+    const KSSize design = CPlatfromSizeAdapter::sharedAdapter()->designSize;
+    if (KSLayerColor* backdrop = KSLayerColor::create(ksColor4B{58, 143, 216, 255}, design.width, design.height))
+        addChild(backdrop, 0, kComicBackdropTag);
     auto panel = [this](const char* frame, float x, float y, int z, int tag) {
         KSSprite* picture = MenuKit::sprite(frame, x, y);
         if (picture)

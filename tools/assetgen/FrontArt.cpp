@@ -356,9 +356,12 @@ SheetSpec comicSheet()
             DrawKit::paint(cr, Rgb::hex(0xffd23f), 4);
         }
     });
-    sheet.add("comic_cover.png", 440, 300, [](cairo_t* cr, double w, double h) {
-        panel(cr, w, h, 0xffe38a, nullptr);
-        paintTitle(cr, w / 2, h * 0.38, 52);
+    // The card fills the top of the picture only: when the cover flies up
+    // enlarged its lower edge leaves the screen instead of crossing it.
+    sheet.add("comic_cover.png", 440, 300, [](cairo_t* cr, double w, double) {
+        const double card = 176;
+        panel(cr, w, card, 0xffe38a, nullptr);
+        paintTitle(cr, w / 2, card * 0.5, 50);
     });
     sheet.add("comic_6.png", 620, 360, [](cairo_t* cr, double w, double h) {
         panel(cr, w, h, 0x9fdcff, "保卫帕维尔，冒险开始了！");
