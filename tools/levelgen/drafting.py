@@ -12,7 +12,7 @@ from shaping import (FLYER_WAVE_SHARE, LARGE_SHARES, NONWHOLE_SHARE, PLAIN_PAIR_
 
 # Factor of kinds 18-20 in the last wave, per theme, where the level's last
 # wave does not tell it.
-DEFAULT_LAST_FACTOR = {1: 1000.0, 2: 1800.0, 3: 2000.0, 4: 2500.0}
+DEFAULT_LAST_FACTOR = {1: 1000.0, 2: 900.0, 3: 1000.0, 4: 1200.0}
 
 
 class DraftEntry:
