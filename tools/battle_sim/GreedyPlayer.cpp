@@ -30,10 +30,13 @@ constexpr int kRandomRange = 200;
 constexpr int kBeamKind = 53;
 constexpr int kChargeKind = 56;
 constexpr double kBeamTick = 100.0;
+constexpr double kBeamCritical = 1.8;
 constexpr double kAreaWorth = 1.6;
 constexpr double kSlowWorth = 1.4;
 constexpr double kCrowdWorth = 1.8;
 constexpr float kApproach = 140.0f;
+// Gold a looping map's five extra seconds are worth.
+constexpr double kTimeWorth = 300.0;
 } // namespace
 
 GreedyPlayer::GreedyPlayer(DataModel* model, const PlayPlan& plan) : m_model(model), m_plan(plan)
@@ -128,9 +131,13 @@ double GreedyPlayer::baseRate(int kind, int level) const
         return 0.0;
     const double damage = define->getDamage(level);
     switch (kind) {
-    case kBeamKind:
-        // One beam a level, each hurting every tenth of a second.
-        return damage * level / kBeamTick;
+    case kBeamKind: {
+        // One beam a level, each hurting every tenth of a second by its
+        // record's factor, with a critical tick every few.
+        ExPower* beam = define->getEffect(level);
+        const double factor = beam && beam->multiplier > 0.0 ? beam->multiplier : 1.0;
+        return damage * level * factor * kBeamCritical / kBeamTick;
+    }
     case kChargeKind:
         // Burns one target every tick while it charges.
         return damage / kBeamTick;
@@ -201,6 +208,8 @@ double GreedyPlayer::obstacleWorth(Goods* obstacle) const
     double worth = define ? define->gold : 0;
     // A hidden tower is worth its build price; a cleared tile is a new site.
     worth += obstacle->type > 0 ? 200.0 : obstacle->type == 0 ? 40.0 : 0.0;
+    if (m_model->loopPath && obstacle->addTime)
+        worth += kTimeWorth;
     return worth / obstacle->hitPoints;
 }
 
@@ -234,6 +243,10 @@ void GreedyPlayer::chooseTarget(BattleOps& ops, double seconds)
             ++reaching;
             busy = busy || monsterNear(tower);
         }
+        // Monsters circling a looping map never reach the Parvel: there the
+        // clock is what obstacles cost and what some of them give back.
+        if (m_model->loopPath && (m_plan.loopChase || obstacle->addTime))
+            busy = false;
         if (busy && obstacle == m_model->playerTarget)
             m_quietUntil = seconds + m_quietSeconds;
         if (reaching == 0 || busy)

@@ -46,6 +46,8 @@ PlayPlan PlayPlan::forSeed(unsigned seed)
 {
     PlayPlan plan;
     plan.style = (seed + kStyles - 1) % kStyles;
+    // Half the styles also chase obstacles through the circling monsters.
+    plan.loopChase = plan.style >= 2;
     return plan;
 }
 
@@ -60,6 +62,8 @@ std::string PlayPlan::toString() const
     std::string text = "style=" + std::to_string(style) + ";up=" + number(upgradeWeight) + ";end=" + number(endBias) +
                        ";paths=" + number(pathWeight[0]) + "," + number(pathWeight[1]) + ";noise=" + number(siteNoise) +
                        "/" + std::to_string(noiseSeed);
+    if (loopChase)
+        text += ";loopchase=1";
     std::string kinds;
     for (const auto& [kind, weight] : kindWeight)
         if (weight != 1.0)
@@ -95,6 +99,9 @@ bool PlayPlan::parse(const std::string& text, PlayPlan& out, std::string& error)
             ok = parts.size() == 2 && readDouble(parts[0], 0.0, 0.9, plan.siteNoise) &&
                  readDouble(parts[1], 0, 4294967295.0, b) && b == std::floor(b);
             plan.noiseSeed = static_cast<unsigned>(b);
+        } else if (ok && key == "loopchase") {
+            ok = value == "0" || value == "1";
+            plan.loopChase = value == "1";
         } else if (ok && key == "kinds") {
             for (const std::string& pair : split(value, ',')) {
                 const auto parts = split(pair, ':');
@@ -126,6 +133,8 @@ PlayPlan PlayPlan::varied(std::mt19937& random, const SimResult& last) const
     };
     if (chance(0.25))
         next.style = static_cast<unsigned>(random() % kStyles);
+    if (chance(0.3))
+        next.loopChase = !loopChase;
     if (chance(0.5))
         next.upgradeWeight = scaled(upgradeWeight, 0.5, 0.2, 5.0);
     if (chance(0.5))

@@ -26,6 +26,9 @@ struct PlayPlan {
     // and noiseSeed: another opening on another try.
     double siteNoise = 0.0;
     unsigned noiseSeed = 0;
+    // On a looping map the towers leave the monsters for any obstacle worth
+    // it (else only for those that add time to the clock).
+    bool loopChase = false;
     // Extra weights of tower kinds (1 when absent).
     std::map<int, double> kindWeight;
 

@@ -48,9 +48,9 @@ std::string SimResult::toJson() const
     std::snprintf(numbers, sizeof numbers,
                   "\"cup\":%d,\"parvel_hp\":%d,\"gold_spent\":%d,\"towers_built\":%d,\"kills\":%d,"
                   "\"missions_done\":%d,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f,\"play_seconds\":%.3f,\"frames\":%ld,\"most_alive\":%d,"
-                  "\"wave\":%d,\"waves\":%d,\"leaks\":%d,\"leaks2\":%d,\"first_leak_wave\":%d",
+                  "\"wave\":%d,\"waves\":%d,\"leaks\":%d,\"leaks2\":%d,\"first_leak_wave\":%d,\"gold_left\":%d,\"free_sites\":%d",
                   cup, parvelHp, goldSpent, towersBuilt, kills, missionsDone, simSeconds, wallSeconds, playSeconds, frames, mostAlive,
-                  wave, waves, leaks[0], leaks[1], firstLeakWave);
+                  wave, waves, leaks[0], leaks[1], firstLeakWave, goldLeft, freeSites);
     std::string line = "{\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) +
                        ",\"result\":" + quoted(result) + "," + numbers;
     if (!plan.empty())
@@ -101,6 +101,11 @@ bool SimResult::fromJson(const std::string& line, SimResult& out)
         r.leaks[0] = static_cast<int>(leaks);
         r.leaks[1] = static_cast<int>(leaks2);
         r.firstLeakWave = static_cast<int>(firstLeak);
+    }
+    double goldLeft = 0.0, freeSites = 0.0;
+    if (number("gold_left", goldLeft) && number("free_sites", freeSites)) {
+        r.goldLeft = static_cast<int>(goldLeft);
+        r.freeSites = static_cast<int>(freeSites);
     }
     field(line, "plan", r.plan);
     double play = 0.0;

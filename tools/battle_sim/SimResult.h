@@ -29,6 +29,9 @@ struct SimResult {
     // first (0: none).
     int leaks[2] = {0, 0};
     int firstLeakWave = 0;
+    // Gold unspent and build sites still free at the end.
+    int goldLeft = 0;
+    int freeSites = 0;
     // The built-in player's plan (empty for other players).
     std::string plan;
     std::string error;

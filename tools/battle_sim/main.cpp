@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kActEveryFrames = 6;
 constexpr int kLevelCount = 65;
-constexpr int kAllTries = 16;
+constexpr int kAllTries = 24;
 constexpr int kFramesPerSecond = BattleSession::kFramesPerSecond;
 
 struct Options {
@@ -65,7 +65,7 @@ const char* kUsage =
     "  The seed also picks the built-in player's style (of four); with --tries K a level lost\n"
     "  is played again, up to K battles: the next seeds with the other styles, then plans varied\n"
     "  from the best try so far. The first win is kept (else the try that came furthest).\n"
-    "  --levels all plays up to 16 battles a level unless --tries says otherwise.\n";
+    "  --levels all plays up to 24 battles a level unless --tries says otherwise.\n";
 
 std::string selfPath()
 {
@@ -291,6 +291,8 @@ int playOne(const Options& o)
     result.leaks[0] = leaks.leaks(0);
     result.leaks[1] = leaks.leaks(1);
     result.firstLeakWave = leaks.firstLeakWave();
+    result.goldLeft = ops.gold();
+    result.freeSites = static_cast<int>(ops.freeSites().size());
     if (o.player == "greedy")
         result.plan = o.plan.toString();
     result.wallSeconds =

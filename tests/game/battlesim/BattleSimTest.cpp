@@ -185,6 +185,8 @@ TEST(BattleSimFormats, ResultLinesReadBackAndScriptsRejectWhatTheyCannotMean)
     r.frames = 48750;
     r.leaks[1] = 4;
     r.firstLeakWave = 7;
+    r.goldLeft = 35;
+    r.freeSites = 3;
     r.plan = "style=1;up=2;end=0;paths=1,1;noise=0/0";
     SimResult back;
     ASSERT_TRUE(SimResult::fromJson(r.toJson(), back));
@@ -223,6 +225,7 @@ TEST(BattleSimFormats, PlansReadBackAndRejectWhatIsOutOfRange)
     plan.siteNoise = 0.3;
     plan.noiseSeed = 4000000000u;
     plan.kindWeight = {{52, 4.0}, {58, 0.25}};
+    plan.loopChase = true;
     PlayPlan back;
     std::string error;
     ASSERT_TRUE(PlayPlan::parse(plan.toString(), back, error)) << error;
@@ -232,7 +235,7 @@ TEST(BattleSimFormats, PlansReadBackAndRejectWhatIsOutOfRange)
     EXPECT_EQ(PlayPlan::forSeed(1).style, 0u);
     EXPECT_EQ(PlayPlan::forSeed(4).style, 3u);
     for (const char* bad : {"style=4", "style=1.5", "up=0", "up=x", "end=9", "paths=1", "paths=1,-2", "noise=0.3",
-                            "noise=2/1", "kinds=48:2", "kinds=52", "kinds=52:-1", "colour=red", "style"}) {
+                            "noise=2/1", "kinds=48:2", "kinds=52", "kinds=52:-1", "loopchase=2", "colour=red", "style"}) {
         EXPECT_FALSE(PlayPlan::parse(bad, back, error)) << bad;
         EXPECT_NE(error.find("bad plan item"), std::string::npos) << error;
     }
