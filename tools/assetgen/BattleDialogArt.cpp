@@ -326,7 +326,9 @@ void addPauseFrames(SheetSpec& items02)
 {
     items02.add("adv_menu_bg.png", 500, 560, [](cairo_t* cr, double w, double h) {
         board(cr, 6, 6, w - 12, h - 12);
-        text(cr, "第      关", w / 2, 92, 40, Rgb::hex(0x7a4a1a));
+        // Around the level number at (248, 92): the digits are small, so the words are too.
+        text(cr, "第", 248 - 44, 92, 32, Rgb::hex(0x7a4a1a));
+        text(cr, "关", 248 + 44, 92, 32, Rgb::hex(0x7a4a1a));
     });
     items02.add("adv_menu_continue.png", 300, 100, [](cairo_t* cr, double w, double h) {
         text(cr, "继续游戏", w / 2, h / 2, 40);

@@ -104,12 +104,13 @@ void addLifeFrames(SheetSpec& sheet)
         text(cr, "已满", w / 2, h / 2 - 4, 40, Rgb::hex(0xe8e8ee));
     });
     for (bool sale : {false, true}) {
+        // The words stand above the buy button, which is centred at (557, 188).
         sheet.add(sale ? "unlimited_bg_limited.png" : "unlimited_bg.png", 640, 400, [sale](cairo_t* cr, double w, double h) {
             UiKit::card(cr, 6, 6, w - 12, h - 12, UiKit::parchment());
             DrawKit::glow(cr, 170, 190, 150, Rgb::hex(0xfff2a0), 0.8);
             infinity(cr, 170, 190, 110);
-            text(cr, "无限生命", 470, 90, 50, kRed);
-            text(cr, "永远不用等待\n生命星!", 470, 170, 28, kBrown);
+            text(cr, "无限生命", 470, 76, 48, kRed);
+            text(cr, "永远不用等待生命星!", 470, 138, 26, kBrown);
             if (sale) {
                 UiKit::ribbon(cr, 20, 14, 200, 56, kRed);
                 text(cr, "限时特价", 120, 40, 30);
@@ -118,9 +119,10 @@ void addLifeFrames(SheetSpec& sheet)
             }
         });
     }
-    sheet.add("unlimited_buy.png", 220, 96, [](cairo_t* cr, double w, double h) {
+    // Narrow enough to stay on the 640-wide card.
+    sheet.add("unlimited_buy.png", 150, 84, [](cairo_t* cr, double w, double h) {
         UiKit::button(cr, w, h, kGreen, false);
-        text(cr, "立即购买", w / 2, h / 2 - 4, 34);
+        text(cr, "立即购买", w / 2, h / 2 - 4, 30);
     });
     sheet.add("unlimited_single_title.png", 420, 80, [](cairo_t* cr, double w, double h) {
         UiKit::ribbon(cr, 0, 0, w, h, kRed);

@@ -246,9 +246,12 @@ void addNoticeFrames(SheetSpec& sheet)
         DrawKit::paint(cr, Rgb::hex(0xfff2a0), 3.5);
         UiKit::caption(cr, "登录送宝石！", w / 2, 30, 24, Rgb::hex(0xff8a1e));
     });
+    // Until a news picture arrives (it covers the middle) the board says so.
     sheet.add("news_bg.png", 760, 500, [](cairo_t* cr, double w, double h) {
         UiKit::board(cr, 0, 0, w, h);
         UiKit::caption(cr, "最新消息", w / 2, 52, 34, Rgb::hex(0xffd23f));
+        paintParvel(cr, w * 0.5, h * 0.45, 130, 1.0);
+        UiKit::caption(cr, "暂时没有新消息，敬请期待！", w / 2, h * 0.7, 28, Rgb::hex(0x7a4a1a));
     });
     sheet.add("news_close.png", 76, 76, [](cairo_t* cr, double w, double h) {
         UiKit::roundButton(cr, w / 2, h / 2 - 2, w / 2 - 6, Rgb::hex(0xe0474c));

@@ -72,6 +72,20 @@ protected:
         play(tap);
     }
 
+    // A tap on a button of the pause menu's quit warning.
+    void tapWarningButton(int tag)
+    {
+        KSNode* menu = director->getRunningScene()->getChildByTag(GameMenu::kSceneTag);
+        KSNode* board = menu ? menu->getChildByTag(GameMenu::kWarningTag) : nullptr;
+        KSNode* buttons = board ? board->getChildByTag(2) : nullptr;
+        KSNode* button = buttons ? buttons->getChildByTag(tag) : nullptr;
+        ASSERT_NE(button, nullptr) << "no warning button " << tag;
+        const KSPoint at = worldOf(button);
+        char tap[48];
+        std::snprintf(tap, sizeof tap, "tap %d %d\nwait 0.5\n", static_cast<int>(at.x), static_cast<int>(at.y));
+        play(tap);
+    }
+
     static constexpr const char* kHome = "tap 222 72\n";
     static constexpr const char* kContinueOrRetry = "tap 482 72\n";
 };
@@ -93,6 +107,8 @@ TEST_F(FlowPathsTest, WinContinuesIntoTheNextBattleWithNothingLeftOver)
     ASSERT_NE(panel(true), nullptr);
     play("shot win.png\n");
     expectNear(290, 450, 0xe45c56);
+    // Sharing first leaves the panel's buttons working.
+    play("tap 742 72\nwait 1\nshot shared.png\n");
     play(std::string(kContinueOrRetry) + "wait 5\nexpect-scene battle\nshot next.png\n");
     expectFreshBattle(3);
     EXPECT_EQ(user->getOpenedLevel(), 3);
@@ -108,7 +124,9 @@ TEST_F(FlowPathsTest, LossRetriesWithAStarAndHomeSpendsAnother)
 {
     openLevels(3);
     endBattle(3, false, true);
-    play("shot lose.png\n");
+    // The back key pauses nothing under the panel.
+    play("key back\nwait 0.5\nshot lose.png\n");
+    EXPECT_EQ(director->getRunningScene()->getChildByTag(GameMenu::kSceneTag), nullptr);
     play(std::string(kContinueOrRetry) + "wait 6\nexpect-scene battle\n");
     EXPECT_EQ(user->getLifeStars(), 4);
     EXPECT_EQ(model->currentLevel, 3);
@@ -171,6 +189,29 @@ TEST_F(FlowPathsTest, FiftiethLevelWonLeadsToTheThemeLockAndTheStoreOpensIt)
     play("tap 480 143\nwait 5\nexpect-scene battle\n");
     EXPECT_EQ(model->currentLevel, 51);
     EXPECT_EQ(model->battleLayer->gameOverState, TutorialLayer::kRunning);
+}
+
+TEST_F(FlowPathsTest, PauseMenuWarnsOnceBeforeHomeCostsTheStar)
+{
+    openLevels(3);
+    ASSERT_NE(startBattle(3), nullptr);
+    model->addMoney(0);
+    const char* toHome = "tap 875 602\nwait 0.5\ntap 395 225\nwait 0.5\n";
+    play(std::string(toHome) + "shot quit-warning.png\n");
+    tapWarningButton(GameMenu::kWarningCancel);
+    // Cancel goes straight back to the battle.
+    EXPECT_EQ(director->getRunningScene()->getChildByTag(GameMenu::kSceneTag), nullptr);
+    EXPECT_FALSE(model->modalFlag);
+    EXPECT_EQ(director->getScheduler()->m_bPauseTimers, 0);
+    EXPECT_EQ(user->getLifeStars(), 5);
+    // The second time home leaves at once and spends the star.
+    play(std::string(toHome) + "wait 3\nexpect-scene level-select\n");
+    EXPECT_EQ(user->getLifeStars(), 4);
+    EXPECT_TRUE(user->noFirstQuit);
+    // The first map of the run offers the login; its cross gives the map back.
+    play("tap 812 513\nwait 0.5\nshot home-star.png\n");
+    EXPECT_FALSE(model->modalFlag);
+    EXPECT_EQ(model->levelSelect->getLifeStars(), 4);
 }
 
 } // namespace
