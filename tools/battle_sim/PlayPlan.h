@@ -42,6 +42,6 @@ struct PlayPlan {
     static bool parse(const std::string& text, PlayPlan& out, std::string& error);
 
     // A variation of this plan for the next try: random steps, and the
-    // path that leaked in the last try weighs more.
+    // path where that plan leaked (in `last`, its battle) weighs more.
     PlayPlan varied(std::mt19937& random, const SimResult& last) const;
 };
