@@ -36,6 +36,8 @@ constexpr double kCrowdWorth = 1.8;
 constexpr float kApproach = 140.0f;
 // Gold a looping map's five extra seconds are worth.
 constexpr double kTimeWorth = 300.0;
+// A monster this many times stronger than the others' mean is focused.
+constexpr double kStandout = 4.0;
 // Monsters assumed on a looping map when fewer are alive.
 constexpr double kLoopCrowd = 6.0;
 } // namespace
@@ -262,8 +264,41 @@ double GreedyPlayer::obstacleWorth(Goods* obstacle) const
     return worth / obstacle->hitPoints;
 }
 
+Goods* GreedyPlayer::standout() const
+{
+    // The strongest walking monster, when it has several times the hit
+    // points of the others on average.
+    Goods* strongest = nullptr;
+    double sum = 0.0;
+    int count = 0;
+    auto consider = [&](Goods* creep) {
+        if (!creep || creep->dead || creep->hitPoints <= 0 || !creep->isVisible())
+            return;
+        sum += creep->hitPoints;
+        ++count;
+        if (!strongest || creep->hitPoints > strongest->hitPoints)
+            strongest = creep;
+    };
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->creepPool, item)
+    consider(static_cast<Goods*>(item));
+    consider(m_model->bossCreep);
+    if (!strongest)
+        return nullptr;
+    if (count == 1)
+        return strongest;
+    const double others = (sum - strongest->hitPoints) / (count - 1);
+    return strongest->hitPoints >= kStandout * others ? strongest : nullptr;
+}
+
 void GreedyPlayer::chooseTarget(BattleOps& ops, double seconds)
 {
+    if (m_plan.focus && !m_model->loopPath) {
+        if (Goods* strong = standout()) {
+            ops.designate(strong, seconds);
+            return;
+        }
+    }
     if (!m_model->builtTowers || m_model->builtTowers->count() == 0 || !m_model->obstacles ||
         (!m_chaseWhileIdle && m_model->aliveCount > 0)) {
         ops.designate(nullptr, seconds);
@@ -356,7 +391,8 @@ void GreedyPlayer::act(BattleOps& ops, double seconds)
             upgradeOf = tower;
         }
     }
-    if (refit(ops, seconds, best))
+    // What is affordable comes first: a rebuild only spends gold saved up.
+    if ((best <= 0.0 || ops.gold() < bestPrice) && refit(ops, seconds, best))
         return;
     if (best <= 0.0 || ops.gold() < bestPrice)
         return;

@@ -54,6 +54,8 @@ private:
     // Towers idle of monsters shoot at the obstacle (or gate) worth most.
     void chooseTarget(BattleOps& ops, double seconds);
     bool monsterNear(Tower* tower) const;
+    // A walking monster far stronger than the others, or null.
+    Goods* standout() const;
     // Gold (and hidden tower or new site) per hit point; 0 when gone.
     double obstacleWorth(Goods* obstacle) const;
 
