@@ -6,7 +6,7 @@
 bool RetrySearch::next(int level, std::vector<std::string>& args)
 {
     Level& l = m_levels[level];
-    if (l.done || l.played >= m_tries)
+    if (l.done || l.played >= triesFor(l))
         return false;
     const int attempt = l.played++;
     args = {"--seed", std::to_string(m_seed + static_cast<unsigned>(attempt))};
@@ -26,6 +26,19 @@ bool RetrySearch::next(int level, std::vector<std::string>& args)
         plan = PlayPlan::forSeed(parent.seed);
     args.insert(args.end(), {"--plan", plan.varied(random, parent).toString()});
     return true;
+}
+
+int RetrySearch::triesFor(const Level& l) const
+{
+    if (!l.hasBest || !l.best.finished() || l.best.waves <= 0)
+        return m_tries;
+    // Lost at the Parvel in the last waves: worth more tries; lost early: fewer.
+    const SimResult& b = l.best;
+    if (b.parvelHp == 0 && b.wave >= b.waves - kCloseWaves)
+        return m_tries + m_tries / 2;
+    if (b.wave < kFarShare * b.waves)
+        return std::max(kStyleTries, m_tries * 2 / 3);
+    return m_tries;
 }
 
 void RetrySearch::record(int level, const SimResult& result)

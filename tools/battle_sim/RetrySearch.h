@@ -12,7 +12,9 @@
 // one plan of a small population of the tries that came furthest, weighing
 // more the path where that try leaked. From the fourth try on the level is
 // played as the game plays it after three losses in a row (unless that is
-// switched off). A level stops at its first win or after `tries` battles.
+// switched off). A level stops at its first win or after `tries` battles;
+// one whose best try fell in its last waves gets half as many again, one
+// whose best try fell early stops after two thirds of them.
 class RetrySearch {
 public:
     static constexpr int kStyleTries = static_cast<int>(PlayPlan::kStyles);
@@ -20,6 +22,10 @@ public:
     static constexpr int kMercyAfter = 3;
     // Tries kept to vary.
     static constexpr size_t kPopulation = 4;
+    // Waves short of the last that count as close; share of the waves
+    // below which a level counts as far from won.
+    static constexpr int kCloseWaves = 2;
+    static constexpr double kFarShare = 0.6;
 
     RetrySearch(unsigned seed, int tries, bool mercy = true) : m_seed(seed), m_tries(tries), m_mercy(mercy) {}
 
@@ -42,6 +48,8 @@ private:
         // The furthest tries, furthest first.
         std::vector<SimResult> population;
     };
+
+    int triesFor(const Level& l) const;
 
     unsigned m_seed;
     int m_tries;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <sys/wait.h>
 
 namespace {
@@ -90,8 +91,9 @@ TEST_F(BattleSimTest, ShortLevelsOfEveryKindArePlayedToTheirEnd)
         EXPECT_GE(r.mostAlive, 1);
         EXPECT_GE(r.wave, 1);
         EXPECT_LE(r.wave, r.waves);
-        if (won && l.level != 29) // a gate level ends in whichever cycle the gate falls
+        if (won && l.level != 29) { // a gate level ends in whichever cycle the gate falls
             EXPECT_EQ(r.wave, r.waves);
+        }
         // Every hit point lost is a monster that got through on some path.
         const int leaks = r.leaks[0] + r.leaks[1];
         EXPECT_EQ(leaks > 0, r.parvelHp < 10) << leaks;
@@ -292,16 +294,20 @@ TEST(BattleSimFormats, RetriesPlayTheStylesThenVaryTheFurthestPlansTowardsTheirL
     EXPECT_FALSE(search.next(5, args));
     EXPECT_EQ(search.kept(5).result, "win");
     EXPECT_EQ(search.kept(5).plan, args[5]);
-    // Another level stops after its tries, a battle without a result at once;
-    // without mercy no try has it.
-    RetrySearch plain(1, 7, false);
-    for (int attempt = 0; attempt < 7; ++attempt) {
-        ASSERT_TRUE(plain.next(6, args));
-        EXPECT_EQ(std::find(args.begin(), args.end(), "--mercy"), args.end());
-        plain.record(6, battle(1, "lose", attempt, ""));
+    // Without mercy no try has it. A level lost in its first waves stops after
+    // two thirds of its tries, one lost in its last two waves gets half as
+    // many again, a battle without a result stops at once.
+    RetrySearch plain(1, 9, false);
+    for (const auto& [level, wave, tries] : {std::tuple{6, 5, 6}, {8, 19, 13}, {9, 15, 9}}) {
+        SCOPED_TRACE(level);
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            ASSERT_TRUE(plain.next(level, args));
+            EXPECT_EQ(std::find(args.begin(), args.end(), "--mercy"), args.end());
+            plain.record(level, battle(1, "lose", attempt == 1 ? wave : 1, ""));
+        }
+        EXPECT_FALSE(plain.next(level, args));
+        EXPECT_EQ(plain.kept(level).wave, wave);
     }
-    EXPECT_FALSE(plain.next(6, args));
-    EXPECT_EQ(plain.kept(6).wave, 6);
     ASSERT_TRUE(plain.next(7, args));
     plain.record(7, battle(1, "error", 0, ""));
     EXPECT_FALSE(plain.next(7, args));
