@@ -74,7 +74,8 @@ private:
     void openGemShop();
     void setShineDelay(float seconds);
     kestrel::KSNode* frameChild(int tag) const;
-    kestrel::KSSprite* frameSprite(const char* name, int tag, int z, float y = 275);
+    // A wheel piece on the frame, made once, at the wheel's scale.
+    kestrel::KSSprite* frameSprite(const char* name, int tag, int z);
 
     bool spinning = false;
     bool resultShown = false;

@@ -243,15 +243,17 @@ void LevelInfoDlg::addStageNumber(KSLayer* page, bool withKind)
 {
     const Layout l = layout();
     const MapLevel* record = DataModel::getModel()->mapConfig->level(m_level);
+    // Between the page tab and the map preview; over the missions smaller,
+    // on the frame's corner above the first card.
+    const float scale = withKind ? 0.85f : 0.7f;
+    const KSPoint centre = withKind ? l.at(-302, 180) : l.at(-355, 225);
     if (withKind && record)
-        addPicture(page,
-                   record->isTimed()  ? "stageinfo_stagenum_boss.png"
-                   : record->isGate() ? "stageinfo_stagenum_gate.png"
-                                      : "stageinfo_stagenum_adv.png",
-                   l.at(-295, 170));
-    // Over the missions the badge is smaller and in the corner, clear of the first mission's icon.
-    const float scale = withKind ? 1.0f : 0.75f;
-    const KSPoint centre = withKind ? l.at(-295, 170) : l.at(-315, 195);
+        if (KSSprite* kind = addPicture(page,
+                                        record->isTimed()  ? "stageinfo_stagenum_boss.png"
+                                        : record->isGate() ? "stageinfo_stagenum_gate.png"
+                                                           : "stageinfo_stagenum_adv.png",
+                                        centre))
+            kind->setScale(scale);
     if (KSSprite* badge = addPicture(page, "stageinfo_stagenum_bg.png", centre))
         badge->setScale(scale);
     char number[16];

@@ -7,6 +7,7 @@
 #include "levelsel/LevelSelHooks.h"
 #include "levelsel/RundelDlg.h"
 #include "model/MapLevel.h"
+#include "platform/ShopInterface.h"
 #include "save/UsersData.h"
 #include "screens/CommonDlg.h"
 #include "screens/Loading.h"
@@ -63,6 +64,7 @@ LevelSel::~LevelSel()
     DataModel* model = DataModel::getModel();
     if (model->levelSelect == this)
         model->levelSelect = nullptr;
+    ShopInterface::clearGrantObserver(this);
 }
 
 KSScene* LevelSel::scene()
@@ -94,6 +96,11 @@ bool LevelSel::init()
     setKeypadEnabled(true);
     DataModel* model = DataModel::getModel();
     model->levelSelect = this;
+    // Unlimited lives bought in a dialog that closed before the store answered.
+    ShopInterface::setGrantObserver(this, [this](int) {
+        if (DataModel::getModel()->usersData->isLifeForever())
+            showUnlimitedLives();
+    });
     // The battle leaves the flag set at its end; no dialog of this new
     // screen is open yet.
     model->modalFlag = CommonDlg::openDialogCount() > 0;
@@ -215,6 +222,7 @@ void LevelSel::onExit()
     DataModel* model = DataModel::getModel();
     if (model->levelSelect == this)
         model->levelSelect = nullptr;
+    ShopInterface::clearGrantObserver(this);
     unschedule(schedule_selector(LevelSel::tickLifeStars));
     LevelSelHooks::shared()->detachMap();
     removeAllChildrenWithCleanup(true);

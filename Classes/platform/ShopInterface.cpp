@@ -32,7 +32,29 @@ std::string localized(const char* key)
 {
     return Localization::shared()->text(key);
 }
+
+struct GrantWatch {
+    const void* owner = nullptr;
+    ShopInterface::GrantObserver observer;
+};
+
+GrantWatch& grantWatch()
+{
+    static GrantWatch watch;
+    return watch;
+}
 } // namespace
+
+void ShopInterface::setGrantObserver(const void* owner, GrantObserver observer)
+{
+    grantWatch() = GrantWatch{owner, std::move(observer)};
+}
+
+void ShopInterface::clearGrantObserver(const void* owner)
+{
+    if (grantWatch().owner == owner)
+        grantWatch() = GrantWatch{};
+}
 
 ShopInterface* ShopInterface::create(KSNode* owner, int unused)
 {
@@ -190,6 +212,9 @@ void ShopInterface::onPurchased(ShopInterface* shop, int product)
         owner->release();
         shop->release();
     }
+    // A copy: the observer may replace itself.
+    if (const GrantObserver observer = grantWatch().observer)
+        observer(product);
     OverlayHost::shared()->showAlert(localized("Purchase information"), localized("Purchasing success"),
                                      localized("Close"));
 }

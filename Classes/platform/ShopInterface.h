@@ -58,9 +58,16 @@ public:
     void purchase(int product);
 
     // The grant of a completed payment: the product is applied to the save
-    // (also without an interface), the follow-up runs where the rule allows
-    // and the success alert is shown.
+    // (also without an interface), the follow-up runs where the rule allows,
+    // the grant observer hears it and the success alert is shown.
     static void onPurchased(ShopInterface* shop, int product);
+
+    // A screen that shows what a grant changes (say a lives counter) and
+    // must hear of grants that arrive after the dialog that asked closed.
+    // One observer at a time; clearing with another owner does nothing.
+    using GrantObserver = std::function<void(int product)>;
+    static void setGrantObserver(const void* owner, GrantObserver observer);
+    static void clearGrantObserver(const void* owner);
 
 protected:
     ShopInterface() = default;

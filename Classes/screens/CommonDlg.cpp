@@ -103,17 +103,12 @@ void CommonDlg::buildFrame(int kind)
     if (!m_frame)
         return;
     const KSSize size = m_frame->boundingBox().size;
-    if (kind == kNoticeFrame) {
-        if (KSSprite* ring = KSSprite::createWithSpriteFrameName("popup_close_frame.png")) {
-            ring->setPosition(KSPoint(style.closeX * size.width, style.closeY * size.height));
-            m_frame->addChild(ring);
-        }
-    } else if (kind == kShopFrame) {
-        const float f = CPlatfromSizeAdapter::sharedAdapter()->artFactor();
-        if (KSSprite* backing = KSSprite::createWithSpriteFrameName("shop_close_bg.png")) {
-            backing->setPosition(KSPoint(835 * f, 521 * f));
-            m_frame->addChild(backing, 99);
-        }
+    // The wooden ring under the close button (the shop's is in its own sheet).
+    const char* ring = kind == kNoticeFrame ? "popup_close_frame.png" : kind == kShopFrame ? "shop_close_bg.png" : nullptr;
+    if (KSSprite* backing = ring ? KSSprite::createWithSpriteFrameName(ring) : nullptr) {
+        backing->setPosition(KSPoint(style.closeX * size.width, style.closeY * size.height));
+        // The shop's pages lie over the frame's corner.
+        m_frame->addChild(backing, kind == kShopFrame ? 99 : 0);
     }
     if (style.closeButton)
         addCloseButton(style.closeX * size.width, style.closeY * size.height);

@@ -2,6 +2,8 @@
 
 #include "weibo/UrlEscape.h"
 
+#include "platform/Localization.h"
+#include "platform/OverlayHost.h"
 #include "platform/UrlText.h"
 
 SinaLoginView::SinaLoginView(const WeiboConfig& config)
@@ -31,4 +33,10 @@ void SinaLoginView::watch(const std::string& url)
     close("top");
     if (m_delegate)
         m_delegate->didReceiveAuthorizeCode(value);
+}
+
+void SinaLoginView::loadFailed(const std::string& error)
+{
+    WebLoginView::loadFailed(error);
+    OverlayHost::shared()->showAlert("", Localization::shared()->text("Login fail"), Localization::shared()->text("OK"));
 }

@@ -23,6 +23,8 @@ public:
 protected:
     std::string pageUrl() const override;
     void watch(const std::string& url) override;
+    // The page did not load (no network): the player is told the login failed.
+    void loadFailed(const std::string& error) override;
 
 private:
     WeiboConfig m_config;

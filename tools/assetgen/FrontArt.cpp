@@ -179,10 +179,7 @@ void addDialogFrames(SheetSpec& sheet)
         UiKit::roundButton(cr, w / 2, h / 2 - 2, w / 2 - 6, Rgb::hex(0xe0474c));
         UiKit::cross(cr, w / 2, h / 2 - 2, w / 2 - 10);
     });
-    sheet.add("popup_close_frame.png", 96, 96, [](cairo_t* cr, double w, double h) {
-        DrawKit::ellipse(cr, w / 2, h / 2, w / 2 - 4, h / 2 - 4);
-        DrawKit::paint(cr, UiKit::wood(), 4);
-    });
+    sheet.add("popup_close_frame.png", 96, 96, UiKit::closeRing);
     sheet.add("sepline.png", 600, 12, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
         DrawKit::paintFlat(cr, UiKit::wood().lighter(0.2), 2);

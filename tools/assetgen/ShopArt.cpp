@@ -68,13 +68,8 @@ void addShopFrame(SheetSpec& sheet)
     sheet.add("shop_mainbg.png", 960, 640, [](cairo_t* cr, double w, double h) {
         UiKit::board(cr, 0, 36, w, h - 36, 26);
     });
-    // Centred 69 units left of the close button: its hole sits under it.
-    sheet.add("shop_close_bg.png", 230, 96, [](cairo_t* cr, double w, double h) {
-        DrawKit::roundedRect(cr, 60, 6, w - 64, h - 12, (h - 12) / 2);
-        DrawKit::paint(cr, UiKit::wood(), 4);
-        DrawKit::ellipse(cr, w / 2 + 69, h / 2, 40, 40);
-        DrawKit::paintFlat(cr, UiKit::wood().darker(0.7), 3);
-    });
+    // Under the close button, as on every other dialog.
+    sheet.add("shop_close_bg.png", 96, 96, UiKit::closeRing);
     sheet.add("shop_stone_bg.png", 170, 56, [](cairo_t* cr, double w, double h) {
         darkSlot(cr, 3, 5, w - 6, h - 10);
         UiKit::gem(cr, 22, h / 2, 15);
@@ -173,7 +168,8 @@ void addPropFrames(SheetSpec& sheet)
 
 void addPackAndLockFrames(SheetSpec& sheet)
 {
-    sheet.add("shop_locked_bg.png", 830, 400, [](cairo_t* cr, double w, double h) {
+    // The size of the pages' bottom boards, below the bar of counters.
+    sheet.add("shop_locked_bg.png", 830, 330, [](cairo_t* cr, double w, double h) {
         panel(cr, w, h);
         DrawKit::roundedRect(cr, 16, 16, w - 32, h - 32, 18);
         DrawKit::setColor(cr, Rgb::hex(0x7a6a5a), 0.35);

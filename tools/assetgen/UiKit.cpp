@@ -103,6 +103,12 @@ void UiKit::cross(cairo_t* cr, double cx, double cy, double r)
     }
 }
 
+void UiKit::closeRing(cairo_t* cr, double w, double h)
+{
+    DrawKit::ellipse(cr, w / 2, h / 2, w / 2 - 4, h / 2 - 4);
+    DrawKit::paint(cr, wood(), 4);
+}
+
 void UiKit::ribbon(cairo_t* cr, double x, double y, double w, double h, const Rgb& color)
 {
     const double tail = h * 0.6;

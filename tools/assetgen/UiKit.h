@@ -23,6 +23,8 @@ public:
     static void roundButton(cairo_t* cr, double cx, double cy, double r, const Rgb& color);
     // The red close button's cross.
     static void cross(cairo_t* cr, double cx, double cy, double r);
+    // The wooden ring a close button sits in, filling the square.
+    static void closeRing(cairo_t* cr, double w, double h);
     // A ribbon banner across (x, y, w, h).
     static void ribbon(cairo_t* cr, double x, double y, double w, double h, const Rgb& color);
     // A tab; inactive ones are paler and lower.

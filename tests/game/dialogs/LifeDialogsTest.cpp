@@ -139,7 +139,7 @@ TEST_F(LifeDialogsTest, SaleCountdownStopsAtZeroAndTheSalePriceStays)
     EXPECT_EQ(reloaded()->isLifeForever(), true);
 }
 
-TEST_F(LifeDialogsTest, UnlimitedLivesAnsweredAfterTheDialogClosedAreStillSaved)
+TEST_F(LifeDialogsTest, UnlimitedLivesAnsweredAfterTheDialogClosedAreSavedAndShown)
 {
     LevelSel* screen = enter();
     LifeRequestDlg* dialog = openLives(screen, LifeRequestDlg::kUnlimitedAlone);
@@ -149,9 +149,13 @@ TEST_F(LifeDialogsTest, UnlimitedLivesAnsweredAfterTheDialogClosedAreStillSaved)
     ASSERT_EQ(store.waiting(), std::vector<int>{LifeRequestDlg::kUnlimitedProduct});
     dialog->removeFromParentAndCleanup(true);
     frame();
+    ASSERT_NE(screen->getLivesButton(), nullptr);
     store.answerAll(true);
     EXPECT_TRUE(user->isLifeForever());
     EXPECT_TRUE(reloaded()->isLifeForever());
+    // The toolbar shows the unlimited badge in place of the stars and timer.
+    EXPECT_EQ(screen->getLivesButton(), nullptr);
+    EXPECT_EQ(screen->getRightToolbar()->getChildByTag(1), nullptr);
 }
 
 TEST_F(LifeDialogsTest, NoticeCountsDownAndHandsOverToTheLifeDialog)

@@ -127,6 +127,19 @@ TEST_F(LoginViewTest, LoadingNoteEndsAtThePageTimeLimitWhileThePageGoesOn)
     EXPECT_EQ(view.lastCloseSide(), "bottom");
 }
 
+TEST_F(LoginViewTest, PageThatDoesNotLoadSaysTheLoginFailed)
+{
+    FakeRouteFault drop;
+    drop.dropConnection = true;
+    net.setFault("/oauth2/authorize", drop);
+    SinaLoginView view(WeiboConfig::fromSettings());
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return shown("alert") != 0; }));
+    EXPECT_EQ(alertText(), "Login fail");
+    EXPECT_EQ(shown("progress"), 0);
+    EXPECT_EQ(shown("weblogin"), 0);
+}
+
 TEST_F(LoginViewTest, LogsCarryNoSecrets)
 {
     struct Case {
