@@ -2,6 +2,8 @@
 
 #include "KSNumber.h"
 #include "base/KSArray.h"
+#include "base/KSPointMath.h"
+#include "battle/Creep.h"
 #include "battle/GameHUD.h"
 #include "battle/Goods.h"
 #include "battle/PropBar.h"
@@ -134,7 +136,7 @@ void BattleOps::designate(Goods* target, double seconds)
     note(seconds, text);
 }
 
-Goods* BattleOps::obstacleAt(KSPoint at) const
+Goods* BattleOps::targetAt(KSPoint at) const
 {
     KSObject* item = nullptr;
     KS_ARRAY_FOREACH(m_model->obstacles, item)
@@ -144,7 +146,22 @@ Goods* BattleOps::obstacleAt(KSPoint at) const
         if (!obstacle->dead && obstacle->hitPoints > 0 && std::fabs(p.x - at.x) < 1.0f && std::fabs(p.y - at.y) < 1.0f)
             return obstacle;
     }
-    return nullptr;
+    // The log keeps whole units: a monster is within 0.71 of its line.
+    Goods* nearest = nullptr;
+    float best = 1.0f;
+    auto consider = [&](Goods* creep) {
+        if (!creep || creep->dead || creep->hitPoints <= 0 || !creep->isVisible())
+            return;
+        const float d = kspDistance(creep->getPosition(), at);
+        if (d < best) {
+            best = d;
+            nearest = creep;
+        }
+    };
+    KS_ARRAY_FOREACH(m_model->creepPool, item)
+    consider(static_cast<Goods*>(item));
+    consider(m_model->bossCreep);
+    return nearest;
 }
 
 bool BattleOps::prop(int slot, double seconds)

@@ -35,8 +35,9 @@ public:
     // The towers' chosen target (an obstacle or the gate); null releases it.
     void designate(Goods* target, double seconds);
     Tower* towerAt(kestrel::KSPoint at) const;
-    // A standing obstacle (or the gate) centred at the point; null when none.
-    Goods* obstacleAt(kestrel::KSPoint at) const;
+    // A standing obstacle (or the gate) centred at the point, else the
+    // walking monster nearest to it within a unit; null when none.
+    Goods* targetAt(kestrel::KSPoint at) const;
 
     int goldSpent() const { return m_goldSpent; }
     int towersBuilt() const { return m_towersBuilt; }

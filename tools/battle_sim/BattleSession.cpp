@@ -93,6 +93,10 @@ bool BattleSession::open(int level, std::string& error)
     m_model->setCurrentLevel(level);
     for (int kind = 0; kind < UsersData::kPropCount && m_options.props > 0; ++kind)
         m_model->usersData->addProp(kind, m_options.props, false);
+    if (m_options.mercy) {
+        m_model->usersData->setOpenedLevel(level, false);
+        m_model->usersData->finalLevelFailCount = kMercyFails;
+    }
     KSScene* battle = TutorialLayer::scene();
     if (!battle || !m_model->battleLayer) {
         error = "level " + std::to_string(level) + " cannot be played: its map is missing or damaged";

@@ -20,6 +20,8 @@ class DataModel;
 class BattleSession {
 public:
     static constexpr int kFramesPerSecond = 60;
+    // Losses in a row after which the game lowers the level's monsters.
+    static constexpr int kMercyFails = 3;
 
     struct Options {
         std::string resources;
@@ -31,6 +33,8 @@ public:
         bool draw = false;
         // Props of each kind in the battle's fresh save.
         int props = 0;
+        // The level is the save's furthest and was lost three times in a row.
+        bool mercy = false;
     };
 
     explicit BattleSession(const Options& options);

@@ -7,6 +7,7 @@
 #include "base/KSPointMath.h"
 #include "battle/Creep.h"
 #include "battle/Goods.h"
+#include "battle/RandomTowerType.h"
 #include "battle/Tower.h"
 #include "data/DataModel.h"
 #include "defs/ExPower.h"
@@ -24,8 +25,6 @@ constexpr float kRangeToRadius = 0.71f;
 constexpr int kRandomKind = 63;
 constexpr int kFirstKind = 49;
 constexpr int kLastKind = 62;
-// The reach assumed for a tower still to be rolled.
-constexpr int kRandomRange = 200;
 // Kinds that hurt by the tick rather than by the shot.
 constexpr int kBeamKind = 53;
 constexpr int kChargeKind = 56;
@@ -37,6 +36,10 @@ constexpr double kCrowdWorth = 1.8;
 constexpr float kApproach = 140.0f;
 // Gold a looping map's five extra seconds are worth.
 constexpr double kTimeWorth = 300.0;
+// A monster this many times stronger than the others' mean is focused.
+constexpr double kStandout = 4.0;
+// Monsters assumed on a looping map when fewer are alive.
+constexpr double kLoopCrowd = 6.0;
 } // namespace
 
 GreedyPlayer::GreedyPlayer(DataModel* model, const PlayPlan& plan) : m_model(model), m_plan(plan)
@@ -171,13 +174,61 @@ double GreedyPlayer::baseRate(int kind, int level) const
 
 double GreedyPlayer::value(int kind, int level, KSPoint at) const
 {
+    if (kind == kRandomKind) {
+        // The mean of what the site's roll may give.
+        const std::vector<int> kinds = rollKinds(at);
+        double sum = 0.0;
+        for (int k : kinds)
+            sum += value(k, level, at);
+        return kinds.empty() ? 0.0 : sum / static_cast<double>(kinds.size()) * m_plan.weightOf(kind);
+    }
     auto* define = dynamic_cast<TowerDefine*>(m_model->getDefine(kind));
-    const int range = kind == kRandomKind ? kRandomRange : define ? define->getRange(level) : 0;
+    const int range = define ? define->getRange(level) : 0;
     const float radius = static_cast<float>(range) * kRangeToRadius;
     double covered = 0.0;
     for (int p = 0; p < 2; ++p)
         covered += m_weights[p] * pathCovered(p, at, radius);
+    if (m_model->loopPath && !m_paths[0].empty()) {
+        // Monsters circle the whole loop: a tower is busy while any of them
+        // is in reach, which a crowd makes likely even on a short stretch.
+        const double length = static_cast<double>(m_paths[0].size());
+        const double share = std::clamp(covered / length, 0.0, 1.0);
+        const double crowd = std::max(kLoopCrowd, static_cast<double>(m_model->aliveCount));
+        covered = length * (1.0 - std::pow(1.0 - share, crowd));
+    }
     return damageRate(kind, level) * covered;
+}
+
+std::vector<int> GreedyPlayer::rollKinds(KSPoint at) const
+{
+    // Entries of three characters, the first two the kind less 48.
+    std::vector<int> kinds;
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->randomTowerSites, item)
+    {
+        auto* spot = static_cast<RandomTowerType*>(item);
+        if (!spot->rect.containsPoint(at))
+            continue;
+        const std::string text = spot->text.getCString();
+        for (size_t i = 0; text.size() > 2 && i + 1 < text.size(); i += 3) {
+            const char a = text[i];
+            const char b = text[i + 1];
+            const int k = a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') + 48 : 0;
+            if (k >= kFirstKind && k <= kLastKind)
+                kinds.push_back(k);
+        }
+        break;
+    }
+    return kinds;
+}
+
+int GreedyPlayer::priceOf(int kind, int from, int to) const
+{
+    auto* define = dynamic_cast<TowerDefine*>(m_model->getDefine(kind));
+    int sum = 0;
+    for (int level = from; define && level < to; ++level)
+        sum += define->getPrice(level);
+    return sum;
 }
 
 bool GreedyPlayer::monsterNear(Tower* tower) const
@@ -213,8 +264,41 @@ double GreedyPlayer::obstacleWorth(Goods* obstacle) const
     return worth / obstacle->hitPoints;
 }
 
+Goods* GreedyPlayer::standout() const
+{
+    // The strongest walking monster, when it has several times the hit
+    // points of the others on average.
+    Goods* strongest = nullptr;
+    double sum = 0.0;
+    int count = 0;
+    auto consider = [&](Goods* creep) {
+        if (!creep || creep->dead || creep->hitPoints <= 0 || !creep->isVisible())
+            return;
+        sum += creep->hitPoints;
+        ++count;
+        if (!strongest || creep->hitPoints > strongest->hitPoints)
+            strongest = creep;
+    };
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->creepPool, item)
+    consider(static_cast<Goods*>(item));
+    consider(m_model->bossCreep);
+    if (!strongest)
+        return nullptr;
+    if (count == 1)
+        return strongest;
+    const double others = (sum - strongest->hitPoints) / (count - 1);
+    return strongest->hitPoints >= kStandout * others ? strongest : nullptr;
+}
+
 void GreedyPlayer::chooseTarget(BattleOps& ops, double seconds)
 {
+    if (m_plan.focus && !m_model->loopPath) {
+        if (Goods* strong = standout()) {
+            ops.designate(strong, seconds);
+            return;
+        }
+    }
     if (!m_model->builtTowers || m_model->builtTowers->count() == 0 || !m_model->obstacles ||
         (!m_chaseWhileIdle && m_model->aliveCount > 0)) {
         ops.designate(nullptr, seconds);
@@ -267,6 +351,8 @@ void GreedyPlayer::act(BattleOps& ops, double seconds)
 {
     chooseTarget(ops, seconds);
     weighPaths();
+    if (carryOutRefit(ops, seconds))
+        return;
     // One action a call, as a hand taps: the best value per gold piece,
     // taken when affordable, else saved for.
     double best = 0.0;
@@ -305,6 +391,9 @@ void GreedyPlayer::act(BattleOps& ops, double seconds)
             upgradeOf = tower;
         }
     }
+    // What is affordable comes first: a rebuild only spends gold saved up.
+    if ((best <= 0.0 || ops.gold() < bestPrice) && refit(ops, seconds, best))
+        return;
     if (best <= 0.0 || ops.gold() < bestPrice)
         return;
     if (upgradeOf)

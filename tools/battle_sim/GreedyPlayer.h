@@ -40,10 +40,22 @@ private:
     // Damage per second over each path, the paths the towers guard least
     // weighing most.
     double value(int kind, int level, kestrel::KSPoint at) const;
+    // The kinds a random roll may give on the site, once for each entry of
+    // its spot; empty where a roll gives nothing.
+    std::vector<int> rollKinds(kestrel::KSPoint at) const;
+    // Gold of the levels from..to of a kind (from exclusive).
+    int priceOf(int kind, int from, int to) const;
+    // Sells a weak tower on a good site to rebuild it as a stronger kind,
+    // when that adds more per gold than anything else; true when sold.
+    bool refit(BattleOps& ops, double seconds, double bestPerGold);
+    // Builds and upgrades the rebuilt tower; true while it acted or waits.
+    bool carryOutRefit(BattleOps& ops, double seconds);
     void weighPaths();
     // Towers idle of monsters shoot at the obstacle (or gate) worth most.
     void chooseTarget(BattleOps& ops, double seconds);
     bool monsterNear(Tower* tower) const;
+    // A walking monster far stronger than the others, or null.
+    Goods* standout() const;
     // Gold (and hidden tower or new site) per hit point; 0 when gone.
     double obstacleWorth(Goods* obstacle) const;
 
@@ -60,4 +72,15 @@ private:
     double m_quietSeconds = 2.0;
     bool m_extras = true;
     double m_upgradeWeight = 1.0;
+    // A sold site being rebuilt: its kind and the level it is taken to.
+    struct Rebuild {
+        bool active = false;
+        kestrel::KSPoint at;
+        int kind = 0;
+        int level = 0;
+        double until = 0.0;
+    };
+    Rebuild m_rebuild;
+    // Battle second of each site's last sale, by its position.
+    std::vector<std::pair<kestrel::KSPoint, double>> m_sold;
 };

@@ -72,9 +72,9 @@ SimResult finish(int level, const std::string& text, int status)
 } // namespace
 
 std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::vector<std::string>& shared,
-                                        int firstLevel, int lastLevel, int jobs, unsigned seed, int tries)
+                                        int firstLevel, int lastLevel, int jobs, unsigned seed, int tries, bool mercy)
 {
-    RetrySearch search(seed, tries);
+    RetrySearch search(seed, tries, mercy);
     std::map<pid_t, Child> running;
     // Levels with a battle to play; a lost level comes back for its next try.
     std::vector<int> queue;
@@ -127,6 +127,7 @@ std::string LevelFanOut::table(const std::vector<SimResult>& results)
 {
     std::string out = "level  seed  result      wave    cup  hp  gold spent  towers  kills  missions  alive  sim s    wall s   play s   speed\n";
     int wins = 0;
+    int mercyWins = 0;
     double sim = 0.0;
     double wall = 0.0;
     double play = 0.0;
@@ -134,23 +135,26 @@ std::string LevelFanOut::table(const std::vector<SimResult>& results)
         char line[256];
         const double speed = r.playSeconds > 0.0 ? r.simSeconds / r.playSeconds : 0.0;
         std::snprintf(line, sizeof line, "%5d  %4u  %-10s  %7s  %3d  %2d  %10d  %6d  %5d  %8d  %5d  %7.1f  %7.2f  %7.2f  %5.0fx%s%s\n",
-                      r.level, r.seed, r.result.c_str(), (std::to_string(r.wave) + "/" + std::to_string(r.waves)).c_str(), r.cup, r.parvelHp, r.goldSpent, r.towersBuilt, r.kills,
+                      r.level, r.seed, (r.result + (r.mercy ? " mercy" : "")).c_str(), (std::to_string(r.wave) + "/" + std::to_string(r.waves)).c_str(), r.cup, r.parvelHp, r.goldSpent, r.towersBuilt, r.kills,
                       r.missionsDone, r.mostAlive, r.simSeconds, r.wallSeconds, r.playSeconds, speed, r.error.empty() ? "" : "  ",
                       r.error.c_str());
         out += line;
         wins += r.result == "win" ? 1 : 0;
+        mercyWins += r.result == "win" && r.mercy ? 1 : 0;
         sim += r.simSeconds;
         wall += r.wallSeconds;
         play += r.playSeconds;
     }
     // The plans that differ from a seed's first one, to replay a battle.
     for (const SimResult& r : results) {
-        if (r.result == "win" && !r.plan.empty() && r.plan != PlayPlan::forSeed(r.seed).toString())
-            out += "level " + std::to_string(r.level) + ": --seed " + std::to_string(r.seed) + " --plan '" + r.plan + "'\n";
+        if (r.result == "win" && (r.mercy || (!r.plan.empty() && r.plan != PlayPlan::forSeed(r.seed).toString())))
+            out += "level " + std::to_string(r.level) + ": --seed " + std::to_string(r.seed) + (r.mercy ? " --mercy 1" : "") +
+                   " --plan '" + r.plan + "'\n";
     }
-    char total[200];
+    char total[300];
     std::snprintf(total, sizeof total,
-                  "won %d of %zu; %.0f battle seconds, %.1f wall seconds of the processes, %.1f of them playing\n",
-                  wins, results.size(), sim, wall, play);
+                  "won %d of %zu (%d of them after three losses, the monsters weaker); %.0f battle seconds, "
+                  "%.1f wall seconds of the processes, %.1f of them playing\n",
+                  wins, results.size(), mercyWins, sim, wall, play);
     return out + total;
 }

@@ -13,6 +13,7 @@
 class LevelFanOut {
 public:
     static std::vector<SimResult> run(const std::string& program, const std::vector<std::string>& shared,
-                                      int firstLevel, int lastLevel, int jobs, unsigned seed = 1, int tries = 1);
+                                      int firstLevel, int lastLevel, int jobs, unsigned seed = 1, int tries = 1,
+                                      bool mercy = true);
     static std::string table(const std::vector<SimResult>& results);
 };

@@ -64,6 +64,8 @@ std::string PlayPlan::toString() const
                        "/" + std::to_string(noiseSeed);
     if (loopChase)
         text += ";loopchase=1";
+    if (focus)
+        text += ";focus=1";
     std::string kinds;
     for (const auto& [kind, weight] : kindWeight)
         if (weight != 1.0)
@@ -102,6 +104,9 @@ bool PlayPlan::parse(const std::string& text, PlayPlan& out, std::string& error)
         } else if (ok && key == "loopchase") {
             ok = value == "0" || value == "1";
             plan.loopChase = value == "1";
+        } else if (ok && key == "focus") {
+            ok = value == "0" || value == "1";
+            plan.focus = value == "1";
         } else if (ok && key == "kinds") {
             for (const std::string& pair : split(value, ',')) {
                 const auto parts = split(pair, ':');
@@ -135,6 +140,8 @@ PlayPlan PlayPlan::varied(std::mt19937& random, const SimResult& last) const
         next.style = static_cast<unsigned>(random() % kStyles);
     if (chance(0.3))
         next.loopChase = !loopChase;
+    if (chance(0.15))
+        next.focus = !focus;
     if (chance(0.5))
         next.upgradeWeight = scaled(upgradeWeight, 0.5, 0.2, 5.0);
     if (chance(0.5))

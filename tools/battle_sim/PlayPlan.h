@@ -29,6 +29,9 @@ struct PlayPlan {
     // On a looping map the towers leave the monsters for any obstacle worth
     // it (else only for those that add time to the clock).
     bool loopChase = false;
+    // The towers are set on a monster far stronger than the rest while it
+    // walks in reach.
+    bool focus = false;
     // Extra weights of tower kinds (1 when absent).
     std::map<int, double> kindWeight;
 
@@ -36,12 +39,12 @@ struct PlayPlan {
     static PlayPlan forSeed(unsigned seed);
     double weightOf(int kind) const;
 
-    // "style=1;up=1.5;end=-0.5;paths=1,2;noise=0.3/17;kinds=52:2,49:0.5"
+    // "style=1;up=1.5;end=-0.5;paths=1,2;noise=0.3/17;focus=1;kinds=52:2,49:0.5"
     std::string toString() const;
     // False with a reason for a malformed or out-of-range plan.
     static bool parse(const std::string& text, PlayPlan& out, std::string& error);
 
     // A variation of this plan for the next try: random steps, and the
-    // path that leaked in the last try weighs more.
+    // path where that plan leaked (in `last`, its battle) weighs more.
     PlayPlan varied(std::mt19937& random, const SimResult& last) const;
 };

@@ -1,5 +1,6 @@
 #include "RetrySearch.h"
 
+#include <algorithm>
 #include <random>
 
 bool RetrySearch::next(int level, std::vector<std::string>& args)
@@ -9,27 +10,42 @@ bool RetrySearch::next(int level, std::vector<std::string>& args)
         return false;
     const int attempt = l.played++;
     args = {"--seed", std::to_string(m_seed + static_cast<unsigned>(attempt))};
-    if (attempt < kStyleTries || !l.hasBest)
+    if (m_mercy && attempt >= kMercyAfter)
+        args.insert(args.end(), {"--mercy", "1"});
+    if (attempt < kStyleTries || l.population.empty())
         return true;
-    PlayPlan best;
-    std::string ignored;
-    if (!PlayPlan::parse(l.best.plan, best, ignored))
-        best = PlayPlan::forSeed(l.best.seed);
     std::mt19937 random(m_seed * 1000003u + static_cast<unsigned>(level) * 7919u + static_cast<unsigned>(attempt));
-    args.insert(args.end(), {"--plan", best.varied(random, l.last).toString()});
+    // Half the tries build on the furthest, the rest on another kept one.
+    size_t pick = 0;
+    if (l.population.size() > 1 && random() % 2 == 1)
+        pick = 1 + random() % (l.population.size() - 1);
+    const SimResult& parent = l.population[pick];
+    PlayPlan plan;
+    std::string ignored;
+    if (!PlayPlan::parse(parent.plan, plan, ignored))
+        plan = PlayPlan::forSeed(parent.seed);
+    args.insert(args.end(), {"--plan", plan.varied(random, parent).toString()});
     return true;
 }
 
 void RetrySearch::record(int level, const SimResult& result)
 {
     Level& l = m_levels[level];
-    l.last = result;
     if (!result.finished() || result.result == "win")
         l.done = true;
     if (!l.hasBest || (!l.best.finished() && result.finished()) || score(result) > score(l.best)) {
         l.best = result;
         l.hasBest = true;
     }
+    if (!result.finished())
+        return;
+    // Tries with the game's mercy outrank those without, as every later try has it.
+    auto rank = [](const SimResult& r) { return score(r) + (r.mercy ? 1e9 : 0.0); };
+    l.population.push_back(result);
+    std::stable_sort(l.population.begin(), l.population.end(),
+                     [&](const SimResult& a, const SimResult& b) { return rank(a) > rank(b); });
+    if (l.population.size() > kPopulation)
+        l.population.resize(kPopulation);
 }
 
 double RetrySearch::score(const SimResult& result)

@@ -7,18 +7,24 @@
 #include <string>
 #include <vector>
 
-// The tries of each level in a run of many: the first tries play the
-// player's styles one per seed, later ones vary the plan of the best try
-// so far, weighing more the path where the last one leaked. A level stops
-// at its first win or after `tries` battles.
+// The tries of each level in a run of many, as a person retries a level:
+// the first tries play the player's styles one per seed; later ones vary
+// one plan of a small population of the tries that came furthest, weighing
+// more the path where that try leaked. From the fourth try on the level is
+// played as the game plays it after three losses in a row (unless that is
+// switched off). A level stops at its first win or after `tries` battles.
 class RetrySearch {
 public:
     static constexpr int kStyleTries = static_cast<int>(PlayPlan::kStyles);
+    // Losses after which the game lowers the monsters' hit points.
+    static constexpr int kMercyAfter = 3;
+    // Tries kept to vary.
+    static constexpr size_t kPopulation = 4;
 
-    RetrySearch(unsigned seed, int tries) : m_seed(seed), m_tries(tries) {}
+    RetrySearch(unsigned seed, int tries, bool mercy = true) : m_seed(seed), m_tries(tries), m_mercy(mercy) {}
 
-    // The arguments of the level's next battle ("--seed S" and maybe
-    // "--plan P"); false when the level needs no more.
+    // The arguments of the level's next battle ("--seed S", maybe "--mercy 1"
+    // and "--plan P"); false when the level needs no more.
     bool next(int level, std::vector<std::string>& args);
     void record(int level, const SimResult& result);
     // The first win, else the try that came furthest.
@@ -33,10 +39,12 @@ private:
         bool done = false;
         SimResult best;
         bool hasBest = false;
-        SimResult last;
+        // The furthest tries, furthest first.
+        std::vector<SimResult> population;
     };
 
     unsigned m_seed;
     int m_tries;
+    bool m_mercy;
     std::map<int, Level> m_levels;
 };

@@ -79,10 +79,10 @@ void ScriptPlayer::act(BattleOps& ops, double seconds)
         else if (a.verb == "sell")
             done = ops.sell(ops.towerAt(at), seconds);
         else if (a.verb == "target") {
-            Goods* obstacle = ops.obstacleAt(at);
-            done = obstacle != nullptr;
-            if (obstacle)
-                ops.designate(obstacle, seconds);
+            Goods* target = ops.targetAt(at);
+            done = target != nullptr;
+            if (target)
+                ops.designate(target, seconds);
         } else if (a.verb == "release") {
             ops.designate(nullptr, seconds);
             done = true;

@@ -53,6 +53,8 @@ std::string SimResult::toJson() const
                   wave, waves, leaks[0], leaks[1], firstLeakWave, goldLeft, freeSites);
     std::string line = "{\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) +
                        ",\"result\":" + quoted(result) + "," + numbers;
+    if (mercy)
+        line += ",\"mercy\":1";
     if (!plan.empty())
         line += ",\"plan\":" + quoted(plan);
     if (!error.empty())
@@ -107,6 +109,8 @@ bool SimResult::fromJson(const std::string& line, SimResult& out)
         r.goldLeft = static_cast<int>(goldLeft);
         r.freeSites = static_cast<int>(freeSites);
     }
+    double mercy = 0.0;
+    r.mercy = number("mercy", mercy) && mercy != 0.0;
     field(line, "plan", r.plan);
     double play = 0.0;
     if (number("play_seconds", play))

@@ -32,6 +32,9 @@ struct SimResult {
     // Gold unspent and build sites still free at the end.
     int goldLeft = 0;
     int freeSites = 0;
+    // Played as the game plays a level its player failed three times running
+    // (the monsters' hit points lowered).
+    bool mercy = false;
     // The built-in player's plan (empty for other players).
     std::string plan;
     std::string error;

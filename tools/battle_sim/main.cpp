@@ -49,6 +49,10 @@ struct Options {
     double maxSeconds = 4.0 * 3600.0;
     int jobs = 0;
     int props = 0;
+    // One battle: as after three losses in a row. Retries: whether those
+    // after the third loss are (by default they are, as in the game).
+    bool mercy = false;
+    bool mercyGiven = false;
     // Battles a lost level is played with, from --seed on; 0 gives one for
     // --level and kAllTries for --levels all.
     int tries = 0;
@@ -62,6 +66,9 @@ const char* kUsage =
     "                  [--plan PLAN]  (the built-in player's plan, as the JSON line's \"plan\" gives it)\n"
     "                  [--props N]  (N of each prop in the battle's save, for scripts; the built-in\n"
     "                  player uses none)\n"
+    "                  [--mercy 0|1]  (one battle: played as the game plays a level lost three times\n"
+    "                  in a row, its monsters weaker; with tries: whether the tries after the third\n"
+    "                  loss are, as by default)\n"
     "  The seed also picks the built-in player's style (of four); with --tries K a level lost\n"
     "  is played again, up to K battles: the next seeds with the other styles, then plans varied\n"
     "  from the best try so far. The first win is kept (else the try that came furthest).\n"
@@ -144,6 +151,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error)
                 return false;
             }
             o.props = static_cast<int>(number);
+        } else if (arg == "--mercy") {
+            if (std::strcmp(value, "0") != 0 && std::strcmp(value, "1") != 0) {
+                error = "--mercy takes 0 or 1";
+                return false;
+            }
+            o.mercy = value[0] == '1';
+            o.mercyGiven = true;
+            continue;
         } else if (arg == "--plan") {
             std::string why;
             if (!PlayPlan::parse(value, o.plan, why)) {
@@ -250,6 +265,7 @@ int playOne(const Options& o)
     session.seed = o.seed;
     session.speed = o.speed;
     session.props = o.props;
+    session.mercy = o.mercy;
     BattleSession battle(session);
     std::string error;
     if (!battle.open(o.level, error)) {
@@ -293,6 +309,7 @@ int playOne(const Options& o)
     result.firstLeakWave = leaks.firstLeakWave();
     result.goldLeft = ops.gold();
     result.freeSites = static_cast<int>(ops.freeSites().size());
+    result.mercy = o.mercy;
     if (o.player == "greedy")
         result.plan = o.plan.toString();
     result.wallSeconds =
@@ -333,8 +350,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "battle_sim: no resource folder at %s\n", o.resources.c_str());
         return 2;
     }
+    const bool retryMercy = !o.mercyGiven || o.mercy;
     if (o.one && o.tries > 1) {
-        const std::vector<SimResult> kept = LevelFanOut::run(self, o.shared, o.level, o.level, 1, o.seed, o.tries);
+        const std::vector<SimResult> kept = LevelFanOut::run(self, o.shared, o.level, o.level, 1, o.seed, o.tries, retryMercy);
         std::fprintf(g_results, "%s\n", kept.front().toJson().c_str());
         std::fflush(g_results);
         return kept.front().finished() ? 0 : kept.front().result == "error" ? 2 : 3;
@@ -345,7 +363,7 @@ int main(int argc, char** argv)
         return status;
     }
     const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const std::vector<SimResult> results = LevelFanOut::run(self, o.shared, 1, kLevelCount, jobs, o.seed, o.tries);
+    const std::vector<SimResult> results = LevelFanOut::run(self, o.shared, 1, kLevelCount, jobs, o.seed, o.tries, retryMercy);
     std::fputs(LevelFanOut::table(results).c_str(), g_results);
     for (const SimResult& r : results)
         if (!r.finished())

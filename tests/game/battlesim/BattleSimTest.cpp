@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,7 @@ TEST_F(BattleSimTest, BadArgumentsAndDamagedMapsGetAClearError)
         {"--level 1 --levels all", "either --level N or --levels all"},
         {"--level 1 --shuffle 2", "unknown option --shuffle"},
         {"--level 1 --plan style=9", "--plan: bad plan item \"style=9\""},
+        {"--level 1 --mercy yes", "--mercy takes 0 or 1"},
         {"--level 1 --player " + file("missing.txt").string(), "cannot read the script"},
         {"--level 1 --player " + file("bad-script.txt").string(), "line 3: expected build KIND"},
         {"--level 1 --resources " + file("broken").string(), "level 1 cannot be played"},
@@ -187,6 +189,7 @@ TEST(BattleSimFormats, ResultLinesReadBackAndScriptsRejectWhatTheyCannotMean)
     r.firstLeakWave = 7;
     r.goldLeft = 35;
     r.freeSites = 3;
+    r.mercy = true;
     r.plan = "style=1;up=2;end=0;paths=1,1;noise=0/0";
     SimResult back;
     ASSERT_TRUE(SimResult::fromJson(r.toJson(), back));
@@ -241,9 +244,9 @@ TEST(BattleSimFormats, PlansReadBackAndRejectWhatIsOutOfRange)
     }
 }
 
-TEST(BattleSimFormats, RetriesPlayTheStylesThenVaryTheBestPlanTowardsTheLeakingPath)
+TEST(BattleSimFormats, RetriesPlayTheStylesThenVaryTheFurthestPlansTowardsTheirLeakingPath)
 {
-    RetrySearch search(10, 7);
+    RetrySearch search(10, 9);
     auto battle = [](unsigned seed, const char* result, int wave, const std::string& plan) {
         SimResult r;
         r.level = 5;
@@ -256,39 +259,52 @@ TEST(BattleSimFormats, RetriesPlayTheStylesThenVaryTheBestPlanTowardsTheLeakingP
         return r;
     };
     std::vector<std::string> args;
-    // One try a style, each with its own seed.
+    // One try a style, each with its own seed; after three losses the game's mercy.
     const int furthest = 2;
     for (int attempt = 0; attempt < RetrySearch::kStyleTries; ++attempt) {
         ASSERT_TRUE(search.next(5, args));
-        EXPECT_EQ(args, (std::vector<std::string>{"--seed", std::to_string(10 + attempt)}));
+        std::vector<std::string> expected = {"--seed", std::to_string(10 + attempt)};
+        if (attempt >= RetrySearch::kMercyAfter)
+            expected.insert(expected.end(), {"--mercy", "1"});
+        EXPECT_EQ(args, expected);
         const unsigned seed = 10u + static_cast<unsigned>(attempt);
         search.record(5, battle(seed, "lose", attempt == furthest ? 15 : 8, PlayPlan::forSeed(seed).toString()));
     }
     EXPECT_EQ(search.kept(5).seed, 12u);
-    // Then the furthest try's plan, varied, the leaking second path weighing more.
-    ASSERT_TRUE(search.next(5, args));
-    ASSERT_EQ(args.size(), 4u);
-    EXPECT_EQ(args[2], "--plan");
-    PlayPlan varied;
-    std::string error;
-    ASSERT_TRUE(PlayPlan::parse(args[3], varied, error)) << error;
-    EXPECT_GT(varied.pathWeight[1], varied.pathWeight[0]);
-    EXPECT_GT(varied.siteNoise, 0.0);
+    // Then plans of the furthest tries, varied, the leaking second path weighing more.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ASSERT_TRUE(search.next(5, args));
+        ASSERT_EQ(args.size(), 6u);
+        EXPECT_EQ(args[2], "--mercy");
+        EXPECT_EQ(args[4], "--plan");
+        PlayPlan varied;
+        std::string error;
+        ASSERT_TRUE(PlayPlan::parse(args[5], varied, error)) << error;
+        EXPECT_GT(varied.pathWeight[1], varied.pathWeight[0]);
+        EXPECT_GT(varied.siteNoise, 0.0);
+        SimResult lost = battle(20 + attempt, "lose", 9, args[5]);
+        lost.mercy = true;
+        search.record(5, lost);
+    }
     // The first win ends the level's tries and is kept.
-    search.record(5, battle(14, "win", 20, args[3]));
+    ASSERT_TRUE(search.next(5, args));
+    search.record(5, battle(30, "win", 20, args[5]));
     EXPECT_FALSE(search.next(5, args));
     EXPECT_EQ(search.kept(5).result, "win");
-    EXPECT_EQ(search.kept(5).plan, args[3]);
-    // Another level stops after its tries, a battle without a result at once.
+    EXPECT_EQ(search.kept(5).plan, args[5]);
+    // Another level stops after its tries, a battle without a result at once;
+    // without mercy no try has it.
+    RetrySearch plain(1, 7, false);
     for (int attempt = 0; attempt < 7; ++attempt) {
-        ASSERT_TRUE(search.next(6, args));
-        search.record(6, battle(1, "lose", attempt, ""));
+        ASSERT_TRUE(plain.next(6, args));
+        EXPECT_EQ(std::find(args.begin(), args.end(), "--mercy"), args.end());
+        plain.record(6, battle(1, "lose", attempt, ""));
     }
-    EXPECT_FALSE(search.next(6, args));
-    EXPECT_EQ(search.kept(6).wave, 6);
-    ASSERT_TRUE(search.next(7, args));
-    search.record(7, battle(1, "error", 0, ""));
-    EXPECT_FALSE(search.next(7, args));
+    EXPECT_FALSE(plain.next(6, args));
+    EXPECT_EQ(plain.kept(6).wave, 6);
+    ASSERT_TRUE(plain.next(7, args));
+    plain.record(7, battle(1, "error", 0, ""));
+    EXPECT_FALSE(plain.next(7, args));
 }
 
 } // namespace
