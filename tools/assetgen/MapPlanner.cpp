@@ -16,7 +16,10 @@ using Tile = MapPlan::Tile;
 constexpr int kBoardTiles = MapPlan::kColumns * MapPlan::kRows;
 // Sites kept before the obstacles are placed, and the most a map gets.
 constexpr int kKeptSites = 18;
+constexpr int kKeptLoopSites = 10;
 constexpr int kMostSites = 22;
+// Clock chests of a timed level's map.
+constexpr int kClockChests = 10;
 
 // One-path layouts, each long enough that a monster walks 20 to 30 tiles
 // before it reaches the Parvel. Rows stay below the top bar (row 0). The
@@ -45,6 +48,16 @@ const std::vector<std::vector<Tile>> kLoops = {
     {{2, 1}, {10, 1}, {10, 6}, {2, 6}, {2, 1}},
     {{3, 2}, {9, 2}, {9, 6}, {3, 6}, {3, 2}},
 };
+
+// Levels whose wave lists fare better on another layout than their number
+// picks start further along the layout list.
+int layoutShift(int level)
+{
+    switch (level) {
+    case 40: return 1; // many hidden towers: the small loop keeps them all in reach
+    default: return 0;
+    }
+}
 
 void walk(const std::vector<Tile>& points, std::vector<Tile>& tiles)
 {
@@ -313,7 +326,9 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
             left -= pick == 0 ? 4 : pick == 1 ? 2 : 1;
         }
     }
-    const int scenery = needs.level == 1 ? 0 : 4 + needs.level % 4;
+    // Timed levels are paid for in seconds: their fillers are clock chests
+    // (gold and time for few hit points), placed where the towers reach them.
+    const int scenery = needs.looping ? kClockChests : needs.level == 1 ? 0 : 4 + needs.level % 4;
     const int target =
         std::max<int>(std::min(needs.namedObstacles, kBoardTiles), static_cast<int>(wanted.size()) + scenery);
     Lcg choose(static_cast<uint32_t>(needs.level) * 7919u);
@@ -322,7 +337,8 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
     while (static_cast<int>(wanted.size()) < target) {
         // Many obstacles only fit as single tiles.
         const bool crowded = target > 16;
-        const std::string stem = crowded ? kSmall[choose.next() % 4] : kAny[choose.next() % 10];
+        const std::string stem =
+            needs.looping ? "SC1" : crowded ? kSmall[choose.next() % 4] : kAny[choose.next() % 10];
         wanted.push_back({stem, 0});
     }
     int neededTiles = 0;
@@ -334,7 +350,7 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
     // Layouts are tried in a level-dependent order; the first one where every
     // required obstacle and hidden tower finds room wins.
     if (needs.looping) {
-        plan.path = kLoops[(needs.level + attempt) % kLoops.size()];
+        plan.path = kLoops[(needs.level + layoutShift(needs.level) + attempt) % kLoops.size()];
     } else if (needs.twoPaths) {
         plan.path = kPathPairs[attempt % kPathPairs.size()].first;
         plan.path2 = kPathPairs[attempt % kPathPairs.size()].second;
@@ -357,7 +373,7 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
     std::stable_sort(reserved.begin(), reserved.end(),
                      [&](const Tile& a, const Tile& b) { return board.reach(a) > board.reach(b); });
     const int freeTiles = MapPlan::kColumns * (MapPlan::kRows - 1) - static_cast<int>(plan.pathTiles().size());
-    const int keep = std::clamp(freeTiles - neededTiles, 4, kKeptSites);
+    const int keep = std::clamp(freeTiles - neededTiles, 4, needs.looping ? kKeptLoopSites : kKeptSites);
     std::vector<Tile> keptSites;
     for (size_t i = 0; i < reserved.size() && static_cast<int>(keptSites.size()) < keep; ++i) {
         keptSites.push_back(reserved[i]);
@@ -450,7 +466,7 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
             placeHidden();
         const StemSize size = sizeOfStem(w.stem);
         Tile at;
-        if (board.place(size.columns, size.rows, at)) {
+        if (board.place(size.columns, size.rows, at, needs.looping)) {
             namedPlaced[w.stem] += named ? 1 : 0;
             add(w.stem, at, 0);
         } else if (named) {
