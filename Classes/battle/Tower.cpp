@@ -243,7 +243,7 @@ Goods* Tower::searchCandidates(bool excludeFlyingTargets)
                 return creep;
         }
     }
-    Goods* boss = model->bossCreep;
+    Goods* boss = model->bossOrGate();
     if (boss && isInRange(boss) && !(excludeFlyingTargets && heldByFlyingProjectile(boss)))
         return boss;
     return nullptr;

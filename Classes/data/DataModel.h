@@ -76,6 +76,9 @@ public:
     void addChildCreep(kestrel::KSPoint point, int path, int waypointIndex, int count, int parentKind);
     bool spawnChildCreeps();
     void removeGoods(Goods* target);
+    // The towers' last choice of target: the boss or, on a gate level, the
+    // gate while it stands; null when neither is there.
+    Goods* bossOrGate() const;
     int getCreepIndex(int serial) const;
     void setCreepIndex(int poolIndex, int serial);
     // Distinct speed classes of the monsters (float boxes); retained for the

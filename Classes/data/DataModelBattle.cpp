@@ -230,6 +230,22 @@ void DataModel::removeGoods(Goods* target)
     removeObstacle(target);
 }
 
+Goods* DataModel::bossOrGate() const
+{
+    if (bossCreep)
+        return bossCreep;
+    if (!levelRecord || !levelRecord->isGate() || !obstacles)
+        return nullptr;
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(obstacles, item)
+    {
+        auto* obstacle = static_cast<Goods*>(item);
+        if (obstacle->getKind() == Goods::kGateKind && obstacle->hitPoints >= 1)
+            return obstacle;
+    }
+    return nullptr;
+}
+
 void DataModel::removeObstacle(Goods* obstacle)
 {
     obstacle->retain();

@@ -49,6 +49,11 @@ TEST_F(TowerTest, TargetChoiceOrder)
     Goods* obstacle = addObstacle(5, kSite + KSPoint(near, near), "Ob1");
     Goods* distantObstacle = addObstacle(5, kSite + KSPoint(far, far), "Ob2");
     doomed->pendingHitPoints = 0;
+    // On a gate level the standing gate comes last, after the monsters.
+    MapLevel* gateLevel = makeLevel(3, 1, entries({new MonsterList(1, 18, 1, 1.0f)}), true, 1000);
+    useLevel(2, gateLevel);
+    Goods* gate = addObstacle(Goods::kGateKind, kSite + KSPoint(0, -near), "DB1Ob1");
+    gate->hitPoints = gate->pendingHitPoints = 1000;
 
     struct Row {
         const char* what;
@@ -64,6 +69,10 @@ TEST_F(TowerTest, TargetChoiceOrder)
         {"dead monster skipped", nullptr, [&] { first->hitPoints = 0; }, second},
         {"monsters out of range: the boss", nullptr, [&] { second->hitPoints = 0; }, boss},
         {"nothing in reach", nullptr, [&] { model->bossCreep = nullptr; }, nullptr},
+        {"a gate level: the gate in range", nullptr, [&] { model->levelRecord = gateLevel; }, gate},
+        {"a monster in range before the gate", nullptr, [&] { second->hitPoints = 1000; }, second},
+        {"the boss before the gate", nullptr, [&] { second->hitPoints = 0; model->bossCreep = boss; }, boss},
+        {"a fallen gate is no target", nullptr, [&] { model->bossCreep = nullptr; gate->hitPoints = 0; }, nullptr},
     };
     for (const Row& row : rows) {
         row.change();
