@@ -14,14 +14,24 @@ bool RetrySearch::next(int level, std::vector<std::string>& args)
         args.insert(args.end(), {"--mercy", "1"});
     if (attempt < kStyleTries || l.population.empty())
         return true;
+    PlayPlan plan;
+    std::string ignored;
+    const SimResult& furthest = l.population.front();
+    // One kind preferred a try, as a person retrying a level tries another tower.
+    const size_t favour = static_cast<size_t>(attempt - kStyleTries);
+    if (l.kinds.size() > 1 && favour < l.kinds.size()) {
+        if (!PlayPlan::parse(furthest.plan, plan, ignored))
+            plan = PlayPlan::forSeed(furthest.seed);
+        plan.kindWeight = {{l.kinds[favour], kFavour}};
+        args.insert(args.end(), {"--plan", plan.toString()});
+        return true;
+    }
     std::mt19937 random(m_seed * 1000003u + static_cast<unsigned>(level) * 7919u + static_cast<unsigned>(attempt));
     // Half the tries build on the furthest, the rest on another kept one.
     size_t pick = 0;
     if (l.population.size() > 1 && random() % 2 == 1)
         pick = 1 + random() % (l.population.size() - 1);
     const SimResult& parent = l.population[pick];
-    PlayPlan plan;
-    std::string ignored;
     if (!PlayPlan::parse(parent.plan, plan, ignored))
         plan = PlayPlan::forSeed(parent.seed);
     args.insert(args.end(), {"--plan", plan.varied(random, parent).toString()});
@@ -46,6 +56,8 @@ void RetrySearch::record(int level, const SimResult& result)
     Level& l = m_levels[level];
     if (!result.finished() || result.result == "win")
         l.done = true;
+    if (!result.kinds.empty())
+        l.kinds = result.kinds;
     if (!l.hasBest || (!l.best.finished() && result.finished()) || score(result) > score(l.best)) {
         l.best = result;
         l.hasBest = true;

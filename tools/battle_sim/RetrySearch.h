@@ -8,7 +8,8 @@
 #include <vector>
 
 // The tries of each level in a run of many, as a person retries a level:
-// the first tries play the player's styles one per seed; later ones vary
+// the first tries play the player's styles one per seed; the next favour
+// each tower kind of the level in turn on the furthest plan; later ones vary
 // one plan of a small population of the tries that came furthest, weighing
 // more the path where that try leaked. From the fourth try on the level is
 // played as the game plays it after three losses in a row (unless that is
@@ -26,6 +27,8 @@ public:
     // below which a level counts as far from won.
     static constexpr int kCloseWaves = 2;
     static constexpr double kFarShare = 0.6;
+    // Weight of the kind a favouring try prefers.
+    static constexpr double kFavour = 3.0;
 
     RetrySearch(unsigned seed, int tries, bool mercy = true) : m_seed(seed), m_tries(tries), m_mercy(mercy) {}
 
@@ -47,6 +50,8 @@ private:
         bool hasBest = false;
         // The furthest tries, furthest first.
         std::vector<SimResult> population;
+        // The kinds the level allows, as its battles report them.
+        std::vector<int> kinds;
     };
 
     int triesFor(const Level& l) const;

@@ -57,6 +57,12 @@ std::string SimResult::toJson() const
         line += ",\"mercy\":1";
     if (!plan.empty())
         line += ",\"plan\":" + quoted(plan);
+    if (!kinds.empty()) {
+        std::string list;
+        for (int kind : kinds)
+            list += (list.empty() ? "" : ",") + std::to_string(kind);
+        line += ",\"kinds\":" + quoted(list);
+    }
     if (!error.empty())
         line += ",\"error\":" + quoted(error);
     return line + "}";
@@ -112,6 +118,20 @@ bool SimResult::fromJson(const std::string& line, SimResult& out)
     double mercy = 0.0;
     r.mercy = number("mercy", mercy) && mercy != 0.0;
     field(line, "plan", r.plan);
+    std::string kinds;
+    if (field(line, "kinds", kinds)) {
+        // Numbers apart, a damaged list gives no kinds.
+        for (const char* at = kinds.c_str(); *at;) {
+            char* end = nullptr;
+            const long kind = std::strtol(at, &end, 10);
+            if (end == at || (*end != ',' && *end != '\0')) {
+                r.kinds.clear();
+                break;
+            }
+            r.kinds.push_back(static_cast<int>(kind));
+            at = *end ? end + 1 : end;
+        }
+    }
     double play = 0.0;
     if (number("play_seconds", play))
         r.playSeconds = play;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What one headless battle came to; one JSON line.
 struct SimResult {
@@ -37,6 +38,8 @@ struct SimResult {
     bool mercy = false;
     // The built-in player's plan (empty for other players).
     std::string plan;
+    // The tower kinds the level lets the player build.
+    std::vector<int> kinds;
     std::string error;
 
     bool finished() const { return result == "win" || result == "lose"; }

@@ -312,6 +312,7 @@ int playOne(const Options& o)
     result.mercy = o.mercy;
     if (o.player == "greedy")
         result.plan = o.plan.toString();
+    result.kinds = ops.allowedKinds();
     result.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!o.log.empty()) {

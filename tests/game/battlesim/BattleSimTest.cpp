@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <tuple>
 #include <sys/wait.h>
@@ -193,9 +194,16 @@ TEST(BattleSimFormats, ResultLinesReadBackAndScriptsRejectWhatTheyCannotMean)
     r.freeSites = 3;
     r.mercy = true;
     r.plan = "style=1;up=2;end=0;paths=1,1;noise=0/0";
+    r.kinds = {52, 55, 58};
     SimResult back;
     ASSERT_TRUE(SimResult::fromJson(r.toJson(), back));
     EXPECT_EQ(back.toJson(), r.toJson());
+    // A damaged kind list reads as none; the rest of the line stands.
+    std::string damaged = r.toJson();
+    damaged.replace(damaged.find("52,55"), 5, "52,x5");
+    ASSERT_TRUE(SimResult::fromJson(damaged, back));
+    EXPECT_TRUE(back.kinds.empty());
+    EXPECT_EQ(back.plan, r.plan);
     EXPECT_FALSE(SimResult::fromJson("{\"level\":1}", back));
     EXPECT_FALSE(SimResult::fromJson("not json", back));
 
@@ -311,6 +319,42 @@ TEST(BattleSimFormats, RetriesPlayTheStylesThenVaryTheFurthestPlansTowardsTheirL
     ASSERT_TRUE(plain.next(7, args));
     plain.record(7, battle(1, "error", 0, ""));
     EXPECT_FALSE(plain.next(7, args));
+}
+
+TEST(BattleSimFormats, AfterTheStylesEachKindOfTheLevelIsFavouredOnceOnTheFurthestPlan)
+{
+    RetrySearch search(1, 12, false);
+    std::vector<std::string> args;
+    auto lose = [&](int wave, const std::string& plan) {
+        SimResult r;
+        r.level = 3;
+        r.result = "lose";
+        r.wave = wave;
+        r.waves = 20;
+        r.plan = plan;
+        r.kinds = {52, 58};
+        search.record(3, r);
+    };
+    const std::string furthest = "style=2;up=1;end=0;paths=1,1;noise=0/0;kinds=58:0.5";
+    for (int attempt = 0; attempt < RetrySearch::kStyleTries; ++attempt) {
+        ASSERT_TRUE(search.next(3, args));
+        lose(attempt == 1 ? 14 : 9, attempt == 1 ? furthest : PlayPlan::forSeed(attempt).toString());
+    }
+    std::string error;
+    for (int kind : {52, 58}) {
+        ASSERT_TRUE(search.next(3, args));
+        ASSERT_EQ(args.size(), 4u);
+        PlayPlan plan;
+        ASSERT_TRUE(PlayPlan::parse(args[3], plan, error)) << error;
+        EXPECT_EQ(plan.style, 2u);
+        EXPECT_EQ(plan.kindWeight, (std::map<int, double>{{kind, RetrySearch::kFavour}}));
+        lose(10, args[3]);
+    }
+    // Then varied plans again, from the furthest.
+    ASSERT_TRUE(search.next(3, args));
+    PlayPlan varied;
+    ASSERT_TRUE(PlayPlan::parse(args[3], varied, error)) << error;
+    EXPECT_GT(varied.siteNoise, 0.0);
 }
 
 } // namespace
