@@ -19,6 +19,7 @@ constexpr size_t kFullyEnciphered = 512;
 constexpr size_t kEncipherStride = 64;
 constexpr unsigned int kMinimumInflateBuffer = 256;
 constexpr size_t kGZipFirstStep = 512 * 1024;
+constexpr size_t kPrefixInput = 64 * 1024;
 
 uint32_t g_keyParts[4] = {0, 0, 0, 0};
 uint32_t g_keyStream[kKeyStreamWords];
@@ -216,7 +217,20 @@ int ZipUtils::ksInflateKSZFilePrefix(const char* path, size_t maxLength, unsigne
         return -1;
     size_t size = 0;
     std::unique_ptr<unsigned char[]> data(KSFileUtils::sharedFileUtils()->getFileData(path, "rb", &size));
-    const uint32_t expected = openKSZ(data.get(), size);
+    // A short prefix seldom needs more than the start of the stream: only that
+    // much is deciphered, and the whole only when it falls short.
+    for (const size_t input : {std::min(size, kPrefixInput), size}) {
+        const int length = inflatePrefix(data.get(), input, maxLength, out);
+        if (length > 0 || input == size)
+            return length;
+        data.reset(KSFileUtils::sharedFileUtils()->getFileData(path, "rb", &size));
+    }
+    return -1;
+}
+
+int ZipUtils::inflatePrefix(unsigned char* data, size_t length, size_t maxLength, unsigned char** out)
+{
+    const uint32_t expected = openKSZ(data, length);
     if (expected == 0)
         return -1;
     const size_t wanted = std::min<size_t>(maxLength, expected);
@@ -225,8 +239,8 @@ int ZipUtils::ksInflateKSZFilePrefix(const char* path, size_t maxLength, unsigne
         return -1;
     z_stream stream;
     std::memset(&stream, 0, sizeof stream);
-    stream.next_in = data.get() + kKSZHeaderSize;
-    stream.avail_in = static_cast<uInt>(std::min<size_t>(size - kKSZHeaderSize, UINT32_MAX));
+    stream.next_in = data + kKSZHeaderSize;
+    stream.avail_in = static_cast<uInt>(std::min<size_t>(length - kKSZHeaderSize, UINT32_MAX));
     stream.next_out = output;
     stream.avail_out = static_cast<uInt>(wanted);
     int result = inflateInit(&stream);

@@ -53,6 +53,8 @@ private:
     // Checks a container's header and deciphers it in place; the inflated
     // length it announces, or 0 when it cannot be read.
     static uint32_t openKSZ(unsigned char* data, size_t length);
+    // Opens the container's first length bytes and inflates up to maxLength.
+    static int inflatePrefix(unsigned char* data, size_t length, size_t maxLength, unsigned char** out);
 };
 
 } // namespace kestrel

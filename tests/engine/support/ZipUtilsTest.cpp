@@ -196,12 +196,22 @@ TEST_F(ZipUtilsTest, KSZPrefixIsTheStartOfTheFullInflation)
         std::free(out);
         return length;
     };
+    // Noise hardly compresses: its prefix needs most of the stream.
+    std::string noise(300000, '\0');
+    uint32_t state = 99;
+    for (char& c : noise)
+        c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
     for (bool encipher : {false, true}) {
+        const std::vector<unsigned char> packedNoise = pack(noise, encipher);
+        SupportTestEnvironment::writeFile(path, std::string(packedNoise.begin(), packedNoise.end()));
+        std::string result;
+        EXPECT_EQ(prefix(250000, &result), 250000) << encipher;
+        EXPECT_EQ(result, noise.substr(0, 250000)) << encipher;
+
         std::vector<unsigned char> container = pack(original, encipher);
         SupportTestEnvironment::writeFile(path, std::string(container.begin(), container.end()));
         // Within the fully enciphered words and far past them.
         for (size_t wanted : {size_t{52}, size_t{40000}}) {
-            std::string result;
             EXPECT_EQ(prefix(wanted, &result), static_cast<int>(wanted)) << encipher;
             EXPECT_EQ(result, original.substr(0, wanted)) << encipher;
         }
