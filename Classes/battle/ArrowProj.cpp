@@ -87,6 +87,18 @@ bool ArrowProj::strikes(Goods* victim, KSPoint tip) const
     return box.containsPoint(tip) || box.containsPoint(getPosition());
 }
 
+bool ArrowProj::strikesAnObstacle(KSPoint tip) const
+{
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(DataModel::getModel()->obstacles, item)
+    {
+        auto* obstacle = static_cast<Goods*>(item);
+        if (obstacle->hitPoints >= 1 && strikes(obstacle, tip))
+            return true;
+    }
+    return false;
+}
+
 void ArrowProj::flightTick(float)
 {
     if (state != kFlying || !tower || !tower->define) {
@@ -121,7 +133,7 @@ void ArrowProj::flightTick(float)
                 hurtTarget(target, factor * share, shareValue);
                 struck = true;
             }
-        } else {
+        } else if (strikesAnObstacle(tip)) {
             KSArray* obstacles = livingObstacles();
             KS_ARRAY_FOREACH(obstacles, item)
             {

@@ -17,5 +17,7 @@ public:
 protected:
     ArrowProj() = default;
     bool strikes(Goods* victim, kestrel::KSPoint tip) const;
+    // Whether any obstacle with hit points is struck, before a snapshot is made.
+    bool strikesAnObstacle(kestrel::KSPoint tip) const;
     void endFlight();
 };

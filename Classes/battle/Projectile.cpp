@@ -12,6 +12,7 @@
 #include "battle/BallProj.h"
 #include "battle/FanProj.h"
 #include "battle/Creep.h"
+#include "battle/CreepIndex.h"
 #include "battle/FlashLightProj.h"
 #include "battle/Goods.h"
 #include "battle/PlaneProj.h"
@@ -355,11 +356,15 @@ KSArray* Projectile::livingObstacles()
 Goods* Projectile::firstLivingMonster(const std::function<bool(Goods*)>& pick)
 {
     DataModel* model = DataModel::getModel();
-    if (!model->creepPool)
+    if (!model->creepPool || !model->creepIndexTable || model->spawnSerial <= 0)
         return nullptr;
-    for (int serial = 0; serial < model->spawnSerial; ++serial) {
-        const int index = model->getCreepIndex(serial);
-        if (index < 0 || static_cast<uint32_t>(index) >= model->creepPool->count())
+    // The serials past the table's end have no monster (getCreepIndex gives -1).
+    const uint32_t serials = std::min(static_cast<uint32_t>(model->spawnSerial), model->creepIndexTable->count());
+    KSObject* const* slots = model->creepIndexTable->data->block;
+    const uint32_t poolSize = model->creepPool->count();
+    for (uint32_t serial = 0; serial < serials; ++serial) {
+        const int index = static_cast<const CreepIndex*>(slots[serial])->index;
+        if (index < 0 || static_cast<uint32_t>(index) >= poolSize)
             continue;
         auto* creep = static_cast<Goods*>(model->creepPool->objectAtIndex(static_cast<uint32_t>(index)));
         if (creep->hitPoints > 0 && pick(creep))
