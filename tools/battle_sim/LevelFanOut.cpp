@@ -20,8 +20,24 @@ struct Child {
     std::string text;
 };
 
+// A fork that runs the arguments through the runner, its standard output
+// into the pipe.
+pid_t forkRunner(LevelFanOut::Runner runner, std::vector<char*>& argv, int pipeEnds[2])
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    close(pipeEnds[0]);
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[1]);
+    const int status = runner(static_cast<int>(argv.size()) - 1, argv.data());
+    std::fflush(nullptr);
+    _exit(status);
+}
+
 pid_t start(const std::string& program, const std::vector<std::string>& shared, int level,
-            const std::vector<std::string>& tryArgs, int& output)
+            const std::vector<std::string>& tryArgs, LevelFanOut::Runner runner, int& output)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -34,14 +50,18 @@ pid_t start(const std::string& program, const std::vector<std::string>& shared, 
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    if (runner) {
+        pid = forkRunner(runner, argv, pipeEnds);
+    } else {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
     close(pipeEnds[1]);
     if (pid < 0) {
         close(pipeEnds[0]);
@@ -72,7 +92,8 @@ SimResult finish(int level, const std::string& text, int status)
 } // namespace
 
 std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::vector<std::string>& shared,
-                                        int firstLevel, int lastLevel, int jobs, unsigned seed, int tries, bool mercy)
+                                        int firstLevel, int lastLevel, int jobs, unsigned seed, int tries, bool mercy,
+                                        Runner runner)
 {
     RetrySearch search(seed, tries, mercy);
     std::map<pid_t, Child> running;
@@ -88,7 +109,7 @@ std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::v
             if (!search.next(level, tryArgs))
                 continue;
             int output = -1;
-            const pid_t pid = start(program, shared, level, tryArgs, output);
+            const pid_t pid = start(program, shared, level, tryArgs, runner, output);
             if (pid < 0) {
                 SimResult failed;
                 failed.level = level;

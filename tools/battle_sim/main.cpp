@@ -330,9 +330,7 @@ int playOne(const Options& o)
     return result.finished() ? 0 : 3;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runCommand(int argc, char** argv)
 {
     Options o;
     std::string error;
@@ -353,7 +351,8 @@ int main(int argc, char** argv)
     }
     const bool retryMercy = !o.mercyGiven || o.mercy;
     if (o.one && o.tries > 1) {
-        const std::vector<SimResult> kept = LevelFanOut::run(self, o.shared, o.level, o.level, 1, o.seed, o.tries, retryMercy);
+        const std::vector<SimResult> kept =
+            LevelFanOut::run(self, o.shared, o.level, o.level, 1, o.seed, o.tries, retryMercy, runCommand);
         std::fprintf(g_results, "%s\n", kept.front().toJson().c_str());
         std::fflush(g_results);
         return kept.front().finished() ? 0 : kept.front().result == "error" ? 2 : 3;
@@ -364,10 +363,18 @@ int main(int argc, char** argv)
         return status;
     }
     const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const std::vector<SimResult> results = LevelFanOut::run(self, o.shared, 1, kLevelCount, jobs, o.seed, o.tries, retryMercy);
+    const std::vector<SimResult> results =
+        LevelFanOut::run(self, o.shared, 1, kLevelCount, jobs, o.seed, o.tries, retryMercy, runCommand);
     std::fputs(LevelFanOut::table(results).c_str(), g_results);
     for (const SimResult& r : results)
         if (!r.finished())
             return 3;
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runCommand(argc, argv);
 }
