@@ -115,6 +115,18 @@ TEST_F(BattleSimTest, WithoutAPlayerLevelOneIsLostAndItsReplayIsTheSameBattle)
     EXPECT_EQ(none.result.towersBuilt, 0);
     EXPECT_EQ(none.result.goldSpent, 0);
 
+    // Tries are forks of the tool: the one kept is the battle a run of its own gives.
+    const ToolRun tries = tool("--level 1 --player none --tries 2");
+    ASSERT_TRUE(tries.parsed) << tries.out << tries.err;
+    const ToolRun alone = tool("--level 1 --player none --seed " + std::to_string(tries.result.seed) +
+                               (tries.result.mercy ? " --mercy 1" : ""));
+    ASSERT_TRUE(alone.parsed) << alone.out << alone.err;
+    EXPECT_EQ(tries.out.find('\n'), tries.out.size() - 1) << "one line: " << tries.out;
+    EXPECT_EQ(tries.result.result, alone.result.result);
+    EXPECT_EQ(tries.result.frames, alone.result.frames);
+    EXPECT_EQ(tries.result.kills, alone.result.kills);
+    EXPECT_EQ(tries.result.wave, alone.result.wave);
+
     // The built-in player's log is a script that replays its battle.
     const ToolRun greedy = tool("--level 1 --seed 3 --log " + file("game.txt").string());
     ASSERT_TRUE(greedy.parsed) << greedy.out << greedy.err;
