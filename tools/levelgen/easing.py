@@ -2,8 +2,9 @@
 `ease WAVE SCALE [KIND...]` in a draft section scales the factors of the
 wave (of the kinds named, else of every kind) down, and `swapcounts WAVE KIND
 WAVE KIND` trades the counts of two entries (the first of each kind in its
-wave, on each path that holds both), so that a late wave sends fewer of its
-strongest monsters.
+wave, on each path that holds both, or on the path that WAVE:PATH names), so
+that a late wave sends fewer of its strongest monsters or an early one more
+of its large ones.
 
 Only entries the level does not state change. Every factor keeps what the
 table counts of it: a whole factor stays whole and one with hundredths keeps
@@ -26,7 +27,7 @@ def ease_levels(levels, wave_lists):
     for level in levels:
         eased = [(int(d[1]), parse_float(d[2]), set(int(k) for k in d[3:]))
                  for d in level.draft or [] if d[0] == 'ease']
-        swaps = [tuple(int(v) for v in d[1:5]) for d in level.draft or [] if d[0] == 'swapcounts']
+        swaps = [(place(d[1]), int(d[2]), place(d[3]), int(d[4])) for d in level.draft or [] if d[0] == 'swapcounts']
         if not eased and not swaps:
             continue
         rows = [list(r) for r in wave_lists[level.number]]
@@ -49,15 +50,28 @@ def stated_counts(level):
     return set((int(d[1]), int(d[3])) for d in level.draft or [] if d[0] == 'fix' and d[4] != '*')
 
 
-def swap_counts(level, rows, stated, wave_a, kind_a, wave_b, kind_b):
-    """Trades the counts on every path that holds both entries."""
+def place(token):
+    """WAVE, or WAVE:PATH for an entry of that path only."""
+    wave, _, path = token.partition(':')
+    return int(wave), int(path) if path else None
+
+
+def swap_counts(level, rows, stated, place_a, kind_a, place_b, kind_b):
+    """Trades the counts on every path that holds both entries, or of the
+    entries on the paths named."""
+    (wave_a, path_a), (wave_b, path_b) = place_a, place_b
     for kind, wave in ((kind_a, wave_a), (kind_b, wave_b)):
         if (wave, kind) in stated or kind == 35 or kind > 41 or level.small_per_wave:
             raise SystemExit('level %d: cannot trade the count of kind %d in wave %d' % (level.number, kind, wave))
+
+    def entry(wave, path, kind):
+        return next((r for r in rows if r[0] == wave and r[2] == kind and path in (None, r[1])), None)
+    if path_a or path_b:
+        pairs = [[entry(wave_a, path_a, kind_a), entry(wave_b, path_b, kind_b)]]
+    else:
+        pairs = [[entry(wave_a, path, kind_a), entry(wave_b, path, kind_b)] for path in (1, 2)]
     traded = False
-    for path in (1, 2):
-        pair = [next((r for r in rows if r[0] == wave and r[1] == path and r[2] == kind), None)
-                for wave, kind in ((wave_a, kind_a), (wave_b, kind_b))]
+    for pair in pairs:
         if None not in pair:
             pair[0][3], pair[1][3] = pair[1][3], pair[0][3]
             traded = True

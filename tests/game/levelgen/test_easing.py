@@ -68,6 +68,8 @@ class EasingTest(unittest.TestCase):
                 (3, 1, 21, 4, 520.0), (3, 2, 27, 4, 520.0), (3, 1, 35, 3, 2.0)]
         out = ease(rows, ['swapcounts 3 21 2 37', 'swapcounts 3 27 2 38'], waves=3)
         self.assertEqual([r[3] for r in out], [5, 5, 4, 4, 1, 1, 3])
+        across = ease(rows, ['swapcounts 2:1 37 1:2 18'], waves=3)
+        self.assertEqual([r[3] for r in across], [5, 1, 5, 1, 4, 4, 3])
         # Kind 35, a pair no path holds, and a count the description states.
         for draft in (['swapcounts 3 35 2 37'], ['swapcounts 3 21 2 38'],
                       ['fix 2 1 37 1 3', 'swapcounts 3 21 2 37']):
