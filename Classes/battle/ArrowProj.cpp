@@ -100,16 +100,13 @@ void ArrowProj::flightTick(float)
     bool struck = false;
 
     KSObject* item = nullptr;
-    KSArray* monsters = livingMonsters();
-    KS_ARRAY_FOREACH(monsters, item)
-    {
-        auto* monster = static_cast<Goods*>(item);
-        const KSRect box = monster->getKind() > kLargeMonsterKind ? scaledBox(monster, 0.3f) : monster->boundingBox();
-        if (box.containsPoint(tip)) {
-            hurtTarget(monster, factor, value);
-            struck = true;
-            break;
-        }
+    if (Goods* monster = firstLivingMonster([&tip](Goods* candidate) {
+            const KSRect box =
+                candidate->getKind() > kLargeMonsterKind ? scaledBox(candidate, 0.3f) : candidate->boundingBox();
+            return box.containsPoint(tip);
+        })) {
+        hurtTarget(monster, factor, value);
+        struck = true;
     }
     if (!struck) {
         const int towerKind = kind();

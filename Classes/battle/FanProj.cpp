@@ -58,20 +58,25 @@ bool FanProj::pierceFirst(KSArray* candidates, const KSRect& body, int value, fl
     KSObject* item = nullptr;
     KS_ARRAY_FOREACH(candidates, item)
     {
-        auto* victim = static_cast<Goods*>(item);
-        if (victim->hitPoints <= 0 || (hitList && hitList->containsObject(victim)))
-            continue;
-        if (!scaledAround(fullRect(victim), 0.8f).intersectsRect(body))
-            continue;
-        hurtTarget(victim, factor, value);
-        if (victim->hitPoints >= 1) {
-            if (!hitList)
-                hitList = new KSArray(5);
-            hitList->addObject(victim);
-        }
-        return true;
+        if (pierce(static_cast<Goods*>(item), body, value, factor))
+            return true;
     }
     return false;
+}
+
+bool FanProj::pierce(Goods* victim, const KSRect& body, int value, float factor)
+{
+    if (victim->hitPoints <= 0 || (hitList && hitList->containsObject(victim)))
+        return false;
+    if (!scaledAround(fullRect(victim), 0.8f).intersectsRect(body))
+        return false;
+    hurtTarget(victim, factor, value);
+    if (victim->hitPoints >= 1) {
+        if (!hitList)
+            hitList = new KSArray(5);
+        hitList->addObject(victim);
+    }
+    return true;
 }
 
 void FanProj::pierceTick(float)
@@ -85,7 +90,7 @@ void FanProj::pierceTick(float)
     const float factor = damageFactor();
     const int value = expectedDamage(factor);
     pierceFirst(livingObstacles(), body, value, factor);
-    pierceFirst(livingMonsters(), body, value, factor);
+    firstLivingMonster([&](Goods* victim) { return pierce(victim, body, value, factor); });
     if (Goods* boss = livingBoss()) {
         KSArray* only = KSArray::create();
         only->addObject(boss);

@@ -21,5 +21,7 @@ protected:
     FanProj() = default;
     // True when a candidate of the snapshot was hit.
     bool pierceFirst(kestrel::KSArray* candidates, const kestrel::KSRect& body, int value, float factor);
+    // Hurts the victim when the body meets it and it was not pierced before.
+    bool pierce(Goods* victim, const kestrel::KSRect& body, int value, float factor);
     void endFlight();
 };

@@ -352,20 +352,29 @@ KSArray* Projectile::livingObstacles()
     return found;
 }
 
-KSArray* Projectile::livingMonsters()
+Goods* Projectile::firstLivingMonster(const std::function<bool(Goods*)>& pick)
 {
     DataModel* model = DataModel::getModel();
-    KSArray* found = KSArray::create();
     if (!model->creepPool)
-        return found;
+        return nullptr;
     for (int serial = 0; serial < model->spawnSerial; ++serial) {
         const int index = model->getCreepIndex(serial);
         if (index < 0 || static_cast<uint32_t>(index) >= model->creepPool->count())
             continue;
         auto* creep = static_cast<Goods*>(model->creepPool->objectAtIndex(static_cast<uint32_t>(index)));
-        if (creep->hitPoints > 0)
-            found->addObject(creep);
+        if (creep->hitPoints > 0 && pick(creep))
+            return creep;
     }
+    return nullptr;
+}
+
+KSArray* Projectile::livingMonsters()
+{
+    KSArray* found = KSArray::create();
+    firstLivingMonster([found](Goods* creep) {
+        found->addObject(creep);
+        return false;
+    });
     return found;
 }
 

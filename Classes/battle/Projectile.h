@@ -2,6 +2,8 @@
 
 #include "sprites/KSSprite.h"
 
+#include <functional>
+
 namespace kestrel {
 class KSArray;
 }
@@ -48,6 +50,10 @@ public:
     static kestrel::KSArray* livingMonsters();
     static Goods* livingBoss();
     static kestrel::KSArray* livingTargets();
+    // Walks the monsters with hit points in spawn order, as livingMonsters
+    // lists them, without a snapshot: the first that pick accepts, or null.
+    // pick may change the battle only when it accepts.
+    static Goods* firstLivingMonster(const std::function<bool(Goods*)>& pick);
     static float designWidth();
     static bool crossMeetsSegment(Goods* candidate, kestrel::KSPoint from, kestrel::KSPoint to);
 

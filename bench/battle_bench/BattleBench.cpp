@@ -145,6 +145,7 @@ int main(int argc, char** argv)
     }
 
     // Catching up only updates; the measured frames draw.
+    options.images = true;
     BattleSession battle(options);
     std::string error;
     if (!battle.open(level, error)) {

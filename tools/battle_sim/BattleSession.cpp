@@ -14,6 +14,7 @@
 #include "model/MapLevel.h"
 #include "nodes/KSScene.h"
 #include "platform/KSGL.h"
+#include "platform/KSGLFunctions.h"
 #include "platform/KSEGLView.h"
 #include "platform/linux/KSEGLHeadlessSurface.h"
 #include "sprites/KSSpriteFrameCache.h"
@@ -50,12 +51,14 @@ BattleSession::BattleSession(const Options& options) : m_options(options), m_ran
     KSPoolManager::sharedPoolManager()->push();
     CPlatfromSizeAdapter::initWithScreenSize(960, 640);
     KSDirector* director = KSDirector::sharedDirector();
-    // Shaders and textures need a GL context even when nothing is drawn.
-    m_surface.reset(KSEGLHeadlessSurface::create(960, 640));
-    if (m_surface)
+    if (options.images || options.draw)
+        m_surface.reset(KSEGLHeadlessSurface::create(960, 640));
+    if (m_surface) {
         director->setOpenGLView(new KSEGLView(m_surface.get()));
-    else
+    } else {
+        ksUseOfflineGL();
         director->setOpenGLView(new KSHeadlessView(KSSize(960.0f, 640.0f)));
+    }
     director->setAnimationInterval(1.0 / kFramesPerSecond);
     ZipUtils::ksSetPvrEncryptionKeyFromSettings(*KSSettings::shared());
     KSSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(kCommonSheet);

@@ -29,8 +29,12 @@ public:
         // The battle's time scale (the speed button's 2).
         float speed = 1.0f;
         // Draw every frame (through a headless GL context) rather than only
-        // updating the battle.
+        // updating the battle; implies images.
         bool draw = false;
+        // Load the art's pixels into a headless GL context so that frames
+        // can be drawn (timedFrame). Without, no GL driver is touched and
+        // textures keep only their sizes: the battle plays the same.
+        bool images = false;
         // Props of each kind in the battle's fresh save.
         int props = 0;
         // The level is the save's furthest and was lost three times in a row.

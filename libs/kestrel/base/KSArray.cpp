@@ -80,11 +80,6 @@ bool KSArray::initWithCapacity(uint32_t capacity)
     return true;
 }
 
-KSObject* KSArray::objectAtIndex(uint32_t index) const
-{
-    return index < data->count ? data->block[index] : nullptr;
-}
-
 KSObject* KSArray::lastObject() const
 {
     return data->count > 0 ? data->block[data->count - 1] : nullptr;

@@ -28,7 +28,7 @@ public:
     uint32_t count() const { return data->count; }
     uint32_t capacity() const { return data->capacity; }
     // Null when the index is out of range.
-    KSObject* objectAtIndex(uint32_t index) const;
+    KSObject* objectAtIndex(uint32_t index) const { return index < data->count ? data->block[index] : nullptr; }
     KSObject* lastObject() const;
     uint32_t indexOfObject(const KSObject* object) const;
     // Pointer identity, not isEqual.

@@ -4,13 +4,6 @@
 
 namespace kestrel {
 
-float kspDistance(const KSPoint& a, const KSPoint& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return sqrtf(dx * dx + dy * dy);
-}
-
 KSPoint kspNormalize(const KSPoint& v)
 {
     const float length = sqrtf(v.x * v.x + v.y * v.y);

@@ -2,11 +2,18 @@
 
 #include "base/KSPoint.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace kestrel {
 
-float kspDistance(const KSPoint& a, const KSPoint& b);
+// Inline: the battle measures distances in its innermost loops.
+inline float kspDistance(const KSPoint& a, const KSPoint& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return sqrtf(dx * dx + dy * dy);
+}
 // The zero vector normalises to (1, 0).
 KSPoint kspNormalize(const KSPoint& v);
 // Radians in (-pi, pi].

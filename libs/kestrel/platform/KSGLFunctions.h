@@ -70,4 +70,11 @@ struct KSGLFunctions {
 // The process-wide table, filled on first use.
 KSGLFunctions& ksGL();
 
+// Puts a table in place that reaches no driver: every call does nothing,
+// names count up, shaders compile and programs link. For runs that never
+// show a frame; textures then keep their sizes without their pixels.
+// False puts back the table that was in place before.
+void ksUseOfflineGL(bool offline = true);
+bool ksIsOfflineGL();
+
 } // namespace kestrel

@@ -165,28 +165,33 @@ int ZipUtils::ksInflateKSZFile(const char* path, unsigned char** out)
     return length;
 }
 
+uint32_t ZipUtils::openKSZ(unsigned char* data, size_t length)
+{
+    if (!data || length < kKSZHeaderSize || std::memcmp(data, "KS", 2) != 0)
+        return 0;
+    const uint16_t type = readBigEndian16(data + 4);
+    const uint16_t version = readBigEndian16(data + 6);
+    if (data[2] == 'Z' && data[3] == '!') {
+        if (version > 2 || type != 0)
+            return 0;
+    } else if (data[2] == 'Z' && data[3] == 'p') {
+        if (version != 0 || type != 0)
+            return 0;
+        decodeFromOffset12(data, length);
+    } else {
+        return 0;
+    }
+    const uint32_t expected = readBigEndian32(data + 12);
+    return expected > kMaxOutputSize ? 0 : expected;
+}
+
 int ZipUtils::ksInflateKSZData(unsigned char* data, size_t length, unsigned char** out)
 {
     if (!out)
         return -1;
     *out = nullptr;
-    if (!data || length < kKSZHeaderSize || std::memcmp(data, "KS", 2) != 0)
-        return -1;
-    const uint16_t type = readBigEndian16(data + 4);
-    const uint16_t version = readBigEndian16(data + 6);
-    if (data[2] == 'Z' && data[3] == '!') {
-        if (version > 2 || type != 0)
-            return -1;
-    } else if (data[2] == 'Z' && data[3] == 'p') {
-        if (version != 0 || type != 0)
-            return -1;
-        decodeFromOffset12(data, length);
-    } else {
-        return -1;
-    }
-
-    const uint32_t expected = readBigEndian32(data + 12);
-    if (expected == 0 || expected > kMaxOutputSize)
+    const uint32_t expected = openKSZ(data, length);
+    if (expected == 0)
         return -1;
     unsigned char* output = static_cast<unsigned char*>(std::malloc(expected));
     if (!output)
@@ -200,6 +205,42 @@ int ZipUtils::ksInflateKSZData(unsigned char* data, size_t length, unsigned char
     }
     *out = output;
     return static_cast<int>(expected);
+}
+
+int ZipUtils::ksInflateKSZFilePrefix(const char* path, size_t maxLength, unsigned char** out)
+{
+    if (!out)
+        return -1;
+    *out = nullptr;
+    if (!path || maxLength == 0)
+        return -1;
+    size_t size = 0;
+    std::unique_ptr<unsigned char[]> data(KSFileUtils::sharedFileUtils()->getFileData(path, "rb", &size));
+    const uint32_t expected = openKSZ(data.get(), size);
+    if (expected == 0)
+        return -1;
+    const size_t wanted = std::min<size_t>(maxLength, expected);
+    unsigned char* output = static_cast<unsigned char*>(std::malloc(wanted));
+    if (!output)
+        return -1;
+    z_stream stream;
+    std::memset(&stream, 0, sizeof stream);
+    stream.next_in = data.get() + kKSZHeaderSize;
+    stream.avail_in = static_cast<uInt>(std::min<size_t>(size - kKSZHeaderSize, UINT32_MAX));
+    stream.next_out = output;
+    stream.avail_out = static_cast<uInt>(wanted);
+    int result = inflateInit(&stream);
+    if (result == Z_OK) {
+        // Stops as soon as the output is full.
+        result = inflate(&stream, Z_SYNC_FLUSH);
+        inflateEnd(&stream);
+    }
+    if ((result != Z_OK && result != Z_STREAM_END) || stream.avail_out != 0) {
+        std::free(output);
+        return -1;
+    }
+    *out = output;
+    return static_cast<int>(wanted);
 }
 
 void ZipUtils::ksSetPvrEncryptionKey(uint32_t k1, uint32_t k2, uint32_t k3, uint32_t k4)

@@ -30,6 +30,10 @@ public:
     // The same over bytes in memory; an enciphered container is deciphered in
     // place.
     static int ksInflateKSZData(unsigned char* data, size_t length, unsigned char** out);
+    // Only the first bytes of a ".ksz" file (at most maxLength), for readers
+    // that need a header alone: the rest of the stream is not inflated. The
+    // length into a malloc buffer, or -1.
+    static int ksInflateKSZFilePrefix(const char* path, size_t maxLength, unsigned char** out);
 
     // Sets the texture key; the key stream is rebuilt only when a part changed.
     static void ksSetPvrEncryptionKey(uint32_t k1, uint32_t k2, uint32_t k3, uint32_t k4);
@@ -46,6 +50,9 @@ public:
 
 private:
     static void expandKeyStream();
+    // Checks a container's header and deciphers it in place; the inflated
+    // length it announces, or 0 when it cannot be read.
+    static uint32_t openKSZ(unsigned char* data, size_t length);
 };
 
 } // namespace kestrel

@@ -169,7 +169,7 @@ void KSTexturePVR::listLevels(const unsigned char* data, size_t offset, size_t e
     }
 }
 
-bool KSTexturePVR::unpackPVRv2Data(const unsigned char* data, size_t length)
+bool KSTexturePVR::unpackPVRv2Data(const unsigned char* data, size_t length, bool withLevels)
 {
     if (length < kHeaderSize || read32(data + 44) != kPVRv2Tag)
         return false;
@@ -190,13 +190,17 @@ bool KSTexturePVR::unpackPVRv2Data(const unsigned char* data, size_t length)
     m_uWidth = width;
     m_uHeight = height;
     m_bHasAlpha = read32(data + 40) != 0;
+    if (!withLevels) {
+        m_uNumberOfMipmaps = read32(data + 12) + 1;
+        return true;
+    }
     // The header's data length is trusted only as far as the file goes.
     const uint64_t dataLength = std::min<uint64_t>(read32(data + 20), length - kHeaderSize);
     listLevels(data, kHeaderSize, kHeaderSize + static_cast<size_t>(dataLength), kKSPVRMipmapMax, true);
     return true;
 }
 
-bool KSTexturePVR::unpackPVRv3Data(const unsigned char* data, size_t length)
+bool KSTexturePVR::unpackPVRv3Data(const unsigned char* data, size_t length, bool withLevels)
 {
     if (length < kHeaderSize || read32(data) != kPVRv3Version)
         return false;
@@ -215,29 +219,63 @@ bool KSTexturePVR::unpackPVRv3Data(const unsigned char* data, size_t length)
     const uint32_t mipmapCount = read32(data + 44);
     const uint64_t dataStart = kHeaderSize + static_cast<uint64_t>(read32(data + 48));
     if (!known || !info || !sizeAllowed(width, height) || mipmapCount == 0 || mipmapCount > kKSPVRMipmapMax ||
-        dataStart > length)
+        (withLevels && dataStart > length))
         return false;
     m_pPixelFormatInfo = info;
     m_eFormat = info->ccPixelFormat;
     m_uWidth = width;
     m_uHeight = height;
     m_bHasAlpha = info->alpha;
+    if (!withLevels) {
+        m_uNumberOfMipmaps = mipmapCount;
+        return true;
+    }
     listLevels(data, static_cast<size_t>(dataStart), length, mipmapCount, false);
     return true;
 }
 
 bool KSTexturePVR::parse(const unsigned char* data, size_t length)
 {
+    return parse(data, length, true);
+}
+
+bool KSTexturePVR::parseHeader(const unsigned char* data, size_t length)
+{
+    return parse(data, length, false);
+}
+
+bool KSTexturePVR::parse(const unsigned char* data, size_t length, bool withLevels)
+{
     clear();
     if (!data)
         return false;
-    if (unpackPVRv2Data(data, length))
+    if (unpackPVRv2Data(data, length, withLevels))
         return true;
     clear();
-    if (unpackPVRv3Data(data, length))
+    if (unpackPVRv3Data(data, length, withLevels))
         return true;
     clear();
     return false;
+}
+
+bool KSTexturePVR::readHeaderOnly(const char* path, const std::string& lowerPath)
+{
+    unsigned char* data = nullptr;
+    long length = 0;
+    if (lowerPath.find(".ksz") != std::string::npos) {
+        length = ZipUtils::ksInflateKSZFilePrefix(path, kHeaderSize, &data);
+    } else if (lowerPath.find(".gz") != std::string::npos) {
+        length = ZipUtils::ksInflateGZipFile(path, &data);
+    } else {
+        size_t size = 0;
+        unsigned char* file = KSFileUtils::sharedFileUtils()->getFileData(path, "rb", &size);
+        const bool ok = file && parseHeader(file, size);
+        delete[] file;
+        return ok;
+    }
+    const bool ok = data && length > 0 && parseHeader(data, static_cast<size_t>(length));
+    std::free(data);
+    return ok;
 }
 
 bool KSTexturePVR::createGLTexture()
@@ -298,6 +336,14 @@ bool KSTexturePVR::initWithContentsOfFile(const char* path)
     if (!path)
         return false;
     const std::string lower = lowerCase(path);
+    // Nothing will be drawn: the size is all a texture needs.
+    if (ksIsOfflineGL()) {
+        if (!readHeaderOnly(path, lower))
+            return false;
+        m_uName = 0;
+        ksGL().genTextures(1, &m_uName);
+        return true;
+    }
     unsigned char* data = nullptr;
     long length = 0;
     bool fromMalloc = true;

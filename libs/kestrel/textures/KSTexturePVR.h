@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kestrel {
 
@@ -40,6 +41,9 @@ public:
     // Lists the levels of PVR bytes without any GL call; the levels point
     // into data, which must outlive their use.
     bool parse(const unsigned char* data, size_t length);
+    // Reads the size and format from the header alone (no levels, no GL);
+    // what an offline GL needs.
+    bool parseHeader(const unsigned char* data, size_t length);
 
     GLuint getName() const { return m_uName; }
     uint32_t getWidth() const { return m_uWidth; }
@@ -52,8 +56,10 @@ public:
     void setRetainName(bool retain) { m_bRetainName = retain; }
 
 private:
-    bool unpackPVRv2Data(const unsigned char* data, size_t length);
-    bool unpackPVRv3Data(const unsigned char* data, size_t length);
+    bool unpackPVRv2Data(const unsigned char* data, size_t length, bool withLevels);
+    bool unpackPVRv3Data(const unsigned char* data, size_t length, bool withLevels);
+    bool parse(const unsigned char* data, size_t length, bool withLevels);
+    bool readHeaderOnly(const char* path, const std::string& lowerPath);
     // Fills the levels from data[offset..] for the current format row.
     void listLevels(const unsigned char* data, size_t offset, size_t end, uint32_t maxLevels, bool untilDataEnds);
     bool createGLTexture();

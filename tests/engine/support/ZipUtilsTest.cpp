@@ -182,6 +182,43 @@ TEST_F(ZipUtilsTest, KSZHeaderRules)
     EXPECT_EQ(inflateKSZ(with(plain, 7, 2)), 1000) << "plain version 2 is accepted";
 }
 
+TEST_F(ZipUtilsTest, KSZPrefixIsTheStartOfTheFullInflation)
+{
+    const std::string original = patternBytes(70001);
+    const std::string path = env.data().file("prefix.ksz");
+    auto prefix = [&](size_t maxLength, std::string* result) {
+        unsigned char* out = reinterpret_cast<unsigned char*>(0x1);
+        const int length = ZipUtils::ksInflateKSZFilePrefix(path.c_str(), maxLength, &out);
+        if (length < 0)
+            EXPECT_EQ(out, nullptr);
+        if (result && out)
+            result->assign(reinterpret_cast<char*>(out), static_cast<size_t>(length));
+        std::free(out);
+        return length;
+    };
+    for (bool encipher : {false, true}) {
+        std::vector<unsigned char> container = pack(original, encipher);
+        SupportTestEnvironment::writeFile(path, std::string(container.begin(), container.end()));
+        // Within the fully enciphered words and far past them.
+        for (size_t wanted : {size_t{52}, size_t{40000}}) {
+            std::string result;
+            EXPECT_EQ(prefix(wanted, &result), static_cast<int>(wanted)) << encipher;
+            EXPECT_EQ(result, original.substr(0, wanted)) << encipher;
+        }
+        EXPECT_EQ(prefix(100000, nullptr), 70001) << "no more than the container holds";
+        EXPECT_EQ(prefix(0, nullptr), -1);
+
+        SupportTestEnvironment::writeFile(path, std::string(container.begin(), container.begin() + 16));
+        EXPECT_EQ(prefix(52, nullptr), -1) << "no stream after the header";
+        container[3] = '?';
+        SupportTestEnvironment::writeFile(path, std::string(container.begin(), container.end()));
+        EXPECT_EQ(prefix(52, nullptr), -1) << "unknown signature";
+    }
+    unsigned char* out = nullptr;
+    EXPECT_EQ(ZipUtils::ksInflateKSZFilePrefix(env.data().file("missing.ksz").c_str(), 52, &out), -1);
+    EXPECT_EQ(out, nullptr);
+}
+
 TEST_F(ZipUtilsTest, CipherTouchesTheFirst512WordsThenEvery64th)
 {
     std::vector<uint32_t> words(600, 0);

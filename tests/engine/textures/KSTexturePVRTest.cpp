@@ -3,6 +3,7 @@
 #include "TextureFixture.h"
 
 #include "core/KSConfiguration.h"
+#include "platform/KSGLFunctions.h"
 #include "support/KSSettings.h"
 #include "support/ZipUtils.h"
 #include "textures/KSTextureCache.h"
@@ -166,6 +167,40 @@ TEST_F(TexturePVR, EncipheredKszLoadsOnceThroughTheCacheAndIsShared)
     const std::string other = folder.file("Other-hd.pvr.ksz");
     writeFile(other, packed);
     EXPECT_EQ(cache->addImage(other.c_str()), nullptr);
+}
+
+TEST_F(TexturePVR, OfflineGLReadsTheSizeFromTheHeaderAlone)
+{
+    ZipUtils::ksSetPvrEncryptionKey(1, 2, 3, 4);
+    // Noise does not compress: the stream cut short still holds the header.
+    std::vector<uint8_t> pixels(256 * 128 * 2);
+    uint32_t state = 7;
+    for (uint8_t& byte : pixels)
+        byte = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    const std::vector<uint8_t> pvr = makePvrV2(0x10, 256, 128, pixels);
+    const std::vector<uint8_t> unknownType = makePvrV2(0x14, 4, 4, std::vector<uint8_t>(32, 1));
+    std::vector<unsigned char> packed, hostile;
+    ASSERT_TRUE(ZipUtils::ksDeflateKSZ(pvr.data(), pvr.size(), true, packed));
+    packed.resize(packed.size() / 2);
+    ASSERT_TRUE(ZipUtils::ksDeflateKSZ(unknownType.data(), unknownType.size(), true, hostile));
+    KsTempDir folder;
+    const std::string cut = folder.file("cut-hd.pvr.ksz");
+    const std::string unknown = folder.file("unknown-hd.pvr.ksz");
+    writeFile(cut, packed);
+    writeFile(unknown, hostile);
+
+    KSTextureCache* cache = KSTextureCache::sharedTextureCache();
+    EXPECT_EQ(cache->addImage(cut.c_str()), nullptr) << "online, the whole stream is needed";
+    ksUseOfflineGL();
+    KSTexture2D* texture = cache->addImage(cut.c_str());
+    EXPECT_EQ(cache->addImage(unknown.c_str()), nullptr);
+    ksUseOfflineGL(false);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 256u);
+    EXPECT_EQ(texture->getPixelsHigh(), 128u);
+    EXPECT_EQ(texture->getPixelFormat(), kKSTexture2DPixelFormat_RGBA4444);
+    EXPECT_FALSE(ksIsOfflineGL());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 } // namespace
