@@ -275,12 +275,12 @@ def try_trade(views, before, after):
 
 
 def rising_counts(views):
-    """Along each path the smaller groups come first, so that waves grow."""
+    """Along each path the larger groups come first, while the factors are low."""
     for view in views.values():
         if view.per_wave:
             continue
         for group in trade_groups(view):
-            for i, c in zip(group, sorted(view.rows[i][3] for i in group)):
+            for i, c in zip(group, sorted((view.rows[i][3] for i in group), reverse=True)):
                 view.rows[i][3] = c
 
 

@@ -122,6 +122,8 @@ def read_directives(level, drafted, two_path):
                     fixes.append(DraftEntry(w, p, kind, None, None, True))
         elif d[0] == 'decimals':
             decimals = True
+        elif d[0] in ('ease', 'swapcounts'):
+            pass  # read by ease_levels, once the table is balanced
         elif d[0] == 'copywaves':
             # Whole path-1 waves that repeat another level's kinds and counts.
             for w in (int(t) for t in d[2:]):

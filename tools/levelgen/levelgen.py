@@ -16,6 +16,7 @@ import sys
 from balance import balance_table
 from descriptions import check_level, parse_file
 from derived import draft_level
+from easing import ease_levels
 from output import write_summaries, write_theme
 
 
@@ -37,6 +38,7 @@ def main():
             wave_lists[lv.number] = lv.entries if lv.entries is not None else draft_level(lv, wave_lists)
         all_levels.extend(themes[theme])
     balance_table(all_levels, wave_lists)
+    ease_levels(all_levels, wave_lists)
     for theme, levels in themes.items():
         outputs[os.path.join(args.root, 'Classes', 'levels', 'data', 'LevelsTheme%d.cpp' % theme)] = \
             write_theme(theme, levels, wave_lists)
