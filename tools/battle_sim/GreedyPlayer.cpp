@@ -187,7 +187,7 @@ double GreedyPlayer::value(int kind, int level, KSPoint at) const
     const float radius = static_cast<float>(range) * kRangeToRadius;
     double covered = 0.0;
     for (int p = 0; p < 2; ++p)
-        covered += m_weights[p] * pathCovered(p, at, radius);
+        covered += m_weights[p] * exposure(p, at, radius);
     if (m_model->loopPath && !m_paths[0].empty()) {
         // Monsters circle the whole loop: a tower is busy while any of them
         // is in reach, which a crowd makes likely even on a short stretch.
@@ -196,7 +196,10 @@ double GreedyPlayer::value(int kind, int level, KSPoint at) const
         const double crowd = std::max(kLoopCrowd, static_cast<double>(m_model->aliveCount));
         covered = length * (1.0 - std::pow(1.0 - share, crowd));
     }
-    return damageRate(kind, level) * covered;
+    // A slow also lends its stretch's extra time to every tower reaching it.
+    const double gain = slowGain(kind, level);
+    const double lent = gain > 0.0 ? slowedDamage(at, radius, gain) * m_plan.weightOf(kind) : 0.0;
+    return damageRate(kind, level) * covered + lent;
 }
 
 std::vector<int> GreedyPlayer::rollKinds(KSPoint at) const
@@ -266,29 +269,29 @@ double GreedyPlayer::obstacleWorth(Goods* obstacle) const
 
 Goods* GreedyPlayer::standout() const
 {
-    // The strongest walking monster, when it has several times the hit
-    // points of the others on average.
+    // The strongest walking monster, when it has several times the full hit
+    // points of the others on average (wounds do not make one stand out).
     Goods* strongest = nullptr;
     double sum = 0.0;
     int count = 0;
     auto consider = [&](Goods* creep) {
         if (!creep || creep->dead || creep->hitPoints <= 0 || !creep->isVisible())
             return;
-        sum += creep->hitPoints;
+        sum += creep->maxHitPoints;
         ++count;
-        if (!strongest || creep->hitPoints > strongest->hitPoints)
+        if (!strongest || creep->maxHitPoints > strongest->maxHitPoints)
             strongest = creep;
     };
     KSObject* item = nullptr;
     KS_ARRAY_FOREACH(m_model->creepPool, item)
     consider(static_cast<Goods*>(item));
     consider(m_model->bossCreep);
-    if (!strongest)
+    // A lone monster is every tower's target anyway; marking it only
+    // makes them turn.
+    if (!strongest || count < 2)
         return nullptr;
-    if (count == 1)
-        return strongest;
-    const double others = (sum - strongest->hitPoints) / (count - 1);
-    return strongest->hitPoints >= kStandout * others ? strongest : nullptr;
+    const double others = (sum - strongest->maxHitPoints) / (count - 1);
+    return strongest->maxHitPoints >= kStandout * others ? strongest : nullptr;
 }
 
 void GreedyPlayer::chooseTarget(BattleOps& ops, double seconds)
@@ -351,6 +354,7 @@ void GreedyPlayer::act(BattleOps& ops, double seconds)
 {
     chooseTarget(ops, seconds);
     weighPaths();
+    measureSlows();
     if (carryOutRefit(ops, seconds))
         return;
     // One action a call, as a hand taps: the best value per gold piece,

@@ -31,6 +31,17 @@ private:
     };
     // Weighted length of a path within the radius of a point, in sample steps.
     double pathCovered(int path, kestrel::KSPoint at, float radius) const;
+    // The same, a slowed stretch counting as long as the monsters stay on it.
+    double exposure(int path, kestrel::KSPoint at, float radius) const;
+    // Extra time a kind's slow keeps monsters in its reach, as a share of
+    // the time they would take (0 for a kind that does not slow).
+    double slowGain(int kind, int level) const;
+    // Damage the built towers add over the radius while a slow of this
+    // gain holds the monsters there longer than the slows already built.
+    double slowedDamage(kestrel::KSPoint at, float radius, double gain) const;
+    // What a built slow lends the towers around it, as if no other slow
+    // reached its stretch.
+    double lentBy(kestrel::KSPoint at, int kind, int level) const;
     // The plan's noise on a site: 1 +- siteNoise.
     double siteFactor(kestrel::KSPoint at) const;
     // Damage per second of a kind at a level, zero for a kind without one.
@@ -51,6 +62,8 @@ private:
     // Builds and upgrades the rebuilt tower; true while it acted or waits.
     bool carryOutRefit(BattleOps& ops, double seconds);
     void weighPaths();
+    // The built towers' slows and damage per second over each sample.
+    void measureSlows();
     // Towers idle of monsters shoot at the obstacle (or gate) worth most.
     void chooseTarget(BattleOps& ops, double seconds);
     bool monsterNear(Tower* tower) const;
@@ -63,6 +76,10 @@ private:
     PlayPlan m_plan;
     std::vector<Sample> m_paths[2];
     double m_weights[2] = {1.0, 1.0};
+    // Per sample of each path: the largest slow gain of the built towers
+    // reaching it, and their summed damage rate there.
+    std::vector<double> m_slowed[2];
+    std::vector<double> m_firepower[2];
     // No obstacle is designated before this battle second.
     double m_quietUntil = 0.0;
     // Style: chase obstacles while towers are idle (else between waves

@@ -40,7 +40,8 @@ bool GreedyPlayer::refit(BattleOps& ops, double seconds, double bestPerGold)
         });
         if (recent || !tower->define)
             continue;
-        const double now = value(tower->getKind(), tower->level, at);
+        // A slow's own value leaves out what it lends the others.
+        const double now = value(tower->getKind(), tower->level, at) + lentBy(at, tower->getKind(), tower->level);
         const int refund = tower->getSellPrice();
         const int budget = ops.gold() + refund;
         for (int kind : ops.allowedKinds()) {

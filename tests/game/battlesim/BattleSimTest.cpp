@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -139,6 +141,45 @@ TEST_F(BattleSimTest, WithoutAPlayerLevelOneIsLostAndItsReplayIsTheSameBattle)
         EXPECT_EQ(mine, theirs);
     EXPECT_EQ(greedy.result.result, replay.result.result);
     EXPECT_EQ(greedy.result.frames, replay.result.frames);
+}
+
+TEST_F(BattleSimTest, AOneTargetSlowIsBuiltBesideTheDamageTowersItHelps)
+{
+    // Level 27 offers planes and ice fans: a fan's own damage is low, its
+    // worth is the time it keeps monsters under the planes.
+    const ToolRun run = tool("--level 27 --seed 1 --log " + file("game.txt").string());
+    ASSERT_TRUE(run.parsed) << run.out << run.err;
+    std::ifstream log(file("game.txt"));
+    std::vector<std::pair<float, float>> planes;
+    int fans = 0;
+    std::string line;
+    while (std::getline(log, line)) {
+        int kind = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        if (std::sscanf(line.c_str(), "%*f build %d at %f,%f", &kind, &x, &y) != 3)
+            continue;
+        if (kind == 59)
+            planes.emplace_back(x, y);
+        if (kind != 54)
+            continue;
+        ++fans;
+        const bool besidePlane = std::any_of(planes.begin(), planes.end(), [&](const auto& p) {
+            return std::hypot(p.first - x, p.second - y) < 200.0f;
+        });
+        EXPECT_TRUE(besidePlane) << line;
+    }
+    EXPECT_GE(fans, 1);
+}
+
+TEST_F(BattleSimTest, FocusMarksOnlyAMonsterStrongerByNatureThanTheOthers)
+{
+    // Level 44's second wave is of equal monsters: marking whichever one is
+    // alone or unhurt turned the towers to and fro and lost the level there.
+    const ToolRun run = tool("--level 44 --seed 3 --mercy 1 --plan 'style=0;focus=1'");
+    ASSERT_TRUE(run.parsed) << run.out << run.err;
+    EXPECT_GE(run.result.wave, 5);
+    EXPECT_GT(run.result.kills, 50);
 }
 
 TEST_F(BattleSimTest, BadArgumentsAndDamagedMapsGetAClearError)
