@@ -332,6 +332,12 @@ int playOne(const Options& o)
 
 int runCommand(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     Options o;
     std::string error;
     if (!parseOptions(argc, argv, o, error)) {

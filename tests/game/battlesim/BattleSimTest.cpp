@@ -220,6 +220,9 @@ TEST_F(BattleSimTest, BadArgumentsAndDamagedMapsGetAClearError)
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+    const ToolRun help = tool("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: battle_sim"), std::string::npos) << help.out;
 }
 
 TEST(BattleSimFormats, ResultLinesReadBackAndScriptsRejectWhatTheyCannotMean)
