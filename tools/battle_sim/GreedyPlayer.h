@@ -24,6 +24,8 @@ public:
     void act(BattleOps& ops, double seconds) override;
 
 private:
+    // A tower's range value to its reach in points, as the battle reads it.
+    static constexpr float kRangeToRadius = 0.71f;
     struct Sample {
         kestrel::KSPoint at;
         // The plan's weight of this stretch.

@@ -12,7 +12,6 @@
 using namespace kestrel;
 
 namespace {
-constexpr float kRangeToRadius = 0.71f;
 // Monsters in reach of a one-target slow at a time: its share of them is
 // the slows it keeps running over this many.
 constexpr double kSlowCrowd = 6.0;
