@@ -153,14 +153,17 @@ void Tower::updateRange()
 
 bool Tower::isInRange(Goods* candidate)
 {
+    return reaches(getPosition(), static_cast<float>(rangeRadius), candidate);
+}
+
+bool Tower::reaches(KSPoint self, float radius, Goods* candidate)
+{
     if (!candidate)
         return false;
     const KSSize size = candidate->getContentSize();
     const float w = size.width * 0.42f;
     const float h = size.height * 0.42f;
     const KSPoint at = candidate->getPosition();
-    const KSPoint self = getPosition();
-    const float radius = static_cast<float>(rangeRadius);
     if (candidate->getKind() > Goods::kLastObstacleKind)
         return kspDistance(at, self) < radius + 0.6f * w;
     if (w == h)

@@ -39,6 +39,8 @@ public:
     bool initTower(int kind, bool turnsTurret, bool orients, bool straight, int startLevel);
     void updateRange();
     bool isInRange(Goods* candidate);
+    // Whether a tower at `self` with this reach radius reaches the candidate.
+    static bool reaches(kestrel::KSPoint self, float radius, Goods* candidate);
     // Seconds a projectile needs to reach the point; 0 without a speed.
     float getFlightTime(kestrel::KSPoint point) const;
     int getKind() const;

@@ -13,6 +13,7 @@
 #include "defs/ExPower.h"
 #include "defs/ObjectDefine.h"
 #include "defs/TowerDefine.h"
+#include "model/MapLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +38,14 @@ constexpr float kApproach = 140.0f;
 constexpr double kTimeWorth = 300.0;
 // A monster this many times stronger than the others' mean is focused.
 constexpr double kStandout = 4.0;
+// Something affordable now is taken over a better choice saved for when it
+// is worth this share of it per gold piece.
+constexpr double kAffordableShare = 0.6;
 // Monsters assumed on a looping map when fewer are alive.
 constexpr double kLoopCrowd = 6.0;
+// Path samples that a gold piece a hit point of obstacles in reach is worth
+// at the start of a battle.
+constexpr double kFarmWorth = 250.0;
 } // namespace
 
 GreedyPlayer::GreedyPlayer(DataModel* model, const PlayPlan& plan) : m_model(model), m_plan(plan)
@@ -47,7 +54,7 @@ GreedyPlayer::GreedyPlayer(DataModel* model, const PlayPlan& plan) : m_model(mod
     case 1: // obstacles between waves only
         m_chaseWhileIdle = false;
         break;
-    case 2: // plain damage
+    case PlayPlan::kPlainStyle: // plain damage
         m_extras = false;
         break;
     case 3: // patient, upgrades first
@@ -198,7 +205,27 @@ double GreedyPlayer::value(int kind, int level, KSPoint at) const
     // A slow also lends its stretch's extra time to every tower reaching it.
     const double gain = slowGain(kind, level);
     const double lent = gain > 0.0 ? slowedDamage(at, radius, gain) * m_plan.weightOf(kind) : 0.0;
-    return damageRate(kind, level) * covered + lent;
+    return damageRate(kind, level) * (covered + farmed(at, radius)) + lent;
+}
+
+double GreedyPlayer::farmed(KSPoint at, float radius) const
+{
+    // Obstacles rich in gold repay a tower that reaches them, the sooner the
+    // more: gold late in the battle buys little.
+    if (m_plan.farm <= 0.0 || !m_model->obstacles || !m_model->levelRecord || m_model->levelRecord->waveCount <= 0)
+        return 0.0;
+    const double left = 1.0 - static_cast<double>(m_model->wave) / m_model->levelRecord->waveCount;
+    if (left <= 0.0)
+        return 0.0;
+    double worth = 0.0;
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->obstacles, item)
+    {
+        auto* obstacle = static_cast<Goods*>(item);
+        if (obstacle->getKind() != Goods::kGateKind && Tower::reaches(at, radius, obstacle))
+            worth += obstacleWorth(obstacle);
+    }
+    return worth * kFarmWorth * m_plan.farm * left;
 }
 
 std::vector<int> GreedyPlayer::rollKinds(KSPoint at) const
@@ -222,6 +249,12 @@ std::vector<int> GreedyPlayer::rollKinds(KSPoint at) const
         break;
     }
     return kinds;
+}
+
+int GreedyPlayer::levelsOf(int kind) const
+{
+    auto* define = dynamic_cast<TowerDefine*>(m_model->getDefine(kind));
+    return define ? std::max(1, define->levels) : 1;
 }
 
 int GreedyPlayer::priceOf(int kind, int from, int to) const
@@ -349,33 +382,51 @@ void GreedyPlayer::chooseTarget(BattleOps& ops, double seconds)
     ops.designate(seconds < m_quietUntil ? nullptr : best, seconds);
 }
 
-void GreedyPlayer::act(BattleOps& ops, double seconds)
+GreedyPlayer::BoardState GreedyPlayer::boardState(BattleOps& ops) const
 {
-    chooseTarget(ops, seconds);
+    BoardState state;
+    state.wave = m_model->wave;
+    state.freeSites = static_cast<int>(ops.freeSites().size());
+    // On a looping map a tower's worth follows the crowd.
+    state.alive = m_model->loopPath ? m_model->aliveCount : 0;
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(m_model->builtTowers, item)
+    {
+        auto* tower = static_cast<Tower*>(item);
+        ++state.towers;
+        state.levels += tower->level;
+    }
+    KS_ARRAY_FOREACH(m_model->obstacles, item)
+    {
+        auto* obstacle = static_cast<Goods*>(item);
+        if (!obstacle->dead && obstacle->hitPoints > 0)
+            ++state.obstacles;
+    }
+    return state;
+}
+
+void GreedyPlayer::refresh(BattleOps& ops)
+{
+    // Worth per gold changes with the board, not with the gold.
+    const BoardState state = boardState(ops);
+    if (m_choicesValid && state == m_choicesFor)
+        return;
+    m_choicesFor = state;
+    m_choicesValid = true;
     weighPaths();
     measureSlows();
-    if (carryOutRefit(ops, seconds))
-        return;
-    // One action a call, as a hand taps: the best value per gold piece,
-    // taken when affordable, else saved for.
-    double best = 0.0;
-    int bestPrice = 0;
-    int buildKind = 0;
-    KSPoint buildAt;
-    Tower* upgradeOf = nullptr;
+    m_choices.clear();
     for (int kind : ops.allowedKinds()) {
         const int price = ops.buildPrice(kind);
         if (price <= 0)
             continue;
+        // A kind weak at first may be worth building for what it becomes.
+        const int top = m_plan.lookahead ? levelsOf(kind) : 1;
         for (const KSRect& site : ops.freeSites()) {
             const KSPoint at = BattleOps::centre(site);
-            const double v = value(kind, 1, at) * siteFactor(at) / price;
-            if (v > best) {
-                best = v;
-                bestPrice = price;
-                buildKind = kind;
-                buildAt = at;
-            }
+            for (int level = 1; level <= top; ++level)
+                m_choices.push_back(
+                    {value(kind, level, at) * siteFactor(at) / priceOf(kind, 0, level), price, kind, at, nullptr});
         }
     }
     KSObject* item = nullptr;
@@ -387,20 +438,41 @@ void GreedyPlayer::act(BattleOps& ops, double seconds)
             continue;
         const KSPoint at = tower->getPosition();
         const int kind = tower->getKind();
-        const double v = m_upgradeWeight * (value(kind, tower->level + 1, at) - value(kind, tower->level, at)) / price;
-        if (v > best) {
-            best = v;
-            bestPrice = price;
-            upgradeOf = tower;
-        }
+        const double now = value(kind, tower->level, at);
+        const int top = m_plan.lookahead ? levelsOf(kind) : tower->level + 1;
+        for (int level = tower->level + 1; level <= top; ++level)
+            m_choices.push_back({m_upgradeWeight * (value(kind, level, at) - now) / priceOf(kind, tower->level, level),
+                                 price, kind, at, tower});
     }
-    // What is affordable comes first: a rebuild only spends gold saved up.
-    if ((best <= 0.0 || ops.gold() < bestPrice) && refit(ops, seconds, best))
+}
+
+void GreedyPlayer::act(BattleOps& ops, double seconds)
+{
+    chooseTarget(ops, seconds);
+    refresh(ops);
+    if (carryOutRefit(ops, seconds))
         return;
-    if (best <= 0.0 || ops.gold() < bestPrice)
-        return;
-    if (upgradeOf)
-        ops.upgrade(upgradeOf, seconds);
+    // One action a call, as a hand taps: the best value per gold piece,
+    // taken when affordable, else saved for unless something affordable
+    // comes close to it.
+    Choice best;
+    Choice affordable;
+    for (const Choice& c : m_choices) {
+        if (c.perGold > best.perGold)
+            best = c;
+        if (c.price <= ops.gold() && c.perGold > affordable.perGold)
+            affordable = c;
+    }
+    if (best.perGold <= 0.0 || best.price > ops.gold()) {
+        // What is affordable comes first: a rebuild only spends gold saved up.
+        if (refit(ops, seconds, best.perGold))
+            return;
+        if (best.perGold <= 0.0 || affordable.perGold < kAffordableShare * best.perGold)
+            return;
+        best = affordable;
+    }
+    if (best.upgrade)
+        ops.upgrade(best.upgrade, seconds);
     else
-        ops.build(buildKind, buildAt, seconds);
+        ops.build(best.kind, best.at, seconds);
 }

@@ -26,6 +26,28 @@ public:
 private:
     // A tower's range value to its reach in points, as the battle reads it.
     static constexpr float kRangeToRadius = 0.71f;
+    // A build (upgrade null) or upgrade and its worth per gold piece.
+    struct Choice {
+        double perGold = 0.0;
+        int price = 0;
+        int kind = 0;
+        kestrel::KSPoint at;
+        Tower* upgrade = nullptr;
+    };
+    // What the worth of builds and upgrades depends on besides the gold.
+    struct BoardState {
+        int wave = 0;
+        int freeSites = 0;
+        int alive = 0;
+        int towers = 0;
+        int levels = 0;
+        int obstacles = 0;
+        bool operator==(const BoardState& o) const
+        {
+            return wave == o.wave && freeSites == o.freeSites && alive == o.alive && towers == o.towers &&
+                   levels == o.levels && obstacles == o.obstacles;
+        }
+    };
     struct Sample {
         kestrel::KSPoint at;
         // The plan's weight of this stretch.
@@ -44,6 +66,8 @@ private:
     // What a built slow lends the towers around it, as if no other slow
     // reached its stretch.
     double lentBy(kestrel::KSPoint at, int kind, int level) const;
+    // Path samples that the gold of obstacles in reach is worth.
+    double farmed(kestrel::KSPoint at, float radius) const;
     // The plan's noise on a site: 1 +- siteNoise.
     double siteFactor(kestrel::KSPoint at) const;
     // Damage per second of a kind at a level, zero for a kind without one.
@@ -56,6 +80,8 @@ private:
     // The kinds a random roll may give on the site, once for each entry of
     // its spot; empty where a roll gives nothing.
     std::vector<int> rollKinds(kestrel::KSPoint at) const;
+    // Levels a kind can reach.
+    int levelsOf(int kind) const;
     // Gold of the levels from..to of a kind (from exclusive).
     int priceOf(int kind, int from, int to) const;
     // Sells a weak tower on a good site to rebuild it as a stronger kind,
@@ -63,6 +89,10 @@ private:
     bool refit(BattleOps& ops, double seconds, double bestPerGold);
     // Builds and upgrades the rebuilt tower; true while it acted or waits.
     bool carryOutRefit(BattleOps& ops, double seconds);
+    BoardState boardState(BattleOps& ops) const;
+    // Weighs the paths, the slows and every build and upgrade again when
+    // the board changed.
+    void refresh(BattleOps& ops);
     void weighPaths();
     // The built towers' slows and damage per second over each sample.
     void measureSlows();
@@ -82,6 +112,9 @@ private:
     // reaching it, and their summed damage rate there.
     std::vector<double> m_slowed[2];
     std::vector<double> m_firepower[2];
+    std::vector<Choice> m_choices;
+    BoardState m_choicesFor;
+    bool m_choicesValid = false;
     // No obstacle is designated before this battle second.
     double m_quietUntil = 0.0;
     // Style: chase obstacles while towers are idle (else between waves

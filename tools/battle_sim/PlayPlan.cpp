@@ -62,6 +62,10 @@ std::string PlayPlan::toString() const
     std::string text = "style=" + std::to_string(style) + ";up=" + number(upgradeWeight) + ";end=" + number(endBias) +
                        ";paths=" + number(pathWeight[0]) + "," + number(pathWeight[1]) + ";noise=" + number(siteNoise) +
                        "/" + std::to_string(noiseSeed);
+    if (farm != 1.0)
+        text += ";farm=" + number(farm);
+    if (!lookahead)
+        text += ";lookahead=0";
     if (loopChase)
         text += ";loopchase=1";
     if (focus)
@@ -101,6 +105,11 @@ bool PlayPlan::parse(const std::string& text, PlayPlan& out, std::string& error)
             ok = parts.size() == 2 && readDouble(parts[0], 0.0, 0.9, plan.siteNoise) &&
                  readDouble(parts[1], 0, 4294967295.0, b) && b == std::floor(b);
             plan.noiseSeed = static_cast<unsigned>(b);
+        } else if (ok && key == "farm") {
+            ok = readDouble(value, 0.0, kMaxWeight, plan.farm);
+        } else if (ok && key == "lookahead") {
+            ok = value == "0" || value == "1";
+            plan.lookahead = value == "1";
         } else if (ok && key == "loopchase") {
             ok = value == "0" || value == "1";
             plan.loopChase = value == "1";
@@ -142,8 +151,12 @@ PlayPlan PlayPlan::varied(std::mt19937& random, const SimResult& last) const
         next.loopChase = !loopChase;
     if (chance(0.15))
         next.focus = !focus;
+    if (chance(0.15))
+        next.lookahead = !lookahead;
     if (chance(0.5))
         next.upgradeWeight = scaled(upgradeWeight, 0.5, 0.2, 5.0);
+    if (chance(0.3))
+        next.farm = chance(0.2) ? 0.0 : scaled(std::max(farm, 0.1), 0.7, 0.1, 10.0);
     if (chance(0.5))
         next.endBias = std::clamp(endBias + step(random), -kMaxBias, kMaxBias);
     // A different opening every try.

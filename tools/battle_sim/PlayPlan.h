@@ -12,6 +12,7 @@ struct SimResult;
 // changes the opening and remembers where monsters got through.
 struct PlayPlan {
     static constexpr unsigned kStyles = 4;
+    static constexpr unsigned kPlainStyle = 2;
 
     // 0 watchful chase; 1 obstacles between waves only; 2 plain damage
     // (no extra worth for area and slows); 3 patient, upgrades first.
@@ -32,6 +33,11 @@ struct PlayPlan {
     // The towers are set on a monster far stronger than the rest while it
     // walks in reach.
     bool focus = false;
+    // Worth of a site's reach over obstacles rich in gold (0: none).
+    double farm = 1.0;
+    // Builds and upgrades are weighed by the best level they lead to (else
+    // by the next level only).
+    bool lookahead = true;
     // Extra weights of tower kinds (1 when absent).
     std::map<int, double> kindWeight;
 

@@ -23,6 +23,9 @@ bool RetrySearch::next(int level, std::vector<std::string>& args)
         if (!PlayPlan::parse(furthest.plan, plan, ignored))
             plan = PlayPlan::forSeed(furthest.seed);
         plan.kindWeight = {{l.kinds[favour], kFavour}};
+        // The plain-damage style sees nothing of a slow's or a blast's worth.
+        if (plan.style == PlayPlan::kPlainStyle)
+            plan.style = 0;
         args.insert(args.end(), {"--plan", plan.toString()});
         return true;
     }

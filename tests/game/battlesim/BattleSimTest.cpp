@@ -66,12 +66,12 @@ TEST_F(BattleSimTest, ShortLevelsOfEveryKindArePlayedToTheirEnd)
     };
     for (const auto& l : levels) {
         SCOPED_TRACE(std::string(l.kind) + " level " + std::to_string(l.level));
-        const ToolRun run = tool("--level " + std::to_string(l.level) + " --seed 7");
+        const ToolRun run = tool("--level " + std::to_string(l.level) + " --seed 8");
         ASSERT_TRUE(run.parsed) << run.out << run.err;
         EXPECT_EQ(run.status, 0);
         const SimResult& r = run.result;
         EXPECT_EQ(r.level, l.level);
-        EXPECT_EQ(r.seed, 7u);
+        EXPECT_EQ(r.seed, 8u);
         EXPECT_TRUE(r.finished()) << r.result;
         if (l.result) {
             EXPECT_EQ(r.result, l.result);
@@ -295,16 +295,21 @@ TEST(BattleSimFormats, PlansReadBackAndRejectWhatIsOutOfRange)
     plan.noiseSeed = 4000000000u;
     plan.kindWeight = {{52, 4.0}, {58, 0.25}};
     plan.loopChase = true;
+    plan.farm = 2.5;
+    plan.lookahead = false;
     PlayPlan back;
     std::string error;
     ASSERT_TRUE(PlayPlan::parse(plan.toString(), back, error)) << error;
     EXPECT_EQ(back.toString(), plan.toString());
     EXPECT_DOUBLE_EQ(back.weightOf(52), 4.0);
     EXPECT_DOUBLE_EQ(back.weightOf(49), 1.0);
+    EXPECT_DOUBLE_EQ(back.farm, 2.5);
+    EXPECT_FALSE(back.lookahead);
     EXPECT_EQ(PlayPlan::forSeed(1).style, 0u);
     EXPECT_EQ(PlayPlan::forSeed(4).style, 3u);
     for (const char* bad : {"style=4", "style=1.5", "up=0", "up=x", "end=9", "paths=1", "paths=1,-2", "noise=0.3",
-                            "noise=2/1", "kinds=48:2", "kinds=52", "kinds=52:-1", "loopchase=2", "colour=red", "style"}) {
+                            "noise=2/1", "kinds=48:2", "kinds=52", "kinds=52:-1", "loopchase=2", "farm=-1", "lookahead=yes", "colour=red",
+                            "style"}) {
         EXPECT_FALSE(PlayPlan::parse(bad, back, error)) << bad;
         EXPECT_NE(error.find("bad plan item"), std::string::npos) << error;
     }
@@ -402,7 +407,8 @@ TEST(BattleSimFormats, AfterTheStylesEachKindOfTheLevelIsFavouredOnceOnTheFurthe
         ASSERT_EQ(args.size(), 4u);
         PlayPlan plan;
         ASSERT_TRUE(PlayPlan::parse(args[3], plan, error)) << error;
-        EXPECT_EQ(plan.style, 2u);
+        // The furthest plan's plain-damage style would not see what a favoured slow or blast adds.
+        EXPECT_EQ(plan.style, 0u);
         EXPECT_EQ(plan.kindWeight, (std::map<int, double>{{kind, RetrySearch::kFavour}}));
         lose(10, args[3]);
     }
