@@ -204,7 +204,8 @@ double GreedyPlayer::value(int kind, int level, KSPoint at) const
     }
     // A slow also lends its stretch's extra time to every tower reaching it.
     const double gain = slowGain(kind, level);
-    const double lent = gain > 0.0 ? slowedDamage(at, radius, gain) * m_plan.weightOf(kind) : 0.0;
+    const double lent =
+        gain > 0.0 ? slowedDamage(at, radius, gain, slowCarry(kind, level)) * m_plan.weightOf(kind) : 0.0;
     return damageRate(kind, level) * (covered + farmed(at, radius)) + lent;
 }
 

@@ -62,7 +62,9 @@ private:
     double slowGain(int kind, int level) const;
     // Damage the built towers add over the radius while a slow of this
     // gain holds the monsters there longer than the slows already built.
-    double slowedDamage(kestrel::KSPoint at, float radius, double gain) const;
+    double slowedDamage(kestrel::KSPoint at, float radius, double gain, int carry) const;
+    // Path samples a slow's effect outlasts its reach by.
+    int slowCarry(int kind, int level) const;
     // What a built slow lends the towers around it, as if no other slow
     // reached its stretch.
     double lentBy(kestrel::KSPoint at, int kind, int level) const;

@@ -17,7 +17,41 @@ namespace {
 constexpr double kSlowCrowd = 6.0;
 // Slowest speed counted; a near stop would weigh without bound.
 constexpr double kSlowestFactor = 0.2;
+// Points a second of the common monsters, for how far a slow carries.
+constexpr double kCommonSpeed = 120.0;
+constexpr double kSampleStep = 8.0;
+
+// Calls visit(i) for each sample within the radius of the point, each
+// stretch in reach followed by `carry` samples more.
+template <class Samples, class Visit>
+void visitSlowedStretch(const Samples& samples, KSPoint at, float radius, int carry, Visit visit)
+{
+    size_t carriedTo = 0;
+    bool reached = false;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (kspDistance(samples[i].at, at) <= radius) {
+            reached = true;
+            carriedTo = i + static_cast<size_t>(carry);
+            visit(i);
+        } else if (reached && i <= carriedTo) {
+            visit(i);
+        }
+    }
+}
 } // namespace
+
+int GreedyPlayer::slowCarry(int kind, int level) const
+{
+    if (slowGain(kind, level) <= 0.0)
+        return 0;
+    auto* define = dynamic_cast<TowerDefine*>(m_model->getDefine(kind));
+    ExPower* effect = define ? define->getEffect(level) : nullptr;
+    if (!effect)
+        return 0;
+    // A slowed monster stays slow for the effect's seconds after it leaves the reach.
+    return static_cast<int>(effect->duration * kCommonSpeed * std::max(kSlowestFactor, effect->multiplier) / kSampleStep);
+}
+
 
 double GreedyPlayer::slowGain(int kind, int level) const
 {
@@ -55,13 +89,14 @@ void GreedyPlayer::measureSlows()
         const double gain = slowGain(tower->getKind(), tower->level);
         const float radius = static_cast<float>(tower->define->getRange(tower->level)) * kRangeToRadius;
         const KSPoint at = tower->getPosition();
-        for (int p = 0; p < 2; ++p)
-            for (size_t i = 0; i < m_paths[p].size(); ++i) {
-                if (kspDistance(m_paths[p][i].at, at) > radius)
-                    continue;
-                m_firepower[p][i] += rate;
-                m_slowed[p][i] = std::max(m_slowed[p][i], gain);
-            }
+        for (int p = 0; p < 2; ++p) {
+            for (size_t i = 0; i < m_paths[p].size(); ++i)
+                if (kspDistance(m_paths[p][i].at, at) <= radius)
+                    m_firepower[p][i] += rate;
+            if (gain > 0.0)
+                visitSlowedStretch(m_paths[p], at, radius, slowCarry(tower->getKind(), tower->level),
+                                   [&](size_t i) { m_slowed[p][i] = std::max(m_slowed[p][i], gain); });
+        }
     }
 }
 
@@ -75,7 +110,7 @@ double GreedyPlayer::exposure(int path, KSPoint at, float radius) const
     return covered;
 }
 
-double GreedyPlayer::slowedDamage(KSPoint at, float radius, double gain) const
+double GreedyPlayer::slowedDamage(KSPoint at, float radius, double gain, int carry) const
 {
     double added = 0.0;
     for (int p = 0; p < 2; ++p) {
@@ -84,9 +119,9 @@ double GreedyPlayer::slowedDamage(KSPoint at, float radius, double gain) const
         if (slowed.size() != m_paths[p].size() || firepower.size() != m_paths[p].size())
             continue;
         double path = 0.0;
-        for (size_t i = 0; i < m_paths[p].size(); ++i)
-            if (firepower[i] > 0.0 && kspDistance(m_paths[p][i].at, at) <= radius)
-                path += m_paths[p][i].weight * firepower[i] * std::max(0.0, gain - slowed[i]);
+        visitSlowedStretch(m_paths[p], at, radius, carry, [&](size_t i) {
+            path += m_paths[p][i].weight * firepower[i] * std::max(0.0, gain - slowed[i]);
+        });
         added += m_weights[p] * path;
     }
     return added;
@@ -105,9 +140,10 @@ double GreedyPlayer::lentBy(KSPoint at, int kind, int level) const
         if (m_slowed[p].size() != m_paths[p].size() || m_firepower[p].size() != m_paths[p].size())
             continue;
         double path = 0.0;
-        for (size_t i = 0; i < m_paths[p].size(); ++i)
-            if (m_slowed[p][i] <= gain && kspDistance(m_paths[p][i].at, at) <= radius)
+        visitSlowedStretch(m_paths[p], at, radius, slowCarry(kind, level), [&](size_t i) {
+            if (m_slowed[p][i] <= gain)
                 path += m_paths[p][i].weight * m_firepower[p][i] * gain;
+        });
         added += m_weights[p] * path;
     }
     return added * m_plan.weightOf(kind);
