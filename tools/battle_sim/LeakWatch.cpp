@@ -25,6 +25,7 @@ void LeakWatch::update()
             if (creep->dead)
                 continue;
             ++m_leaks[seen.path];
+            m_leakedHp += seen.hp;
             ++found;
         }
         if (found == 0)
@@ -42,6 +43,6 @@ void LeakWatch::update()
             continue;
         const int last = static_cast<int>(creep->path->count()) - 2;
         if (creep->waypointIndex >= last)
-            m_closing[creep] = Seen{creep->pathNumber() - 1, creep->waypointIndex};
+            m_closing[creep] = Seen{creep->pathNumber() - 1, creep->waypointIndex, creep->hitPoints};
     }
 }

@@ -15,11 +15,14 @@ public:
 
     int leaks(int path) const { return m_leaks[path]; }
     int firstLeakWave() const { return m_firstLeakWave; }
+    // Hit points the monsters that got through had left.
+    long leakedHp() const { return m_leakedHp; }
 
 private:
     struct Seen {
         int path;
         int waypoint;
+        int hp;
     };
 
     DataModel* m_model;
@@ -28,4 +31,5 @@ private:
     int m_lastHp = -1;
     int m_leaks[2] = {0, 0};
     int m_firstLeakWave = 0;
+    long m_leakedHp = 0;
 };

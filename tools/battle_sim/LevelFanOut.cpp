@@ -16,8 +16,22 @@ namespace {
 
 struct Child {
     int level;
+    // Its place in the level's batch.
+    size_t slot;
     int output;
     std::string text;
+};
+
+struct Pending {
+    int level;
+    size_t slot;
+    std::vector<std::string> args;
+};
+
+// The tries of a level under way, recorded together in their order once all have ended.
+struct Batch {
+    size_t open = 0;
+    std::vector<SimResult> results;
 };
 
 // A fork that runs the arguments through the runner, its standard output
@@ -97,26 +111,53 @@ std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::v
 {
     RetrySearch search(seed, tries, mercy);
     std::map<pid_t, Child> running;
-    // Levels with a battle to play; a lost level comes back for its next try.
+    std::map<int, Batch> batches;
+    // Levels with a battle to play; a lost level comes back for its next tries.
     std::vector<int> queue;
+    std::vector<Pending> pending;
     for (int level = lastLevel; level >= firstLevel; --level)
         queue.push_back(level);
-    while (!queue.empty() || !running.empty()) {
-        while (!queue.empty() && static_cast<int>(running.size()) < std::max(1, jobs)) {
-            const int level = queue.back();
-            queue.pop_back();
-            std::vector<std::string> tryArgs;
-            if (!search.next(level, tryArgs))
+    auto closeSlot = [&](int level, size_t slot, const SimResult& result) {
+        Batch& batch = batches[level];
+        batch.results[slot] = result;
+        if (--batch.open > 0)
+            return;
+        for (const SimResult& r : batch.results)
+            search.record(level, r);
+        batches.erase(level);
+        // Ahead of the levels not yet started, so that a level's tries end early.
+        queue.push_back(level);
+    };
+    while (!queue.empty() || !pending.empty() || !running.empty()) {
+        while (static_cast<int>(running.size()) < std::max(1, jobs)) {
+            if (pending.empty()) {
+                if (queue.empty())
+                    break;
+                // The level's next batch: one try, or several at once (RetrySearch::batch).
+                const int level = queue.back();
+                queue.pop_back();
+                Batch& batch = batches[level];
+                std::vector<std::string> tryArgs;
+                for (int i = 0; i < search.batch(level) && search.next(level, tryArgs); ++i)
+                    pending.push_back(Pending{level, pending.size(), tryArgs});
+                batch.open = pending.size();
+                batch.results.resize(pending.size());
+                if (pending.empty())
+                    batches.erase(level);
+                std::reverse(pending.begin(), pending.end());
                 continue;
+            }
+            const Pending next = pending.back();
+            pending.pop_back();
             int output = -1;
-            const pid_t pid = start(program, shared, level, tryArgs, runner, output);
+            const pid_t pid = start(program, shared, next.level, next.args, runner, output);
             if (pid < 0) {
                 SimResult failed;
-                failed.level = level;
+                failed.level = next.level;
                 failed.error = "could not start " + program;
-                search.record(level, failed);
+                closeSlot(next.level, next.slot, failed);
             } else {
-                running[pid] = Child{level, output, ""};
+                running[pid] = Child{next.level, next.slot, output, ""};
             }
         }
         if (running.empty())
@@ -134,9 +175,7 @@ std::vector<SimResult> LevelFanOut::run(const std::string& program, const std::v
         close(it->second.output);
         const Child child = it->second;
         running.erase(it);
-        search.record(child.level, finish(child.level, child.text, WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-        // Ahead of the levels not yet started, so that a level's tries end early.
-        queue.push_back(child.level);
+        closeSlot(child.level, child.slot, finish(child.level, child.text, WIFEXITED(status) ? WEXITSTATUS(status) : -1));
     }
     std::vector<SimResult> ordered;
     for (int level = firstLevel; level <= lastLevel; ++level)

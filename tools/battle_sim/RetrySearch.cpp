@@ -1,6 +1,7 @@
 #include "RetrySearch.h"
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 
 bool RetrySearch::next(int level, std::vector<std::string>& args)
@@ -37,21 +38,39 @@ bool RetrySearch::next(int level, std::vector<std::string>& args)
     const SimResult& parent = l.population[pick];
     if (!PlayPlan::parse(parent.plan, plan, ignored))
         plan = PlayPlan::forSeed(parent.seed);
-    args.insert(args.end(), {"--plan", plan.varied(random, parent).toString()});
+    PlayPlan next = plan.varied(random, parent);
+    // Weights of kinds the level does not offer change nothing; the plan reads better without them.
+    for (auto it = next.kindWeight.begin(); !l.kinds.empty() && it != next.kindWeight.end();)
+        it = std::find(l.kinds.begin(), l.kinds.end(), it->first) == l.kinds.end() ? next.kindWeight.erase(it) : std::next(it);
+    args.insert(args.end(), {"--plan", next.toString()});
     return true;
+}
+
+bool RetrySearch::close(const Level& l) const
+{
+    const SimResult& b = l.best;
+    return l.hasBest && b.finished() && b.waves > 0 && b.parvelHp == 0 && b.wave >= b.waves - kCloseWaves;
 }
 
 int RetrySearch::triesFor(const Level& l) const
 {
     if (!l.hasBest || !l.best.finished() || l.best.waves <= 0)
         return m_tries;
-    // Lost at the Parvel in the last waves: worth more tries; lost early: fewer.
-    const SimResult& b = l.best;
-    if (b.parvelHp == 0 && b.wave >= b.waves - kCloseWaves)
-        return m_tries + m_tries / 2;
-    if (b.wave < kFarShare * b.waves)
+    // Lost at the Parvel in the last waves: worth many more tries; lost early: fewer.
+    if (close(l))
+        return m_tries * kCloseTries;
+    if (l.best.wave < kFarShare * l.best.waves)
         return std::max(kStyleTries, m_tries * 2 / 3);
     return m_tries;
+}
+
+int RetrySearch::batch(int level) const
+{
+    const auto it = m_levels.find(level);
+    if (it == m_levels.end() || it->second.done)
+        return 1;
+    const Level& l = it->second;
+    return close(l) && l.played >= m_tries ? kBatch : 1;
 }
 
 void RetrySearch::record(int level, const SimResult& result)
@@ -80,5 +99,6 @@ double RetrySearch::score(const SimResult& result)
 {
     if (result.result == "win")
         return 1e12;
-    return result.wave * 1000.0 + result.kills + result.parvelHp * 50.0;
+    // Among equal kills, the fewer hit points left to the monsters the closer.
+    return result.wave * 1000.0 + result.kills + result.parvelHp * 50.0 + 1.0 / (1.0 + result.hpLeft / 10000.0);
 }

@@ -14,8 +14,8 @@
 // more the path where that try leaked. From the fourth try on the level is
 // played as the game plays it after three losses in a row (unless that is
 // switched off). A level stops at its first win or after `tries` battles;
-// one whose best try fell in its last waves gets half as many again, one
-// whose best try fell early stops after two thirds of them.
+// one whose best try fell in its last waves gets kCloseTries times as many,
+// one whose best try fell early stops after two thirds of them.
 class RetrySearch {
 public:
     static constexpr int kStyleTries = static_cast<int>(PlayPlan::kStyles);
@@ -29,9 +29,17 @@ public:
     static constexpr double kFarShare = 0.6;
     // Weight of the kind a favouring try prefers.
     static constexpr double kFavour = 3.0;
+    // Tries of a level lost in its last waves, as a multiple of `tries`,
+    // and how many of those beyond `tries` are played at once.
+    static constexpr int kCloseTries = 27;
+    static constexpr int kBatch = 8;
 
     RetrySearch(unsigned seed, int tries, bool mercy = true) : m_seed(seed), m_tries(tries), m_mercy(mercy) {}
 
+    // Battles of the level that may be played at once before the next are
+    // chosen: 1, or kBatch for the extra tries of a level lost in its last
+    // waves (each batch varies the tries kept as the batch before left them).
+    int batch(int level) const;
     // The arguments of the level's next battle ("--seed S", maybe "--mercy 1"
     // and "--plan P"); false when the level needs no more.
     bool next(int level, std::vector<std::string>& args);
@@ -55,6 +63,7 @@ private:
     };
 
     int triesFor(const Level& l) const;
+    bool close(const Level& l) const;
 
     unsigned m_seed;
     int m_tries;

@@ -48,9 +48,9 @@ std::string SimResult::toJson() const
     std::snprintf(numbers, sizeof numbers,
                   "\"cup\":%d,\"parvel_hp\":%d,\"gold_spent\":%d,\"towers_built\":%d,\"kills\":%d,"
                   "\"missions_done\":%d,\"sim_seconds\":%.2f,\"wall_seconds\":%.3f,\"play_seconds\":%.3f,\"frames\":%ld,\"most_alive\":%d,"
-                  "\"wave\":%d,\"waves\":%d,\"leaks\":%d,\"leaks2\":%d,\"first_leak_wave\":%d,\"gold_left\":%d,\"free_sites\":%d",
+                  "\"wave\":%d,\"waves\":%d,\"leaks\":%d,\"leaks2\":%d,\"first_leak_wave\":%d,\"gold_left\":%d,\"free_sites\":%d,\"hp_left\":%ld",
                   cup, parvelHp, goldSpent, towersBuilt, kills, missionsDone, simSeconds, wallSeconds, playSeconds, frames, mostAlive,
-                  wave, waves, leaks[0], leaks[1], firstLeakWave, goldLeft, freeSites);
+                  wave, waves, leaks[0], leaks[1], firstLeakWave, goldLeft, freeSites, hpLeft);
     std::string line = "{\"level\":" + std::to_string(level) + ",\"seed\":" + std::to_string(seed) +
                        ",\"result\":" + quoted(result) + "," + numbers;
     if (mercy)
@@ -115,6 +115,9 @@ bool SimResult::fromJson(const std::string& line, SimResult& out)
         r.goldLeft = static_cast<int>(goldLeft);
         r.freeSites = static_cast<int>(freeSites);
     }
+    double hpLeft = 0.0;
+    if (number("hp_left", hpLeft) && hpLeft >= 0.0 && hpLeft < 1e15)
+        r.hpLeft = static_cast<long>(hpLeft);
     double mercy = 0.0;
     r.mercy = number("mercy", mercy) && mercy != 0.0;
     field(line, "plan", r.plan);

@@ -30,6 +30,9 @@ struct SimResult {
     // first (0: none).
     int leaks[2] = {0, 0};
     int firstLeakWave = 0;
+    // Hit points the monsters that got through still had, and those of the
+    // monsters alive at the end: how far a lost battle was from a win.
+    long hpLeft = 0;
     // Gold unspent and build sites still free at the end.
     int goldLeft = 0;
     int freeSites = 0;

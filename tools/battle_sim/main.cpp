@@ -10,6 +10,7 @@
 #include "SimResult.h"
 
 #include "base/KSArray.h"
+#include "battle/Creep.h"
 #include "data/DataModel.h"
 #include "levels/MapConfig.h"
 #include "model/ActionData.h"
@@ -71,7 +72,8 @@ const char* kUsage =
     "                  loss are, as by default)\n"
     "  The seed also picks the built-in player's style (of four); with --tries K a level lost\n"
     "  is played again, up to K battles: the next seeds with the other styles, then plans varied\n"
-    "  from the best try so far. The first win is kept (else the try that came furthest).\n"
+    "  from the best try so far; a level lost in its last two waves gets 27 times K battles, eight\n"
+    "  at a time after the first K. The first win is kept (else the try that came furthest).\n"
     "  --levels all plays up to 24 battles a level unless --tries says otherwise.\n";
 
 std::string selfPath()
@@ -210,6 +212,21 @@ int missionsDone(DataModel* model, bool won)
     return done;
 }
 
+long aliveHp(DataModel* model)
+{
+    long hp = 0;
+    auto add = [&](Goods* monster) {
+        if (monster && monster->isVisible() && !monster->dead && monster->hitPoints > 0)
+            hp += monster->hitPoints;
+    };
+    kestrel::KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(model->creepPool, item)
+    add(static_cast<Goods*>(item));
+    if (model->bossCreep && model->creepPool && model->creepPool->indexOfObject(model->bossCreep) == UINT32_MAX)
+        add(model->bossCreep);
+    return hp;
+}
+
 int cupOf(DataModel* model, bool won)
 {
     if (!won)
@@ -307,6 +324,7 @@ int playOne(const Options& o)
     result.leaks[0] = leaks.leaks(0);
     result.leaks[1] = leaks.leaks(1);
     result.firstLeakWave = leaks.firstLeakWave();
+    result.hpLeft = leaks.leakedHp() + aliveHp(model);
     result.goldLeft = ops.gold();
     result.freeSites = static_cast<int>(ops.freeSites().size());
     result.mercy = o.mercy;

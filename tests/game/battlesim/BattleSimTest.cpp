@@ -1,4 +1,5 @@
 #include "KsTempDir.h"
+#include "LevelFanOut.h"
 #include "PlayPlan.h"
 #include "RetrySearch.h"
 #include "ScriptPlayer.h"
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
@@ -248,6 +251,7 @@ TEST(BattleSimFormats, ResultLinesReadBackAndScriptsRejectWhatTheyCannotMean)
     r.firstLeakWave = 7;
     r.goldLeft = 35;
     r.freeSites = 3;
+    r.hpLeft = 2500000000L;
     r.mercy = true;
     r.plan = "style=1;up=2;end=0;paths=1,1;noise=0/0";
     r.kinds = {52, 55, 58};
@@ -364,12 +368,14 @@ TEST(BattleSimFormats, RetriesPlayTheStylesThenVaryTheFurthestPlansTowardsTheirL
     EXPECT_EQ(search.kept(5).result, "win");
     EXPECT_EQ(search.kept(5).plan, args[5]);
     // Without mercy no try has it. A level lost in its first waves stops after
-    // two thirds of its tries, one lost in its last two waves gets half as
-    // many again, a battle without a result stops at once.
+    // two thirds of its tries, one lost in its last two waves gets many times
+    // as many, those beyond the first nine in batches; a battle without a
+    // result stops at once.
     RetrySearch plain(1, 9, false);
-    for (const auto& [level, wave, tries] : {std::tuple{6, 5, 6}, {8, 19, 13}, {9, 15, 9}}) {
+    for (const auto& [level, wave, tries] : {std::tuple{6, 5, 6}, {8, 19, 9 * RetrySearch::kCloseTries}, {9, 15, 9}}) {
         SCOPED_TRACE(level);
         for (int attempt = 0; attempt < tries; ++attempt) {
+            EXPECT_EQ(plain.batch(level), level == 8 && attempt >= 9 ? RetrySearch::kBatch : 1) << attempt;
             ASSERT_TRUE(plain.next(level, args));
             EXPECT_EQ(std::find(args.begin(), args.end(), "--mercy"), args.end());
             plain.record(level, battle(1, "lose", attempt == 1 ? wave : 1, ""));
@@ -380,6 +386,73 @@ TEST(BattleSimFormats, RetriesPlayTheStylesThenVaryTheFurthestPlansTowardsTheirL
     ASSERT_TRUE(plain.next(7, args));
     plain.record(7, battle(1, "error", 0, ""));
     EXPECT_FALSE(plain.next(7, args));
+    // Of two tries equally far, the one that left the monsters fewer hit points is kept.
+    for (long hp : {50000L, 20000L, 90000L}) {
+        SimResult r = battle(static_cast<unsigned>(hp / 1000), "lose", 12, "");
+        r.hpLeft = hp;
+        plain.record(10, r);
+    }
+    EXPECT_EQ(plain.kept(10).hpLeft, 20000L);
+}
+
+// Stands in for the battle program in a forked child: a lost battle whose
+// kills follow from its arguments, won by one plan in a hundred.
+int fakeBattle(int argc, char** argv)
+{
+    SimResult r;
+    std::string key;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--level")
+            r.level = std::atoi(argv[i + 1]);
+        if (arg == "--seed")
+            r.seed = static_cast<unsigned>(std::atol(argv[i + 1]));
+        if (arg == "--plan")
+            r.plan = argv[i + 1];
+    }
+    const size_t hash = std::hash<std::string>{}(r.plan + "/" + std::to_string(r.seed));
+    r.result = hash % 100 == 7 ? "win" : "lose";
+    r.wave = r.waves = 20;
+    r.kills = 100 + static_cast<int>(hash % 50);
+    r.hpLeft = static_cast<long>(hash % 100000);
+    r.kinds = {52, 58};
+    if (const char* log = std::getenv("FAKE_BATTLE_LOG")) {
+        std::ofstream out(log, std::ios::app);
+        out << r.level << "\n";
+    }
+    std::printf("%s\n", r.toJson().c_str());
+    return 0;
+}
+
+TEST(BattleSimFormats, BatchedRetriesKeepTheSameBattlesWhateverTheNumberOfJobs)
+{
+    KsTempDir dir;
+    const std::string log = dir.path() + "/tries";
+    setenv("FAKE_BATTLE_LOG", log.c_str(), 1);
+    const auto one = LevelFanOut::run("fake", {}, 3, 5, 1, 1, 2, true, fakeBattle);
+    const auto four = LevelFanOut::run("fake", {}, 3, 5, 4, 1, 2, true, fakeBattle);
+    unsetenv("FAKE_BATTLE_LOG");
+    std::map<int, int> tries;
+    std::ifstream in(log);
+    for (int level = 0; in >> level;)
+        ++tries[level];
+    ASSERT_EQ(one.size(), 3u);
+    ASSERT_EQ(four.size(), 3u);
+    for (size_t i = 0; i < one.size(); ++i) {
+        SCOPED_TRACE(one[i].level);
+        EXPECT_EQ(one[i].toJson(), four[i].toJson());
+        // Lost in its last wave, a level is retried well past its two ordinary
+        // tries, to the same number with one job as with four.
+        const int played = tries[one[i].level] / 2;
+        const int won = static_cast<int>(one[i].seed);  // seeds count the tries from 1
+        if (one[i].result == "win") {
+            // The rest of the winning try's batch was played as well.
+            EXPECT_GE(played, won);
+            EXPECT_LT(played - won, RetrySearch::kBatch);
+        } else {
+            EXPECT_EQ(played, 2 * RetrySearch::kCloseTries);
+        }
+    }
 }
 
 TEST(BattleSimFormats, AfterTheStylesEachKindOfTheLevelIsFavouredOnceOnTheFurthestPlan)
