@@ -429,8 +429,8 @@ TEST(BattleSimFormats, BatchedRetriesKeepTheSameBattlesWhateverTheNumberOfJobs)
     KsTempDir dir;
     const std::string log = dir.path() + "/tries";
     setenv("FAKE_BATTLE_LOG", log.c_str(), 1);
-    const auto one = LevelFanOut::run("fake", {}, 3, 5, 1, 1, 2, true, fakeBattle);
-    const auto four = LevelFanOut::run("fake", {}, 3, 5, 4, 1, 2, true, fakeBattle);
+    const auto one = LevelFanOut::run("fake", {}, 3, 5, 1, 1, 1, true, fakeBattle);
+    const auto four = LevelFanOut::run("fake", {}, 3, 5, 4, 1, 1, true, fakeBattle);
     unsetenv("FAKE_BATTLE_LOG");
     std::map<int, int> tries;
     std::ifstream in(log);
@@ -441,8 +441,8 @@ TEST(BattleSimFormats, BatchedRetriesKeepTheSameBattlesWhateverTheNumberOfJobs)
     for (size_t i = 0; i < one.size(); ++i) {
         SCOPED_TRACE(one[i].level);
         EXPECT_EQ(one[i].toJson(), four[i].toJson());
-        // Lost in its last wave, a level is retried well past its two ordinary
-        // tries, to the same number with one job as with four.
+        // Lost in its last wave, a level is retried well past its one ordinary
+        // try, to the same number with one job as with four.
         const int played = tries[one[i].level] / 2;
         const int won = static_cast<int>(one[i].seed);  // seeds count the tries from 1
         if (one[i].result == "win") {
@@ -450,7 +450,7 @@ TEST(BattleSimFormats, BatchedRetriesKeepTheSameBattlesWhateverTheNumberOfJobs)
             EXPECT_GE(played, won);
             EXPECT_LT(played - won, RetrySearch::kBatch);
         } else {
-            EXPECT_EQ(played, 2 * RetrySearch::kCloseTries);
+            EXPECT_EQ(played, RetrySearch::kCloseTries);
         }
     }
 }
