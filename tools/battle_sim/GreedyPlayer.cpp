@@ -21,7 +21,6 @@
 using namespace kestrel;
 
 namespace {
-constexpr float kSampleStep = 8.0f;
 constexpr int kRandomKind = 63;
 constexpr int kFirstKind = 49;
 constexpr int kLastKind = 62;

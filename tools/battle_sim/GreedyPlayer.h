@@ -26,6 +26,8 @@ public:
 private:
     // A tower's range value to its reach in points, as the battle reads it.
     static constexpr float kRangeToRadius = 0.71f;
+    // Points between two samples of a path.
+    static constexpr float kSampleStep = 8.0f;
     // A build (upgrade null) or upgrade and its worth per gold piece.
     struct Choice {
         double perGold = 0.0;

@@ -19,7 +19,6 @@ constexpr double kSlowCrowd = 6.0;
 constexpr double kSlowestFactor = 0.2;
 // Points a second of the common monsters, for how far a slow carries.
 constexpr double kCommonSpeed = 120.0;
-constexpr double kSampleStep = 8.0;
 
 // Calls visit(i) for each sample within the radius of the point, each
 // stretch in reach followed by `carry` samples more.
@@ -51,7 +50,6 @@ int GreedyPlayer::slowCarry(int kind, int level) const
     // A slowed monster stays slow for the effect's seconds after it leaves the reach.
     return static_cast<int>(effect->duration * kCommonSpeed * std::max(kSlowestFactor, effect->multiplier) / kSampleStep);
 }
-
 
 double GreedyPlayer::slowGain(int kind, int level) const
 {
