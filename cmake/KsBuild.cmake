@@ -1,6 +1,5 @@
 # Shared helpers: libraries made of every source below a folder, tests registered
 # with CTest labels, and folders picked up when they gain a CMakeLists.txt.
-include(GoogleTest)
 
 # add_subdirectory for each listed folder that has a CMakeLists.txt.
 function(ks_add_subdirectories)
@@ -35,17 +34,24 @@ function(ks_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# ks_test(NAME LABEL label LIBS libs... [SOURCES files...] [ENV VAR=value...]):
-# one GoogleTest executable, its cases registered with CTest under LABEL and
-# run with the ENV settings. Without SOURCES it takes every .cpp of the
-# current folder.
+# ks_test(NAME LABEL label LIBS libs... [SOURCES files...] [ENV VAR=value...]
+#         [TIMEOUT seconds] [SHARDS n]):
+# one GoogleTest executable registered with CTest as one test under LABEL (or
+# as n tests, each running one GoogleTest shard of the cases, so a long program
+# spreads over the cores). Each process writes its per-case results to
+# KS_TEST_RESULTS_DIR for scripts/test-summary.py. Without SOURCES it takes
+# every .cpp of the current folder.
+set(KS_TEST_RESULTS_DIR ${CMAKE_BINARY_DIR}/test-results CACHE INTERNAL "GoogleTest result files")
 function(ks_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "LIBS;SOURCES;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT;SHARDS" "LIBS;SOURCES;ENV" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
+  endif()
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ks_test_support GTest::gtest GTest::gmock)
@@ -53,14 +59,22 @@ function(ks_test name)
     KS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KS_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     KS_RESOURCE_DIR="${KS_RESOURCE_DIR}")
-  set(T_PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
-  if(T_ENV)
-    list(APPEND T_PROPERTIES ENVIRONMENT "${T_ENV}")
-  endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ${T_PROPERTIES})
+  math(EXPR last_shard "${T_SHARDS} - 1")
+  foreach(shard RANGE ${last_shard})
+    set(test ${name})
+    set(env ${T_ENV})
+    if(T_SHARDS GREATER 1)
+      set(test ${name}_${shard})
+      list(APPEND env GTEST_TOTAL_SHARDS=${T_SHARDS} GTEST_SHARD_INDEX=${shard})
+    endif()
+    add_test(NAME ${test}
+      COMMAND ${name} --gtest_output=xml:${KS_TEST_RESULTS_DIR}/${test}.xml
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${test} PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+    if(env)
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
+    endif()
+  endforeach()
 endfunction()
 
 # ks_fuzz(NAME SOURCE file LIBS libs...): a libFuzzer target, built only with KS_FUZZ.

@@ -90,7 +90,6 @@ void StoneToPropDlg::initContent()
     KSSprite* frame = getFrame();
     if (!frame)
         return;
-    const float f = DialogKit::artFactor();
     DialogKit::place(frame, "getprop_title.png", 412, 509);
     DialogKit::place(frame, "getprop_stone.png", 413, 353);
     DialogKit::place(frame, "sepline.png", 412, 152);

@@ -79,8 +79,14 @@ std::string ScriptPlayer::runOne(const ScriptCommand& command)
 
 void ScriptPlayer::frames(int count)
 {
-    for (int i = 0; i < count; ++i)
+    // Only the last frame of a run is drawn: shots and pixel checks read the
+    // frame before them, and drawing the others would only cost time.
+    KSDirector* director = KSDirector::sharedDirector();
+    for (int i = 0; i < count; ++i) {
+        director->setDrawingSkipped(i + 1 < count);
         m_frame();
+    }
+    director->setDrawingSkipped(false);
 }
 
 void ScriptPlayer::touch(int phase, float x, float y)

@@ -32,7 +32,8 @@ public:
     bool runText(const std::string& text);
     const std::string& error() const { return m_error; }
 
-    // Single steps, also used by screen tests.
+    // Single steps, also used by screen tests. Of a run of frames only the
+    // last is drawn.
     void frames(int count);
     void tap(float x, float y);
     void drag(float x1, float y1, float x2, float y2);

@@ -41,17 +41,6 @@ void star(cairo_t* cr, double cx, double cy, double r, const Rgb& color)
     DrawKit::paint(cr, color, std::max(2.0, r * 0.09));
 }
 
-// A round medal with the cup or the star on it.
-void medal(cairo_t* cr, double w, double h, const Rgb& color, bool withCup)
-{
-    DrawKit::ellipse(cr, w / 2, h / 2, w * 0.44, h * 0.44);
-    DrawKit::paint(cr, color.lighter(0.55), 3);
-    if (withCup)
-        cup(cr, w / 2, h / 2, w * 0.3, color);
-    else
-        star(cr, w / 2, h / 2, w * 0.32, color);
-}
-
 // An arrow button pointing up (or down), in three states.
 void arrowButton(cairo_t* cr, double w, double h, bool up, int state)
 {

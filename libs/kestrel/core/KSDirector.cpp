@@ -210,11 +210,16 @@ void KSDirector::drawScene()
         m_pSecondScheduler->update(m_fDeltaTime);
     }
 
-    if (m_pobOpenGLView)
+    if (m_pobOpenGLView && !m_bDrawingSkipped)
         m_pobOpenGLView->clearBuffers();
 
     if (m_pNextScene)
         setNextScene();
+
+    if (m_bDrawingSkipped) {
+        ++m_uTotalFrames;
+        return;
+    }
 
     mxGLPushMatrix();
     if (m_pRunningScene)

@@ -91,6 +91,10 @@ public:
     bool isDisplayStats() const { return m_bDisplayStats; }
     float getSecondsPerFrame() const { return m_fSecondsPerFrame; }
     float getFrameRate() const { return m_fFrameRate; }
+    // While set, frames run the schedulers and scene changes but draw
+    // nothing: a headless run stepping through time nobody looks at.
+    void setDrawingSkipped(bool skipped) { m_bDrawingSkipped = skipped; }
+    bool isDrawingSkipped() const { return m_bDrawingSkipped; }
     // Makes the next delta time 0 (a stall that should not count).
     void setNextDeltaTimeZero(bool zero) { m_bNextDeltaTimeZero = zero; }
 
@@ -142,6 +146,7 @@ protected:
     double m_dAnimationInterval = 1.0 / 60;
     double m_dOldAnimationInterval = 1.0 / 60;
     bool m_bDisplayStats = false;
+    bool m_bDrawingSkipped = false;
     float m_fAccumDt = 0.0f;
     float m_fFrameRate = 0.0f;
     KSLabelAtlas* m_pFPSLabel = nullptr;

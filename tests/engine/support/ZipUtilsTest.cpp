@@ -189,8 +189,9 @@ TEST_F(ZipUtilsTest, KSZPrefixIsTheStartOfTheFullInflation)
     auto prefix = [&](size_t maxLength, std::string* result) {
         unsigned char* out = reinterpret_cast<unsigned char*>(0x1);
         const int length = ZipUtils::ksInflateKSZFilePrefix(path.c_str(), maxLength, &out);
-        if (length < 0)
+        if (length < 0) {
             EXPECT_EQ(out, nullptr);
+        }
         if (result && out)
             result->assign(reinterpret_cast<char*>(out), static_cast<size_t>(length));
         std::free(out);

@@ -136,8 +136,9 @@ TEST_F(BattleMapRulesTest, PathLoopsOnlyWhenItsEndIsItsStart)
         ASSERT_NE(buildBattle(), nullptr);
         EXPECT_EQ(model->loopPath, c.loops);
         ASSERT_EQ(model->pathPoints1->count(), c.loops ? 5u : 4u);
-        if (c.loops)
+        if (c.loops) {
             EXPECT_TRUE(pointAt(model->pathPoints1, 4).equals(pointAt(model->pathPoints1, 1)));
+        }
         scene->cleanup();
         model->clearLevel();
     }
@@ -197,8 +198,9 @@ TEST_F(BattleMapRulesTest, ModeFromStyleAndTheBattleItOpens)
         EXPECT_EQ(model->mapStyle, c.mode) << (c.style ? c.style : "none");
         layer->openBattle();
         EXPECT_EQ(events, std::vector<std::string>{c.opening}) << (c.style ? c.style : "none");
-        if (c.mode == 7)
+        if (c.mode == 7) {
             EXPECT_TRUE(model->usersData->isItemUnlocked(1));
+        }
         scene->cleanup();
         model->clearLevel();
     }

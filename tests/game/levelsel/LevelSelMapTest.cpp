@@ -176,8 +176,9 @@ TEST_F(LevelSelMapTest, StageTapsGoToTheRightLevelAndDialog)
             EXPECT_EQ(model->currentLevel, c.tapped);
         else
             EXPECT_EQ(model->currentLevel, 0);
-        if (LevelInfoDlg* dialog = infoDialog(screen))
+        if (LevelInfoDlg* dialog = infoDialog(screen)) {
             EXPECT_EQ(dialog->getLevel(), c.tapped);
+        }
         model->modalFlag = false;
     }
 }

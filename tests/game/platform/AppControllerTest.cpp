@@ -224,8 +224,10 @@ TEST_F(AppControllerTest, BecomingActiveClearsDueRemindersBadgeAndAdCounters)
         app.applicationWillResignActive();
         system.list.clear();
         int tag = 101;
-        for (int64_t fire : row.fireTimes)
-            system.list.push_back(reminder(tag++, fire, tag - 100));
+        for (int64_t fire : row.fireTimes) {
+            system.list.push_back(reminder(tag, fire, tag - 100));
+            ++tag;
+        }
         app.setBadge(row.badge);
         model->adShowCounts[1] = 2;
         calls.clear();
@@ -234,8 +236,9 @@ TEST_F(AppControllerTest, BecomingActiveClearsDueRemindersBadgeAndAdCounters)
         for (const LocalNotification& entry : system.list)
             left.push_back(entry.tag);
         EXPECT_EQ(left, row.tagsLeft) << "badge " << row.badge;
-        if (!system.list.empty())
+        if (!system.list.empty()) {
             EXPECT_EQ(system.list[0].badge, 1) << "renumbered";
+        }
         EXPECT_EQ(app.badge(), 0);
         EXPECT_EQ(model->adShowCounts[1], 0);
         calls.erase(std::remove_if(calls.begin(), calls.end(),

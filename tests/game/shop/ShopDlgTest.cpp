@@ -54,8 +54,9 @@ TEST_F(ShopTest, CounterRuleTable)
             auto* label = dynamic_cast<KSLabelAtlas*>(after);
             ASSERT_NE(label, nullptr);
             EXPECT_STREQ(label->getString(), c.shows);
-            if (c.before < 10)
+            if (c.before < 10) {
                 EXPECT_FLOAT_EQ(after->getPosition().x, at.x + c.dx);
+            }
         }
         first->release();
     }

@@ -48,8 +48,9 @@ TEST_F(TowerTest, SustainedFireMatchesTheDefinitionsForEveryKindAndLevel)
             const double measured = (10000000 - monster->hitPoints) / kSeconds;
             const Rate expected = expectedRate(tower->define, level);
             EXPECT_GE(measured, expected.perSecond * 0.85) << "kind " << kind << " level " << level;
-            if (!expected.floorOnly)
+            if (!expected.floorOnly) {
                 EXPECT_LE(measured, expected.perSecond * 1.15) << "kind " << kind << " level " << level;
+            }
             // Off the field for the next pair: the tower sold, the monster far away and still.
             tower->sell();
             tower->removeFromParentAndCleanup(true);

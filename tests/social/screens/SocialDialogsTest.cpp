@@ -191,8 +191,9 @@ TEST_F(SocialDialogsTest, RankLabelsUpToNinetyNine)
         const KSSize badge = label->getParent()->getContentSize();
         EXPECT_EQ(label->isVisible(), r.visible);
         EXPECT_FLOAT_EQ(label->getPositionX(), r.wide ? badge.width / 2 - 10 : badge.width / 2.2f);
-        if (r.visible)
+        if (r.visible) {
             EXPECT_EQ(static_cast<KSLabelAtlas*>(label)->getString(), std::to_string(r.start + r.row + 1));
+        }
     }
 }
 
