@@ -1,15 +1,19 @@
 // Figures of one battle at its busiest: CPU per frame (update and draw) over
 // 600 frames around the moment most monsters are alive, with the built-in
-// player's towers firing; the memory then; the time to load the level from
-// a warm cache; and the headless play speed in battle seconds per wall
-// second. Prints the figures and exits 0.
+// player's towers firing; the memory then (the whole RSS, the pixels of the
+// textures held, and the game's own share: the RSS without what the
+// software GL rasteriser keeps for its libraries and compiled shaders); the
+// time to load the level from a warm cache; and the headless play speed in
+// battle seconds per wall second. Prints the figures and exits 0.
 //
 //   battle_bench [--level N] [--seed S] [--resources DIR]
 #include "BattleOps.h"
 #include "BattleSession.h"
 #include "GreedyPlayer.h"
+#include "ResidentShare.h"
 
 #include "data/DataModel.h"
+#include "textures/KSTextureMemory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -174,6 +178,8 @@ int main(int argc, char** argv)
         mostAlive = std::max(mostAlive, battle.model()->aliveCount);
     }
     const long rss = rssKilobytes();
+    const ResidentShare share = ResidentShare::ofThisProcess();
+    const uint64_t textureBytes = kestrel::KSTextureMemory::liveBytes();
 
     std::printf("level %d, wave %d: %d monsters alive at the peak, %d in the measured frames; %s drawing\n", level,
                 peak.wave, peak.alive, mostAlive, battle.drawing() ? "GL" : "no");
@@ -182,7 +188,13 @@ int main(int argc, char** argv)
                 total.size(), *std::min_element(update.begin(), update.end()), median(update),
                 *std::min_element(draw.begin(), draw.end()), median(draw),
                 *std::min_element(total.begin(), total.end()), median(total));
-    std::printf("RSS at the peak: %.1f MB\n", static_cast<double>(rss) / 1024.0);
+    auto megabytes = [](double kilobytes) { return kilobytes / 1024.0; };
+    std::printf("RSS at the peak: %.1f MB; textures held %.1f MB; the software rasteriser's libraries %.1f MB "
+                "and compiled code %.1f MB; the game's own share %.1f MB\n",
+                megabytes(static_cast<double>(rss)), megabytes(static_cast<double>(textureBytes) / 1024.0),
+                megabytes(static_cast<double>(share.driverLibrariesKb)),
+                megabytes(static_cast<double>(share.compiledCodeKb)),
+                megabytes(static_cast<double>(rss) - static_cast<double>(share.rasteriserKb())));
     std::printf("level load from a warm cache: %.2f ms, again %.2f ms\n", loadMs, loadAgainMs);
     auto times = [&](double seconds) { return seconds > 0.0 ? peak.battleSeconds / seconds : 0.0; };
     std::printf("headless play: %.0f battle seconds; playing %.2f wall seconds (%.0fx real time), %.2f CPU seconds "

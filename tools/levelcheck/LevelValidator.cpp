@@ -474,9 +474,9 @@ std::vector<std::string> LevelValidator::checkRelations(int n, const MapLevel& l
         patternWaves = {6, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
     }
     // The wave's base: its first entry of kinds 18-20, else what its first
-    // small entry implies.
-    auto followsPattern = [&entries](int w) {
-        auto scaleOf = [](int kind) { return kind == 31 ? 1.2 : (kind == 32 || kind == 33) ? 0.7 : 1.0; };
+    // small entry implies; 0 for a wave without small entries.
+    auto scaleOf = [](int kind) { return kind == 31 ? 1.2 : (kind == 32 || kind == 33) ? 0.7 : 1.0; };
+    auto baseOf = [&entries, &scaleOf](int w) {
         double base = 0.0;
         for (const Entry& e : entries) {
             if (e.wave == w && e.kind >= 18 && e.kind <= 20) {
@@ -489,6 +489,10 @@ std::vector<std::string> LevelValidator::checkRelations(int n, const MapLevel& l
                 base = e.factor / scaleOf(e.kind);
             }
         }
+        return base;
+    };
+    auto followsPattern = [&entries, &scaleOf, &baseOf](int w) {
+        const double base = baseOf(w);
         return std::all_of(entries.begin(), entries.end(), [&](const Entry& e) {
             return e.wave != w || !isSmall(e.kind) || std::abs(e.factor - base * scaleOf(e.kind)) <= 0.01 + 1e-4;
         });
@@ -503,6 +507,30 @@ std::vector<std::string> LevelValidator::checkRelations(int n, const MapLevel& l
             if (followsPattern(w)) {
                 problems.push_back("wave " + std::to_string(w) + " should leave the base factor pattern");
             }
+        }
+    }
+    if (themeOf(n) == 1) {
+        // The other levels of the theme follow the pattern in part of their
+        // waves only; no kind above 34 stands at its wave's base.
+        int following = 0;
+        int withBase = 0;
+        for (int w = 1; w <= level.waveCount; ++w) {
+            const double base = baseOf(w);
+            if (base == 0.0) {
+                continue;
+            }
+            ++withBase;
+            following += followsPattern(w) ? 1 : 0;
+            for (const Entry& e : entries) {
+                if (e.wave == w && e.kind > 34 && std::abs(e.factor - base) <= 0.01 + 1e-4) {
+                    problems.push_back("wave " + std::to_string(w) + ": kind " + std::to_string(e.kind) +
+                                       " stands at the base factor");
+                }
+            }
+        }
+        if (pattern == patternExceptions.end() && (following == 0 || following == withBase)) {
+            problems.push_back(std::string("follows the base factor pattern in ") +
+                               (following == 0 ? "none" : "all") + " of its waves");
         }
     }
     std::vector<WaveEntryRow> rows;

@@ -92,14 +92,25 @@ void checkWave(const StatedWave& s, const MapLevel& level, std::vector<std::stri
             problems.push_back(place + " lacks kind " + std::to_string(kind));
         break;
     }
-    case 'F':
+    case 'F': {
         if (inWave.empty())
             problems.push_back(place + " is empty");
+        std::map<float, std::string> unmet;
+        for (const Item& item : items)
+            unmet[item.factor] += (unmet[item.factor].empty() ? "" : "/") + std::to_string(item.kind);
         for (const MonsterList* e : inWave)
             for (const Item& item : items)
                 if (e->kind == item.kind && e->hpFactor != item.factor)
                     problems.push_back(place + ": kind " + std::to_string(e->kind) + " is not at the stated factor");
+                else if (e->kind == item.kind)
+                    unmet.erase(item.factor);
+        for (const auto& [factor, kinds] : unmet) {
+            std::ostringstream text;
+            text << place << " holds no kind " << kinds << " at the stated factor " << factor;
+            problems.push_back(text.str());
+        }
         break;
+    }
     case 'A':
         if (inWave.empty())
             problems.push_back(place + " is empty");

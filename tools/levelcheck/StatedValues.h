@@ -11,7 +11,8 @@ struct StatedWave {
     // 'K': it holds exactly these kinds, each entry of a kind at its factor;
     // 'A': every entry at the one factor given (kind 0);
     // 'C': it holds these entries, among others;
-    // 'F': every entry of a named kind stands at that kind's factor.
+    // 'F': every entry of a named kind stands at that kind's factor, and each
+    //      factor given is carried by an entry of a kind named with it.
     char mode;
     // "KIND:FACTOR" or "KINDxCOUNT:FACTOR", separated by blanks.
     const char* items;

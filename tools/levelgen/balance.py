@@ -64,6 +64,32 @@ def is_whole(value):
     return value == int(value)
 
 
+def wave_base(rows, index):
+    """Factor of kinds 18-20 in the entry's wave and path, else its own base."""
+    w, p, k, _, f = rows[index]
+    for i, r in enumerate(rows):
+        if i != index and r[0] == w and r[1] == p and r[2] in PLAIN:
+            return r[4], True
+    return f / scale_of(k), False
+
+
+def factor_as_kind(rows, index, kind):
+    """The entry's factor were it of that kind: its wave's base times the
+    kind's multiple, whole if the old factor was whole, else with hundredths."""
+    old = rows[index][4]
+    base, shared = wave_base(rows, index)
+    if kind in PLAIN and shared:
+        value = base
+    else:
+        value = base * scale_of(kind)
+        value = float(round(value)) if is_whole(old) else round(value, 2)
+        if not is_whole(old) and is_whole(value):
+            value = round(value + 0.01, 2)
+    if kind in SPLIT:
+        value = max(value, 20.0)
+    return value
+
+
 class LevelView:
     """One level's rows and what may change in them."""
 
@@ -98,26 +124,10 @@ class LevelView:
         return [r for r in self.rows if r[0] == wave and r[1] == path and r[2] in PLAIN]
 
     def wave_base(self, index):
-        """Factor of kinds 18-20 in the entry's wave and path, else its own base."""
-        w, p, k, _, f = self.rows[index]
-        for i, r in enumerate(self.rows):
-            if i != index and r[0] == w and r[1] == p and r[2] in PLAIN:
-                return r[4], True
-        return f / scale_of(k), False
+        return wave_base(self.rows, index)
 
     def new_factor(self, index, kind):
-        old = self.rows[index][4]
-        base, shared = self.wave_base(index)
-        if kind in PLAIN and shared:
-            value = base
-        else:
-            value = base * scale_of(kind)
-            value = float(round(value)) if is_whole(old) else round(value, 2)
-            if not is_whole(old) and is_whole(value):
-                value = round(value + 0.01, 2)
-        if kind in SPLIT:
-            value = max(value, 20.0)
-        return value
+        return factor_as_kind(self.rows, index, kind)
 
     def change_kind(self, index, kind):
         """Gives the entry another kind, if every rule of the level survives."""

@@ -91,6 +91,8 @@ def draft_copy(level, drafted):
             changes[int(d[1])] = [tuple(int(v) for v in t.split(':')) for t in d[2:]]
         elif d[0] == 'factors':
             f_first, f_last = parse_float(d[1]), parse_float(d[2])
+        elif d[0] == 'swapkinds':
+            pass  # read by ease_levels; the level it copies trades the same kinds
         else:
             raise SystemExit('level %d: unknown copy line %s' % (level.number, d))
     W = level.waves

@@ -122,7 +122,7 @@ def read_directives(level, drafted, two_path):
                     fixes.append(DraftEntry(w, p, kind, None, None, True))
         elif d[0] == 'decimals':
             decimals = True
-        elif d[0] in ('ease', 'swapcounts'):
+        elif d[0] in ('ease', 'swapcounts', 'swapkinds'):
             pass  # read by ease_levels, once the table is balanced
         elif d[0] == 'copywaves':
             # Whole path-1 waves that repeat another level's kinds and counts.

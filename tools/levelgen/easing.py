@@ -4,13 +4,16 @@ wave (of the kinds named, else of every kind) down, and `swapcounts WAVE KIND
 WAVE KIND` trades the counts of two entries (the first of each kind in its
 wave, on each path that holds both, or on the path that WAVE:PATH names), so
 that a late wave sends fewer of its strongest monsters or an early one more
-of its large ones.
+of its large ones; `swapkinds WAVE KIND WAVE KIND` trades the kinds of two
+such entries of kinds 18-20 and 31-33, each factor following its wave's
+base, so that a wave holds a kind the level states for it while the table
+keeps its count of each kind.
 
 Only entries the level does not state change. Every factor keeps what the
 table counts of it: a whole factor stays whole and one with hundredths keeps
 them, entries that shared a factor still share one, and kinds 31-33 stay at
 (or off) the multiple of their wave's kinds 18-20 where they stood."""
-from balance import PLAIN, is_whole, scale_of
+from balance import PLAIN, SPECIAL, factor_as_kind, is_whole, scale_of
 from descriptions import SMALL_KINDS, parse_float
 
 # Lowest factor an eased entry takes: that of kinds 21-29, of kinds 18-33,
@@ -28,7 +31,9 @@ def ease_levels(levels, wave_lists):
         eased = [(int(d[1]), parse_float(d[2]), set(int(k) for k in d[3:]))
                  for d in level.draft or [] if d[0] == 'ease']
         swaps = [(place(d[1]), int(d[2]), place(d[3]), int(d[4])) for d in level.draft or [] if d[0] == 'swapcounts']
-        if not eased and not swaps:
+        kind_swaps = [(place(d[1]), int(d[2]), place(d[3]), int(d[4]))
+                      for d in level.draft or [] if d[0] == 'swapkinds']
+        if not eased and not swaps and not kind_swaps:
             continue
         rows = [list(r) for r in wave_lists[level.number]]
         stated = stated_rows(level, rows)
@@ -42,6 +47,8 @@ def ease_levels(levels, wave_lists):
                     ease_group(level, [r for r in rows if r[0] == wave and r[1] == path], group, scale)
         for swap in swaps:
             swap_counts(level, rows, stated_counts(level), *swap)
+        for swap in kind_swaps:
+            swap_kinds(level, rows, stated, *swap)
         wave_lists[level.number] = [tuple(r) for r in rows]
 
 
@@ -78,6 +85,31 @@ def swap_counts(level, rows, stated, place_a, kind_a, place_b, kind_b):
     if not traded:
         raise SystemExit('level %d: no path holds kind %d in wave %d and kind %d in wave %d'
                          % (level.number, kind_a, wave_a, kind_b, wave_b))
+
+
+def swap_kinds(level, rows, stated, place_a, kind_a, place_b, kind_b):
+    """Trades the kinds of two entries of kinds 18-20 and 31-33 on every path
+    that holds both, or on the paths named; each takes its new kind's factor
+    in its wave."""
+    (wave_a, path_a), (wave_b, path_b) = place_a, place_b
+
+    def entry(wave, path, kind):
+        return next((i for i, r in enumerate(rows) if r[0] == wave and r[2] == kind and path in (None, r[1])), None)
+    if path_a or path_b:
+        pairs = [(entry(wave_a, path_a, kind_a), entry(wave_b, path_b, kind_b))]
+    else:
+        pairs = [(entry(wave_a, path, kind_a), entry(wave_b, path, kind_b)) for path in (1, 2)]
+    pairs = [pair for pair in pairs if None not in pair]
+    if not pairs or kind_a == kind_b or not {kind_a, kind_b} <= set(PLAIN + SPECIAL):
+        raise SystemExit('level %d: cannot trade kind %d in wave %d for kind %d in wave %d'
+                         % (level.number, kind_a, wave_a, kind_b, wave_b))
+    for a, b in pairs:
+        if a in stated or b in stated:
+            raise SystemExit('level %d: the description states the factor of kind %d in wave %d or of kind %d '
+                             'in wave %d' % (level.number, kind_a, wave_a, kind_b, wave_b))
+        factor_a, factor_b = factor_as_kind(rows, a, kind_b), factor_as_kind(rows, b, kind_a)
+        rows[a][2], rows[a][4] = kind_b, factor_a
+        rows[b][2], rows[b][4] = kind_a, factor_b
 
 
 def stated_rows(level, rows):

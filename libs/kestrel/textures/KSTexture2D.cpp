@@ -7,6 +7,7 @@
 #include "platform/KSImage.h"
 #include "textures/KSGLProgram.h"
 #include "textures/KSShaderCache.h"
+#include "textures/KSTextureMemory.h"
 #include "textures/KSTexturePVR.h"
 #include "textures/ksGLStateCache.h"
 #include "textures/ksShaders.h"
@@ -56,6 +57,7 @@ void put16(std::vector<uint8_t>& out, size_t index, uint16_t value)
 
 KSTexture2D::~KSTexture2D()
 {
+    KSTextureMemory::hold(this, 0);
     KS_SAFE_RELEASE(m_pShaderProgram);
     if (m_uName)
         ksGLDeleteTexture(m_uName);
@@ -187,6 +189,7 @@ bool KSTexture2D::initWithData(const void* data, KSTexture2DPixelFormat pixelFor
     m_fMaxT = contentSize.height / static_cast<float>(pixelsHigh);
     m_bHasPremultipliedAlpha = false;
     m_bHasMipmaps = false;
+    KSTextureMemory::hold(this, KSTextureMemory::pixelBytes(pixelFormat, pixelsWide, pixelsHigh));
     KSShaderCache* shaders = KSShaderCache::sharedShaderCache();
     setShaderProgram(shaders ? shaders->programForKey(kKSShader_PositionTexture) : nullptr);
     return true;
@@ -280,6 +283,8 @@ bool KSTexture2D::initWithPVRFile(const char* path)
         m_bHasPremultipliedAlpha = s_PVRHaveAlphaPremultiplied;
         m_ePixelFormat = pvr->getFormat();
         m_bHasMipmaps = pvr->getNumberOfMipmaps() > 1;
+        KSTextureMemory::hold(this, KSTextureMemory::pixelBytes(m_ePixelFormat, m_uPixelsWide, m_uPixelsHigh,
+                                                                pvr->getNumberOfMipmaps()));
         KSShaderCache* shaders = KSShaderCache::sharedShaderCache();
         setShaderProgram(shaders ? shaders->programForKey(kKSShader_PositionTexture) : nullptr);
     }

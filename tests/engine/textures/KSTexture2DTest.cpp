@@ -4,6 +4,7 @@
 #include "core/KSConfiguration.h"
 #include "platform/KSImage.h"
 #include "textures/KSTexture2D.h"
+#include "textures/KSTextureMemory.h"
 
 #include <vector>
 
@@ -119,6 +120,36 @@ TEST_F(Texture2D, RefusesWhatCannotBeUploadedWithoutMakingATexture)
     EXPECT_TRUE(fits.initWithImage(widest)) << "exactly the maximum is accepted";
     tooWide->release();
     widest->release();
+}
+
+TEST(TextureConversion, PixelBytesTable)
+{
+    EXPECT_EQ(KSTextureMemory::pixelBytes(kKSTexture2DPixelFormat_RGBA8888, 3, 2), 24u);
+    EXPECT_EQ(KSTextureMemory::pixelBytes(kKSTexture2DPixelFormat_RGB888, 3, 2), 18u);
+    EXPECT_EQ(KSTextureMemory::pixelBytes(kKSTexture2DPixelFormat_RGB565, 3, 2), 12u);
+    EXPECT_EQ(KSTextureMemory::pixelBytes(kKSTexture2DPixelFormat_A8, 3, 2), 6u);
+    // 8x8, 4x4, 2x2 and 1x1 at 4 bits, each level rounded up to a byte.
+    EXPECT_EQ(KSTextureMemory::pixelBytes(kKSTexture2DPixelFormat_PVRTC4, 8, 8, 4), 32u + 8 + 2 + 1);
+    EXPECT_EQ(KSTextureMemory::pixelBytes(kKSTexture2DPixelFormat_RGBA8888, 4096, 4096), 64u << 20);
+    EXPECT_EQ(KSTextureMemory::pixelBytes(static_cast<KSTexture2DPixelFormat>(12), 4, 4), 0u);
+}
+
+TEST_F(Texture2D, LiveBytesFollowTheTexturesAlive)
+{
+    const uint64_t before = KSTextureMemory::liveBytes();
+    const uint8_t pixels[64] = {};
+    {
+        KSTexture2D rgba, a8;
+        ASSERT_TRUE(rgba.initWithData(pixels, kKSTexture2DPixelFormat_RGBA8888, 4, 2, KSSize(4, 2)));
+        ASSERT_TRUE(a8.initWithData(pixels, kKSTexture2DPixelFormat_A8, 4, 2, KSSize(4, 2)));
+        EXPECT_EQ(KSTextureMemory::liveBytes(), before + 32 + 8);
+        ASSERT_TRUE(rgba.initWithData(pixels, kKSTexture2DPixelFormat_RGBA8888, 2, 2, KSSize(2, 2)));
+        EXPECT_EQ(KSTextureMemory::liveBytes(), before + 16 + 8) << "a texture made again holds only its new pixels";
+        KSTexture2D refused;
+        EXPECT_FALSE(refused.initWithData(pixels, kKSTexture2DPixelFormat_PVRTC4, 4, 4, KSSize(4, 4)));
+        EXPECT_EQ(KSTextureMemory::liveBytes(), before + 16 + 8);
+    }
+    EXPECT_EQ(KSTextureMemory::liveBytes(), before);
 }
 
 TEST_F(Texture2D, TextBecomesATexture)

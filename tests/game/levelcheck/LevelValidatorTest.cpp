@@ -163,6 +163,23 @@ TEST_F(LevelValidatorTest, BrokenRelationsAreReported)
              }
          },
          "wave 3 lies on other paths"},
+        {"a theme-1 level on the base factor pattern in every wave", 3,
+         [](std::vector<MonsterList*>& e) {
+             for (MonsterList*& x : e) {
+                 const float base = 10.0f * static_cast<float>(x->wave);
+                 x = entry(x->wave, 1, x->kind, x->count, x->kind == 31 ? base * 1.2f : base);
+             }
+         },
+         "follows the base factor pattern in all of its waves"},
+        {"a large monster at its wave's base", 4,
+         [](std::vector<MonsterList*>& e) {
+             for (MonsterList*& x : e) {
+                 if (x->wave == 15 && x->kind == 36) {
+                     x = entry(15, 1, 36, 1, 232.0f);
+                 }
+             }
+         },
+         "wave 15: kind 36 stands at the base factor"},
         {"another head", 58, [](std::vector<MonsterList*>& e) { std::swap(e[1], e[2]); }, "level 51's"},
         {"a wave of level 53 at a higher factor", 57,
          [](std::vector<MonsterList*>& e) {
@@ -206,6 +223,13 @@ TEST_F(LevelValidatorTest, ValuesStatedInTheTableTextAreRead)
                      x = entry(5, 1, 18, x->count, 70.0f);
          },
          "wave 5: kind 18 is not at the stated factor"},
+        {"a kind the worked example names missing", 4,
+         [](std::vector<MonsterList*>& e) {
+             for (MonsterList*& x : e)
+                 if (x->wave == 5 && x->kind == 31)
+                     x = entry(5, 1, 32, x->count, 49.19f);
+         },
+         "wave 5 holds no kind 31 at the stated factor 84.32"},
         {"a kind the last wave does not name", 2,
          [](std::vector<MonsterList*>& e) { e.back() = entry(20, 1, 19, e.back()->count, 240.0f); },
          "wave 20: kind 19 at"},
