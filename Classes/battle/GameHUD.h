@@ -125,6 +125,8 @@ public:
     // Build menu.
     bool openBuildMenu(kestrel::KSPoint point, kestrel::KSPoint centre, kestrel::KSSize tile);
     void closeBuildMenu(bool built);
+    // The open build menu's tower icons judged again under the current gold.
+    void refreshBuildIcons();
     // Positions of n icons for a site centre (layout of the build menu).
     static void buildMenuLayout(int count, kestrel::KSPoint centre, kestrel::KSSize tile, float designWidth,
                                 float bandBottom, kestrel::KSPoint* positions);

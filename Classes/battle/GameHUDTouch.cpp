@@ -249,6 +249,19 @@ void GameHUD::closeBuildMenu(bool built)
         TutorialOverlay::afterBuildMenu(this, built);
 }
 
+void GameHUD::refreshBuildIcons()
+{
+    if (!buildMenuOpen)
+        return;
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(buildIcons, item)
+    {
+        auto* icon = static_cast<SelSprite*>(item);
+        if (icon->kind > SelSprite::kMarker)
+            icon->refresh(icon->kind, nullptr);
+    }
+}
+
 void GameHUD::buildMenuLayout(int count, KSPoint centre, KSSize tile, float designWidth, float bandBottom,
                               KSPoint* positions)
 {
