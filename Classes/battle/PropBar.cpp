@@ -356,7 +356,7 @@ void PropBar::updatePropItem(int stock, int tag)
     // Locked and forbidden items keep their pictures and have no badge.
     if (bar->locked || bar->forbidden)
         return;
-    setFrame(bar, pictureOf(*spec, stock > 0));
+    setFrame(bar, pictureOf(*spec, true));
     if (stock > 0) {
         setBadge(tag, stock);
     } else if (KSNode* old = badge(tag)) {
@@ -426,9 +426,11 @@ void PropBar::applyPropEffect(int kind)
         break;
     }
     case kSpeedUp: {
+        // Each use runs its full time: the towers' overlay counts again from
+        // now, as the end of the faster fire does.
         KSObject* object = nullptr;
         KS_ARRAY_FOREACH(model->builtTowers, object)
-        static_cast<Tower*>(object)->showSpeedUp();
+        static_cast<Tower*>(object)->startSpeedUp();
         model->fireIntervalFactor = 0.5f;
         unschedule(schedule_selector(PropBar::endSpeedUp));
         runOnce(schedule_selector(PropBar::endSpeedUp), kSpeedUpSeconds);

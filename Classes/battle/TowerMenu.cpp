@@ -191,6 +191,13 @@ void Tower::showSpeedUp()
     schedule(schedule_selector(Tower::speedUpTick), 1.0f);
 }
 
+void Tower::startSpeedUp()
+{
+    unschedule(schedule_selector(Tower::speedUpTick));
+    speedUpTicks = 0;
+    showSpeedUp();
+}
+
 void Tower::speedUpTick(float)
 {
     speedUpTicks += 1;
