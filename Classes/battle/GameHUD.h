@@ -171,6 +171,8 @@ protected:
     bool touchTowerMenu(kestrel::KSPoint point);
     bool touchBuildMenu(kestrel::KSPoint point);
     bool touchParvel(kestrel::KSPoint point);
+    // A flash light whose ray runs is left out of a designation change.
+    static bool rayRuns(Tower* tower);
     // The tutorial's build site (maps of the tutorial style); true takes the
     // touch.
     virtual bool touchTutorialSite(kestrel::KSPoint point, kestrel::KSPoint centre);

@@ -132,15 +132,16 @@ void Tower::onTargetChanged(Goods* object)
 {
     if (!object || !define)
         return;
-    DataModel* model = DataModel::getModel();
     const bool reachable = isInRange(object);
     bool switching = false;
-    if (model->playerTarget == object) {
+    if (DataModel::getModel()->playerTarget == object) {
         if (object == target)
             return;
+        // Out of reach, the new designation still frees a tower held by the
+        // old one (still flagged while the towers are told).
         if (reachable)
             switching = true;
-        else if (!(target && model->playerTarget == target))
+        else if (!(target && target->designated))
             return;
     } else if (object != target) {
         return;
