@@ -417,8 +417,7 @@ void AnimeFamily::openCountdownPanel(bool restarted)
     const KSSize design = designSize();
     countdownPanel = BattleArt::sprite("countdown_11.png");
     countdownPanel->setAnchorPoint(KSPoint(0.5f, 0.5f));
-    countdownPanel->setPosition(KSPoint(design.width / 2 + CPlatfromSizeAdapter::sharedAdapter()->sideMargin.width,
-                                        0.63f * design.height));
+    countdownPanel->setPosition(KSPoint(design.width / 2, 0.63f * design.height));
     addChild(countdownPanel, kPanelZ);
     const KSSize panel = countdownPanel->getContentSize();
     const KSPoint face(panel.width / 2, 0.317f * panel.height);
@@ -452,8 +451,7 @@ void AnimeFamily::openCountdownPanel(bool restarted)
     countdownPanel->addChild(burst, 4);
     burst->runAction(KSSequence::create(KSDelayTime::create(restarted ? 0.8f : 4.1f), KSScaleTo::create(0.01f, 0.05f),
                                         KSScaleTo::create(0.19f, 2.0f)));
-    KSLayerColor* shade = KSLayerColor::create(ksColor4B{0, 0, 0, 178}, design.width + 2 * CPlatfromSizeAdapter::sharedAdapter()->sideMargin.width,
-                                               design.height);
+    KSLayerColor* shade = KSLayerColor::create(ksColor4B{0, 0, 0, 178}, design.width, design.height);
     if (shade) {
         addChild(shade, kShadeTag, kShadeTag);
         shade->runAction(KSSequence::create(KSDelayTime::create(restarted ? 1.1f : 4.4f), KSFadeOut::create(0.1f)));

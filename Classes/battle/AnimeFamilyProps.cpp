@@ -57,10 +57,11 @@ constexpr BombSpot kBombSpots[kBombCount] = {{658, 401, 0.6f}, {135, 492, 0.8f},
 
 float artFactor() { return BattleArt::artFactor(); }
 
+// The design area already holds the side margins of the wide design.
 KSPoint screenCentre()
 {
-    const CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
-    return KSPoint(adapter->designSize.width / 2 + adapter->sideMargin.width, adapter->designSize.height / 2);
+    const KSSize design = CPlatfromSizeAdapter::sharedAdapter()->designSize;
+    return KSPoint(design.width / 2, design.height / 2);
 }
 
 // An x given on the wide design: as it stands there, scaled on the 960-wide one.

@@ -26,6 +26,7 @@
 #include "nodes/KSLabelAtlas.h"
 #include "nodes/KSMenu.h"
 #include "nodes/KSMenuItemSprite.h"
+#include "platform/RandomSource.h"
 #include "core/KSTouch.h"
 #include "save/UsersData.h"
 #include "sprites/KSSprite.h"
@@ -349,7 +350,7 @@ void GameHUD::placeMapItems()
             map->parvelSprite = addSprite(
                 map, BattleArt::frameName(house->frameFormat, figure - kFirstFigure, figure == 1685 ? 10 : 61), at,
                 KSPoint(0.48f, 0), 10, kParvelFigureTag);
-            playParvelIdle(1);
+            playParvelIdle(RandomSource::uniform(3) + 1);
         }
     }
     MapLevel* record = model->levelRecord;

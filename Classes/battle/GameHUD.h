@@ -125,6 +125,8 @@ public:
     // Build menu.
     bool openBuildMenu(kestrel::KSPoint point, kestrel::KSPoint centre, kestrel::KSSize tile);
     void closeBuildMenu(bool built);
+    // The open build menu's tower icons judged again under the current gold.
+    void refreshBuildIcons();
     // Positions of n icons for a site centre (layout of the build menu).
     static void buildMenuLayout(int count, kestrel::KSPoint centre, kestrel::KSSize tile, float designWidth,
                                 float bandBottom, kestrel::KSPoint* positions);
@@ -169,6 +171,8 @@ protected:
     bool touchTowerMenu(kestrel::KSPoint point);
     bool touchBuildMenu(kestrel::KSPoint point);
     bool touchParvel(kestrel::KSPoint point);
+    // A flash light whose ray runs is left out of a designation change.
+    static bool rayRuns(Tower* tower);
     // The tutorial's build site (maps of the tutorial style); true takes the
     // touch.
     virtual bool touchTutorialSite(kestrel::KSPoint point, kestrel::KSPoint centre);

@@ -11,7 +11,7 @@
 #include "base/KSArray.h"
 #include "battle/BattleArt.h"
 #include "battle/Goods.h"
-#include "battle/Tower.h"
+#include "battle/ParvelTower.h"
 #include "battle/TutorialLayer.h"
 #include "core/KSDirector.h"
 #include "core/KSScheduler.h"
@@ -234,11 +234,12 @@ void GameHUD::playParvelIdle(int kind)
     auto* parvel = dynamic_cast<KSSprite*>(map->getChildByTag(kParvelFigureTag));
     Objects* house = model->getDefine(kTowerHouseDefine);
     const bool paused = KSDirector::sharedDirector()->getScheduler()->m_bPauseTimers != 0;
-    bool busyTower = false;
-    if (auto* tower = dynamic_cast<Tower*>(parvel))
-        busyTower = tower->target != nullptr;
+    // The tower figures sit out their turns while they fight.
+    bool fighting = false;
+    if (auto* tower = dynamic_cast<ParvelTower*>(parvel))
+        fighting = tower->active || tower->target != nullptr;
     stopActionByTag(kParvelTurnTag);
-    if (paused || busyTower || !parvel || !house || dynamic_cast<Tower*>(parvel)) {
+    if (paused || fighting || !parvel || !house) {
         next->setTag(kParvelTurnTag);
         runAction(next);
         return;

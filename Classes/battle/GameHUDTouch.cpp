@@ -10,7 +10,7 @@
 #include "battle/BattleArt.h"
 #include "battle/Creep.h"
 #include "battle/Goods.h"
-#include "battle/Projectile.h"
+#include "battle/FlashLightProj.h"
 #include "battle/SelSprite.h"
 #include "battle/Tower.h"
 #include "battle/TutorialLayer.h"
@@ -249,6 +249,19 @@ void GameHUD::closeBuildMenu(bool built)
         TutorialOverlay::afterBuildMenu(this, built);
 }
 
+void GameHUD::refreshBuildIcons()
+{
+    if (!buildMenuOpen)
+        return;
+    KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(buildIcons, item)
+    {
+        auto* icon = static_cast<SelSprite*>(item);
+        if (icon->kind > SelSprite::kMarker)
+            icon->refresh(icon->kind, nullptr);
+    }
+}
+
 void GameHUD::buildMenuLayout(int count, KSPoint centre, KSSize tile, float designWidth, float bandBottom,
                               KSPoint* positions)
 {
@@ -375,6 +388,14 @@ Goods* GameHUD::findTargetAt(KSPoint point) const
     return nullptr;
 }
 
+bool GameHUD::rayRuns(Tower* tower)
+{
+    if (tower->getKind() != kFlashLightKind || !tower->projectiles || tower->projectiles->count() == 0)
+        return false;
+    auto* beam = dynamic_cast<FlashLightProj*>(tower->projectiles->objectAtIndex(0));
+    return beam && beam->rayMode;
+}
+
 void GameHUD::designateTarget(Goods* target)
 {
     DataModel* model = DataModel::getModel();
@@ -382,14 +403,15 @@ void GameHUD::designateTarget(Goods* target)
         return;
     AnimeFamily* effects = model->effectLayer;
     const bool release = target == model->playerTarget;
+    // The old designation keeps its flag while the towers are handed the new
+    // one, so that a tower holding it can tell it from a target of its own.
+    Goods* previous = release ? nullptr : model->playerTarget;
     if (release) {
         if (effects)
             effects->setTargetMark(target, false);
         target->designated = false;
         model->playerTarget = nullptr;
     } else {
-        if (model->playerTarget)
-            model->playerTarget->designated = false;
         model->playerTarget = target;
         target->designated = true;
     }
@@ -397,13 +419,14 @@ void GameHUD::designateTarget(Goods* target)
     KS_ARRAY_FOREACH(model->builtTowers, item)
     {
         auto* tower = static_cast<Tower*>(item);
-        if (tower->getKind() == kFlashLightKind && tower->projectiles && tower->projectiles->count() > 0 &&
-            static_cast<Projectile*>(tower->projectiles->objectAtIndex(0))->state != Projectile::kFree)
+        if (rayRuns(tower))
             continue;
         tower->onTargetChanged(target);
         if (!release && tower->getKind() == kAuraKind && tower->level == 3)
             tower->schedule(schedule_selector(Tower::auraTick), Tower::kAuraInterval);
     }
+    if (previous)
+        previous->designated = false;
     if (release)
         return;
     model->playEffect(kDesignateSound);

@@ -314,24 +314,24 @@ void GameOver::addButtons()
     m_menu = KSMenu::create();
     m_menu->setPosition(KSPoint(0, 0));
     m_board->addChild(m_menu, 2);
-    struct Spec {
+    struct ButtonRow {
         int tag;
         const char *normal, *pressed, *caption;
         float captionX, x;
     };
-    const Spec specs[] = {
+    const ButtonRow buttons[] = {
         {kHome, "btn_blue_s.png", "btn_blue_s_pressed.png", "winlose_home.png", 100, 310},
         {m_win ? kContinue : kRetry, "btn_green_b.png", "btn_green_b_pressed.png",
          m_win ? "win_continue.png" : "lose_retry.png", 150, 570},
         {kShare, "btn_blue_s.png", "btn_blue_s_pressed.png", "win_weibo.png", 100, 830},
     };
-    for (const Spec& spec : specs) {
-        KSMenuItemSprite* item = captionButton(spec.normal, spec.pressed, spec.caption, spec.captionX, this, handler);
+    for (const ButtonRow& button : buttons) {
+        KSMenuItemSprite* item = captionButton(button.normal, button.pressed, button.caption, button.captionX, this, handler);
         if (!item)
             continue;
-        item->setTag(spec.tag);
-        item->setPosition(KSPoint(spec.x * artFactor(), 92 * artFactor()));
-        m_menu->addChild(item, 0, spec.tag);
+        item->setTag(button.tag);
+        item->setPosition(KSPoint(button.x * artFactor(), 92 * artFactor()));
+        m_menu->addChild(item, 0, button.tag);
     }
 }
 

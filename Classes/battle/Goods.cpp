@@ -2,6 +2,7 @@
 
 #include "battle/GameHUD.h"
 
+#include "CPlatfromSizeAdapter.h"
 #include "KSNumber.h"
 #include "base/KSArray.h"
 #include "base/KSPointMath.h"
@@ -15,7 +16,6 @@
 #include "save/UsersData.h"
 
 #include "actions/actions.h"
-#include "core/KSDirector.h"
 #include "defs/ExPower.h"
 #include "platform/RandomSource.h"
 #include "sprites/KSAnimate.h"
@@ -42,6 +42,10 @@ constexpr float kDelayedFinishSeconds = 0.1f;
 constexpr float kBarHideSeconds = 3.0f;
 constexpr int kBarHideTag = -3;
 constexpr int kDelayedFinishTag = -4;
+
+// Insets and offsets measured on the high-definition art, which every
+// window size draws (the standard 960 x 640 one at content scale 1).
+bool hdLayout() { return CPlatfromSizeAdapter::sharedAdapter()->hdArt; }
 constexpr int kBarZ = 999;
 constexpr int kGateIdleTag = -5;
 constexpr int kSmokeZ = 99;
@@ -529,8 +533,7 @@ void Goods::payOut()
         // Every death may drop a prop, counted by the small-monster kills.
         const int drop = user->checkItemDrop(model->getSmallKills());
         if (drop < 0) {
-            const bool hd = KSDirector::sharedDirector()->getContentScaleFactor() >= 2.0f;
-            model->effectLayer->showRewardEffect(KSPoint(at.x + (hd ? 106.0f : 53.0f), middle), drop);
+            model->effectLayer->showRewardEffect(KSPoint(at.x + (hdLayout() ? 106.0f : 53.0f), middle), drop);
         }
     }
     designated = false;
@@ -666,9 +669,8 @@ void Goods::updateHealthBar()
         addChild(bar, kBarZ, kBarTag);
         std::snprintf(frameName, sizeof frameName, barDefine->frameFormat.getCString(), variant, 2);
         if (KSSprite* fill = KSSprite::createWithSpriteFrameName(frameName)) {
-            const bool hd = KSDirector::sharedDirector()->getContentScaleFactor() >= 2.0f;
             fill->setAnchorPoint(KSPoint(1.0f, 0.0f));
-            fill->setPosition(hd ? KSPoint(barWidth - 2.0f, 2.0f) : KSPoint(barWidth - 1.0f, 1.0f));
+            fill->setPosition(hdLayout() ? KSPoint(barWidth - 2.0f, 2.0f) : KSPoint(barWidth - 1.0f, 1.0f));
             bar->addChild(fill, 1, kBarFillTag);
         }
     }

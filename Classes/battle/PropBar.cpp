@@ -35,7 +35,7 @@ using namespace kestrel;
 
 namespace {
 
-struct ItemSpec {
+struct PropRow {
     int prop;              // save record's prop kind
     const char* picture;   // "%s01.png" in stock, "%s02.png" none left
     float cooldown;
@@ -43,7 +43,7 @@ struct ItemSpec {
 };
 
 // By tag 100..104: bomb, Parvel hit point, speed-up, freeze, slow.
-const ItemSpec kItems[PropBar::kItemCount] = {
+const PropRow kItems[PropBar::kItemCount] = {
     {UsersData::kBomb, "BarBomb", 100, 41},  {UsersData::kParvelHp, "BarBlood", 240, 42},
     {UsersData::kSpeed, "BarSpeed", 60, 43}, {UsersData::kFreeze, "BarICE", 90, 44},
     {UsersData::kSlow, "BarSlow", 80, 45},
@@ -68,7 +68,7 @@ constexpr int kIceFrameZ = 29;
 
 float artFactor() { return CPlatfromSizeAdapter::sharedAdapter()->artFactor(); }
 
-const ItemSpec* specOf(int tag)
+const PropRow* rowOf(int tag)
 {
     const int index = tag - PropBar::kFirstItemTag;
     return index >= 0 && index < PropBar::kItemCount ? &kItems[index] : nullptr;
@@ -76,9 +76,9 @@ const ItemSpec* specOf(int tag)
 
 float itemX(int tag) { return static_cast<float>(110 * tag - 11000 + 422); }
 
-std::string pictureOf(const ItemSpec& spec, bool inStock)
+std::string pictureOf(const PropRow& row, bool inStock)
 {
-    return std::string(spec.picture) + (inStock ? "01.png" : "02.png");
+    return std::string(row.picture) + (inStock ? "01.png" : "02.png");
 }
 
 void setFrame(KSSprite* sprite, const std::string& name)
@@ -157,7 +157,7 @@ bool PropBar::initOn(GameHUD* hud, KSSprite* bottomBar)
 
 void PropBar::createItem(int tag)
 {
-    const ItemSpec& spec = *specOf(tag);
+    const PropRow& row = *rowOf(tag);
     const float f = artFactor();
     const KSPoint at(itemX(tag) * f, 35 * f);
     if (KSSprite* blank = KSSprite::createWithSpriteFrameName("BarBlank.png")) {
@@ -165,16 +165,16 @@ void PropBar::createItem(int tag)
         m_bar->addChild(blank, 0);
     }
     UsersData* user = DataModel::getModel()->usersData;
-    const bool unlocked = user->isItemUnlocked(spec.prop);
-    const bool forbidden = unlocked && isTimedLevel() && (spec.prop == UsersData::kBomb || spec.prop == UsersData::kParvelHp);
-    const int stock = user->getPropCount(spec.prop);
-    std::string picture = !unlocked ? "BarLocked.png" : forbidden ? "BarForbidden.png" : pictureOf(spec, stock > 0);
+    const bool unlocked = user->isItemUnlocked(row.prop);
+    const bool forbidden = unlocked && isTimedLevel() && (row.prop == UsersData::kBomb || row.prop == UsersData::kParvelHp);
+    const int stock = user->getPropCount(row.prop);
+    std::string picture = !unlocked ? "BarLocked.png" : forbidden ? "BarForbidden.png" : pictureOf(row, stock > 0);
     BarItemSprite* item = BarItemSprite::createWithSpriteFrameName(picture.c_str());
     if (!item)
         return;
     item->locked = !unlocked;
     item->forbidden = forbidden;
-    item->cooldownSeconds = spec.cooldown;
+    item->cooldownSeconds = row.cooldown;
     item->setPosition(at);
     m_bar->addChild(item, kItemZ, tag);
     if (unlocked && !forbidden) {
@@ -270,7 +270,7 @@ bool PropBar::touchPropBar(KSPoint point)
         return true;
     }
     auto* bar = dynamic_cast<BarItemSprite*>(hit);
-    if (!bar || !specOf(tag))
+    if (!bar || !rowOf(tag))
         return true;
     if (bar->cooling || bar->locked || bar->forbidden)
         return true;
@@ -281,10 +281,10 @@ bool PropBar::touchPropBar(KSPoint point)
 bool PropBar::useSlot(int slot)
 {
     const int tag = kFirstItemTag + slot;
-    const ItemSpec* spec = specOf(tag);
+    const PropRow* row = rowOf(tag);
     auto* bar = m_bar ? dynamic_cast<BarItemSprite*>(m_bar->getChildByTag(tag)) : nullptr;
-    if (!spec || !bar || bar->cooling || bar->locked || bar->forbidden ||
-        DataModel::getModel()->usersData->getPropCount(spec->prop) <= 0)
+    if (!row || !bar || bar->cooling || bar->locked || bar->forbidden ||
+        DataModel::getModel()->usersData->getPropCount(row->prop) <= 0)
         return false;
     useProp(bar, tag);
     return true;
@@ -292,29 +292,29 @@ bool PropBar::useSlot(int slot)
 
 void PropBar::useProp(BarItemSprite* bar, int tag)
 {
-    const ItemSpec& spec = *specOf(tag);
+    const PropRow& row = *rowOf(tag);
     DataModel* model = DataModel::getModel();
     UsersData* user = model->usersData;
-    if (user->getPropCount(spec.prop) <= 0) {
+    if (user->getPropCount(row.prop) <= 0) {
         openStoneToProp(tag);
         return;
     }
-    const int stock = user->addProp(spec.prop, -1, true);
-    if (spec.prop == UsersData::kSpeed) {
+    const int stock = user->addProp(row.prop, -1, true);
+    if (row.prop == UsersData::kSpeed) {
         applyPropEffect(kSpeedUp);
-    } else if (spec.prop == UsersData::kFreeze) {
+    } else if (row.prop == UsersData::kFreeze) {
         applyPropEffect(kFreeze);
-    } else if (spec.prop == UsersData::kSlow) {
+    } else if (row.prop == UsersData::kSlow) {
         slowTicksLeft = kSlowApplications;
         applyPropEffect(kSlow);
         schedule(schedule_selector(PropBar::slowTick), 1.0f);
     }
     playPropAnimation(tag);
-    model->playEffect(spec.sound);
+    model->playEffect(row.sound);
     BattleServices::shared()->logEvent(30, tag - kFirstItemTag + 1, 0);
     bar->startCooldown();
     if (stock <= 0)
-        setFrame(bar, pictureOf(spec, false));
+        setFrame(bar, pictureOf(row, false));
     setBadge(tag, stock);
 }
 
@@ -349,14 +349,14 @@ void PropBar::openStoneToProp(int tag)
 
 void PropBar::updatePropItem(int stock, int tag)
 {
-    const ItemSpec* spec = specOf(tag);
+    const PropRow* row = rowOf(tag);
     BarItemSprite* bar = item(tag);
-    if (!spec || !bar)
+    if (!row || !bar)
         return;
     // Locked and forbidden items keep their pictures and have no badge.
     if (bar->locked || bar->forbidden)
         return;
-    setFrame(bar, pictureOf(*spec, stock > 0));
+    setFrame(bar, pictureOf(*row, true));
     if (stock > 0) {
         setBadge(tag, stock);
     } else if (KSNode* old = badge(tag)) {
@@ -367,9 +367,9 @@ void PropBar::updatePropItem(int stock, int tag)
 
 void PropBar::refreshPendingPropItem()
 {
-    const ItemSpec* spec = specOf(pendingPropTag);
-    if (spec)
-        updatePropItem(DataModel::getModel()->usersData->getPropCount(spec->prop), pendingPropTag);
+    const PropRow* row = rowOf(pendingPropTag);
+    if (row)
+        updatePropItem(DataModel::getModel()->usersData->getPropCount(row->prop), pendingPropTag);
     pendingPropTag = 0;
 }
 
@@ -426,9 +426,11 @@ void PropBar::applyPropEffect(int kind)
         break;
     }
     case kSpeedUp: {
+        // Each use runs its full time: the towers' overlay counts again from
+        // now, as the end of the faster fire does.
         KSObject* object = nullptr;
         KS_ARRAY_FOREACH(model->builtTowers, object)
-        static_cast<Tower*>(object)->showSpeedUp();
+        static_cast<Tower*>(object)->startSpeedUp();
         model->fireIntervalFactor = 0.5f;
         unschedule(schedule_selector(PropBar::endSpeedUp));
         runOnce(schedule_selector(PropBar::endSpeedUp), kSpeedUpSeconds);

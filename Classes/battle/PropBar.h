@@ -44,8 +44,8 @@ public:
     // cooling, locked, forbidden or out of stock.
     bool useSlot(int slot);
     void applyPropEffect(int kind);
-    // The item's picture and badge for that stock (after a purchase or a
-    // dropped prop).
+    // The item's in-stock picture and the badge for that stock, none for 0
+    // (after the stones dialog or a dropped prop).
     void updatePropItem(int stock, int tag);
     void refreshPendingPropItem();
     void openStoneToProp(int tag);

@@ -72,6 +72,8 @@ public:
     void resetAttack();
     void auraTick(float dt);
     void showSpeedUp();
+    // A new speed-up: the overlay runs its full count from now.
+    void startSpeedUp();
     void speedUpTick(float dt);
     // Retains the new target, releases the old one.
     void setTarget(Goods* newTarget);

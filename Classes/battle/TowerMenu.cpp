@@ -132,15 +132,16 @@ void Tower::onTargetChanged(Goods* object)
 {
     if (!object || !define)
         return;
-    DataModel* model = DataModel::getModel();
     const bool reachable = isInRange(object);
     bool switching = false;
-    if (model->playerTarget == object) {
+    if (DataModel::getModel()->playerTarget == object) {
         if (object == target)
             return;
+        // Out of reach, the new designation still frees a tower held by the
+        // old one (still flagged while the towers are told).
         if (reachable)
             switching = true;
-        else if (!(target && model->playerTarget == target))
+        else if (!(target && target->designated))
             return;
     } else if (object != target) {
         return;
@@ -189,6 +190,13 @@ void Tower::showSpeedUp()
     speedUpSprite->runAction(KSRepeatForever::create(KSSequence::create(
         KSFadeTo::create(0.3f, 255), KSDelayTime::create(0.1f), KSFadeTo::create(0.1f, 204), KSFadeTo::create(0.3f, 0))));
     schedule(schedule_selector(Tower::speedUpTick), 1.0f);
+}
+
+void Tower::startSpeedUp()
+{
+    unschedule(schedule_selector(Tower::speedUpTick));
+    speedUpTicks = 0;
+    showSpeedUp();
 }
 
 void Tower::speedUpTick(float)

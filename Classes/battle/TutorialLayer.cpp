@@ -499,7 +499,9 @@ void TutorialLayer::refreshAfterGoldChange(int kind)
     DataModel* model = DataModel::getModel();
     if (selectedTower && menuItems && menuItems->count() > 0 && selectedTower->upgradePrice() > 0)
         static_cast<SelSprite*>(menuItems->objectAtIndex(0))->refresh(SelSprite::kUpgrade, selectedTower);
-    if (hud)
+    if (hud) {
         hud->setMoneyLabel(model->getMoney());
+        hud->refreshBuildIcons();
+    }
     updateUpgradeArrows(nullptr);
 }

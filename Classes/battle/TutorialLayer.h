@@ -102,6 +102,9 @@ protected:
     void showHurtParvel();
     static kestrel::KSPoint arrowPoint(Tower* tower);
     void createMenuItems(Tower* tower);
+    // Half the height of the tower menu's icon of that kind; the fallback
+    // while the icon has no size.
+    float iconHalfHeight(int kind, float fallback) const;
 
 private:
     void chooseMode(kestrel::KSTMXTiledMap* map);

@@ -12,6 +12,8 @@
 #include "model/MapLevel.h"
 #include "sprites/KSSprite.h"
 
+#include <algorithm>
+
 using namespace kestrel;
 
 namespace {
@@ -51,6 +53,8 @@ void TutorialLayer::showTowerMenu(Tower* tower)
         return;
     selectedTower = tower;
     hideUpgradeArrow(tower);
+    if (!menuItems || menuItems->count() == 0)
+        createMenuItems(tower);
     const KSSize size = tower->getContentSize();
     const float w = size.width;
     const float h = size.height;
@@ -66,20 +70,21 @@ void TutorialLayer::showTowerMenu(Tower* tower)
         top = background->getPositionY() + (1.0f - anchorY) * height;
         bottom = background->getPositionY() - anchorY * height;
     }
+    // The top bar covers the band above the board.
+    if (hud)
+        top = std::min(top, hud->topBand.origin.y);
     KSPoint upgradeAt(at.x, at.y + kIconStep * h);
-    if (at.y + kIconHalf * h > top) {
+    if (upgradeAt.y + iconHalfHeight(SelSprite::kUpgrade, kIconHalf * h) > top) {
         upgradeAt = KSPoint(at.x + kIconStep * w, at.y);
         if (upgradeAt.x + kIconHalf * w >= designWidth)
             upgradeAt = KSPoint(at.x - kIconStep * w, at.y);
     }
     KSPoint sellAt(at.x, at.y - kIconStep * h);
-    if (at.y - kIconHalf * h < bottom + h) {
+    if (sellAt.y - iconHalfHeight(SelSprite::kSell, kIconHalf * h) < bottom + h) {
         sellAt = KSPoint(at.x + kIconStep * w, at.y);
         if (sellAt.x + kIconHalf * w > designWidth)
             sellAt = KSPoint(at.x - kIconStep * w, at.y);
     }
-    if (!menuItems || menuItems->count() == 0)
-        createMenuItems(tower);
     KSObject* object = nullptr;
     KS_ARRAY_FOREACH(menuItems, object)
     {
@@ -99,6 +104,18 @@ void TutorialLayer::showTowerMenu(Tower* tower)
         }
         item->runAction(KSScaleTo::create(kIconScaleSeconds, 1.0f));
     }
+}
+
+float TutorialLayer::iconHalfHeight(int kind, float fallback) const
+{
+    KSObject* object = nullptr;
+    KS_ARRAY_FOREACH(menuItems, object)
+    {
+        auto* item = static_cast<SelSprite*>(object);
+        if (item->kind == kind && item->getContentSize().height > 0.0f)
+            return 0.5f * item->getContentSize().height;
+    }
+    return fallback;
 }
 
 int TutorialLayer::handleTowerMenuTouch(KSPoint point)

@@ -99,6 +99,7 @@ Tower* DataModel::buildTower(KSPoint point, int kind, int level, int mode)
         if (battleLayer) {
             battleLayer->addChild(tower, kParvelTowerZ, kParvelTowerTag);
             battleLayer->parvelTower = tower;
+            battleLayer->parvelSprite = tower;
         }
     }
     if (mode == 3)

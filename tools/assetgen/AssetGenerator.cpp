@@ -8,7 +8,7 @@
 #include "FrontArt.h"
 #include "OutputFolder.h"
 #include "SheetCatalog.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "SheetWriter.h"
 #include "SoundCatalog.h"
 #include "support/KSSettings.h"
@@ -20,14 +20,14 @@
 
 namespace {
 
-bool writeContactSheets(const std::vector<SheetSpec>& sheets, const LevelTable& levels, const std::string& folder)
+bool writeContactSheets(const std::vector<SheetLayout>& sheets, const LevelTable& levels, const std::string& folder)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     bool ok = true;
-    for (const SheetSpec& sheet : sheets)
+    for (const SheetLayout& sheet : sheets)
         ok = ContactSheet::write(sheet, folder) && ok;
-    for (const SheetSpec& sheet : SheetCatalog::reviewSheets())
+    for (const SheetLayout& sheet : SheetCatalog::reviewSheets())
         ok = ContactSheet::write(sheet, folder) && ok;
     ok = MapBuilder::writePreviews(levels, folder) && ok;
     return ok;
@@ -65,7 +65,7 @@ bool AssetGenerator::run(const Options& options)
         std::fprintf(stderr, "assetgen: %s\n", options.levelsFile.empty() ? "no --levels file" : error.c_str());
         return false;
     }
-    const std::vector<SheetSpec> sheets = SheetCatalog::allSheets(levels);
+    const std::vector<SheetLayout> sheets = SheetCatalog::allSheets(levels);
     if (!options.contactSheetFolder.empty())
         return writeContactSheets(sheets, levels, options.contactSheetFolder);
 
@@ -79,7 +79,7 @@ bool AssetGenerator::run(const Options& options)
     uint32_t primer = 0;
     kestrel::ZipUtils::ksDecodeEncodedPvr(&primer, 1);
     AssetJobs jobs;
-    for (const SheetSpec& sheet : sheets)
+    for (const SheetLayout& sheet : sheets)
         jobs.add([&sheet](std::vector<AssetJobs::File>& files) { return SheetWriter::encode(sheet, files); });
     NumberFontArt::addJobs(jobs);
     FrontArt::addJobs(jobs);

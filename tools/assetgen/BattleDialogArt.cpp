@@ -2,7 +2,7 @@
 
 #include "DrawKit.h"
 #include "EffectArt.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "levels/LevelRows.h"
 
 #include <cmath>
@@ -190,9 +190,9 @@ void infoPill(cairo_t* cr, double w, double h, const Rgb& colour)
     DrawKit::paint(cr, colour, 4);
 }
 
-void addResultSheets(std::vector<SheetSpec>& sheets)
+void addResultSheets(std::vector<SheetLayout>& sheets)
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/scene/gameover";
     sheet.add("win_bg.png", 1136, 640, [](cairo_t* cr, double w, double h) {
         rays(cr, w, h, Rgb::hex(0x3a8fd8), Rgb::hex(0xfff2a0));
@@ -289,7 +289,7 @@ void addResultSheets(std::vector<SheetSpec>& sheets)
     sheet.add("win_weibo.png", 200, 100, [](cairo_t* cr, double w, double h) { text(cr, "分享", w / 2, h / 2, 38); });
     sheets.push_back(std::move(sheet));
 
-    SheetSpec final;
+    SheetLayout final;
     final.path = "Themes/scene/gameover01";
     final.add("final_bg.png", 1136, 640, [](cairo_t* cr, double w, double h) {
         rays(cr, w, h, Rgb::hex(0x2f6fb8), Rgb::hex(0xfff2a0));
@@ -322,7 +322,7 @@ void addResultSheets(std::vector<SheetSpec>& sheets)
     sheets.push_back(std::move(final));
 }
 
-void addPauseFrames(SheetSpec& items02)
+void addPauseFrames(SheetLayout& items02)
 {
     items02.add("adv_menu_bg.png", 500, 560, [](cairo_t* cr, double w, double h) {
         board(cr, 6, 6, w - 12, h - 12);
@@ -341,9 +341,9 @@ void addPauseFrames(SheetSpec& items02)
     items02.add("adv_menu_weibo.png", 140, 100, [](cairo_t* cr, double w, double h) { text(cr, "分享", w / 2, h / 2, 34); });
 }
 
-void addTutorialSheet(std::vector<SheetSpec>& sheets)
+void addTutorialSheet(std::vector<SheetLayout>& sheets)
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Items/Items03-hd";
     sheet.add("tour_bg.png", 420, 460, [](cairo_t* cr, double w, double h) { board(cr, 4, 4, w - 8, h - 8); });
     const char* const words[] = {"点击空地,\n建造一座炮塔", "点击炮塔,\n把它升级", "准备好了,\n开始战斗吧!"};
@@ -404,9 +404,9 @@ void addTutorialSheet(std::vector<SheetSpec>& sheets)
     sheets.push_back(std::move(sheet));
 }
 
-void addPrizeSheets(std::vector<SheetSpec>& sheets)
+void addPrizeSheets(std::vector<SheetLayout>& sheets)
 {
-    SheetSpec towers;
+    SheetLayout towers;
     towers.path = "Themes/Items/Items04-hd";
     towers.add("newtower_bg.png", 580, 560, [](cairo_t* cr, double w, double h) {
         board(cr, 6, 6, w - 12, h - 12);
@@ -421,7 +421,7 @@ void addPrizeSheets(std::vector<SheetSpec>& sheets)
     }
     sheets.push_back(std::move(towers));
 
-    SheetSpec props;
+    SheetLayout props;
     props.path = "Themes/Items/NewProp-hd";
     props.add("newprop_bg.png", 580, 560, [](cairo_t* cr, double w, double h) {
         board(cr, 6, 6, w - 12, h - 12);
@@ -442,7 +442,7 @@ void addPrizeSheets(std::vector<SheetSpec>& sheets)
     }
     sheets.push_back(std::move(props));
 
-    SheetSpec modes;
+    SheetLayout modes;
     modes.path = "Themes/Items/ModeTour-hd";
     modes.add("modetour_bg.png", 760, 460, [](cairo_t* cr, double w, double h) { board(cr, 6, 6, w - 12, h - 12); });
     const char* const modeKeys[] = {"chance", "boss", "2ways", "gate"};
@@ -477,7 +477,7 @@ void addPrizeSheets(std::vector<SheetSpec>& sheets)
     sheets.push_back(std::move(modes));
 }
 
-void addPropBarFrames(SheetSpec& items00)
+void addPropBarFrames(SheetLayout& items00)
 {
     items00.add("BarBlank.png", 96, 64, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 4, 4, w - 8, h - 8, 14);
@@ -532,7 +532,7 @@ void addPropBarFrames(SheetSpec& items00)
 }
 
 // The missions' icons and texts, shared by the screens that show missions.
-void addMissionFrames(SheetSpec& common)
+void addMissionFrames(SheetLayout& common)
 {
     for (int big = 1; big <= 18; ++big) {
         common.add("micon_b" + std::to_string(big) + ".png", 72, 72, [big](cairo_t* cr, double w, double h) {
@@ -583,12 +583,12 @@ void addMissionFrames(SheetSpec& common)
 
 } // namespace
 
-void BattleDialogArt::addSheets(std::vector<SheetSpec>& sheets)
+void BattleDialogArt::addSheets(std::vector<SheetLayout>& sheets)
 {
     addResultSheets(sheets);
     addTutorialSheet(sheets);
     addPrizeSheets(sheets);
-    addPauseFrames(SheetSpec::named(sheets, "Themes/Items/Items02-hd"));
-    addPropBarFrames(SheetSpec::named(sheets, "Themes/Items/Items00-hd"));
-    addMissionFrames(SheetSpec::named(sheets, "Themes/Items/Common01-hd"));
+    addPauseFrames(SheetLayout::named(sheets, "Themes/Items/Items02-hd"));
+    addPropBarFrames(SheetLayout::named(sheets, "Themes/Items/Items00-hd"));
+    addMissionFrames(SheetLayout::named(sheets, "Themes/Items/Common01-hd"));
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-struct SheetSpec;
+struct SheetLayout;
 
 // The battle's panels and popups: the result panels ("Themes/scene/gameover",
 // "gameover01"), the tutorial and quit warning ("Items03-hd"), the new tower,
@@ -11,5 +11,5 @@ struct SheetSpec;
 // "Common01-hd"). Runs after the sheets it adds frames to.
 class BattleDialogArt {
 public:
-    static void addSheets(std::vector<SheetSpec>& sheets);
+    static void addSheets(std::vector<SheetLayout>& sheets);
 };

@@ -2,13 +2,13 @@
 
 #include "DrawKit.h"
 #include "FrontArt.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 
 #include <cmath>
 
-void CommonArt::addSheets(std::vector<SheetSpec>& sheets)
+void CommonArt::addSheets(std::vector<SheetLayout>& sheets)
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Items/Common01-hd";
     // Rays behind a popup's prize.
     sheet.add("shine_bg.png", 320, 320, [](cairo_t* cr, double w, double h) {

@@ -2,7 +2,7 @@
 
 #include "DrawKit.h"
 #include "Picture.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +24,13 @@ std::string ContactSheet::fileNameFor(const std::string& sheetPath)
     return name + ".png";
 }
 
-bool ContactSheet::write(const SheetSpec& sheet, const std::string& folder)
+bool ContactSheet::write(const SheetLayout& sheet, const std::string& folder)
 {
     // Large frames are shown at half size so a sheet stays one readable picture.
     std::vector<double> scales;
     int x = kGap, y = kGap + 20, rowHeight = 0, width = 0;
     std::vector<std::pair<int, int>> places;
-    for (const FrameSpec& frame : sheet.frames) {
+    for (const FrameLayout& frame : sheet.frames) {
         const double scale = frame.width > 600 ? 0.5 : 1.0;
         const int w = std::max(static_cast<int>(frame.width * scale), 60);
         const int h = static_cast<int>(frame.height * scale) + kLabelHeight;
@@ -56,7 +56,7 @@ bool ContactSheet::write(const SheetSpec& sheet, const std::string& folder)
     cairo_show_text(cr, sheet.path.c_str());
     cairo_set_font_size(cr, 10);
     for (size_t i = 0; i < sheet.frames.size(); ++i) {
-        const FrameSpec& frame = sheet.frames[i];
+        const FrameLayout& frame = sheet.frames[i];
         const double scale = scales[i];
         cairo_save(cr);
         cairo_translate(cr, places[i].first, places[i].second);

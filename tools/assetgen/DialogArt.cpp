@@ -2,7 +2,7 @@
 
 #include "DrawKit.h"
 #include "EffectArt.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "UiKit.h"
 
 #include <cmath>
@@ -72,7 +72,7 @@ void candy(cairo_t* cr, double w, double h, const Rgb& color, bool pressed)
     UiKit::roundButton(cr, w / 2, h / 2 + (pressed ? 3 : 0), w / 2 - 6, pressed ? color.darker(0.85) : color);
 }
 
-void addLifeFrames(SheetSpec& sheet)
+void addLifeFrames(SheetLayout& sheet)
 {
     sheet.add("nolife_text.png", 560, 200, [](cairo_t* cr, double w, double h) {
         text(cr, "生命星用完了!", w / 2, 50, 44, kGold);
@@ -179,9 +179,9 @@ void prizeCard(cairo_t* cr, double w, double h)
     DrawKit::glow(cr, w / 2, h / 2, w / 2, Rgb::hex(0xfff2a0), 0.9);
 }
 
-void addWheelSheet(std::vector<SheetSpec>& sheets)
+void addWheelSheet(std::vector<SheetLayout>& sheets)
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/LevelSelect/Roulette-hd";
     sheet.add("wheel_share.png", 100, 100, [](cairo_t* cr, double w, double h) {
         candy(cr, w, h, Rgb::hex(0xf59a23), false);
@@ -287,9 +287,9 @@ void addWheelSheet(std::vector<SheetSpec>& sheets)
     sheets.push_back(std::move(sheet));
 }
 
-void addPropSheet(std::vector<SheetSpec>& sheets)
+void addPropSheet(std::vector<SheetLayout>& sheets)
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/LevelSelect/StoneToProp-hd";
     sheet.add("getprop_title.png", 300, 64, [](cairo_t* cr, double w, double h) { text(cr, "购买道具", w / 2, h / 2, 40); });
     sheet.add("getprop_stone.png", 300, 220, [](cairo_t* cr, double w, double h) {
@@ -324,7 +324,7 @@ void addPropSheet(std::vector<SheetSpec>& sheets)
     sheets.push_back(std::move(sheet));
 }
 
-void addCounterFrames(SheetSpec& common)
+void addCounterFrames(SheetLayout& common)
 {
     common.add("stone_add.png", 60, 60, [](cairo_t* cr, double w, double h) {
         UiKit::roundButton(cr, w / 2, h / 2, w / 2 - 5, kGreen);
@@ -341,7 +341,7 @@ void addCounterFrames(SheetSpec& common)
     });
 }
 
-void addMissionPanelFrames(SheetSpec& common)
+void addMissionPanelFrames(SheetLayout& common)
 {
     common.add("ingame_title_mission.png", 300, 64, [](cairo_t* cr, double w, double h) { text(cr, "关卡任务", w / 2, h / 2, 40); });
     common.add("ingame_stagenum_bg.png", 100, 150, [](cairo_t* cr, double w, double h) {
@@ -419,11 +419,11 @@ void addMissionPanelFrames(SheetSpec& common)
 
 } // namespace
 
-void DialogArt::addSheets(std::vector<SheetSpec>& sheets)
+void DialogArt::addSheets(std::vector<SheetLayout>& sheets)
 {
     addWheelSheet(sheets);
     addPropSheet(sheets);
-    addLifeFrames(SheetSpec::named(sheets, "Themes/LevelSelect/LevelSel02-hd"));
-    addCounterFrames(SheetSpec::named(sheets, "Themes/Items/Common01-hd"));
-    addMissionPanelFrames(SheetSpec::named(sheets, "Themes/Items/Common01-hd"));
+    addLifeFrames(SheetLayout::named(sheets, "Themes/LevelSelect/LevelSel02-hd"));
+    addCounterFrames(SheetLayout::named(sheets, "Themes/Items/Common01-hd"));
+    addMissionPanelFrames(SheetLayout::named(sheets, "Themes/Items/Common01-hd"));
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-struct SheetSpec;
+struct SheetLayout;
 
 // The life-star dialogs (into "LevelSel02-hd"), the lucky wheel
 // ("Roulette-hd"), the stones-for-props dialog ("StoneToProp-hd"), and the
@@ -10,5 +10,5 @@ struct SheetSpec;
 // sheets it adds frames to.
 class DialogArt {
 public:
-    static void addSheets(std::vector<SheetSpec>& sheets);
+    static void addSheets(std::vector<SheetLayout>& sheets);
 };

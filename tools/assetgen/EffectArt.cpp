@@ -1,7 +1,7 @@
 #include "EffectArt.h"
 
 #include "DrawKit.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,9 +92,9 @@ void cloudObstacle(cairo_t* cr, double w, double h, int kind)
     }
 }
 
-SheetSpec effectSheet()
+SheetLayout effectSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Items/Items02-hd";
     // Build clouds: four variants, the third with six frames.
     const int cloudFrames[] = {5, 5, 6, 5};
@@ -242,9 +242,9 @@ SheetSpec effectSheet()
     return sheet;
 }
 
-SheetSpec bombSheet()
+SheetLayout bombSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Items/Items08-hd";
     for (int f = 1; f <= 3; ++f) {
         sheet.add("BOMB0" + std::to_string(f) + ".png", 80, 80, [f](cairo_t* cr, double w, double h) {
@@ -278,9 +278,9 @@ SheetSpec bombSheet()
 // Effects of the five props when first used: freezing crystals and frosted
 // screen corners, a falling bomb and its smoke, a healing burst, speed
 // streaks and a slowing swirl.
-SheetSpec propMagicSheet()
+SheetLayout propMagicSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Items/PropMagic-hd";
     for (int f = 1; f <= 3; ++f) {
         sheet.add("magic_ice_" + std::to_string(f) + ".png", 160, 160, [f](cairo_t* cr, double w, double h) {
@@ -396,7 +396,7 @@ SheetSpec propMagicSheet()
 
 } // namespace
 
-void EffectArt::addSheets(std::vector<SheetSpec>& sheets)
+void EffectArt::addSheets(std::vector<SheetLayout>& sheets)
 {
     sheets.push_back(effectSheet());
     sheets.push_back(bombSheet());

@@ -5,7 +5,7 @@
 #include "DrawKit.h"
 #include "ParvelFigure.h"
 #include "Picture.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "UiKit.h"
 
 #include <cmath>
@@ -138,7 +138,7 @@ void addLaunchPicture(AssetJobs& jobs, const char* file, int width, int height, 
     });
 }
 
-void addButtons(SheetSpec& sheet)
+void addButtons(SheetLayout& sheet)
 {
     for (const char* color : {"blue", "green", "red"}) {
         for (const ButtonSize& size : kButtonSizes) {
@@ -162,7 +162,7 @@ void addButtons(SheetSpec& sheet)
     }
 }
 
-void addDialogFrames(SheetSpec& sheet)
+void addDialogFrames(SheetLayout& sheet)
 {
     // Dialog content is laid out for this size.
     sheet.add("woodbg_notice.png", 802, 500, [](cairo_t* cr, double w, double h) { UiKit::board(cr, 0, 0, w, h); });
@@ -190,7 +190,7 @@ void addDialogFrames(SheetSpec& sheet)
     });
 }
 
-void addLoadingFrames(SheetSpec& sheet)
+void addLoadingFrames(SheetLayout& sheet)
 {
     // As wide as the wide design; centred on any design area.
     sheet.add("loading_bg.png", 1136, 640, [](cairo_t* cr, double w, double h) {
@@ -213,7 +213,7 @@ void addLoadingFrames(SheetSpec& sheet)
     });
 }
 
-void addNoticeFrames(SheetSpec& sheet)
+void addNoticeFrames(SheetLayout& sheet)
 {
     sheet.add("nostone_top.png", 420, 90, [](cairo_t* cr, double w, double h) {
         UiKit::ribbon(cr, 0, 4, w, h - 8, Rgb::hex(0x3d9be9));
@@ -264,9 +264,9 @@ void addNoticeFrames(SheetSpec& sheet)
     });
 }
 
-SheetSpec mainSceneSheet()
+SheetLayout mainSceneSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/scene/mainscene-hd";
     // Wide enough for the 1136 design.
     sheet.add("front_bg.png", 1136, 640, [](cairo_t* cr, double w, double h) {
@@ -323,9 +323,9 @@ SheetSpec mainSceneSheet()
     return sheet;
 }
 
-SheetSpec comicSheet()
+SheetLayout comicSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/scene/WeiboComic-hd";
     sheet.add("comic_1.png", 540, 320, [](cairo_t* cr, double w, double h) {
         panel(cr, w, h, 0x9fdcff, "草原上，帕维尔快乐地生活着。");
@@ -397,7 +397,7 @@ void FrontArt::paintMeadow(cairo_t* cr, double w, double h)
     DrawKit::paint(cr, Rgb::hex(0x6cc24a), 5);
 }
 
-void FrontArt::addCommonFrames(SheetSpec& common)
+void FrontArt::addCommonFrames(SheetLayout& common)
 {
     addLoadingFrames(common);
     addDialogFrames(common);
@@ -405,7 +405,7 @@ void FrontArt::addCommonFrames(SheetSpec& common)
     addNoticeFrames(common);
 }
 
-void FrontArt::addSheets(std::vector<SheetSpec>& sheets)
+void FrontArt::addSheets(std::vector<SheetLayout>& sheets)
 {
     sheets.push_back(mainSceneSheet());
     sheets.push_back(comicSheet());

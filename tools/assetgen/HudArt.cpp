@@ -1,7 +1,7 @@
 #include "HudArt.h"
 
 #include "DrawKit.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 
 #include <cmath>
 #include <string>
@@ -109,7 +109,7 @@ void progressFill(cairo_t* cr, double w, double h, const Rgb& color)
     cairo_fill(cr);
 }
 
-void addTopBar(SheetSpec& sheet)
+void addTopBar(SheetLayout& sheet)
 {
     sheet.add("MenuBG.png", 960, 80, [](cairo_t* cr, double w, double h) {
         topBand(cr, w, h);
@@ -169,7 +169,7 @@ void addTopBar(SheetSpec& sheet)
     });
 }
 
-void addBottomBar(SheetSpec& sheet)
+void addBottomBar(SheetLayout& sheet)
 {
     sheet.add("BottomBG.png", 960, 70, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, -20, 6, w + 40, h + 20, 22);
@@ -192,9 +192,9 @@ void addBottomBar(SheetSpec& sheet)
     });
 }
 
-SheetSpec bossSheet()
+SheetLayout bossSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Items/BossItems-hd";
     sheet.add("boss_toptoolbar_back.png", 960, 80, [](cairo_t* cr, double w, double h) {
         topBand(cr, w, h);
@@ -281,9 +281,9 @@ SheetSpec bossSheet()
     return sheet;
 }
 
-SheetSpec gateSheet()
+SheetLayout gateSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Items/GateItems-hd";
     // The band ends in a rounded tab before the wave counter in the middle of
     // the top bar; the bar's bed runs from x 201, centred 49 above the bottom.
@@ -331,9 +331,9 @@ SheetSpec gateSheet()
 
 } // namespace
 
-void HudArt::addSheets(std::vector<SheetSpec>& sheets)
+void HudArt::addSheets(std::vector<SheetLayout>& sheets)
 {
-    for (SheetSpec& sheet : sheets) {
+    for (SheetLayout& sheet : sheets) {
         if (sheet.path == "Themes/Items/Items00-hd") {
             addTopBar(sheet);
             addBottomBar(sheet);

@@ -2,7 +2,7 @@
 
 #include "DrawKit.h"
 #include "LevelTable.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "TowerMotif.h"
 
 #include <algorithm>
@@ -444,10 +444,10 @@ void paintFlag(cairo_t* cr, double w, double h, double phase)
 
 } // namespace
 
-void LevelMapArt::addSheets(std::vector<SheetSpec>& sheets, const LevelTable& levels)
+void LevelMapArt::addSheets(std::vector<SheetLayout>& sheets, const LevelTable& levels)
 {
     std::shared_ptr<MapPlan> plan = planOf(levels);
-    SheetSpec first, second;
+    SheetLayout first, second;
     first.path = "Themes/LevelSelect/basemap1-hd";
     second.path = "Themes/LevelSelect/basemap2-hd";
     for (int page = 1; page <= kPages; ++page) {
@@ -467,7 +467,7 @@ void LevelMapArt::addSheets(std::vector<SheetSpec>& sheets, const LevelTable& le
     sheets.push_back(std::move(first));
     sheets.push_back(std::move(second));
 
-    SheetSpec batch;
+    SheetLayout batch;
     batch.path = "Themes/LevelSelect/LevelSel01-hd";
     struct StageLook {
         const char* name;

@@ -3,7 +3,7 @@
 #include <vector>
 
 class LevelTable;
-struct SheetSpec;
+struct SheetLayout;
 
 // The level-selection map: the seven page pictures and the clouds
 // ("Themes/LevelSelect/basemap1-hd", "basemap2-hd") and the map batch
@@ -11,5 +11,5 @@ struct SheetSpec;
 // trophies, laid out on the levels' map points.
 class LevelMapArt {
 public:
-    static void addSheets(std::vector<SheetSpec>& sheets, const LevelTable& levels);
+    static void addSheets(std::vector<SheetLayout>& sheets, const LevelTable& levels);
 };

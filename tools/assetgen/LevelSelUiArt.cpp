@@ -2,7 +2,7 @@
 
 #include "DrawKit.h"
 #include "ParvelFigure.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "TowerMotif.h"
 
 #include <pango/pangocairo.h>
@@ -137,7 +137,7 @@ void pin(cairo_t* cr, double w, double h, const Rgb& color)
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
-void figure(SheetSpec& sheet, const std::string& stem, int figure, int frames)
+void figure(SheetLayout& sheet, const std::string& stem, int figure, int frames)
 {
     auto add = [&](const std::string& name, ParvelPose pose) {
         sheet.add(name, 150, 150, [figure, pose](cairo_t* cr, double w, double h) {
@@ -154,7 +154,7 @@ void figure(SheetSpec& sheet, const std::string& stem, int figure, int frames)
     }
 }
 
-void toolbarSheet(SheetSpec& sheet)
+void toolbarSheet(SheetLayout& sheet)
 {
     sheet.add("stagemap_toolbar_leftbg.png", 330, 110, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, -30, -30, w + 20, h + 20, 34);
@@ -287,7 +287,7 @@ void toolbarSheet(SheetSpec& sheet)
     });
 }
 
-void themeAwardSheet(SheetSpec& sheet)
+void themeAwardSheet(SheetLayout& sheet)
 {
     sheet.add("themeaward_bg.png", 820, 540, [](cairo_t* cr, double w, double h) {
         board(cr, 6, 6, w - 12, h - 12, 40);
@@ -310,7 +310,7 @@ void themeAwardSheet(SheetSpec& sheet)
     });
 }
 
-void levelInfoSheet(SheetSpec& sheet)
+void levelInfoSheet(SheetLayout& sheet)
 {
     sheet.add("stageinfo_rollover_bg.png", 80, 150, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 4, 4, w - 8, h - 8, 20);
@@ -402,9 +402,9 @@ void levelInfoSheet(SheetSpec& sheet)
 
 } // namespace
 
-void LevelSelUiArt::addSheets(std::vector<SheetSpec>& sheets)
+void LevelSelUiArt::addSheets(std::vector<SheetLayout>& sheets)
 {
-    SheetSpec screen;
+    SheetLayout screen;
     screen.path = "Themes/LevelSelect/LevelSel02-hd";
     toolbarSheet(screen);
     themeAwardSheet(screen);
@@ -415,7 +415,7 @@ void LevelSelUiArt::addSheets(std::vector<SheetSpec>& sheets)
     levelInfoSheet(screen);
     sheets.push_back(std::move(screen));
 
-    SheetSpec lock;
+    SheetLayout lock;
     lock.path = "Themes/scene/themelocked";
     lock.add("themelocked_title.png", 380, 70,
              [](cairo_t* cr, double w, double h) { text(cr, "新主题尚未开启", w / 2, h / 2, 42, Rgb::hex(0xfff2a0)); });
@@ -439,7 +439,7 @@ void LevelSelUiArt::addSheets(std::vector<SheetSpec>& sheets)
     lock.add("themelocked_unlock.png", 260, 100, [](cairo_t* cr, double w, double h) { text(cr, "立即开启", w / 2, h / 2, 38); });
     sheets.push_back(std::move(lock));
 
-    SheetSpec rate;
+    SheetLayout rate;
     rate.path = "Themes/Items/pingfen-hd";
     rate.add("rate.jpg", 620, 360, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 6, 6, w - 12, h - 12, 30);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-struct SheetSpec;
+struct SheetLayout;
 
 // The level-selection screen's other pictures: "LevelSel02-hd" (toolbars,
 // life stars, wheel button, avatars, theme-award panel, figures, level
@@ -10,5 +10,5 @@ struct SheetSpec;
 // "pingfen-hd".
 class LevelSelUiArt {
 public:
-    static void addSheets(std::vector<SheetSpec>& sheets);
+    static void addSheets(std::vector<SheetLayout>& sheets);
 };

@@ -6,7 +6,7 @@
 #include "MapPlan.h"
 #include "ObstacleArt.h"
 #include "AssetJobs.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "SheetWriter.h"
 #include "ThemeArt.h"
 #include "TmxWriter.h"
@@ -48,21 +48,21 @@ std::string twoDigits(int number)
     return text;
 }
 
-SheetSpec pathSheet(const MapPlan& plan)
+SheetLayout pathSheet(const MapPlan& plan)
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Maps/BG" + twoDigits(plan.level) + "-hd";
     sheet.add("Path" + std::to_string(plan.level) + ".png", ThemeArt::kWidth, ThemeArt::kHeight,
               [plan](cairo_t* cr, double, double) { paintPaths(cr, plan); });
     return sheet;
 }
 
-const FrameSpec* findFrame(const std::vector<SheetSpec>& sheets, const std::string& path, const std::string& name)
+const FrameLayout* findFrame(const std::vector<SheetLayout>& sheets, const std::string& path, const std::string& name)
 {
-    for (const SheetSpec& sheet : sheets) {
+    for (const SheetLayout& sheet : sheets) {
         if (sheet.path != path)
             continue;
-        for (const FrameSpec& frame : sheet.frames) {
+        for (const FrameLayout& frame : sheet.frames) {
             if (frame.name == name)
                 return &frame;
         }
@@ -72,7 +72,7 @@ const FrameSpec* findFrame(const std::vector<SheetSpec>& sheets, const std::stri
 
 // A review picture: ground, roads, build sites, obstacles with their names
 // and hidden contents, and the Parvel's place.
-void paintPreview(cairo_t* cr, const MapPlan& plan, const std::vector<SheetSpec>& obstacleSheets)
+void paintPreview(cairo_t* cr, const MapPlan& plan, const std::vector<SheetLayout>& obstacleSheets)
 {
     ThemeArt::paintGround(cr, plan.theme, ThemeArt::kWidth, ThemeArt::kHeight);
     paintPaths(cr, plan);
@@ -92,7 +92,7 @@ void paintPreview(cairo_t* cr, const MapPlan& plan, const std::vector<SheetSpec>
     const std::string objects = "Themes/Theme" + std::to_string(plan.theme) + "/Objects-hd";
     for (const MapPlan::Obstacle& obstacle : plan.obstacles) {
         const auto at = tileOrigin(obstacle.at);
-        const FrameSpec* frame = findFrame(obstacleSheets, objects, obstacle.stem + ".png");
+        const FrameLayout* frame = findFrame(obstacleSheets, objects, obstacle.stem + ".png");
         if (frame) {
             cairo_save(cr);
             cairo_translate(cr, at.first, at.second);
@@ -156,14 +156,14 @@ void MapBuilder::addJobs(const LevelTable& levels, AssetJobs& jobs)
 
 bool MapBuilder::writePreviews(const LevelTable& levels, const std::string& folder)
 {
-    std::vector<SheetSpec> obstacleSheets;
+    std::vector<SheetLayout> obstacleSheets;
     ObstacleArt::addSheets(obstacleSheets);
-    SheetSpec previews;
+    SheetLayout previews;
     previews.path = "Review/Maps";
     bool ok = true;
     for (const LevelNeeds& needs : levels.levels()) {
         const MapPlan plan = MapPlanner::plan(needs);
-        SheetSpec one;
+        SheetLayout one;
         one.path = "Review/Map" + twoDigits(needs.level);
         one.add("BG" + twoDigits(needs.level) + ".tmx", ThemeArt::kWidth, ThemeArt::kHeight,
                 [plan, &obstacleSheets](cairo_t* cr, double, double) { paintPreview(cr, plan, obstacleSheets); });

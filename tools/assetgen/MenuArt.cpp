@@ -1,7 +1,7 @@
 #include "MenuArt.h"
 
 #include "DrawKit.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "TowerMotif.h"
 #include "UiKit.h"
 
@@ -47,7 +47,7 @@ void screenBoard(cairo_t* cr, double w, double h)
     UiKit::board(cr, (w - 960) / 2 + 20, 78, 920, h - 96, 26);
 }
 
-void addTabs(SheetSpec& sheet, const std::string& prefix, const char* const names[3], const char* const texts[3])
+void addTabs(SheetLayout& sheet, const std::string& prefix, const char* const names[3], const char* const texts[3])
 {
     for (int i = 0; i < 3; ++i) {
         for (bool active : {true, false}) {
@@ -62,14 +62,14 @@ void addTabs(SheetSpec& sheet, const std::string& prefix, const char* const name
     }
 }
 
-void addCaption(SheetSpec& sheet, const std::string& name, const std::string& text, int w, int h, double size)
+void addCaption(SheetLayout& sheet, const std::string& name, const std::string& text, int w, int h, double size)
 {
     sheet.add(name, w, h, [text, size](cairo_t* cr, double width, double height) {
         UiKit::caption(cr, text.c_str(), width / 2, height / 2 - 4, size);
     });
 }
 
-void addPanelText(SheetSpec& sheet, const std::string& name, const std::string& text, int w, int h, double size)
+void addPanelText(SheetLayout& sheet, const std::string& name, const std::string& text, int w, int h, double size)
 {
     sheet.add(name, w, h, [text, size](cairo_t* cr, double width, double height) {
         UiKit::paragraph(cr, text.c_str(), width / 2, height / 2, width - 20, size);
@@ -86,9 +86,9 @@ void paintTowerPicture(cairo_t* cr, double w, double h, TowerMotif::Kind motif, 
     TowerMotif::draw(cr, motif, w / 2, h * 0.42, w * 0.28, level, 0);
 }
 
-SheetSpec helpSheet()
+SheetLayout helpSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/scene/help-hd";
     sheet.add("help_bg.png", kScreenWidth, 640, screenBoard);
     const char* const tabNames[3] = {"tip", "monster", "tower"};
@@ -205,9 +205,9 @@ void paintSwitch(cairo_t* cr, double w, double h, bool on)
     DrawKit::paint(cr, Rgb{1, 1, 1}, 4);
 }
 
-SheetSpec settingSheet()
+SheetLayout settingSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/scene/setting-hd";
     sheet.add("option_bg.png", kScreenWidth, 640, screenBoard);
     const char* const tabNames[3] = {"setting", "data", "about"};
@@ -281,9 +281,9 @@ SheetSpec settingSheet()
     return sheet;
 }
 
-SheetSpec recommendSheet()
+SheetLayout recommendSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/scene/recommend-hd";
     sheet.add("recommend_bg.png", kScreenWidth, 640, [](cairo_t* cr, double w, double h) {
         screenBoard(cr, w, h);
@@ -308,7 +308,7 @@ SheetSpec recommendSheet()
 
 } // namespace
 
-void MenuArt::addSheets(std::vector<SheetSpec>& sheets)
+void MenuArt::addSheets(std::vector<SheetLayout>& sheets)
 {
     sheets.push_back(helpSheet());
     sheets.push_back(settingSheet());

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-struct SheetSpec;
+struct SheetLayout;
 
 // The sheets of the help, settings and cross-promotion screens.
 class MenuArt {
 public:
-    static void addSheets(std::vector<SheetSpec>& sheets);
+    static void addSheets(std::vector<SheetLayout>& sheets);
 };

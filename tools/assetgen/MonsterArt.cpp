@@ -1,7 +1,7 @@
 #include "MonsterArt.h"
 
 #include "CreatureLook.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 
 #include <string>
 
@@ -119,7 +119,7 @@ CreatureLook::Hat themeHat(int theme)
     return hats[theme - 1];
 }
 
-void addWalk(SheetSpec& sheet, const std::string& stem, int size, const CreatureLook& look)
+void addWalk(SheetLayout& sheet, const std::string& stem, int size, const CreatureLook& look)
 {
     for (int frame = 1; frame <= 3; ++frame) {
         sheet.add(stem + std::to_string(frame) + ".png", size, size,
@@ -127,9 +127,9 @@ void addWalk(SheetSpec& sheet, const std::string& stem, int size, const Creature
     }
 }
 
-SheetSpec themeSheet(int theme)
+SheetLayout themeSheet(int theme)
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Theme" + std::to_string(theme) + "/Monsters-hd";
     for (const MonsterKind& kind : kinds()) {
         CreatureLook look = kind.look;
@@ -141,10 +141,10 @@ SheetSpec themeSheet(int theme)
 }
 
 // Split monsters: jelly parents and their small children, one colour per row.
-SheetSpec splitSheet()
+SheetLayout splitSheet()
 {
     static const uint32_t colors[] = {0x7be0a0, 0xff8fb8, 0x8fb0ff, 0xffd06a, 0xc69bff};
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Items/FTMonsters-hd";
     for (int row = 1; row <= 5; ++row) {
         CreatureLook parent;
@@ -165,16 +165,16 @@ SheetSpec splitSheet()
 
 } // namespace
 
-void MonsterArt::addSheets(std::vector<SheetSpec>& sheets)
+void MonsterArt::addSheets(std::vector<SheetLayout>& sheets)
 {
     for (int theme = 1; theme <= 4; ++theme)
         sheets.push_back(themeSheet(theme));
     sheets.push_back(splitSheet());
 }
 
-SheetSpec MonsterArt::overview(int theme)
+SheetLayout MonsterArt::overview(int theme)
 {
-    SheetSpec sheet = themeSheet(theme);
+    SheetLayout sheet = themeSheet(theme);
     sheet.path = "Review/Monsters" + std::to_string(theme);
     return sheet;
 }

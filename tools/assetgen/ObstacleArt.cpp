@@ -1,7 +1,7 @@
 #include "ObstacleArt.h"
 
 #include "DrawKit.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 
 #include <cmath>
 #include <string>
@@ -171,11 +171,11 @@ void gateBody(cairo_t* cr, double w, double h, double glow)
         DrawKit::glow(cr, w / 2, h * 0.6, w * 0.3, Rgb::hex(0xff6a3c), glow);
 }
 
-SheetSpec themeSheet(int theme)
+SheetLayout themeSheet(int theme)
 {
     const ThemeColors colors = themeColors(theme);
     const bool snowy = theme == 3;
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Theme" + std::to_string(theme) + "/Objects-hd";
     sheet.add("S1.png", 70, 70, [theme](cairo_t* cr, double w, double h) { balloons(cr, w, h, theme); });
     sheet.add("S2.png", 70, 70, [](cairo_t* cr, double w, double h) {
@@ -303,7 +303,7 @@ SheetSpec themeSheet(int theme)
 
 } // namespace
 
-void ObstacleArt::addSheets(std::vector<SheetSpec>& sheets)
+void ObstacleArt::addSheets(std::vector<SheetLayout>& sheets)
 {
     for (int theme = 1; theme <= 4; ++theme)
         sheets.push_back(themeSheet(theme));

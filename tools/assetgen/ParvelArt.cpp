@@ -2,7 +2,7 @@
 
 #include "DrawKit.h"
 #include "ParvelFigure.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 
 #include <cmath>
 #include <string>
@@ -11,9 +11,9 @@ namespace {
 
 constexpr int kFigureSize = 100;
 
-SheetSpec figureSheet(int figure, const std::string& path)
+SheetLayout figureSheet(int figure, const std::string& path)
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = path;
     const std::string stem = "kzw" + std::to_string(figure) + "_";
     auto add = [&](int number, ParvelPose pose) {
@@ -96,9 +96,9 @@ void paintMenuButton(cairo_t* cr, double w, double h, const Rgb& color, int icon
     }
 }
 
-SheetSpec mapItemSheet()
+SheetLayout mapItemSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/Items/Items00-hd";
     sheet.add("kzw0_0.png", 74, 106, [](cairo_t* cr, double w, double h) {
         // A round cushion with a little pennant: where the Parvel sits.
@@ -229,7 +229,7 @@ SheetSpec mapItemSheet()
 
 } // namespace
 
-void ParvelArt::addSheets(std::vector<SheetSpec>& sheets)
+void ParvelArt::addSheets(std::vector<SheetLayout>& sheets)
 {
     sheets.push_back(mapItemSheet());
     sheets.push_back(figureSheet(1, "Themes/Items/Items01-hd"));

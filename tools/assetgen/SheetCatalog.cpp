@@ -12,15 +12,15 @@
 #include "MonsterArt.h"
 #include "ObstacleArt.h"
 #include "ParvelArt.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "ShopArt.h"
 #include "SocialArt.h"
 #include "ThemeArt.h"
 #include "TowerArt.h"
 
-std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
+std::vector<SheetLayout> SheetCatalog::allSheets(const LevelTable& levels)
 {
-    std::vector<SheetSpec> sheets;
+    std::vector<SheetLayout> sheets;
     CommonArt::addSheets(sheets);
     TowerArt::addSheets(sheets);
     MonsterArt::addSheets(sheets);
@@ -41,7 +41,7 @@ std::vector<SheetSpec> SheetCatalog::allSheets(const LevelTable& levels)
     return sheets;
 }
 
-std::vector<SheetSpec> SheetCatalog::reviewSheets()
+std::vector<SheetLayout> SheetCatalog::reviewSheets()
 {
     return {TowerArt::overview()};
 }

@@ -1,11 +1,11 @@
 #include "SheetPacker.h"
 
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 
 #include <algorithm>
 #include <numeric>
 
-int SheetPacker::layout(const std::vector<FrameSpec>& frames, const std::vector<size_t>& order, int width,
+int SheetPacker::layout(const std::vector<FrameLayout>& frames, const std::vector<size_t>& order, int width,
                         std::vector<Placement>& placements) const
 {
     placements.assign(frames.size(), Placement());
@@ -13,7 +13,7 @@ int SheetPacker::layout(const std::vector<FrameSpec>& frames, const std::vector<
     int y = kPadding;
     int shelfHeight = 0;
     for (size_t index : order) {
-        const FrameSpec& frame = frames[index];
+        const FrameLayout& frame = frames[index];
         if (frame.width + 2 * kPadding > width)
             return -1;
         if (x + frame.width + kPadding > width) {
@@ -28,7 +28,7 @@ int SheetPacker::layout(const std::vector<FrameSpec>& frames, const std::vector<
     return y + shelfHeight + kPadding;
 }
 
-bool SheetPacker::pack(const std::vector<FrameSpec>& frames)
+bool SheetPacker::pack(const std::vector<FrameLayout>& frames)
 {
     std::vector<size_t> order(frames.size());
     std::iota(order.begin(), order.end(), 0);

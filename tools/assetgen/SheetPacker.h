@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-struct FrameSpec;
+struct FrameLayout;
 
 // Places untrimmed, unrotated frames on one texture with shelves of
 // decreasing height; the texture stays within the engine's size limit.
@@ -18,7 +18,7 @@ public:
     };
 
     // False when the frames do not fit a texture of kMaxSide.
-    bool pack(const std::vector<FrameSpec>& frames);
+    bool pack(const std::vector<FrameLayout>& frames);
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -26,7 +26,7 @@ public:
     const std::vector<Placement>& placements() const { return m_placements; }
 
 private:
-    int layout(const std::vector<FrameSpec>& frames, const std::vector<size_t>& order, int width,
+    int layout(const std::vector<FrameLayout>& frames, const std::vector<size_t>& order, int width,
                std::vector<Placement>& placements) const;
 
     int m_width = 0;

@@ -3,7 +3,7 @@
 #include "OutputFolder.h"
 #include "Picture.h"
 #include "SheetPacker.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "TextureEncoder.h"
 
 #include <cstdio>
@@ -33,7 +33,7 @@ std::string SheetWriter::baseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::unique_ptr<Picture> SheetWriter::render(const SheetSpec& sheet, std::string* plist)
+std::unique_ptr<Picture> SheetWriter::render(const SheetLayout& sheet, std::string* plist)
 {
     SheetPacker packer;
     if (!packer.pack(sheet.frames))
@@ -42,7 +42,7 @@ std::unique_ptr<Picture> SheetWriter::render(const SheetSpec& sheet, std::string
     cairo_t* cr = cairo_create(picture->surface());
     std::ostringstream frames;
     for (size_t i = 0; i < sheet.frames.size(); ++i) {
-        const FrameSpec& frame = sheet.frames[i];
+        const FrameLayout& frame = sheet.frames[i];
         const SheetPacker::Placement& at = packer.placements()[i];
         // Drawn alone, then copied with its edge pixels repeated one pixel
         // into the padding, so that filtering at a frame's edge never blends
@@ -87,7 +87,7 @@ std::unique_ptr<Picture> SheetWriter::render(const SheetSpec& sheet, std::string
     return picture;
 }
 
-bool SheetWriter::encode(const SheetSpec& sheet, std::vector<AssetJobs::File>& files)
+bool SheetWriter::encode(const SheetLayout& sheet, std::vector<AssetJobs::File>& files)
 {
     std::string plist;
     std::unique_ptr<Picture> picture = render(sheet, &plist);
@@ -105,7 +105,7 @@ bool SheetWriter::encode(const SheetSpec& sheet, std::vector<AssetJobs::File>& f
     return true;
 }
 
-bool SheetWriter::write(const SheetSpec& sheet, OutputFolder& output)
+bool SheetWriter::write(const SheetLayout& sheet, OutputFolder& output)
 {
     std::vector<AssetJobs::File> files;
     if (!encode(sheet, files))

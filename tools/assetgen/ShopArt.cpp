@@ -3,7 +3,7 @@
 #include "DrawKit.h"
 #include "EffectArt.h"
 #include "ParvelFigure.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "UiKit.h"
 
 #include <cmath>
@@ -15,12 +15,12 @@ const Rgb kInk = Rgb::hex(0x4a2a12);
 const Rgb kGold = Rgb::hex(0xffd23f);
 const Rgb kNight = Rgb::hex(0x2f4f7a);
 
-SheetSpec& sheetNamed(std::vector<SheetSpec>& sheets, const std::string& path)
+SheetLayout& sheetNamed(std::vector<SheetLayout>& sheets, const std::string& path)
 {
-    for (SheetSpec& sheet : sheets)
+    for (SheetLayout& sheet : sheets)
         if (sheet.path == path)
             return sheet;
-    sheets.push_back(SheetSpec{path, {}});
+    sheets.push_back(SheetLayout{path, {}});
     return sheets.back();
 }
 
@@ -63,7 +63,7 @@ void padlock(cairo_t* cr, double cx, double cy, double r)
     cairo_fill(cr);
 }
 
-void addShopFrame(SheetSpec& sheet)
+void addShopFrame(SheetLayout& sheet)
 {
     sheet.add("shop_mainbg.png", 960, 640, [](cairo_t* cr, double w, double h) {
         UiKit::board(cr, 0, 36, w, h - 36, 26);
@@ -93,7 +93,7 @@ void addShopFrame(SheetSpec& sheet)
     }
 }
 
-void addPropFrames(SheetSpec& sheet)
+void addPropFrames(SheetLayout& sheet)
 {
     // Slots centred where the highlights and the touch areas sit.
     sheet.add("shop_magic_topbg.png", 830, 100, [](cairo_t* cr, double w, double h) {
@@ -166,7 +166,7 @@ void addPropFrames(SheetSpec& sheet)
     sheet.add("shop_magic_botbg.png", 830, 330, [](cairo_t* cr, double w, double h) { panel(cr, w, h); });
 }
 
-void addPackAndLockFrames(SheetSpec& sheet)
+void addPackAndLockFrames(SheetLayout& sheet)
 {
     // The size of the pages' bottom boards, below the bar of counters.
     sheet.add("shop_locked_bg.png", 830, 330, [](cairo_t* cr, double w, double h) {
@@ -220,7 +220,7 @@ void addPackAndLockFrames(SheetSpec& sheet)
     }
 }
 
-void addFigureFrames(SheetSpec& sheet)
+void addFigureFrames(SheetLayout& sheet)
 {
     sheet.add("shop_hole_bg.png", 200, 300, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 6, 6, w - 12, h - 12, 60);
@@ -292,9 +292,9 @@ void addFigureFrames(SheetSpec& sheet)
     });
 }
 
-SheetSpec shopSheet()
+SheetLayout shopSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/LevelSelect/Shop01-hd";
     addShopFrame(sheet);
     addPropFrames(sheet);
@@ -311,9 +311,9 @@ void gemPile(cairo_t* cr, double cx, double cy, int gems)
     }
 }
 
-SheetSpec stoneShopSheet()
+SheetLayout stoneShopSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Themes/LevelSelect/Shop02-hd";
     sheet.add("buystone_bg.png", 960, 640, [](cairo_t* cr, double w, double h) {
         UiKit::board(cr, 0, 36, w, h - 36, 26);
@@ -398,7 +398,7 @@ SheetSpec stoneShopSheet()
     return sheet;
 }
 
-void addNoStoneFrames(SheetSpec& common)
+void addNoStoneFrames(SheetLayout& common)
 {
     // 640 x 240 pictures centred at (401, 348) of the notice board; a figure
     // stands over the top of the figure picture, so its text sits low.
@@ -432,7 +432,7 @@ void addNoStoneFrames(SheetSpec& common)
 
 } // namespace
 
-void ShopArt::addSheets(std::vector<SheetSpec>& sheets)
+void ShopArt::addSheets(std::vector<SheetLayout>& sheets)
 {
     sheets.push_back(shopSheet());
     sheets.push_back(stoneShopSheet());

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-struct SheetSpec;
+struct SheetLayout;
 
 // The item shop ("Shop01-hd": frame, tabs, prop counters and pages, the
 // Parvel figure holes), the stone shop and its offer-wall notice
@@ -10,5 +10,5 @@ struct SheetSpec;
 class ShopArt {
 public:
     // Call after the common sheet exists.
-    static void addSheets(std::vector<SheetSpec>& sheets);
+    static void addSheets(std::vector<SheetLayout>& sheets);
 };

@@ -56,7 +56,7 @@ void arrowButton(cairo_t* cr, double w, double h, bool up, int state)
     DrawKit::paintFlat(cr, state == 2 ? Rgb{0.85, 0.85, 0.85} : kWhite, 3);
 }
 
-void rankingFrames(SheetSpec& sheet)
+void rankingFrames(SheetLayout& sheet)
 {
     // The level number stands in the gap after the first character.
     sheet.add("smuser_title.png", 360, 64, [](cairo_t* cr, double, double h) {
@@ -133,7 +133,7 @@ void rankingFrames(SheetSpec& sheet)
               [](cairo_t* cr, double w, double h) { star(cr, w / 2, h / 2 + 2, w * 0.44, kMission); });
 }
 
-void loginFrames(SheetSpec& sheet)
+void loginFrames(SheetLayout& sheet)
 {
     // Frames the login button at y 211 and the close button at (815, 512)
     // when centred on (481, 315).
@@ -155,7 +155,7 @@ void loginFrames(SheetSpec& sheet)
               [](cairo_t* cr, double w, double h) { UiKit::caption(cr, "登录微博", w / 2, h / 2 - 4, 40); });
 }
 
-void counterFrames(SheetSpec& sheet)
+void counterFrames(SheetLayout& sheet)
 {
     sheet.add("counterbg_s.png", 100, 44, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
@@ -165,9 +165,9 @@ void counterFrames(SheetSpec& sheet)
 
 } // namespace
 
-void SocialArt::addSheets(std::vector<SheetSpec>& sheets)
+void SocialArt::addSheets(std::vector<SheetLayout>& sheets)
 {
-    rankingFrames(SheetSpec::named(sheets, "Themes/LevelSelect/LevelSel02-hd"));
-    loginFrames(SheetSpec::named(sheets, "Themes/scene/WeiboComic-hd"));
-    counterFrames(SheetSpec::named(sheets, "Themes/Items/Common01-hd"));
+    rankingFrames(SheetLayout::named(sheets, "Themes/LevelSelect/LevelSel02-hd"));
+    loginFrames(SheetLayout::named(sheets, "Themes/scene/WeiboComic-hd"));
+    counterFrames(SheetLayout::named(sheets, "Themes/Items/Common01-hd"));
 }

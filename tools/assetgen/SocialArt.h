@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 
 #include <vector>
 
@@ -10,5 +10,5 @@
 class SocialArt {
 public:
     // Adds to sheets made before; call after the level-selection and front art.
-    static void addSheets(std::vector<SheetSpec>& sheets);
+    static void addSheets(std::vector<SheetLayout>& sheets);
 };

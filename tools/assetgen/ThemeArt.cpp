@@ -1,7 +1,7 @@
 #include "ThemeArt.h"
 
 #include "DrawKit.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 
 #include <cmath>
 #include <string>
@@ -103,10 +103,10 @@ void ThemeArt::paintRoad(cairo_t* cr, int theme, const std::vector<std::pair<dou
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-void ThemeArt::addSheets(std::vector<SheetSpec>& sheets)
+void ThemeArt::addSheets(std::vector<SheetLayout>& sheets)
 {
     for (int theme = 1; theme <= 4; ++theme) {
-        SheetSpec sheet;
+        SheetLayout sheet;
         sheet.path = "Themes/Theme" + std::to_string(theme) + "/BG-hd";
         sheet.add("BG.png", kWidth, kHeight,
                   [theme](cairo_t* cr, double w, double h) { paintGround(cr, theme, w, h); });

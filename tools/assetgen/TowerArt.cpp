@@ -1,7 +1,7 @@
 #include "TowerArt.h"
 
 #include "DrawKit.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "TowerMotif.h"
 
 #include <cmath>
@@ -146,14 +146,14 @@ void paintStatus(cairo_t* cr, const TowerLook& look, int frame, int frames, doub
     }
 }
 
-void addShot(SheetSpec& sheet, const TowerLook& look, const std::string& name, int level, double phase, double scale)
+void addShot(SheetLayout& sheet, const TowerLook& look, const std::string& name, int level, double phase, double scale)
 {
     sheet.add(name, kShotSize, kShotSize, [look, level, phase, scale](cairo_t* cr, double w, double h) {
         TowerMotif::drawShot(cr, look.motif, w / 2, h / 2, 13 * scale, level, phase);
     });
 }
 
-void addFlashLightExtras(SheetSpec& sheet, const TowerLook& look)
+void addFlashLightExtras(SheetLayout& sheet, const TowerLook& look)
 {
     const Rgb light = Rgb::hex(0xfff27a);
     for (int level = 1; level <= 3; ++level) {
@@ -186,9 +186,9 @@ void addFlashLightExtras(SheetSpec& sheet, const TowerLook& look)
     }
 }
 
-SheetSpec towerSheet(const TowerLook& look)
+SheetLayout towerSheet(const TowerLook& look)
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = std::string("Themes/Towers/") + look.sheet + "-hd";
     const std::string word = look.word;
     for (int level = 1; level <= look.levels; ++level) {
@@ -264,15 +264,15 @@ SheetSpec towerSheet(const TowerLook& look)
 
 } // namespace
 
-void TowerArt::addSheets(std::vector<SheetSpec>& sheets)
+void TowerArt::addSheets(std::vector<SheetLayout>& sheets)
 {
     for (const TowerLook& look : kTowers)
         sheets.push_back(towerSheet(look));
 }
 
-SheetSpec TowerArt::overview()
+SheetLayout TowerArt::overview()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = "Review/Towers";
     for (const TowerLook& look : kTowers) {
         for (int level = 1; level <= look.levels; ++level) {

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-struct SheetSpec;
+struct SheetLayout;
 
 // The tower sheets "Themes/Towers/*-hd": bases, turrets, build icons, shots,
 // hit and status effects of every tower kind.
 class TowerArt {
 public:
-    static void addSheets(std::vector<SheetSpec>& sheets);
+    static void addSheets(std::vector<SheetLayout>& sheets);
     // For review only: every tower at every level, base and turret together.
-    static SheetSpec overview();
+    static SheetLayout overview();
 };

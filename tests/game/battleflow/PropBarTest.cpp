@@ -239,6 +239,44 @@ TEST_F(PropBarTest, SpeedUpHalvesTheFireIntervalForFifteenSecondsWithoutStacking
     EXPECT_FLOAT_EQ(model->fireIntervalFactor, 1.0f);
 }
 
+// A second speed-up within 15 s runs its full 15 s from then on, on the
+// towers' overlay as on their fire interval.
+TEST_F(PropBarTest, ASecondSpeedUpRestartsTheTowersOverlayWithTheFireInterval)
+{
+    PropBar* bar = startBattle(3);
+    ASSERT_NE(bar, nullptr);
+    runBattle();
+    Tower* tower = model->buildTower(KSPoint(300, 300), 49, 1, 0);
+    ASSERT_NE(tower, nullptr);
+    bar->applyPropEffect(PropBar::kSpeedUp);
+    play(10.0);
+    bar->applyPropEffect(PropBar::kSpeedUp);
+    play(14.8);
+    ASSERT_NE(tower->speedUpSprite, nullptr);
+    EXPECT_TRUE(tower->speedUpSprite->isVisible());
+    EXPECT_FLOAT_EQ(model->fireIntervalFactor, 0.5f);
+    // The overlay counts whole ticks of its one-second timer, each up to a
+    // frame late.
+    play(1.0);
+    EXPECT_FALSE(tower->speedUpSprite->isVisible());
+    EXPECT_EQ(tower->speedUpTicks, 0);
+    EXPECT_FLOAT_EQ(model->fireIntervalFactor, 1.0f);
+}
+
+// Refreshed with no stock (the stones dialog closed without a purchase), an
+// item shows its in-stock picture and no badge.
+TEST_F(PropBarTest, RefreshWithoutStockShowsTheItemWithoutABadge)
+{
+    PropBar* bar = startBattle(1);
+    ASSERT_NE(bar, nullptr);
+    runBattle();
+    ASSERT_TRUE(bar->touchPropBar(itemPoint(kBomb)));
+    ASSERT_TRUE(shows(bar->item(kBomb), "BarBomb02.png"));
+    bar->updatePropItem(0, kBomb);
+    EXPECT_TRUE(shows(bar->item(kBomb), "BarBomb01.png"));
+    EXPECT_EQ(bar->badge(kBomb), nullptr);
+}
+
 TEST_F(PropBarTest, ParvelPropAddsOneHitPointWhenTheBloodArrives)
 {
     PropBar* bar = startBattle(1);

@@ -103,6 +103,22 @@ TEST_F(TowerTest, TheGateTipGoesAtTheFirstHitAfterIt)
     gate->removeFromParentAndCleanup(true);
 }
 
+// On a gate level the towers aim at the gate as the level's boss, but it
+// stands among the obstacles: a blast takes it once, as an obstacle.
+TEST_F(TowerTest, ABlastTakesTheGateOnceAsAnObstacle)
+{
+    MapLevel* gateLevel = makeLevel(3, 1, entries({new MonsterList(1, 18, 1, 1.0f)}), true, 100000);
+    useLevel(2, gateLevel);
+    model->levelRecord = gateLevel;
+    Tower* sun = build(52, KSPoint(300, 300));
+    ASSERT_NE(sun, nullptr);
+    Goods* gate = addObstacle(Goods::kGateKind, KSPoint(300, 300 + static_cast<float>(sun->rangeRadius) * 0.5f), "DB1Ob1");
+    gate->hitPoints = gate->pendingHitPoints = gate->maxHitPoints = 100000;
+    ASSERT_EQ(model->bossOrGate(), gate);
+    ASSERT_TRUE(runUntil([&] { return gate->hitPoints < 100000; }));
+    EXPECT_EQ(100000 - gate->hitPoints, towerKind(model, 52)->getDamage(1));
+}
+
 TEST_F(TowerTest, AnObstacleWithoutMaximumGetsNoBar)
 {
     Goods* rock = Goods::create(5, 1.0f, "Rock", "Rock");

@@ -7,7 +7,7 @@
 #include "MapPlan.h"
 #include "MapChecker.h"
 #include "SheetPacker.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "base/KSPoolManager.h"
 #include "support/KSFileUtils.h"
 
@@ -103,7 +103,7 @@ TEST(LevelTableTest, RejectsMalformedTables)
 
 TEST(SheetPackerTest, PlacesFramesApartWithinTheTexture)
 {
-    std::vector<FrameSpec> frames;
+    std::vector<FrameLayout> frames;
     for (int i = 0; i < 40; ++i)
         frames.push_back({"f" + std::to_string(i), 20 + (i * 37) % 150, 10 + (i * 53) % 120, nullptr});
     frames.push_back({"wide", 1136, 640, nullptr});

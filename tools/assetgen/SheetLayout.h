@@ -10,7 +10,7 @@
 // and whose clip is the frame's rectangle.
 using FramePainter = std::function<void(cairo_t*, double width, double height)>;
 
-struct FrameSpec {
+struct FrameLayout {
     std::string name;
     int width = 0;
     int height = 0;
@@ -20,9 +20,9 @@ struct FrameSpec {
 // One sprite sheet: its path without extension (for example
 // "Themes/Towers/TBottle-hd") and its frames. The sheet is written as
 // "<path>.plist" with the texture "<path>.pvr.ksz" beside it.
-struct SheetSpec {
+struct SheetLayout {
     std::string path;
-    std::vector<FrameSpec> frames;
+    std::vector<FrameLayout> frames;
 
     void add(std::string name, int width, int height, FramePainter paint)
     {
@@ -30,12 +30,12 @@ struct SheetSpec {
     }
 
     // The sheet of that path in the list, made empty at its end when missing.
-    static SheetSpec& named(std::vector<SheetSpec>& sheets, const std::string& path)
+    static SheetLayout& named(std::vector<SheetLayout>& sheets, const std::string& path)
     {
-        for (SheetSpec& sheet : sheets)
+        for (SheetLayout& sheet : sheets)
             if (sheet.path == path)
                 return sheet;
-        sheets.push_back(SheetSpec{path, {}});
+        sheets.push_back(SheetLayout{path, {}});
         return sheets.back();
     }
 };
