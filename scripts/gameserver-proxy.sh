@@ -13,6 +13,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 server=${1:-build/asan/server/vantorel-gameserver}
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
+# The system's interpreter (the package of scripts/deps-optional/proxy.txt) starts fastest.
+python=/usr/bin/python3
+[ -x "$python" ] || python=$(command -v python3 || echo python3)
 if [ ! -x "$nginx" ] || [ ! -x "$server" ]; then
     echo "gameserver-proxy: needs $server and nginx (scripts/install-deps.sh --proxy)" >&2
     exit 77
@@ -20,20 +23,23 @@ fi
 
 work=$(mktemp -d)
 pids=()
+# Stops the proxy before the server: the server then has no idle connection to wait out.
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 # A free loopback port (the kernel's choice, released just before use).
 free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+    "$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 # Waits (at most 5 s) until the port takes connections.
 wait_port() {
-    python3 - "$1" <<'PY'
+    "$python" - "$1" <<'PY'
 import socket, sys, time
 end = time.monotonic() + 5
 while time.monotonic() < end:
@@ -96,7 +102,7 @@ wait_port "$proxy_port" || { echo "gameserver-proxy: nginx did not start" >&2; c
 target=$proxy_port
 [ -n "${KS_SLOW_DIRECT:-}" ] && target=$server_port
 echo "game server on 127.0.0.1:$server_port, proxy on 127.0.0.1:$proxy_port; slow clients against $target"
-python3 - "$target" <<'PY'
+"$python" - "$target" <<'PY'
 import socket, sys, time
 port = int(sys.argv[1])
 slow = []
