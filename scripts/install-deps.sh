@@ -4,12 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# --fuzz adds the libFuzzer toolchain, --window the virtual X display tools.
+# --fuzz adds the libFuzzer toolchain, --window the virtual X display tools,
+# --proxy the reverse proxy the game server can run behind.
 lists=(scripts/deps/*.txt)
 for option in "$@"; do
   case "$option" in
-    --fuzz | --window) lists+=("scripts/deps-optional/${option#--}.txt") ;;
-    *) echo "usage: $0 [--fuzz] [--window]" >&2; exit 2 ;;
+    --fuzz | --window | --proxy) lists+=("scripts/deps-optional/${option#--}.txt") ;;
+    *) echo "usage: $0 [--fuzz] [--window] [--proxy]" >&2; exit 2 ;;
   esac
 done
 mapfile -t wanted < <(sed 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | grep -v '^$' | sort -u)

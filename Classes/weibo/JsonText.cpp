@@ -30,3 +30,14 @@ int JsonText::errorCode(const char* text, Json::Value& out)
     const Json::Value& code = out["error_code"];
     return code.isIntegral() && code.asLargestInt() > 0 ? 1 : 0;
 }
+
+std::string JsonText::textOf(const Json::Value& value)
+{
+    if (value.isString())
+        return value.asString();
+    if (value.isUInt64())
+        return std::to_string(value.asUInt64());
+    if (value.isInt64())
+        return std::to_string(value.asInt64());
+    return std::string();
+}

@@ -15,4 +15,6 @@ public:
     // A game-server reply: -1 when the text is null or no JSON object, 1 when
     // its "error_code" is an integer above 0, else 0. out holds the value read.
     static int errorCode(const char* text, Json::Value& out);
+    // A member as text: strings as they are, whole numbers in decimal, else "".
+    static std::string textOf(const Json::Value& value);
 };

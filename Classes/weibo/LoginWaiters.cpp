@@ -11,22 +11,29 @@ using kestrel::KSNode;
 
 namespace {
 
+// A slot of the centre: cleared there when its screen leaves the stage.
+ScreenLoginObserver& slot(ScreenLoginObserver& observer)
+{
+    observer.setOnScreenLeft([&observer] { WeiboCenter::shared()->clearObserver(&observer); });
+    return observer;
+}
+
 ScreenLoginObserver& mainSlot()
 {
     static ScreenLoginObserver observer;
-    return observer;
+    return slot(observer);
 }
 
 ScreenLoginObserver& levelSelSlot()
 {
     static ScreenLoginObserver observer;
-    return observer;
+    return slot(observer);
 }
 
 ScreenLoginObserver& settingSlot()
 {
     static ScreenLoginObserver observer;
-    return observer;
+    return slot(observer);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "weibo/ShareHelper.h"
 
+#include "weibo/MicroblogAppLogin.h"
 #include "weibo/ShareModel.h"
 #include "weibo/SinaWeibo.h"
 #include "weibo/WeiboCenter.h"
@@ -108,7 +109,14 @@ void ShareHelper::weiboLogin()
 {
     SharingLibrary* sharing = library();
     if (sharing->isAppInstalled()) {
-        sharing->issueRequest(SharingResponse::kAuthorize);
+        const std::string state = sharing->issueRequest(SharingResponse::kAuthorize);
+        // The stand-in program logs in on the network and comes back through
+        // the game's incoming address, as the installed one does.
+        m_appLogin = std::make_unique<MicroblogAppLogin>(WeiboConfig::fromSettings(), state, [](const std::string& url) {
+            if (AppController* controller = AppController::shared())
+                controller->openURL(url);
+        });
+        m_appLogin->start();
         return;
     }
     WeiboCenter::shared()->startLogin();

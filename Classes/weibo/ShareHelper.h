@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+class MicroblogAppLogin;
 class SharingLibrary;
 class SinaWeibo;
 
@@ -36,4 +37,6 @@ private:
     SharingLibrary* m_registeredWith = nullptr;
     std::unique_ptr<SinaWeibo> m_loginClient;
     std::unique_ptr<SinaWeibo> m_oldLoginClient;
+    // The stand-in program's answer to a login asked of it.
+    std::unique_ptr<MicroblogAppLogin> m_appLogin;
 };

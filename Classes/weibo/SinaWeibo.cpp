@@ -147,18 +147,23 @@ HttpRequestSpec SinaWeibo::get(const std::string& url) const
     return request;
 }
 
-void SinaWeibo::GetAccessToken()
+HttpRequestSpec SinaWeibo::tokenRequest(const WeiboConfig& config, const std::string& code)
 {
     HttpRequestSpec request;
     request.method = HttpRequestSpec::kPost;
-    request.url = m_config.tokenUrl;
-    request.timeoutMs = m_config.timeoutMs;
-    request.fields = {{"client_id", m_config.appKey},
-                      {"client_secret", m_config.appSecret},
+    request.url = config.tokenUrl;
+    request.timeoutMs = config.timeoutMs;
+    request.fields = {{"client_id", config.appKey},
+                      {"client_secret", config.appSecret},
                       {"grant_type", "authorization_code"},
-                      {"code", m_authCode},
-                      {"redirect_uri", m_config.redirect}};
-    m_queue->send(request, [this](const HttpAnswer& answer) {
+                      {"code", code},
+                      {"redirect_uri", config.redirect}};
+    return request;
+}
+
+void SinaWeibo::GetAccessToken()
+{
+    m_queue->send(tokenRequest(m_config, m_authCode), [this](const HttpAnswer& answer) {
         logAnswer("token", answer);
         Json::Value reply;
         if (!answer.finished || !JsonText::parse(answer.body, reply) || !reply.isObject() ||

@@ -55,6 +55,8 @@ public:
     void Login();
     void didReceiveAuthorizeCode(const std::string& code) override;
     void GetAccessToken();
+    // The token request that trades an authorisation code of the network for a token.
+    static HttpRequestSpec tokenRequest(const WeiboConfig& config, const std::string& code);
     void GetUserInfo();
     void Upload(const std::string& status, const std::string& latitude, const std::string& longitude,
                 const std::string& imagePath);

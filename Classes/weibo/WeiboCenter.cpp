@@ -131,6 +131,7 @@ void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char*
         if (expires)
             m_expires = expires;
         m_loginTime = static_cast<int64_t>(currentTimeMillis() / 1000);
+        m_lastRefresh = -1;
         own = m_uid;
     }
     m_loginPagePending = false;
@@ -142,6 +143,7 @@ void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char*
     if (own.empty())
         return;
     m_loginPending = true;
+    m_ownProfileAskedAgain = false;
     if (fileExists(WeiboFiles::profilePath(m_writable, own).c_str()))
         finishLogin();
     else if (!m_switchedOff)
@@ -158,14 +160,25 @@ void WeiboCenter::finishLogin()
 void WeiboCenter::onLoginFinished()
 {
     WeiboLoginObserver* observers[] = {m_settingObserver, m_mainSceneObserver, m_levelSelObserver};
-    bool told = false;
-    for (size_t i = 0; i < 3; ++i) {
-        if (observers[i] && std::find(observers, observers + i, observers[i]) == observers + i) {
-            observers[i]->onWeiboLoginFinished();
-            told = true;
-        }
+    const bool observed = observers[0] || observers[1] || observers[2];
+    const std::string own = uid();
+    // The screens show the player's avatar: without it the profile is asked
+    // for once more, and its avatar's arrival finishes the login. A second
+    // miss (no picture, or its downloads failed) finishes without it.
+    if (observed && !own.empty() && !m_ownProfileAskedAgain &&
+        !fileExists(WeiboFiles::avatarPath(m_writable, own).c_str())) {
+        if (m_switchedOff)
+            return;
+        m_ownProfileAskedAgain = true;
+        m_loginPending = true;
+        m_driver->requestUserInfo(own.c_str());
+        return;
     }
-    if (told)
+    for (size_t i = 0; i < 3; ++i) {
+        if (observers[i] && std::find(observers, observers + i, observers[i]) == observers + i)
+            observers[i]->onWeiboLoginFinished();
+    }
+    if (observed)
         return;
     DataModel* model = DataModel::getModel();
     UsersData* user = model ? model->usersData : nullptr;
@@ -198,6 +211,18 @@ void WeiboCenter::onTokenRejected()
     saveData();
     if (!m_loginPagePending.exchange(true))
         later(0.0f, [this] { openLoginPageWhenAllowed(); });
+}
+
+void WeiboCenter::onGameTokenRefused()
+{
+    if (m_switchedOff)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_gameToken.clear();
+    }
+    saveData();
+    authenticate();
 }
 
 void WeiboCenter::setLoginPageGate(std::function<bool()> allowed)
@@ -468,6 +493,12 @@ std::string WeiboCenter::gameToken() const
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
     return m_gameToken;
+}
+
+bool WeiboCenter::posted() const
+{
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    return m_posted;
 }
 
 int WeiboCenter::statusPollInterval() const

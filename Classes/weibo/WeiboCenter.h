@@ -63,10 +63,15 @@ public:
     // Login. Null texts leave their value; an unsafe uid is refused whole.
     void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) override;
     void startLogin() override;
-    // A refused token (network or game server): both tokens are forgotten,
+    // The network refused the access token (its own error codes, or the game
+    // server's check of it at authentication): both tokens are forgotten,
     // also in the file, and the login page opens once the running screen
     // allows it (not during a battle or a scene change). Any thread.
     void onTokenRejected() override;
+    // The game server refused its own token (expired or unknown): only that
+    // token is forgotten and the game server is asked for a new one with the
+    // microblog login, which stays. Main thread.
+    void onGameTokenRefused();
     // Whether the login page may open now; default: by the running screen.
     void setLoginPageGate(std::function<bool()> allowed);
     bool loginPageWaiting() const { return m_loginPagePending; }
@@ -143,6 +148,8 @@ public:
     // Profile retries counted for the uid so far (0 when none is registered).
     int profileRetries(const std::string& uid) const;
     bool pollsStarted() const { return m_pollsStarted; }
+    // The friend-id list has reached the game server.
+    bool posted() const;
 
     void saveData();
     // The profile file's "name" of a user; "" when there is none.
@@ -211,6 +218,8 @@ private:
     bool m_pollsStarted = false;
     bool m_ownStatusSent = false;
     std::atomic<bool> m_loginPending{false};
+    // The login's own profile was asked for again because its avatar was missing.
+    std::atomic<bool> m_ownProfileAskedAgain{false};
     std::atomic<bool> m_loginPagePending{false};
     std::function<bool()> m_loginPageGate;
     bool m_receivesCodes = false;

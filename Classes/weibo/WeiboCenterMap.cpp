@@ -19,6 +19,7 @@
 #include <json/json.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -45,6 +46,19 @@ std::string friendIdsBody(const char* text)
             ids += c;
     }
     return ids.find_first_of("0123456789") == std::string::npos ? std::string() : "fuids=" + ids;
+}
+
+// A post's answer that counts as delivered: none, no JSON, an empty value,
+// or the game server's own "error_code" 0. Any other answer proves nothing.
+bool isDelivered(const char* text)
+{
+    Json::Value reply;
+    if (!text || !JsonText::parse(text, reply) || reply.empty())
+        return true;
+    if (!reply.isObject())
+        return false;
+    const Json::Value& code = reply["error_code"];
+    return code.isIntegral() && code.asLargestInt() == 0;
 }
 
 } // namespace
@@ -215,7 +229,7 @@ void WeiboCenter::onFriendsStatusReply(const char* text)
     if (error < 0 || reply.empty())
         return;
     if (error > 0) {
-        onTokenRejected();
+        onGameTokenRefused();
         return;
     }
     std::vector<std::string> profiles;
@@ -311,7 +325,10 @@ void WeiboCenter::onPostFriendIdsReply(const char* text)
     }
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        m_posted = true;
+        if (isDelivered(text))
+            m_posted = true;
+        else if (!m_posted)
+            return;
     }
     saveData();
     requestFriendsStatus();
@@ -321,11 +338,11 @@ void WeiboCenter::uploadStatus(int pos, int gold, int silver)
 {
     if (m_switchedOff || pos < 0 || pos > FriendMap::kLevels - 1)
         return;
-    Json::Value status(Json::objectValue);
-    status["pos"] = pos;
-    status["gold"] = std::max(gold, 0);
-    status["silver"] = std::max(silver, 0);
-    std::string body = "status=" + WeiboDataFile::compactText(status);
+    char text[96];
+    // The game server refuses negative counts: they are sent as 0.
+    std::snprintf(text, sizeof text, "status={\"pos\":%d,\"gold\":%d,\"silver\":%d}", pos, std::max(gold, 0),
+                  std::max(silver, 0));
+    const std::string body = text;
     std::lock_guard<std::mutex> lock(m_dataMutex);
     m_ownStatus = body;
     if (!m_uid.empty() && !m_token.empty() && !m_gameToken.empty())
@@ -349,12 +366,15 @@ void WeiboCenter::onUploadStatusReply(const char* text)
     Json::Value reply;
     const int error = JsonText::errorCode(text, reply);
     if (error > 0) {
-        onTokenRejected();
-        std::lock_guard<std::mutex> lock(m_dataMutex);
-        m_statusUploaded = false;
+        {
+            std::lock_guard<std::mutex> lock(m_dataMutex);
+            m_statusUploaded = false;
+        }
+        onGameTokenRefused();
         return;
     }
-    // No body, no JSON or a fine reply: delivered.
+    if (!isDelivered(text))
+        return;
     std::lock_guard<std::mutex> lock(m_dataMutex);
     m_statusUploaded = true;
 }
@@ -414,7 +434,8 @@ void WeiboCenter::onUserInfo(const char* uid, const char* name, const char* pict
         m_profileRetries.erase(uid);
     }
     WeiboFiles::writeProfile(m_writable, uid, picture ? picture : "", name ? name : "");
-    if (this->uid() == uid)
+    // With a picture the login finishes when its avatar has arrived.
+    if (this->uid() == uid && !(picture && *picture))
         finishLogin();
 }
 

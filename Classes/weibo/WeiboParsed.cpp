@@ -8,18 +8,6 @@
 
 namespace {
 
-// Text or a whole number as text; empty otherwise.
-std::string textOf(const Json::Value& value)
-{
-    if (value.isString())
-        return value.asString();
-    if (value.isUInt64())
-        return std::to_string(value.asUInt64());
-    if (value.isInt64())
-        return std::to_string(value.asInt64());
-    return {};
-}
-
 int codeOf(const Json::Value& root)
 {
     if (!root.isObject())
@@ -49,21 +37,21 @@ std::shared_ptr<WeiboParsed> WeiboParsed::parse(Kind kind, const std::string& te
         return parsed;
     switch (kind) {
     case Kind::OAuth:
-        parsed->accessToken = textOf(root["access_token"]);
-        parsed->uid = textOf(root["uid"]);
-        parsed->expiresIn = textOf(root["expires_in"]);
+        parsed->accessToken = JsonText::textOf(root["access_token"]);
+        parsed->uid = JsonText::textOf(root["uid"]);
+        parsed->expiresIn = JsonText::textOf(root["expires_in"]);
         break;
     case Kind::User:
-        parsed->id = textOf(root["idstr"]);
+        parsed->id = JsonText::textOf(root["idstr"]);
         if (parsed->id.empty())
-            parsed->id = textOf(root["id"]);
-        parsed->name = textOf(root["screen_name"]);
-        parsed->picture = textOf(root["profile_image_url"]);
+            parsed->id = JsonText::textOf(root["id"]);
+        parsed->name = JsonText::textOf(root["screen_name"]);
+        parsed->picture = JsonText::textOf(root["profile_image_url"]);
         break;
     case Kind::ApiError: {
         parsed->errorCode = codeOf(root);
-        parsed->error = textOf(root["error"]);
-        parsed->request = textOf(root["request"]);
+        parsed->error = JsonText::textOf(root["error"]);
+        parsed->request = JsonText::textOf(root["request"]);
         break;
     }
     }

@@ -181,8 +181,11 @@ TEST_F(PauseMenuShareTest, ARefusedTokenOpensTheLoginPageOnlyOnceTheBattleIsLeft
     writeFile(KSAppFolders::writableFolder() + WeiboCenter::kDataFile, R"({"myuid":"1001","token":"refused"})");
     auto* centre = new WeiboCenter(KSAppFolders::writableFolder());
     ASSERT_EQ(centre->getLoginState(0), 0);
-    // The status upload at a battle's end, refused by the game server.
+    // The status upload at a battle's end meets an expired game token; the
+    // new authentication finds the network refusing the access token.
     centre->onUploadStatusReply(R"({"error_code":2})");
+    EXPECT_EQ(centre->getLoginState(1), 2);
+    centre->onAuthReply(R"({"error_code":3})");
     EXPECT_EQ(centre->getLoginState(1), 1);
     play(5.0);
     EXPECT_EQ(shown("weblogin"), 0) << "no login page over a battle";

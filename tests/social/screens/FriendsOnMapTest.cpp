@@ -144,9 +144,11 @@ TEST_F(FriendsOnMapTest, StatusReplyPlacesFriendsByLevel)
     EXPECT_EQ(fs::last_write_time(writable() + "weibo.dat"), saved - std::chrono::hours(1));
     EXPECT_EQ(centre->statusPollInterval(), 120);
 
-    // A refusal forgets the tokens and starts a new login; the friends stay.
-    centre->onFriendsStatusReply(R"({"error_code":3})");
-    EXPECT_EQ(centre->getLoginState(1), 1);
+    // A refusal forgets only the game token and asks for a new one; the
+    // microblog login and the friends stay.
+    centre->onFriendsStatusReply(R"({"error_code":2})");
+    EXPECT_EQ(centre->getLoginState(1), 2);
+    EXPECT_TRUE(centre->authInFlight());
     EXPECT_EQ(centre->friendCountAt(12), 2);
 
     // Leaving the screen takes the heads off the map.

@@ -301,9 +301,12 @@ TEST_F(SocialDialogsTest, LoginFinishingAfterLevelSelectionWasLeft)
     LoginDlg* dialog = LoginDlg::create();
     screen->addChild(dialog, LoginDlg::kLevelSelZ);
     dialog->onButton(dialog->getChildByTag(LoginDlg::kMenuTag)->getChildByTag(LoginDlg::kLoginTag));
+    EXPECT_TRUE(centre->hasMainSceneObserver());
     screen = nullptr;
     show(Loading::scene(1, false));
     run(3.0);
+    // The screen took its slot with it: the centre gives the gems itself.
+    EXPECT_FALSE(centre->hasMainSceneObserver());
 
     centre->onLoginSuccess("1001", "t1", "3600", 1);
     run(1.0);

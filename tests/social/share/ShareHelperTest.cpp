@@ -1,7 +1,14 @@
 #include "ShareFixture.h"
 
+#include "app/AppSocial.h"
 #include "weibo/ShareHelper.h"
 #include "weibo/ShareModel.h"
+#include "weibo/WeiboCenter.h"
+#include "weibo/WeiboTestCaseHelper.h"
+
+#include "platform/AppController.h"
+
+#include <filesystem>
 
 #include "platform/BridgeFunctions.h"
 #include "platform/LocalSharingLibrary.h"
@@ -109,4 +116,50 @@ TEST_F(ShareHelperTest, TheLoginBridgeHandsTheCodeToTheCentreEvenOverASavedLogin
     EXPECT_FALSE(codes[0].empty());
     EXPECT_EQ(net.state().redeemCode(codes[0]), "1001") << "the code is left for the centre to exchange";
     EXPECT_TRUE(net.requestsTo("/oauth2/access_token").empty());
+}
+
+TEST_F(ShareHelperTest, WithTheProgramInstalledItAnswersTheLoginThroughTheGamesAddress)
+{
+    const struct {
+        const char* account;
+        const char* uid;  // logged in afterwards; "" none
+    } cases[] = {{"1002", "1002"}, {"", "1001"}, {"9999", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        // The fixture's settings with the program installed and logged in to the account.
+        const std::string base = net.baseUrl();
+        settings = std::make_unique<FilePlatformSettings>(
+            R"({"microblog": {"apiBase": ")" + base + R"(", "appKey": "2804633101",
+                "appSecret": "7c1f0b5e9a3d48e6b2f1c0d9e8a7b6c5", "redirect": ")" + base +
+            R"(/sina2/callback", "timeoutMs": 3000, "appInstalled": true, "appAccount": ")" + c.account + R"("}})");
+        PlatformSettings::setShared(settings.get());
+        AppController::Services services;
+        services.sharing = &library;
+        AppController app(services);
+        std::filesystem::remove_all(dataFile("centre"));
+        std::filesystem::create_directories(dataFile("centre"));
+        auto* centre = new WeiboCenter(dataFile("centre") + "/");
+        WeiboCenter::setShared(centre);
+        AppSocial::install();
+
+        BridgeReceivers::shared().loginWeibo = [this] { helper->weiboLogin(); };
+        loginWeibo();
+        ASSERT_TRUE(waitFor([&] { return library.openRequests() == 0; }));
+        EXPECT_EQ(centre->uid(), c.uid);
+        EXPECT_EQ(centre->getLoginState(0), *c.uid ? 0 : 1);
+        EXPECT_EQ(shown("weblogin"), 0) << "the game's own login page stays closed";
+        if (*c.uid) {
+            ASSERT_EQ(net.requestsTo("/oauth2/access_token").size(), 1u);
+            const auto fields = net.requestsTo("/oauth2/access_token")[0].params;
+            ASSERT_EQ(fields.count("client_id"), 1u);
+            EXPECT_EQ(fields.find("client_id")->second, "2804633101");
+        }
+
+        BridgeReceivers::shared().loginWeibo = nullptr;
+        AppSocial::uninstall();
+        WeiboCenter::setShared(nullptr);
+        centre->release();
+        WeiboTestCaseHelper::destroyShared();
+        net.clearRequests();
+    }
 }

@@ -20,10 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <thread>
 
@@ -31,25 +33,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A game server that drops every connection: each request is a transport
-// failure. Records "ac" of every request.
-class DroppingServer {
+// A stand-in game server that records "ac" and the body of every request
+// and answers each with `answer`, or drops the connection (a transport
+// failure) when that is empty.
+class RecordingServer {
 public:
-    DroppingServer()
+    explicit RecordingServer(std::string answer = "") : m_answer(std::move(answer))
     {
-        auto drop = [this](const httplib::Request& request, httplib::Response& response) {
+        auto serve = [this](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_seen.push_back(request.get_param_value("ac"));
+                m_bodies.push_back(request.body);
             }
-            response.set_content_provider(1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+            if (!m_answer.empty())
+                response.set_content(m_answer, "application/json");
+            else
+                response.set_content_provider(1, "application/json",
+                                              [](size_t, size_t, httplib::DataSink&) { return false; });
         };
-        m_server.Get("/v1/do.php", drop);
-        m_server.Post("/v1/do.php", drop);
+        m_server.Get("/v1/do.php", serve);
+        m_server.Post("/v1/do.php", serve);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }
-    ~DroppingServer()
+    ~RecordingServer()
     {
         m_server.stop();
         m_thread.join();
@@ -60,13 +68,25 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_seen;
     }
+    std::vector<std::string> bodies()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bodies;
+    }
+    size_t count(const std::string& ac)
+    {
+        const auto all = seen();
+        return static_cast<size_t>(std::count(all.begin(), all.end(), ac));
+    }
 
 private:
+    std::string m_answer;
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<std::string> m_seen;
+    std::vector<std::string> m_bodies;
 };
 
 class GrantingVerifier : public TokenVerifier {
@@ -229,7 +249,7 @@ TEST_F(WeiboCenterTest, AuthorizeCodeFromTheWebLoginLogsIn)
 
 TEST_F(WeiboCenterTest, RetrySlotsWaitTwentyFortyEightyOneSixtyThreeTwentyThenStop)
 {
-    DroppingServer dropping;
+    RecordingServer dropping;
     CTransSite::setBaseAddress(dropping.base());
     WeiboCenter* centre = loggedIn();
     const struct {
@@ -275,6 +295,102 @@ TEST_F(WeiboCenterTest, RetrySlotsWaitTwentyFortyEightyOneSixtyThreeTwentyThenSt
     centre->authenticate();
     run(25);
     EXPECT_EQ(sent["auth"].size(), 9u);
+}
+
+TEST_F(WeiboCenterTest, StatusBodyInItsFixedOrderAndOnlyPlainAnswersCountAsDelivered)
+{
+    RecordingServer server(R"({"error_code":0})");
+    CTransSite::setBaseAddress(server.base());
+    WeiboCenter* centre = loggedIn();
+    centre->uploadStatus(12, 3, 4);
+    settle();
+    // The game server refuses negative counts: they go as 0.
+    centre->uploadStatus(7, -2, -1);
+    settle();
+    const std::vector<std::string> bodies = server.bodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0], std::string(R"(status={"pos":12,"gold":3,"silver":4})") + '\0');
+    EXPECT_EQ(bodies[1], std::string(R"(status={"pos":7,"gold":0,"silver":0})") + '\0');
+
+    const struct {
+        const char* reply;
+        bool before;
+        bool after;
+    } cases[] = {
+        {nullptr, false, true},
+        {"not json", false, true},
+        {"{}", false, true},
+        {R"({"error_code":0})", false, true},
+        {R"({"error_code":4})", true, false},
+        {R"({"result":"ok"})", false, false},
+        {R"({"result":"ok"})", true, true},
+        {R"("ok")", false, false},
+        {"[1]", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply ? c.reply : "(none)");
+        centre->onPostFriendIdsReply(c.before ? nullptr : R"({"error_code":1})");
+        ASSERT_EQ(centre->posted(), c.before);
+        centre->onPostFriendIdsReply(c.reply);
+        EXPECT_EQ(centre->posted(), c.after);
+        settle();
+    }
+}
+
+TEST_F(WeiboCenterTest, ALoginForgetsTheLastRefreshTime)
+{
+    RecordingServer server(R"({"error_code":0})");
+    CTransSite::setBaseAddress(server.base());
+    WeiboCenter* centre = loggedIn();
+    // The map without its status poll: attached, detached, attached again.
+    kestrel::KSNode* map = kestrel::KSNode::create();
+    centre->attachMap(map);
+    centre->detachMap();
+    centre->attachMap(map);
+    // The friend ids reach the game server, which then is asked for the status.
+    ASSERT_TRUE(m_frames.runUntil([&] { return server.count("getfuidsstatus") == 1; }, 0.0));
+    settle();
+
+    // Minutes later a login: its refresh counts from now, asking nothing.
+    m_frames.frame(400);
+    centre->onLoginSuccess(nullptr, nullptr, nullptr, 1);
+    for (int i = 0; i < 5; ++i) {
+        m_frames.frame(0.0);
+        settle();
+    }
+    EXPECT_EQ(server.count("getfuidsstatus"), 1u);
+    // Minutes after that refresh, the next one asks.
+    m_frames.frame(400);
+    centre->refreshMap(1);
+    settle();
+    EXPECT_EQ(server.count("getfuidsstatus"), 2u);
+    centre->detachMap();
+}
+
+TEST_F(WeiboCenterTest, TheLoginFinishesForTheScreensOnlyWithTheOwnAvatar)
+{
+    struct AvatarObserver : WeiboLoginObserver {
+        void onWeiboLoginFinished() override
+        {
+            ++calls;
+            sawAvatar = fs::exists(avatar);
+        }
+        std::string avatar;
+        int calls = 0;
+        bool sawAvatar = false;
+    } menu;
+    menu.avatar = WeiboFiles::avatarPath(m_frames.writable(), "1001");
+    m_centre = new WeiboCenter(m_frames.writable());
+    // A profile kept from an earlier login, its avatar file gone.
+    WeiboFiles::writeProfile(m_frames.writable(), "1001", m_net.baseUrl() + "/avatars/1001.jpg", "alice");
+    m_centre->setMainSceneObserver(&menu);
+    m_centre->onLoginSuccess("1001", m_token.c_str(), "3600", 0);
+    ASSERT_TRUE(m_frames.runUntil([&] { return menu.calls > 0; }));
+    EXPECT_TRUE(menu.sawAvatar);
+    EXPECT_EQ(m_net.requestsTo("/2/users/show.json").size(), 1u);
+    advance(5);
+    EXPECT_EQ(menu.calls, 1);
+    m_centre->clearObserver(&menu);
 }
 
 TEST_F(WeiboCenterTest, ProfileRetriesFivePerUidAndASuccessForgetsThem)
@@ -330,6 +446,56 @@ TEST_F(WeiboCenterTest, SwitchFromTheOnlineValues)
     advance(30);
     EXPECT_TRUE(m_net.requests().empty());
     EXPECT_FALSE(centre->authInFlight());
+}
+
+TEST_F(WeiboCenterTest, AnExpiredGameTokenIsRenewedAndTheLoginSurvives)
+{
+    // The game server as deployed with "--token-expiry 60", on the frames' clock.
+    KsTempDir folder;
+    GameServer server(folder.file("game.db"), 60, std::make_shared<NetworkTokenVerifier>(m_net.baseUrl() + "/"),
+                      std::nullopt, 60, [this] { return m_frames.nowSeconds(); });
+    std::mutex mutex;
+    int auths = 0;
+    server.setAccessLog([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        auths += line.find("ac=auth") != std::string::npos;
+    });
+    ASSERT_TRUE(server.start("127.0.0.1", 0));
+    CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(server.port()) + "/v1/do.php?");
+    int pages = 0;
+    BridgeReceivers::shared().startSinaLogin = [&pages] { ++pages; };
+    std::ofstream(m_frames.writable() + "weibo.dat") << R"({"myuid":"1001","token":")" << m_token << R"("})" << "\n";
+    m_centre = new WeiboCenter(m_frames.writable());
+    kestrel::KSNode* map = kestrel::KSNode::create();
+    m_centre->attachMap(map);
+    ASSERT_TRUE(m_frames.runUntil([&] { return !m_centre->gameToken().empty(); }));
+    const size_t networkLogins = m_net.requestsTo("/oauth2/access_token").size();
+
+    // The status poll (every 60 s) outlives the token many times, also once
+    // the periodic authentications (slot 0, to 620 s) are used up: each
+    // refusal brings a new game token, never a new microblog login.
+    advance(900);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_GT(auths, 1 + WeiboCenter::kSlotRetries) << "renewed after refusals";
+    }
+    EXPECT_EQ(m_centre->getLoginState(1), 0);
+    EXPECT_EQ(m_centre->uid(), "1001");
+
+    // A battle's result sent with an expired token: refused, renewed.
+    m_centre->detachMap();
+    advance(61);
+    const std::string expired = m_centre->gameToken();
+    m_centre->uploadStatus(12, 3, 4);
+    ASSERT_TRUE(m_frames.runUntil([&] {
+        const std::string now = m_centre->gameToken();
+        return !now.empty() && now != expired && CTransSite::registryCount() == 0;
+    }));
+    EXPECT_EQ(m_centre->getLoginState(1), 0);
+    EXPECT_EQ(pages, 0);
+    EXPECT_FALSE(m_centre->loginPageWaiting());
+    EXPECT_EQ(m_net.requestsTo("/oauth2/access_token").size(), networkLogins);
+    BridgeReceivers::shared().startSinaLogin = nullptr;
 }
 
 TEST_F(WeiboCenterTest, ARefusedTokenIsForgottenAndTheLoginPageWaitsForTheBattleToEnd)
