@@ -5,8 +5,12 @@
 #include "defs/ObjectConfig.h"
 
 #include "platform/LocalAnalyticsService.h"
+#include "platform/OverlayHost.h"
 #include "platform/PlatformStateFile.h"
 #include "shop/FigureSprite.h"
+
+#include "core/KSDirector.h"
+#include "core/KSKeypadDispatcher.h"
 
 #include <json/json.h>
 
@@ -98,6 +102,39 @@ TEST_F(ShopStoreTest, FiguresAndPacksBoughtInTheStoreSoundAndLogLikeTheShop)
     user->load();
     EXPECT_TRUE(user->isFigureBought(1686));
     EXPECT_TRUE(user->isFigureBought(1687));
+}
+
+// The store's sheet over the shop takes the back key: the sheet is cancelled
+// and the shop stays; the next back key closes the shop.
+TEST_F(ShopStoreTest, BackKeyCancelsTheStoreSheetBeforeTheShopUnderIt)
+{
+    FilePlatformSettings asking{R"({"store": {"answerDelay": 0, "requestDelay": 0, "outcome": "ask"}})"};
+    PlatformSettings::setShared(&asking);
+    OverlayHost::claimBackKey();
+    prepare(80, 0);
+    ShopDlg* shop = openShop(ShopDlg::kPacksPage);
+    ASSERT_NE(shop, nullptr);
+    shop->retain();
+    shop->showNoStones(NoStoneDlg::kSmallPack);
+    frame();
+    auto* notice = dynamic_cast<NoStoneDlg*>(shop->getChildByTag(ShopDlg::kNoStoneTag));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(pressButton(notice->getFrame(), NoStoneDlg::kOkTag));
+    answerStore();
+    ASSERT_TRUE(overlay.isShowing());
+    ASSERT_EQ(overlay.find(overlay.topHandle())->kind, "store");
+
+    play("key back\n");
+    answerStore();
+    EXPECT_FALSE(overlay.isShowing()) << "cancelled: the sheet and the progress note are gone";
+    EXPECT_NE(shop->getParent(), nullptr) << "the shop did not hear the key";
+    EXPECT_EQ(user->getShootSPCount(), 0);
+
+    play("key back\nwait 0.5\n");
+    EXPECT_EQ(shop->getParent(), nullptr);
+    shop->release();
+    kestrel::KSDirector::sharedDirector()->getKeypadDispatcher()->setKeyFilter(nullptr);
+    PlatformSettings::setShared(&storeSettings);
 }
 
 } // namespace
