@@ -46,7 +46,10 @@ bool GameShell::run()
     }
     if (!m_controller->start())
         return false;
-    OverlayHost::claimBackKey();
+    // Drawn views take every touch and so the back key too; headless runs
+    // draw none and let both through.
+    if (m_windowed)
+        OverlayHost::claimBackKey();
     OfferWallService::connectBridges();
     // Addresses arrive once the game runs, as another program would send them.
     for (const std::string& url : m_urls)
