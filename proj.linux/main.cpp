@@ -135,7 +135,9 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly)
 class ShellProgram {
 public:
     virtual ~ShellProgram() = default;
-    virtual void run() = 0;
+    // False when the program could not start; failure() says why.
+    virtual bool run() = 0;
+    virtual std::string failure() const { return std::string(); }
     // Before the director ends.
     virtual void finish() {}
     // Receives the window's life-cycle events; null: the engine's defaults.
@@ -191,7 +193,11 @@ private:
 class DemoProgram : public ShellProgram {
 public:
     explicit DemoProgram(KSDirectorView* view) : m_app(view) {}
-    void run() override { m_app.run(); }
+    bool run() override
+    {
+        m_app.run();
+        return true;
+    }
     void finish() override { m_app.finish(); }
 
 private:
@@ -204,7 +210,8 @@ public:
     {
         m_shell.app().startLevel = options.level;
     }
-    void run() override { m_shell.run(); }
+    bool run() override { return m_shell.run(); }
+    std::string failure() const override { return m_shell.failure(); }
     void finish() override { m_shell.finish(); }
     KSLifecycleDelegate* lifecycle() override { return &m_shell.controller(); }
 
@@ -261,6 +268,11 @@ bool saveScreenshot(const KSGLSurface* surface, const std::string& path)
     return true;
 }
 
+void reportFailedStart(const ShellProgram& program)
+{
+    std::fprintf(stderr, "vantorel: start-up failed: %s\n", program.failure().c_str());
+}
+
 // Frames are stepped by hand on a clock that advances one refresh at a
 // time, so a headless run is fast and repeatable.
 // One refresh of the 60 Hz clock.
@@ -306,10 +318,12 @@ int runHeadless(const Options& options)
     KSTime::setClock(&clock);
 
     std::unique_ptr<ShellProgram> program = makeProgram(options, view);
-    program->run();
+    const bool started = program->run();
     KSDirector* director = KSDirector::sharedDirector();
-    bool ok = true;
-    if (!options.script.empty()) {
+    bool ok = started;
+    if (!started) {
+        reportFailedStart(*program);
+    } else if (!options.script.empty()) {
         ok = playScript(options, commands, clock, surface.get());
     } else {
         const long frames = options.frames < 0 ? 120 : options.frames;
@@ -355,7 +369,14 @@ int runWindowed(const Options& options)
     }
     IdleTimer::setSwitch([window = surface.get()](bool disabled) { window->setScreenSaverAllowed(!disabled); });
     std::unique_ptr<ShellProgram> program = makeProgram(options, new KSEGLView(surface.get()));
-    program->run();
+    if (!program->run()) {
+        reportFailedStart(*program);
+        program->finish();
+        KSDirector::sharedDirector()->end();
+        KSDirector::sharedDirector()->mainLoop();
+        IdleTimer::setSwitch(nullptr);
+        return 1;
+    }
 
     ShellLifecycle lifecycle(*program);
     KSSDLEventPump pump(*surface, lifecycle);

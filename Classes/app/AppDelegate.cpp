@@ -20,6 +20,8 @@
 #include "platform/KSEGLView.h"
 #include "platform/KSLog.h"
 #include "sprites/KSSpriteFrameCache.h"
+#include "support/KSAppFolders.h"
+#include "support/KSFileSystem.h"
 #include "support/KSSettings.h"
 #include "support/ZipUtils.h"
 #include "textures/KSTexture2D.h"
@@ -65,8 +67,16 @@ AppDelegate::~AppDelegate()
     DataModel::purgeModel();
 }
 
+bool AppDelegate::failLaunch(const std::string& cause)
+{
+    m_startupError = cause;
+    KSLog("start-up failed: %s", cause.c_str());
+    return false;
+}
+
 bool AppDelegate::applicationDidFinishLaunching()
 {
+    m_startupError.clear();
     KSDirector* director = KSDirector::sharedDirector();
     KSDirectorView* view = m_view ? m_view : KSEGLView::sharedOpenGLView();
     director->setOpenGLView(view);
@@ -84,8 +94,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     }
 
     DataModel* model = DataModel::getModel();
-    if (model && model->usersData)
-        model->usersData->runsTick += 1;
+    if (!model || !model->usersData)
+        return failLaunch("the game's data model could not be built");
+    model->usersData->runsTick += 1;
 
     director->setAnimationInterval(1.0 / 60);
     director->setProjection(kKSDirectorProjection2D);
@@ -93,23 +104,36 @@ bool AppDelegate::applicationDidFinishLaunching()
     KSTexture2D::PVRImagesHavePremultipliedAlpha(true);
 
     // The key never reaches the log.
-    if (!ZipUtils::ksSetPvrEncryptionKeyFromSettings(*KSSettings::shared()))
+    const bool haveKey = ZipUtils::ksSetPvrEncryptionKeyFromSettings(*KSSettings::shared());
+    if (!haveKey)
         KSLog("settings hold no texture key: enciphered textures will not load");
 
     KSSpriteFrameCache* frames = KSSpriteFrameCache::sharedSpriteFrameCache();
     frames->addSpriteFramesWithFile(kCommonSheet);
-    if (KSTexture2D* common = KSTextureCache::sharedTextureCache()->textureForKey(kCommonTexture))
-        frames->keepSpriteFramesOfTexture(common);
+    KSTexture2D* common = KSTextureCache::sharedTextureCache()->textureForKey(kCommonTexture);
+    // Every screen draws from this sheet: without it there is no game to show.
+    if (!common) {
+        const std::string folder = KSAppFolders::resourceFolder();
+        if (!KSFileSystem::shared()->isDirectory(folder))
+            return failLaunch("the resource folder " + folder + " does not exist");
+        return failLaunch(haveKey ? std::string(kCommonSheet) + " or its texture is missing or damaged in the resource "
+                                                                "folder " + folder
+                                  : "the settings in " + folder + KSSettings::kFileName +
+                                        " hold no texture key, so " + kCommonTexture + " cannot be read");
+    }
+    frames->keepSpriteFramesOfTexture(common);
 
-    if (startLevel > 0 && model) {
+    if (startLevel > 0) {
         model->setCurrentLevel(startLevel);
         if (KSScene* first = Loading::scene(SceneBuilders::kBattle, false))
             director->runWithScene(first);
         return true;
     }
     KSTexture2D::setDefaultAlphaPixelFormat(kKSTexture2DPixelFormat_RGBA4444);
-    if (KSScene* first = Loading::launchScene(1))
-        director->runWithScene(first);
+    KSScene* first = Loading::launchScene(1);
+    if (!first)
+        return failLaunch("the launch screen could not be built");
+    director->runWithScene(first);
     return true;
 }
 

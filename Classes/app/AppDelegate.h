@@ -3,6 +3,7 @@
 #include "platform/KSApplication.h"
 
 #include <memory>
+#include <string>
 
 namespace kestrel {
 class KSDirectorView;
@@ -36,8 +37,11 @@ public:
     // A level whose battle opens at once through the hub (0: the launch
     // picture and the main menu).
     int startLevel = 0;
+    // Why the last start-up failed, for the player; "" after a good one.
+    const std::string& startupError() const { return m_startupError; }
 
 private:
+    bool failLaunch(const std::string& cause);
     void settleRating();
 
     kestrel::KSDirectorView* m_view;
@@ -45,4 +49,5 @@ private:
     std::unique_ptr<AppLevelSelHooks> m_levelSelHooks;
     std::unique_ptr<AppBattleServices> m_battleServices;
     std::unique_ptr<AppMenuServices> m_menuServices;
+    std::string m_startupError;
 };

@@ -1,6 +1,7 @@
 #include "platform/AppController.h"
 
 #include "platform/AnalyticsService.h"
+#include "platform/CloudSaveSync.h"
 #include "platform/LocalMessagingService.h"
 #include "platform/LocalNotificationManager.h"
 #include "platform/LocalSharingLibrary.h"
@@ -60,6 +61,9 @@ AppController* AppController::shared()
 
 bool AppController::didFinishLaunching()
 {
+    // The default cloud container is made with the game's data, so the cloud
+    // copy works as shipped.
+    CloudSaveSync::prepareDefaultContainer();
     const bool launched = m_engine->launch();
     clearAdCounters();
     if (makeAdModel)

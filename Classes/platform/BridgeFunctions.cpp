@@ -160,9 +160,6 @@ std::string truncateToDisplayWidth(const char* text, int limit)
 
 const char* getBundleVersion()
 {
-#ifdef VANTOREL_VERSION
+    // Defined by the build from the project's version.
     return VANTOREL_VERSION;
-#else
-    return "0.1";
-#endif
 }

@@ -52,17 +52,36 @@ CloudSaveSync::~CloudSaveSync()
         OverlayHost::shared()->dismiss(m_progress);
 }
 
-std::string CloudSaveSync::containerCopyPath()
+std::string CloudSaveSync::containerFolder()
 {
-    std::string folder = kestrel::KSSettings::shared()->getString("cloud.container");
+    std::string folder = kestrel::KSSettings::shared()->getString(kContainerSetting);
     if (folder.empty())
-        return std::string();
+        return kestrel::KSAppFolders::writableFolder() + kDefaultContainer;
     if (folder.back() != '/')
         folder += '/';
-    folder += "Documents/";
+    return folder;
+}
+
+void CloudSaveSync::prepareDefaultContainer()
+{
+    if (!kestrel::KSSettings::shared()->getString(kContainerSetting).empty())
+        return;
+    const std::string folder = containerFolder() + "Documents/";
     if (!KSFileSystem::shared()->createDirectories(folder))
+        KSLog("cloud: cannot make the container %s", folder.c_str());
+}
+
+std::string CloudSaveSync::containerCopyPath()
+{
+    const std::string container = containerFolder();
+    KSFileSystem* files = KSFileSystem::shared();
+    if (!files->isDirectory(container))
         return std::string();
-    return folder + kCopyName;
+    // The game's own part of a container that exists.
+    const std::string documents = container + "Documents/";
+    if (!files->createDirectories(documents))
+        return std::string();
+    return documents + kCopyName;
 }
 
 void CloudSaveSync::showStep(const char* key)

@@ -4,8 +4,10 @@
 #include <string>
 
 // The cloud copy of the save: "Documents/GameData.dat" in a container
-// folder named by the setting "cloud.container" (any folder a sync tool
-// shares between machines; none set: the cloud is not available). A sync
+// folder, the setting "cloud.container" (any folder a sync tool shares
+// between machines) or else "cloud/" in the writable folder, which start-up
+// makes. A container folder that is missing is not available: a sync tool's
+// folder that is not mounted is never replaced by an empty one. A sync
 // looks for the copy; when there is one it is merged into the save (the
 // better of each value) and the merged store is uploaded, else the local
 // store is uploaded. A damaged copy changes nothing. One sync at a time;
@@ -24,6 +26,13 @@ public:
     // Starts a sync unless one runs or syncing is off; with showProgress the
     // player sees its steps and its result.
     void loadDocument(bool showProgress);
+    static constexpr const char* kContainerSetting = "cloud.container";
+    static constexpr const char* kDefaultContainer = "cloud/";
+
+    // The container folder (with a trailing '/'), present or not.
+    static std::string containerFolder();
+    // Makes the default container when no other is set (start-up).
+    static void prepareDefaultContainer();
     // The container's copy path, or "" when no container is available.
     static std::string containerCopyPath();
 

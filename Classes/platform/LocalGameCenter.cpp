@@ -186,6 +186,7 @@ void LocalGameCenter::displayLeaderboard()
     view.title = "排行榜";
     view.message = "击杀怪物: " + (m_hasScore ? std::to_string(m_score) : std::string("-"));
     view.buttons = {"完成"};
+    view.backButton = 0;
     view.onButton = [this](int) { m_view = 0; };
     m_view = OverlayHost::shared()->show(view);
 }
@@ -204,6 +205,7 @@ void LocalGameCenter::displayAchievements()
     std::snprintf(line, sizeof line, "已完成 %d / 51", done);
     view.message = line;
     view.buttons = {"完成"};
+    view.backButton = 0;
     view.onButton = [this](int) { m_view = 0; };
     m_view = OverlayHost::shared()->show(view);
 }

@@ -76,7 +76,7 @@ bool LocalNotificationManager::schedule(const char* text, int tag, int seconds)
         found = m_pending.end() - 1;
     }
     found->text = text != nullptr ? text : "";
-    found->fireTime = WallClock::shiftOutOfNight(WallClock::now() + seconds);
+    found->setFireTime(WallClock::shiftOutOfNight(WallClock::now() + seconds));
     found->badge = static_cast<int>(m_pending.size() + system()->scheduled().size());
     found->delivered = false;
     writePending();
@@ -152,8 +152,11 @@ void LocalNotificationManager::schedulePending()
         if (replaced)
             system()->cancel(entry);
     }
-    for (const LocalNotification& entry : m_pending)
+    for (LocalNotification& entry : m_pending) {
+        // Prepared before a change of zone: the local time holds.
+        entry.followWallClock();
         system()->schedule(entry);
+    }
     m_pending.clear();
     writePending();
     renumber();

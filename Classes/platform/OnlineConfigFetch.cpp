@@ -1,6 +1,7 @@
 #include "platform/OnlineConfigFetch.h"
 
 #include "platform/LocalAnalyticsService.h"
+#include "platform/PlatformSettings.h"
 #include "platform/PlatformStateFile.h"
 
 #include "actions/KSCallFunc.h"
@@ -24,6 +25,7 @@ bool OnlineConfigFetch::start(const std::string& url)
     auto* request = new KSHttpRequest();
     request->setUrl(url.c_str());
     request->setRequestType(KSHttpRequest::kHttpGet);
+    request->setCaFile(PlatformSettings::shared()->getString(kCaFileSetting));
     // The request holds the fetch until its answer was handled.
     request->setResponseCallback(fetch, callfuncND_selector(OnlineConfigFetch::onResponse));
     KSHttpClient::getInstance()->send(request);

@@ -2,6 +2,9 @@
 
 #include "platform/RecordingOverlayHost.h"
 
+#include "core/KSDirector.h"
+#include "core/KSKeypadDispatcher.h"
+
 namespace {
 OverlayHost* g_installed = nullptr;
 }
@@ -17,6 +20,28 @@ OverlayHost* OverlayHost::shared()
 void OverlayHost::setShared(OverlayHost* host)
 {
     g_installed = host;
+}
+
+bool OverlayHost::takeBackKey()
+{
+    const std::vector<int> shown = shownHandles();
+    if (shown.empty())
+        return false;
+    const int top = shown.back();
+    const OverlayView* view = find(top);
+    if (view && view->backButton >= 0)
+        press(top, view->backButton);
+    return true;
+}
+
+void OverlayHost::claimBackKey()
+{
+    kestrel::KSKeypadDispatcher* keypad = kestrel::KSDirector::sharedDirector()->getKeypadDispatcher();
+    if (!keypad)
+        return;
+    keypad->setKeyFilter([](kestrel::KSKeypadMSGType type) {
+        return type == kestrel::kTypeBackClicked && OverlayHost::shared()->takeBackKey();
+    });
 }
 
 int OverlayHost::showProgress(const std::string& message)
@@ -35,6 +60,7 @@ int OverlayHost::showAlert(const std::string& title, const std::string& message,
     view.title = title;
     view.message = message;
     view.buttons.push_back(button);
+    view.backButton = 0;
     if (done)
         view.onButton = [done](int) { done(); };
     return show(view);

@@ -8,7 +8,7 @@
 
 // Shows platform views over everything the game draws. Showing never waits:
 // the answer comes through the view's button callback. While any view is up
-// it claims every touch. Main thread only.
+// it claims every touch and the back key. Main thread only.
 class OverlayHost {
 public:
     virtual ~OverlayHost() = default;
@@ -31,6 +31,13 @@ public:
     virtual std::vector<int> shownHandles() const = 0;
     // The shown view of the handle, or null.
     virtual const OverlayView* find(int handle) const = 0;
+
+    // The back key while a view is up: the top view's back button is
+    // pressed, if it has one. False when no view is up (the key goes on).
+    bool takeBackKey();
+    // Makes the director's keypad hand the back key to the shown views
+    // before any scene or dialog sees it.
+    static void claimBackKey();
 
     // A progress note without buttons.
     int showProgress(const std::string& message);

@@ -20,4 +20,7 @@ struct OverlayView {
     std::vector<std::string> buttons;
     // Called with the pressed button's index, after the view has closed.
     std::function<void(int button)> onButton;
+    // The button the back key presses while this view is on top; -1: the
+    // key is taken and the view stays (a progress note, a form).
+    int backButton = -1;
 };

@@ -2,6 +2,8 @@
 
 #include "core/KSTime.h"
 
+#include <ctime>
+
 namespace {
 
 class EngineClock : public PlatformClock {
@@ -35,6 +37,8 @@ bool PlatformClock::localParts(int64_t seconds, struct tm& out)
 {
     const time_t moment = static_cast<time_t>(seconds);
     struct tm parts {};
+    // The zone may have changed since the last call.
+    tzset();
     if (localtime_r(&moment, &parts) == nullptr)
         return false;
     out = parts;

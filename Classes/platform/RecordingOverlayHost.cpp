@@ -9,12 +9,23 @@ int RecordingOverlayHost::topHandle() const
     return m_views.empty() ? 0 : m_views.back().first;
 }
 
+void RecordingOverlayHost::record(const std::string& event)
+{
+    m_history.push_back(event);
+    if (m_history.size() > kRecordLimit)
+        m_history.erase(m_history.begin());
+}
+
 int RecordingOverlayHost::show(const OverlayView& view)
 {
     const int handle = m_nextHandle++;
     m_views.emplace_back(handle, view);
-    m_everShown.push_back(view);
-    m_history.push_back("show " + view.kind + " " + std::to_string(handle));
+    OverlayView texts = view;
+    texts.onButton = nullptr;
+    m_everShown.push_back(std::move(texts));
+    if (m_everShown.size() > kRecordLimit)
+        m_everShown.erase(m_everShown.begin());
+    record("show " + view.kind + " " + std::to_string(handle));
     kestrel::KSLog("overlay %d: %s", handle, view.kind.c_str());
     viewShown(handle, view);
     return handle;
@@ -37,7 +48,7 @@ bool RecordingOverlayHost::dismiss(int handle)
 {
     if (!close(handle, nullptr))
         return false;
-    m_history.push_back("dismiss " + std::to_string(handle));
+    record("dismiss " + std::to_string(handle));
     return true;
 }
 
@@ -48,7 +59,7 @@ bool RecordingOverlayHost::press(int handle, int index)
         return false;
     OverlayView closed;
     close(handle, &closed);
-    m_history.push_back("press " + std::to_string(handle) + " " + std::to_string(index));
+    record("press " + std::to_string(handle) + " " + std::to_string(index));
     if (closed.onButton)
         closed.onButton(index);
     return true;

@@ -6,13 +6,17 @@
 
 // Keeps the shown views and a record of what happened to them, and draws
 // nothing: the host of headless runs and tests. Drawing hosts derive from
-// it and draw in viewShown / viewClosed.
+// it and draw in viewShown / viewClosed. A closed view is freed with its
+// callback; the record keeps only the texts of the latest views and events.
 class RecordingOverlayHost : public OverlayHost {
 public:
+    // Views and events the record keeps, the newest.
+    static constexpr size_t kRecordLimit = 256;
+
     // One line per event: "show <kind> <handle>", "press <handle> <button>",
     // "dismiss <handle>".
     const std::vector<std::string>& history() const { return m_history; }
-    // Every view ever shown, in order (also the closed ones).
+    // The views shown, in order (also the closed ones), without callbacks.
     const std::vector<OverlayView>& shownViews() const { return m_everShown; }
     // The newest shown view's handle, or 0.
     int topHandle() const;
@@ -30,6 +34,7 @@ protected:
 
 private:
     bool close(int handle, OverlayView* closed);
+    void record(const std::string& event);
 
     std::vector<std::pair<int, OverlayView>> m_views;
     std::vector<OverlayView> m_everShown;

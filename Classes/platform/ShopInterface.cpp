@@ -7,6 +7,8 @@
 #include "platform/StoreProducts.h"
 #include "platform/StoreService.h"
 #include "save/UsersData.h"
+#include "shop/ShopDlg.h"
+#include "shop/ShopGrants.h"
 
 #include "platform/KSLog.h"
 
@@ -84,8 +86,13 @@ bool ShopInterface::initWithOwner(KSNode* owner)
     if (!KSNode::init())
         return false;
     m_owner = owner;
-    if (!StoreService::shared()->canMakePayments())
+    StoreService* store = StoreService::shared();
+    if (!store->canMakePayments())
         OverlayHost::shared()->showAlert("Alert", "You can\xE2\x80\x98t purchase in app store", localized("Close"));
+    // The store starts observing with the first interface; purchases left
+    // unfinished by an earlier run come to it.
+    m_knownToStore = true;
+    store->start(this);
     return true;
 }
 
@@ -188,19 +195,30 @@ bool ShopInterface::followUpAllowed(int product) const
     case 6:
         return m_pendingProduct == 6;
     case 11:
-    case StoreProducts::kGirlFigure:
-    case StoreProducts::kFatFigure:
-    case StoreProducts::kSmallPack:
-    case StoreProducts::kLargePack:
         return true;
     default:
-        return product <= 4 && product == m_pendingProduct;
+        return ShopGrants::isShopProduct(product) || (product <= 4 && product == m_pendingProduct);
     }
+}
+
+void ShopInterface::grant(ShopInterface* shop, int product)
+{
+    if (!ShopGrants::isShopProduct(product)) {
+        StoreProducts::grant(currentSave(), product);
+        return;
+    }
+    // Figures and packs go the shop's way (sound, "Buy" event, save); an open
+    // shop dialog that asked also shows them at once.
+    auto* dialog = dynamic_cast<ShopDlg*>(shop ? shop->getOwner() : nullptr);
+    if (dialog)
+        dialog->grantStoreProduct(product);
+    else if (currentSave())
+        ShopGrants::grantStoreProduct(product);
 }
 
 void ShopInterface::onPurchased(ShopInterface* shop, int product)
 {
-    StoreProducts::grant(currentSave(), product);
+    grant(shop, product);
     KSLog("store: product %d granted", product);
     if (shop && shop->getOwner() && shop->m_followUp && shop->followUpAllowed(product)) {
         // The follow-up may close the owner and with it this interface.

@@ -74,6 +74,7 @@ protected:
     bool initWithOwner(kestrel::KSNode* owner);
 
 private:
+    static void grant(ShopInterface* shop, int product);
     bool followUpAllowed(int product) const;
     void leaveStore();
 

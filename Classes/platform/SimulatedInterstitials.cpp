@@ -103,6 +103,7 @@ bool SimulatedInterstitials::show(Placement placement)
     view.title = "广告";
     view.message = "Vantorel " + std::string(placementName(placement));
     view.buttons = {"关闭", "访问"};
+    view.backButton = 0;
     view.onButton = [this](int button) {
         m_shownView = 0;
         if (button == kVisitButton)

@@ -140,6 +140,7 @@ void SimulatedOfferWalls::open(Wall wall)
     view.title = std::string("积分墙 ") + name(wall);
     view.message = "完成任务即可获得积分";
     view.buttons = {"完成一个任务 (+" + std::to_string(kOfferPoints) + ")", "关闭"};
+    view.backButton = 1;
     view.onButton = [this, wall](int button) {
         m_view = 0;
         if (button == kCompleteButton)

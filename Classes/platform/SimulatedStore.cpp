@@ -134,11 +134,13 @@ std::vector<std::string> SimulatedStore::unfinished() const
 
 // ---- observing ----
 
-void SimulatedStore::start()
+void SimulatedStore::start(ShopInterface* first)
 {
     if (m_started)
         return;
     m_started = true;
+    if (!m_shopView)
+        m_shopView = first;
     std::vector<int64_t> interrupted;
     for (const Transaction& transaction : m_transactions) {
         if (transaction.state == State::Purchased)
@@ -260,6 +262,7 @@ void SimulatedStore::askPlayer(int64_t id)
     sheet.title = "确认购买";
     sheet.message = transaction->identifier + "  " + setting("currency", "\xC2\xA5") + priceOf(transaction->identifier);
     sheet.buttons = {"购买", "取消"};
+    sheet.backButton = 1;
     auto handle = std::make_shared<int>(0);
     sheet.onButton = [this, id, handle](int button) {
         m_sheets.erase(std::remove(m_sheets.begin(), m_sheets.end(), *handle), m_sheets.end());

@@ -24,7 +24,7 @@ public:
     SimulatedStore();
     ~SimulatedStore() override;
 
-    void start() override;
+    void start(ShopInterface* first) override;
     bool canMakePayments() const override;
     void requestProductData(ShopInterface* shop) override;
     bool payment(const std::string& identifier, ShopInterface* shop) override;

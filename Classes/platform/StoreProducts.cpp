@@ -14,38 +14,6 @@ constexpr const char* kPrefix = "IAP2";
 constexpr const char* kFallbackLanguage = "_CN";
 constexpr const char* kConfigSymbol = "\xC2\xA5"; // ¥
 
-struct PackContent {
-    int kind;
-    int amount;
-};
-// In shop order: bomb, Parvel hit points, speed-up, freeze, slow.
-const PackContent kSmallPackContent[] = {{UsersData::kBomb, 2},
-                                  {UsersData::kParvelHp, 0},
-                                  {UsersData::kSpeed, 10},
-                                  {UsersData::kFreeze, 5},
-                                  {UsersData::kSlow, 5}};
-const PackContent kLargePackContent[] = {{UsersData::kBomb, 5},
-                                  {UsersData::kParvelHp, 10},
-                                  {UsersData::kSpeed, 20},
-                                  {UsersData::kFreeze, 10},
-                                  {UsersData::kSlow, 10}};
-
-void grantPack(UsersData* save, const PackContent (&pack)[5])
-{
-    for (const PackContent& item : pack) {
-        if (item.amount == 0)
-            continue;
-        const int before = save->getPropCount(item.kind);
-        const int after = save->addProp(item.kind, item.amount, false);
-        // A locked prop takes nothing: nothing is moved between its books.
-        const int added = after - before;
-        if (added > 0) {
-            save->propEarned[item.kind] -= added;
-            save->propBought[item.kind] += added;
-        }
-    }
-}
-
 // The price as label text: numbers in their shortest form, texts as they
 // stand; anything else or an over-long text is refused.
 bool priceText(const Json::Value& price, std::string& out)
@@ -125,20 +93,6 @@ bool StoreProducts::grant(UsersData* save, int product)
         return true;
     case 9:
         save->setNoAD(true);
-        return true;
-    case kGirlFigure:
-        save->setCurParvelFigure(UsersData::kFiguresFirst + 1, true);
-        return true;
-    case kFatFigure:
-        save->setCurParvelFigure(UsersData::kFiguresFirst + 2, true);
-        return true;
-    case kSmallPack:
-        grantPack(save, kSmallPackContent);
-        save->save();
-        return true;
-    case kLargePack:
-        grantPack(save, kLargePackContent);
-        save->save();
         return true;
     default:
         return false;

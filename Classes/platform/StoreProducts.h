@@ -12,11 +12,6 @@ class StoreProducts {
 public:
     static constexpr int kFirst = 1;
     static constexpr int kCount = 15;
-    // Products granted through the shop dialog in the original flow.
-    static constexpr int kGirlFigure = 12;
-    static constexpr int kFatFigure = 13;
-    static constexpr int kSmallPack = 14;
-    static constexpr int kLargePack = 15;
     // Price texts from "IAPPrices" longer than this are refused.
     static constexpr size_t kMaxPriceLength = 16;
 
@@ -27,9 +22,9 @@ public:
     static int numberOf(const std::string& identifier);
 
     // Applies the product to the save with one save at the end: stones
-    // (moved to the bought book), unlimited lives, the next level, no ads,
-    // the figures and packs. False for products that grant nothing (7, 8 and
-    // unknown numbers) or without a save.
+    // (moved to the bought book), unlimited lives, the next level, no ads.
+    // False for the shop's products 12 to 15, for products that grant
+    // nothing (7, 8 and unknown numbers) and without a save.
     static bool grant(UsersData* save, int product);
     // The stones a product adds; 0 for the others.
     static int stonesOf(int product);

@@ -30,10 +30,11 @@ public:
     // Drops the simulated store (tests, process end).
     static void purge();
 
-    // Begins observing transactions; transactions left unfinished by an
-    // earlier run are delivered (granted) after this call. Later calls do
-    // nothing.
-    virtual void start() = 0;
+    // Begins observing transactions, at the first shop interface made: that
+    // interface becomes the one reported to unless another asked already,
+    // and transactions left unfinished by an earlier run are delivered
+    // (granted) after this call. Later calls do nothing.
+    virtual void start(ShopInterface* first) = 0;
     virtual bool canMakePayments() const = 0;
     // The product list for the interface's price labels: the first call and
     // every seventh after a request ask the store (a progress overlay shows

@@ -1,5 +1,6 @@
 #include "platform/UrlText.h"
 
+#include <algorithm>
 #include <cctype>
 
 std::string UrlText::scheme(const std::string& url)
@@ -18,8 +19,12 @@ std::string UrlText::schemeAndHost(const std::string& url)
     const size_t colon = url.find("://");
     if (colon == std::string::npos)
         return "(no scheme)";
-    const size_t end = url.find_first_of("/?#", colon + 3);
-    return url.substr(0, end);
+    const size_t start = colon + 3;
+    const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    // A "user:password@" part of the authority never reaches a log.
+    const size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
+    const size_t host = at != std::string::npos && at >= start ? at + 1 : start;
+    return url.substr(0, start) + url.substr(host, end - host);
 }
 
 namespace {

@@ -9,7 +9,8 @@ class UrlText {
 public:
     // The scheme in lower case ("" without "://").
     static std::string scheme(const std::string& url);
-    // "scheme://host" ("(no scheme)" without "://").
+    // "scheme://host[:port]" without any "user:password@" ("(no scheme)"
+    // without "://").
     static std::string schemeAndHost(const std::string& url);
     // The query's name=value pairs, percent- and plus-decoded; a repeated
     // name keeps its first value. The fragment is not part of the query.

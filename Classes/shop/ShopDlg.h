@@ -49,6 +49,9 @@ public:
     void grantParvelGirl();
     void grantParvelFat();
     void grantParvelOld();
+    // Store products 12 to 15 granted as the shop grants them, counters and
+    // figures updated; false for other numbers.
+    bool grantStoreProduct(int product);
     // Charges the figure's price and makes it the one in use; false, with
     // nothing charged, for other ids or too few stones.
     bool buyFigureWithGems(int figure);
@@ -101,7 +104,6 @@ private:
     // Counters and figures caught up with the save (store grants).
     void syncWithSave();
     void addPropUnits(int order, int amount, bool saveNow);
-    void grantPackage(const int amounts[kPropCount], int logValue);
     void grantFigure(int figure, int logValue);
     bool packsOpen() const;
     void pressFeedback(kestrel::KSNode* node, float scale);

@@ -9,6 +9,7 @@
 #include "shop/NoStoneDlg.h"
 #include "shop/ShopCatalog.h"
 #include "shop/ShopCounter.h"
+#include "shop/ShopGrants.h"
 #include "shop/StoneShop.h"
 
 #include "sprites/KSSprite.h"
@@ -19,16 +20,10 @@ namespace {
 
 constexpr int kPickSound = 13;
 constexpr int kBuySound = 32;
-constexpr int kBuyEvent = 8;
 
 UsersData* save()
 {
     return DataModel::getModel()->usersData;
-}
-
-void logBuy(int value)
-{
-    GameCenterInterface::create()->logEvent(kBuyEvent, value, 0);
 }
 
 // The achievement a figure reports: 1686 → 1, 1687 → 3, 1688 → 2.
@@ -75,71 +70,58 @@ void ShopDlg::buySelectedProp()
     user->addDiamond(-selectedPrice, true);
     refreshStones();
     addPropUnits(selectedProp, 1, true);
-    logBuy(ShopCatalog::prop(selectedProp).logValue);
+    ShopGrants::logBuy(ShopCatalog::prop(selectedProp).logValue);
 }
 
 void ShopDlg::addPropUnits(int order, int amount, bool saveNow)
 {
-    UsersData* user = save();
-    const int kind = ShopCatalog::prop(order).kind;
-    const int before = user->getPropCount(kind);
-    // The addition books the units as earned; they were bought.
-    const int after = user->addProp(kind, amount, false);
-    if (after != before) {
-        user->propEarned[kind] -= amount;
-        user->propBought[kind] += amount;
-    }
+    const int before = save()->getPropCount(ShopCatalog::prop(order).kind);
+    const int after = ShopGrants::addBoughtProp(order, amount);
     if (saveNow)
-        user->save();
+        save()->save();
     if (counterNodes[order])
         counterNodes[order] = ShopCounter::update(counterNodes[order], order, before, after);
     shownCounts[order] = after;
 }
 
-void ShopDlg::grantPackage(const int amounts[kPropCount], int logValue)
-{
-    DataModel::getModel()->playEffect(kBuySound);
-    logBuy(logValue);
-    int last = -1;
-    for (int order = 0; order < kPropCount; ++order)
-        if (amounts[order] != 0)
-            last = order;
-    for (int order = 0; order < kPropCount; ++order)
-        if (amounts[order] != 0)
-            addPropUnits(order, amounts[order], order == last);
-}
-
 void ShopDlg::grantPackage299()
 {
-    grantPackage(ShopCatalog::kSmallPack, 12);
+    grantStoreProduct(14);
 }
 
 void ShopDlg::grantPackage699()
 {
-    grantPackage(ShopCatalog::kLargePack, 11);
+    grantStoreProduct(15);
 }
 
 void ShopDlg::grantFigure(int figure, int logValue)
 {
-    DataModel::getModel()->playEffect(kPickSound);
-    save()->setCurParvelFigure(figure, true);
-    logBuy(logValue);
+    ShopGrants::grantFigure(figure, logValue);
     applyFigureStates();
 }
 
 void ShopDlg::grantParvelGirl()
 {
-    grantFigure(1686, ShopCatalog::figure(1686)->logValue);
+    grantStoreProduct(12);
 }
 
 void ShopDlg::grantParvelFat()
 {
-    grantFigure(1687, ShopCatalog::figure(1687)->logValue);
+    grantStoreProduct(13);
 }
 
 void ShopDlg::grantParvelOld()
 {
     grantFigure(1688, ShopCatalog::figure(1688)->logValue);
+}
+
+bool ShopDlg::grantStoreProduct(int product)
+{
+    if (!ShopGrants::grantStoreProduct(product))
+        return false;
+    // Counters move from what they show to what the save now holds.
+    syncWithSave();
+    return true;
 }
 
 bool ShopDlg::buyFigureWithGems(int id)

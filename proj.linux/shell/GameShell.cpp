@@ -8,7 +8,6 @@
 #include "platform/NodeOverlayHost.h"
 #include "platform/OfferWallService.h"
 #include "platform/PlatformQueue.h"
-#include "platform/StoreService.h"
 
 GameShell::GameShell(kestrel::KSDirectorView* view, bool windowed, std::vector<std::string> urls)
     : m_app(view), m_urls(std::move(urls)), m_windowed(windowed)
@@ -47,11 +46,19 @@ bool GameShell::run()
     }
     if (!m_controller->start())
         return false;
-    // Purchases paid but not granted in an earlier run are granted now.
-    StoreService::shared()->start();
+    // Drawn views take every touch and so the back key too; headless runs
+    // draw none and let both through.
+    if (m_windowed)
+        OverlayHost::claimBackKey();
     OfferWallService::connectBridges();
     // Addresses arrive once the game runs, as another program would send them.
     for (const std::string& url : m_urls)
         PlatformQueue::shared()->post(0.0, [this, url] { m_controller->openURL(url); });
     return true;
+}
+
+std::string GameShell::failure() const
+{
+    const std::string& cause = m_app.startupError();
+    return cause.empty() ? std::string("the game's start-up failed") : cause;
 }

@@ -23,8 +23,9 @@ public:
     ~GameShell();
 
     // Launch, the first activation, then the addresses given on the command
-    // line; false when the game's start-up failed.
+    // line; false when the game's start-up failed (failure() says why).
     bool run();
+    std::string failure() const;
     // Before the director ends: the drawn views go.
     void finish();
     AppController& controller() { return *m_controller; }

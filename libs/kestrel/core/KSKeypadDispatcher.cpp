@@ -66,6 +66,11 @@ void KSKeypadDispatcher::forceRemoveDelegate(KSKeypadDelegate* delegate)
 
 bool KSKeypadDispatcher::dispatchKeypadMSG(KSKeypadMSGType type)
 {
+    // A copy: the filter may replace itself.
+    if (const KeyFilter filter = m_filter) {
+        if (filter(type))
+            return true;
+    }
     retain();
     m_bLocked = true;
     const bool delivered = m_pDelegates->count() > 0;

@@ -2,6 +2,8 @@
 
 #include "base/KSObject.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -29,7 +31,13 @@ public:
     void forceRemoveDelegate(KSKeypadDelegate* delegate);
 
     // Calls every delegate's key operation; false when none is registered.
+    // A key the filter takes reaches no delegate and counts as delivered.
     bool dispatchKeypadMSG(KSKeypadMSGType type);
+
+    // Sees each key before the delegates; answering true keeps it from them
+    // (views drawn above every scene take the back key first). Empty: none.
+    using KeyFilter = std::function<bool(KSKeypadMSGType type)>;
+    void setKeyFilter(KeyFilter filter) { m_filter = std::move(filter); }
 
     uint32_t getDelegateCount() const;
 
@@ -40,6 +48,7 @@ private:
     bool m_bToRemove = false;
     std::vector<KSKeypadDelegate*> m_handlersToAdd;
     std::vector<KSKeypadDelegate*> m_handlersToRemove;
+    KeyFilter m_filter;
 };
 
 } // namespace kestrel

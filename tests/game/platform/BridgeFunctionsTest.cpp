@@ -4,12 +4,16 @@
 #include "platform/FilePlatformSettings.h"
 #include "platform/LocalPlatformBridge.h"
 #include "platform/OnlineConfig.h"
+#include "platform/UrlText.h"
 
 #include "core/KSDirector.h"
 #include "core/KSHeadlessView.h"
 
 #include <utf8cpp/utf8.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,31 @@ protected:
     LocalPlatformBridge bridge;
     std::vector<std::string> opened;
 };
+
+TEST_F(BridgeFunctionsTest, BundleVersionIsTheProjectVersionOfTheBuild)
+{
+    std::ifstream top(std::string(KS_SOURCE_DIR) + "/CMakeLists.txt");
+    const std::string text{std::istreambuf_iterator<char>(top), std::istreambuf_iterator<char>()};
+    std::smatch version;
+    ASSERT_TRUE(std::regex_search(text, version, std::regex(R"(project\(Vantorel VERSION ([0-9.]+))")));
+    EXPECT_EQ(std::string(getBundleVersion()), version[1].str());
+}
+
+TEST_F(BridgeFunctionsTest, LoggedAddressesKeepSchemeAndHostOnly)
+{
+    const std::pair<const char*, const char*> table[] = {
+        {"https://user:secret@h.example:8443/p?q=1", "https://h.example:8443"},
+        {"ftp://:pw@h/x", "ftp://h"},
+        {"http://a@b@h/x", "http://h"},
+        {"https://h/p@x", "https://h"},
+        {"https://h?x=a@b", "https://h"},
+        {"wb123://auth?code=SECRET", "wb123://auth"},
+        {"https://", "https://"},
+        {"mailto:a@b", "(no scheme)"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(UrlText::schemeAndHost(row.first), row.second) << row.first;
+}
 
 TEST_F(BridgeFunctionsTest, TruncationByDisplayWidth)
 {

@@ -81,7 +81,7 @@ TEST_F(LocalNotificationManagerTest, CancelAndExpiryRenumberTheSystemList)
     EXPECT_TRUE(manager()->pending().empty());
     EXPECT_EQ(tags(manager()->scheduled()), (std::vector<int>{101, 102}));
 
-    // Only pending: the system list stays, renumbered.
+    // Pending and handed over: both go.
     manager()->schedule("stars", 101, 900);
     EXPECT_TRUE(manager()->cancel(101));
     EXPECT_TRUE(manager()->pending().empty());
@@ -95,6 +95,57 @@ TEST_F(LocalNotificationManagerTest, CancelAndExpiryRenumberTheSystemList)
     EXPECT_EQ(tags(manager()->scheduled()), (std::vector<int>{102}));
     EXPECT_EQ(badges(manager()->scheduled()), (std::vector<int>{1}));
     EXPECT_FALSE(manager()->removeExpired());
+}
+
+TEST_F(LocalNotificationManagerTest, CancelOfAReminderOnlyPendingLeavesTheSystemListRenumbered)
+{
+    FileNotificationSystem system;
+    for (const int tag : {102, 103}) {
+        LocalNotification entry;
+        entry.tag = tag;
+        entry.text = "handed over";
+        entry.setFireTime(now() + 600 * tag);
+        entry.badge = tag - 95; // 7 and 8: out of step
+        system.schedule(entry);
+    }
+    manager()->schedule("stars", 101, 900);
+    EXPECT_FALSE(manager()->cancel(101));
+    EXPECT_TRUE(manager()->pending().empty());
+    EXPECT_EQ(tags(manager()->scheduled()), (std::vector<int>{102, 103}));
+    EXPECT_EQ(badges(manager()->scheduled()), (std::vector<int>{1, 2}));
+    // Nothing pending either after a new process reads the files.
+    LocalNotificationManager::purge();
+    EXPECT_TRUE(manager()->pending().empty());
+}
+
+// A reminder follows the wall clock: flown from Berlin to New York, the one
+// due at 11:00 fires at 11:00 New York time, handed over or still pending.
+TEST_F(LocalNotificationManagerTest, RemindersKeepTheirLocalTimeAcrossAZoneChange)
+{
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    const int64_t tenBerlin = 1780300800; // 2026-06-01 08:00 UTC, 10:00 CEST
+    setNow(tenBerlin);
+    manager()->schedule("stars", 101, 3600); // 11:00
+    manager()->schedulePending();
+    manager()->schedule("wheel", 102, 7200); // 12:00, still pending
+    ASSERT_EQ(manager()->scheduled().at(0).fireTime, tenBerlin + 3600);
+
+    setenv("TZ", "America/New_York", 1);
+    tzset();
+    const int64_t elevenNewYork = 1780326000; // 15:00 UTC
+    EXPECT_EQ(manager()->scheduled().at(0).fireTime, elevenNewYork);
+    manager()->schedulePending();
+    const std::vector<LocalNotification> list = manager()->scheduled();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].fireTime, elevenNewYork + 3600);
+
+    // Not due at the moment the old zone named, due at the new one.
+    setNow(tenBerlin + 3601);
+    EXPECT_FALSE(manager()->removeExpired());
+    setNow(elevenNewYork);
+    EXPECT_TRUE(manager()->removeExpired());
+    EXPECT_EQ(tags(manager()->scheduled()), std::vector<int>{102});
 }
 
 TEST_F(LocalNotificationManagerTest, ASecondBackgroundPhaseLeavesOneReminderPerTag)

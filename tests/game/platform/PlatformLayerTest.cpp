@@ -5,10 +5,14 @@
 #include "platform/PlatformClock.h"
 #include "platform/RecordingOverlayHost.h"
 
+#include "base/KSObject.h"
 #include "core/KSDirector.h"
+#include "core/KSKeypadDelegate.h"
+#include "core/KSKeypadDispatcher.h"
 #include "core/KSScheduler.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +156,74 @@ TEST_F(PlatformLayerTest, OverlayClosesBeforeTheButtonAnswerAndRefusesUnknownPre
     EXPECT_FALSE(host.dismiss(sheet));
     EXPECT_EQ(host.history(),
               (std::vector<std::string>{"show progress 1", "show store 2", "dismiss 1", "press 2 1"}));
+}
+
+TEST_F(PlatformLayerTest, ClosedOverlaysAreFreedWithTheirCallbacksAndTheRecordStaysBounded)
+{
+    RecordingOverlayHost host;
+    auto held = std::make_shared<int>(0);
+    for (int i = 0; i < 1000; ++i) {
+        OverlayView view;
+        view.kind = "alert";
+        view.message = std::to_string(i);
+        view.buttons = {"ok"};
+        view.onButton = [held](int) {};
+        const int handle = host.show(view);
+        if (i % 2)
+            host.press(handle, 0);
+        else
+            host.dismiss(handle);
+    }
+    EXPECT_EQ(held.use_count(), 1) << "no closed view keeps its callback";
+    EXPECT_FALSE(host.isShowing());
+    EXPECT_EQ(host.shownViews().size(), RecordingOverlayHost::kRecordLimit);
+    EXPECT_EQ(host.shownViews().back().message, "999");
+    EXPECT_EQ(host.history().size(), RecordingOverlayHost::kRecordLimit);
+    EXPECT_EQ(host.history().back(), "press 1000 0");
+}
+
+// A scene's receiver of the back key.
+class BackCounter : public kestrel::KSObject, public kestrel::KSKeypadDelegate {
+public:
+    void keyBackClicked() override { ++backs; }
+    int backs = 0;
+};
+
+TEST_F(PlatformLayerTest, TheTopOverlayTakesTheBackKeyBeforeTheScenes)
+{
+    RecordingOverlayHost host;
+    OverlayHost::setShared(&host);
+    kestrel::KSKeypadDispatcher* keypad = kestrel::KSDirector::sharedDirector()->getKeypadDispatcher();
+    BackCounter* scene = new BackCounter();
+    keypad->addDelegate(scene);
+    OverlayHost::claimBackKey();
+    std::vector<int> answers;
+    auto back = [&] { keypad->dispatchKeypadMSG(kestrel::kTypeBackClicked); };
+
+    const int progress = host.showProgress("wait");
+    OverlayView sheet;
+    sheet.kind = "store";
+    sheet.buttons = {"buy", "cancel"};
+    sheet.backButton = 1;
+    sheet.onButton = [&](int button) { answers.push_back(button); };
+    host.show(sheet);
+    host.showAlert("t", "m", "Close", [&] { answers.push_back(100); });
+
+    back(); // the alert closes by its one button
+    back(); // the sheet is cancelled
+    EXPECT_EQ(answers, (std::vector<int>{100, 1}));
+    back(); // a progress note has no back button: it stays and takes the key
+    EXPECT_EQ(host.shownHandles(), std::vector<int>{progress});
+    EXPECT_EQ(scene->backs, 0);
+    host.dismiss(progress);
+    back();
+    EXPECT_EQ(scene->backs, 1);
+    keypad->dispatchKeypadMSG(kestrel::kTypeMenuClicked);
+
+    keypad->setKeyFilter(nullptr);
+    keypad->removeDelegate(scene);
+    scene->release();
+    OverlayHost::setShared(nullptr);
 }
 
 TEST_F(PlatformLayerTest, LocalizationFallsBackToTheKey)

@@ -115,6 +115,35 @@ TEST_F(CloudSaveSyncTest, OneSyncAtATimeAndOnlyWhenOn)
     EXPECT_TRUE(overlay.shownViews().empty());
 }
 
+TEST_F(CloudSaveSyncTest, DefaultContainerIsMadeAtStartUpAndAMissingOneIsNeverMade)
+{
+    // Without a setting the container is cloud/ in the writable folder,
+    // available once start-up made it.
+    kestrel::KSSettings::shared()->loadText(R"({"cloud": {"container": ""}})");
+    const std::string folder = kestrel::KSAppFolders::writableFolder() + CloudSaveSync::kDefaultContainer;
+    EXPECT_EQ(CloudSaveSync::containerFolder(), folder);
+    EXPECT_EQ(sync(true), "iCloud not available");
+    overlay.press(overlay.topHandle(), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    CloudSaveSync::prepareDefaultContainer();
+    EXPECT_EQ(sync(true), "Sync success");
+    EXPECT_EQ(readFile(folder + "Documents/GameData.dat"), readFile(localStore()));
+
+    // A set container that is gone (a sync folder not mounted) is not
+    // available, and start-up does not make it either.
+    const std::string unmounted = m_cloud.file("unmounted");
+    kestrel::KSSettings::shared()->loadText(R"({"cloud": {"container": ")" + unmounted + R"("}})");
+    CloudSaveSync::prepareDefaultContainer();
+    advance(2);
+    settle();
+    EXPECT_EQ(sync(true), "iCloud not available");
+    EXPECT_FALSE(std::filesystem::exists(unmounted));
+    // One that exists gets the game's Documents folder inside.
+    std::filesystem::create_directory(unmounted);
+    EXPECT_EQ(sync(false), "iCloud not available"); // silent: nothing new shown
+    EXPECT_EQ(readFile(unmounted + "/Documents/GameData.dat"), readFile(localStore()));
+}
+
 TEST_F(CloudSaveSyncTest, UnavailableContainerAndASearchThatNeverEnds)
 {
     kestrel::KSSettings::shared()->loadText(R"({"cloud": {"container": ""}})");

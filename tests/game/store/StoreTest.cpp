@@ -28,7 +28,7 @@ TEST_F(StoreTest, GrantTableReachesTheSavedRecord)
     };
     const Case cases[] = {{1, true, 200},  {2, true, 800},  {3, true, 2000}, {4, true, 4599}, {5, true, 0},
                           {6, true, 0},    {7, false, 0},   {8, false, 0},   {9, true, 0},    {10, true, 0},
-                          {11, true, 400}, {12, true, 0},   {13, true, 0},   {14, true, 0},   {15, true, 0},
+                          {11, true, 400}, {12, false, 0},  {13, false, 0},  {14, false, 0},  {15, false, 0},
                           {0, false, 0},   {16, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.product);
@@ -50,15 +50,10 @@ TEST_F(StoreTest, GrantTableReachesTheSavedRecord)
         EXPECT_EQ(after->isLifeForever(), c.product == 5 || c.product == 10);
         EXPECT_EQ(after->getNextLevel(), nextLevel + (c.product == 6 ? 1 : 0));
         EXPECT_EQ(after->isNoAD(), c.product == 9);
-        EXPECT_EQ(after->isFigureBought(1686), c.product == 12);
-        EXPECT_EQ(after->isFigureBought(1687), c.product == 13);
-        const int small = c.product == 14, large = c.product == 15;
-        EXPECT_EQ(after->getClearBBCount(), 1 + 2 * small + 5 * large);
-        EXPECT_EQ(after->getParvelHPCount(), 1 + 10 * large);
-        EXPECT_EQ(after->getShootSPCount(), 1 + 10 * small + 20 * large);
-        EXPECT_EQ(after->getStopBBCount(), 1 + 5 * small + 10 * large);
-        EXPECT_EQ(after->getSlowBBCount(), 1 + 5 * small + 10 * large);
-        EXPECT_EQ(after->propBought[UsersData::kSpeed], 10 * small + 20 * large);
+        // Figures and packs are the shop's grants, not the save's.
+        EXPECT_FALSE(after->isFigureBought(1686));
+        EXPECT_FALSE(after->isFigureBought(1687));
+        EXPECT_EQ(after->getShootSPCount(), 1);
     }
     EXPECT_FALSE(StoreProducts::grant(nullptr, 1));
 }
@@ -210,12 +205,15 @@ TEST_F(StoreTest, PurchaseCompletedBeforeACrashIsGrantedOnceAfterRestart)
     StoreService::purge(); // the process ends here
     EXPECT_EQ(save->getDiamond(), 0);
 
-    StoreService::shared()->start(); // next run, no shop open
+    // The next run grants it once its first shop interface exists.
+    settle();
+    EXPECT_EQ(save->getDiamond(), 0);
+    OwnerNode::create()->attachShop();
     EXPECT_EQ(save->getDiamond(), 0);
     settle();
     EXPECT_EQ(save->getDiamond(), 800);
     StoreService::purge();
-    StoreService::shared()->start();
+    OwnerNode::create()->attachShop();
     settle();
     EXPECT_EQ(save->getDiamond(), 800);
     EXPECT_EQ(reloadedSave()->getDiamond(), 800);
@@ -229,7 +227,7 @@ TEST_F(StoreTest, DeferredAnswersRestoresAndDamagedStateFiles)
     settle();
     EXPECT_EQ(store()->unfinished(), std::vector<std::string>{"IAP209 deferred"});
     StoreService::purge();
-    StoreService::shared()->start();
+    StoreService::shared()->start(nullptr);
     settle();
     EXPECT_FALSE(save->isNoAD());
     EXPECT_FALSE(store()->answer("IAP201", "purchased"));
@@ -247,7 +245,7 @@ TEST_F(StoreTest, DeferredAnswersRestoresAndDamagedStateFiles)
     owner->attachShop()->purchase(1);
     settle();
     StoreService::purge();
-    StoreService::shared()->start();
+    StoreService::shared()->start(nullptr);
     settle();
     EXPECT_TRUE(store()->unfinished().empty());
     EXPECT_EQ(save->getDiamond(), 0);
@@ -255,10 +253,68 @@ TEST_F(StoreTest, DeferredAnswersRestoresAndDamagedStateFiles)
     for (const char* damaged : {"{", R"({"transactions": 5})", R"({"transactions": [{"id": "x"}, 7]})"}) {
         StoreService::purge();
         writeFile(PlatformStateFile::pathFor(SimulatedStore::kStateFile), damaged);
-        StoreService::shared()->start();
+        StoreService::shared()->start(nullptr);
         settle();
         EXPECT_TRUE(store()->unfinished().empty()) << damaged;
     }
+}
+
+TEST_F(StoreTest, UnfinishedPurchaseGoesToTheFirstShopInterface)
+{
+    useSettings(R"({"store": {"answerDelay": 0, "outcome": "purchased"}})");
+    OwnerNode::create()->attachShop()->purchase(11);
+    PlatformQueue::shared()->pump(); // paid, the program ends before the grant
+    StoreService::purge();
+
+    OwnerNode* owner = OwnerNode::create();
+    ShopInterface* first = owner->attachShop();
+    EXPECT_EQ(store()->shopView(), first);
+    settle();
+    EXPECT_EQ(save->getDiamond(), 400);
+    // Product 11 follows up on whichever dialog holds the interface.
+    EXPECT_EQ(owner->followUps, std::vector<int>{11});
+    EXPECT_TRUE(store()->unfinished().empty());
+}
+
+TEST_F(StoreTest, ProductRequestFailureShowsTheErrorThenKeepsTheLabels)
+{
+    useSettings(R"({"store": {"requestDelay": 0, "requestFails": true, "errorText": "store offline"}})");
+    save->regionSuffix = kestrel::KSString("_EN");
+    OwnerNode* owner = OwnerNode::create();
+    owner->attachShop()->loadPrices();
+    settle();
+    ASSERT_TRUE(overlay.isShowing());
+    EXPECT_EQ(overlay.find(overlay.topHandle())->message, "store offline");
+    clock.advance(1.4);
+    settle();
+    EXPECT_TRUE(overlay.isShowing());
+    clock.advance(0.2);
+    settle();
+    EXPECT_FALSE(overlay.isShowing());
+    EXPECT_EQ(owner->price(1), "$0.99");
+    EXPECT_TRUE(store()->products().empty());
+}
+
+TEST_F(StoreTest, WithoutPaymentPermissionTheInterfaceAlertsAndAsksNothing)
+{
+    useSettings(R"({"store": {"paymentsAllowed": false, "requestDelay": 0, "answerDelay": 0}})");
+    save->regionSuffix = kestrel::KSString("_EN");
+    OwnerNode* owner = OwnerNode::create();
+    ShopInterface* shop = owner->attachShop();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(overlay.shownHandles().size(), 1u);
+    const OverlayView* alert = overlay.find(overlay.topHandle());
+    EXPECT_EQ(alert->kind, "alert");
+    EXPECT_EQ(alert->title, "Alert");
+    EXPECT_EQ(alert->message, "You can\xE2\x80\x98t purchase in app store");
+    EXPECT_EQ(alert->buttons, std::vector<std::string>{"Close"});
+    overlay.press(overlay.topHandle(), 0);
+    shop->loadPrices();
+    shop->purchase(1);
+    settle();
+    EXPECT_FALSE(overlay.isShowing());
+    EXPECT_TRUE(store()->unfinished().empty());
+    EXPECT_EQ(save->getDiamond(), 0);
 }
 
 } // namespace

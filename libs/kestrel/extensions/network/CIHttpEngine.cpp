@@ -72,6 +72,8 @@ void CIHttpEngine::onRequestStarted(uint32_t id)
     m_engine->setOption(id, kKSHttpOptionReadTimeout, nullptr, m_readTimeout);
     for (const std::string& line : m_pRequest->getHeaders())
         m_engine->setOption(id, kKSHttpOptionHeader, line.c_str(), 0);
+    if (!m_pRequest->getCaFile().empty())
+        m_engine->setOption(id, kKSHttpOptionCaFile, m_pRequest->getCaFile().c_str(), 0);
 }
 
 void CIHttpEngine::onRequestWillRelease(uint32_t id, int failed, int status)

@@ -48,6 +48,7 @@ struct Transfer {
     long connectTimeout = kDefaultConnectTimeout;
     long readTimeout = kDefaultReadTimeout;
     std::vector<std::string> headers;
+    std::string caFile;
 };
 
 struct HeaderList {
@@ -120,6 +121,7 @@ void KSCurlHttpEngine::Worker::perform(Transfer& transfer, bool& failed, long& s
         snapshot.connectTimeout = transfer.connectTimeout;
         snapshot.readTimeout = transfer.readTimeout;
         snapshot.headers = transfer.headers;
+        snapshot.caFile = transfer.caFile;
     }
     CURL* easy = curl_easy_init();
     if (!easy)
@@ -152,6 +154,8 @@ void KSCurlHttpEngine::Worker::perform(Transfer& transfer, bool& failed, long& s
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!snapshot.caFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, snapshot.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, snapshot.connectTimeout);
     // Read time-out: fail when not a single byte arrives for that long.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -286,6 +290,11 @@ bool KSCurlHttpEngine::setOption(uint32_t requestId, int kind, const char* text,
         if (!text)
             return false;
         transfer->headers.emplace_back(text);
+        return true;
+    case kKSHttpOptionCaFile:
+        if (!text)
+            return false;
+        transfer->caFile = text;
         return true;
     default:
         return false;

@@ -43,6 +43,10 @@ public:
     // Complete header lines, sent in order.
     void setHeaders(const std::vector<std::string>& headers) { m_headers = headers; }
     const std::vector<std::string>& getHeaders() const { return m_headers; }
+    // A PEM file of the certificates to trust for https in place of the
+    // system's; "" for the system's.
+    void setCaFile(const std::string& path) { m_caFile = path; }
+    const std::string& getCaFile() const { return m_caFile; }
 
 private:
     HttpRequestType m_eRequestType = kHttpUnknown;
@@ -53,6 +57,7 @@ private:
     SEL_CallFuncND m_pSelector = nullptr;
     void* m_pUserData = nullptr;
     std::vector<std::string> m_headers;
+    std::string m_caFile;
 };
 
 } // namespace extension

@@ -22,6 +22,7 @@ constexpr int kKSHttpStartRefused = -2;
 constexpr int kKSHttpOptionConnectTimeout = 1; // value: seconds
 constexpr int kKSHttpOptionReadTimeout = 2;    // value: seconds without a byte
 constexpr int kKSHttpOptionHeader = 4;         // text: one complete header line
+constexpr int kKSHttpOptionCaFile = 8;         // text: PEM certificates trusted in place of the system's
 
 // What an engine reports on its worker thread, each call with the request id.
 struct KSHttpTransferCallbacks {
