@@ -9,10 +9,13 @@
 #include "battle/TutorialLayer.h"
 #include "data/DataModel.h"
 #include "levelsel/LevelSel.h"
+#include "platform/OfferWallService.h"
 #include "save/UsersData.h"
 #include "screens/Loading.h"
 #include "screens/SceneBuilders.h"
 #include "weibo/ShareHelper.h"
+#include "weibo/ShareModel.h"
+#include "weibo/WeiboCenter.h"
 
 #include "core/KSDirector.h"
 #include "core/KSTime.h"
@@ -55,6 +58,7 @@ AppDelegate::AppDelegate(KSDirectorView* view)
     BattleServices::setShared(m_battleServices.get());
     MenuServices::setShared(m_menuServices.get());
     ShareHelper::installBridges();
+    OfferWallService::connectBridges();
 }
 
 AppDelegate::~AppDelegate()
@@ -63,8 +67,12 @@ AppDelegate::~AppDelegate()
     BattleServices::setShared(nullptr);
     MenuServices::setShared(nullptr);
     AppSocial::uninstall();
+    // The share's login views close on the overlay host, which outlives them only until here.
+    ShareHelper::purge();
+    ShareModel::purge();
     CPlatfromSizeAdapter::purge();
     DataModel::purgeModel();
+    WeiboCenter::purgeShared();
 }
 
 bool AppDelegate::failLaunch(const std::string& cause)

@@ -25,7 +25,8 @@ public:
     // Draws on the view given (owned by the director once installed), or on
     // the shared GL view when null.
     explicit AppDelegate(kestrel::KSDirectorView* view = nullptr);
-    // Process end: the screen-size adapter and the data model go too.
+    // Process end: the screen-size adapter, the data model and the
+    // microblog centre go too, in that order.
     ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;

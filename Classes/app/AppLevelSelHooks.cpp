@@ -4,6 +4,8 @@
 #include "dialogs/LifeRequestDlg.h"
 #include "dialogs/RouletteDlg.h"
 #include "levelsel/LevelSel.h"
+#include "menu/GetStoneDlg.h"
+#include "platform/BridgeFunctions.h"
 #include "platform/GameCenterInterface.h"
 #include "shop/ShopDlg.h"
 #include "weibo/FriendHonorDlg.h"
@@ -108,4 +110,19 @@ void AppLevelSelHooks::detachMap()
 bool AppLevelSelHooks::isTouchOnFriendAvatar(float x, float y, int level)
 {
     return WeiboCenter::shared()->isTouchOnAvatar(KSPoint(x, y), level);
+}
+
+void AppLevelSelHooks::showGetStones(LevelSel* screen, int kind)
+{
+    GetStoneDlg* notice = screen ? GetStoneDlg::create() : nullptr;
+    if (!notice)
+        return;
+    const bool rating = kind == 2;
+    notice->setPicture(rating ? GetStoneDlg::kRatingPicture : GetStoneDlg::kLoginPicture);
+    screen->addChild(notice, rating ? kRateRewardZ : kLoginRewardZ);
+}
+
+void AppLevelSelHooks::share(int kind)
+{
+    ::shareToWeibo(kind);
 }

@@ -3,8 +3,7 @@
 #include "levelsel/LevelSelHooks.h"
 
 // Level selection's hooks as the running game answers them: each request
-// reaches the dialog or service that owns it. Requests whose owner is not
-// part of the game yet keep the logging answers of the base class.
+// reaches the dialog or service that owns it.
 class AppLevelSelHooks : public LevelSelHooks {
 public:
     void logEvent(int type, int value, int bucket) override;
@@ -20,4 +19,11 @@ public:
     void attachMap(kestrel::KSLayer* mapLayer) override;
     void detachMap() override;
     bool isTouchOnFriendAvatar(float x, float y, int level) override;
+    // The gems notice over the screen (login reward under the rating one).
+    void showGetStones(LevelSel* screen, int kind) override;
+    // Through the sharing bridge (the screenshot is already saved).
+    void share(int kind) override;
+
+    static constexpr int kLoginRewardZ = 9998;
+    static constexpr int kRateRewardZ = 9999;
 };

@@ -237,7 +237,8 @@ void LifeRequestDlg::refreshStones()
 void LifeRequestDlg::onButton(KSObject* sender)
 {
     auto* button = dynamic_cast<KSNode*>(sender);
-    if (!button)
+    // Nothing below the no-stones dialog answers while it is open.
+    if (!button || DataModel::getModel()->modalDialogOpen)
         return;
     if (button->getTag() == kBuyTag)
         buyStar();
@@ -276,6 +277,8 @@ void LifeRequestDlg::buyStar()
 
 void LifeRequestDlg::openGemShop()
 {
+    if (DataModel::getModel()->modalDialogOpen)
+        return;
     GemOffers::slideIn(gemShop);
 }
 

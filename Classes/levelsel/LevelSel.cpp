@@ -188,7 +188,9 @@ void LevelSel::onEnterTransitionDidFinish()
     ShieldLayer::onEnterTransitionDidFinish();
     DataModel* model = DataModel::getModel();
     UsersData* user = model->usersData;
-    const bool prompt = ratePromptDue(user->rated, user->getOpenedLevel());
+    // Without a rating page there is nothing to ask for.
+    const bool prompt = ratePromptDue(user->rated, user->getOpenedLevel()) &&
+                        !LevelSelHooks::shared()->ratePageAddress().empty();
     if (prompt)
         showRatePrompt();
     reportEntryEvents();
@@ -321,6 +323,7 @@ void LevelSel::ksTouchEnded(KSTouch* touch, KSEvent*)
         KSNode* panel = getChildByTag(kThemeAwardTag);
         KSNode* share = panel->getChildByTag(7);
         if (share && share->boundingBox().containsPoint(at)) {
+            takeScreenshot();
             LevelSelHooks::shared()->share(2);
             LevelSelHooks::shared()->logEvent(5, 5, 0);
         }

@@ -14,6 +14,7 @@ class KSSprite;
 class KSSpriteBatchNode;
 class KSSpriteFrame;
 } // namespace kestrel
+class PlayerProfile;
 
 // The level-selection screen: a map of seven pages scrolled sideways, one
 // stage point per level joined by a route that grows as levels open, clouds
@@ -34,6 +35,9 @@ public:
     static constexpr int kSaleBadgeTag = 4014;
     static constexpr int kRatePromptTag = 256;
     static constexpr int kThemeAwardTag = 5678;
+    // On the theme-award panel.
+    static constexpr int kAwardNameColumns = 8;
+    enum ThemeAwardPart { kAwardPicture = 4, kAwardName = 5, kAwardShare = 7, kAwardAvatarFrame = 11, kAwardUid = 15 };
     static constexpr int kThemeLockTag = 505;
     static constexpr int kFigureDarkTag = 1202;
     static constexpr int kFigureShineTag = 1200;
@@ -78,6 +82,8 @@ public:
     bool tapStage(kestrel::KSPoint mapPoint);
     bool tapFriendAvatar(kestrel::KSPoint mapPoint);
     void showThemeAwards();
+    // Saves the screen as the writable folder's "game.jpg" for sharing.
+    void takeScreenshot();
     void flingMap();
 
     // Toolbar, timers and prompts.
@@ -138,6 +144,10 @@ private:
     kestrel::KSMenuItemSprite* makeButton(const char* frame, int tag, kestrel::KSPoint at, const char* pressed);
     void setStarPicture(int star, const char* frame);
     void showSaleBadge();
+    // The player's picture and name (or id) on the theme-award panel.
+    void addPlayerOnPanel(kestrel::KSNode* panel, kestrel::KSPoint at, float frameWidth);
+    // The picture of the player's microblog account; null without one.
+    static kestrel::KSSprite* playerPicture(const PlayerProfile& profile);
     void showTimeLabels(kestrel::KSLabelAtlas* minutesLabel, int minutes, kestrel::KSLabelAtlas* secondsLabel,
                         int seconds);
     bool tapLifeToolbar(kestrel::KSPoint screenPoint);

@@ -1,15 +1,20 @@
 #include "levelsel/LevelSelHooks.h"
 
+#include "menu/MenuKit.h"
+
 #include "platform/KSLog.h"
+#include "support/KSSettings.h"
 
 namespace {
 
 LevelSelHooks g_logging;
 LevelSelHooks* g_installed = nullptr;
 
+// The running game installs hooks for every request; these answer in
+// programs that do not (tools, tests of one screen).
 void notBuilt(const char* what, int value = 0)
 {
-    kestrel::KSLog("level selection: %s not built yet (%d)", what, value);
+    kestrel::KSLog("level selection: %s not available (%d)", what, value);
 }
 
 } // namespace
@@ -39,4 +44,8 @@ void LevelSelHooks::attachMap(kestrel::KSLayer*) {}
 void LevelSelHooks::detachMap() {}
 bool LevelSelHooks::isTouchOnFriendAvatar(float, float, int) { return false; }
 void LevelSelHooks::share(int kind) { notBuilt("sharing", kind); }
-std::string LevelSelHooks::ratePageAddress() { return "https://127.0.0.1/vantorel/rate"; }
+std::string LevelSelHooks::ratePageAddress()
+{
+    const std::string address = kestrel::KSSettings::shared()->getString(kRatePageSetting);
+    return address.empty() ? MenuKit::contentUrl(kRatePagePath) : address;
+}

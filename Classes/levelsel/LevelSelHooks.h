@@ -10,7 +10,8 @@ class LevelSel;
 // What level selection asks of dialogs and services that live elsewhere: the
 // shop, the life-star dialogs, the lucky wheel, the friends ranking and the
 // login, the gems notices, analytics and the friends drawn on the map. The
-// standard hooks log each request; tests and later screens install their own.
+// standard hooks log each request; the application and tests install their
+// own.
 class LevelSelHooks {
 public:
     virtual ~LevelSelHooks() = default;
@@ -46,6 +47,10 @@ public:
     virtual bool isTouchOnFriendAvatar(float x, float y, int level);
     // Sharing of the theme-award screenshot.
     virtual void share(int kind);
-    // Address of the game's store page, opened by the rating prompt.
+    // Address of the game's rating page: the "ratePage" setting, else the
+    // content server's rating page; empty when neither is set (no prompt).
     virtual std::string ratePageAddress();
+
+    static constexpr const char* kRatePageSetting = "ratePage";
+    static constexpr const char* kRatePagePath = "/rate.html";
 };

@@ -3,7 +3,10 @@
 #include "CPlatfromSizeAdapter.h"
 #include "data/DataModel.h"
 #include "levels/MapConfig.h"
+#include "data/ShareScreenshot.h"
 #include "levelsel/LevelSelHooks.h"
+#include "menu/PlayerProfile.h"
+#include "platform/MicroblogAccount.h"
 #include "model/MapLevel.h"
 #include "save/UsersData.h"
 
@@ -34,6 +37,7 @@
 #include "sprites/KSSpriteFrameCache.h"
 #include "support/KSFileUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -415,14 +419,7 @@ void LevelSel::placeAvatar()
     avatar->setScale(0.8f);
     mapLayer->addChild(avatar, 101);
 
-    KSSprite* face = nullptr;
-    const std::string uid = LevelSelHooks::shared()->userId();
-    // Only plain ids name a file of the picture folder.
-    if (!uid.empty() && uid.find_first_not_of("0123456789abcdefABCDEF_") == std::string::npos) {
-        const std::string path = std::string(model->writablePath.getCString()) + "head/" + uid + ".jpg";
-        if (KSFileUtils::sharedFileUtils()->isFileExist(path))
-            face = KSSprite::create(path.c_str());
-    }
+    KSSprite* face = playerPicture(PlayerProfile(model->writablePath.getCString(), LevelSelHooks::shared()->userId()));
     if (!face)
         face = KSSprite::createWithSpriteFrameName("UserHead.png");
     if (face) {
@@ -518,13 +515,9 @@ void LevelSel::showThemeAwards()
     add("themeaward_bg.png", KSPoint(design.width / 2, design.height / 2), 2);
     LevelSelHooks* hooks = LevelSelHooks::shared();
     if (hooks->loginState() == 0) {
-        add("themeaward_avatar.png", KSPoint(offset + 240 * f, 400 * f), 11);
-        const std::string uid = hooks->userId();
-        if (KSLabelTTF* name = KSLabelTTF::create(uid.c_str(), "Arial", 32 * f)) {
-            name->setAnchorPoint(KSPoint(0, 0.5f));
-            name->setPosition(KSPoint(offset + 290 * f, 400 * f));
-            panel->addChild(name, 15, 15);
-        }
+        const KSPoint at(offset + 240 * f, 400 * f);
+        KSSprite* ring = add("themeaward_avatar.png", at, kAwardAvatarFrame);
+        addPlayerOnPanel(panel, at, ring ? ring->getContentSize().width : 0.0f);
     } else {
         add("UserMe.png", KSPoint(offset + 230 * f, 400 * f), 3);
     }
@@ -554,5 +547,54 @@ void LevelSel::showThemeAwards()
         menu->setPosition(KSPoint(0, 0));
         panel->addChild(menu, 15, 15);
     }
-    add("themeaward_share.png", KSPoint(offset + 100 * f, 462 * f), 7);
+    add("themeaward_share.png", KSPoint(offset + 100 * f, 462 * f), kAwardShare);
+}
+
+void LevelSel::addPlayerOnPanel(KSNode* panel, KSPoint at, float frameWidth)
+{
+    const float f = artFactor();
+    const std::string uid = LevelSelHooks::shared()->userId();
+    const PlayerProfile profile(DataModel::getModel()->writablePath.getCString(), uid);
+    KSSprite* picture = playerPicture(profile);
+    if (!picture)
+        return;
+    picture->setPosition(at);
+    picture->setScale(1.2f);
+    panel->addChild(picture, kAwardPicture, kAwardPicture);
+    // Beside the picture and clear of the ring drawn around it.
+    const float besidePicture = at.x + std::max(picture->getContentSize().width, frameWidth / 2 + 10 * f);
+    std::string name;
+    KSLabelTTF* label = nullptr;
+    if (profile.readName(MicroblogAccount::shared(), kAwardNameColumns, name)) {
+        label = KSLabelTTF::create(name.c_str(), "Arial", 28 * f);
+        if (label) {
+            label->setPosition(KSPoint(besidePicture - 5 * f, at.y));
+            panel->addChild(label, kAwardName, kAwardName);
+        }
+    } else if ((label = KSLabelTTF::create(uid.c_str(), "Arial", 32 * f))) {
+        // No profile: the id stands for the name.
+        label->setPosition(KSPoint(besidePicture, at.y));
+        panel->addChild(label, kAwardUid, kAwardUid);
+    }
+    if (label) {
+        label->setAnchorPoint(KSPoint(0, 0.5f));
+        // Dark on the panel's parchment.
+        label->setColor(ksColor3B{90, 50, 20});
+    }
+}
+
+KSSprite* LevelSel::playerPicture(const PlayerProfile& profile)
+{
+    const std::string path = profile.picturePath();
+    if (path.empty() || !KSFileUtils::sharedFileUtils()->isFileExist(path))
+        return nullptr;
+    return KSSprite::create(path.c_str());
+}
+
+void LevelSel::takeScreenshot()
+{
+    DataModel* model = DataModel::getModel();
+    const KSSize design = CPlatfromSizeAdapter::sharedAdapter()->designSize;
+    saveShareScreenshot(model->screenshotCanvases, this, {4, 15, 1000, 1001, 61}, static_cast<int>(design.width),
+                        static_cast<int>(design.height), model->writablePath.getCString());
 }

@@ -429,10 +429,15 @@ void MainScene::onButton(KSObject* sender)
         openNews();
         model->modalFlag = true;
         return;
-    case kNewsPictureTag:
-        openWebPage(MenuKit::contentUrl(std::string("/ios/jump/2kq") + MenuKit::languageSuffix() + ".html").c_str());
+    case kNewsPictureTag: {
+        // Without a content server the picture leads nowhere: the news stays.
+        const std::string page = MenuKit::contentUrl(std::string("/ios/jump/2kq") + MenuKit::languageSuffix() + ".html");
+        if (page.empty())
+            return;
+        openWebPage(page.c_str());
         closeNews();
         return;
+    }
     case kNewsCloseTag:
         closeNews();
         return;
@@ -473,12 +478,10 @@ void MainScene::openNews()
         }
     }
     const double now = nowSeconds();
-    if (!picture || g_lastNewsDownload == 0.0 || now - g_lastNewsDownload > kNewsRefreshSeconds) {
+    const std::string url = MenuKit::contentUrl(std::string("/ios/jumpic/2kq2x") + MenuKit::languageSuffix() + ".jpg");
+    if (!url.empty() && (!picture || g_lastNewsDownload == 0.0 || now - g_lastNewsDownload > kNewsRefreshSeconds)) {
         g_lastNewsDownload = now;
-        const std::string url = MenuKit::contentUrl(std::string("/ios/jumpic/2kq2x") + MenuKit::languageSuffix() +
-                                                    ".jpg");
-        if (!url.empty())
-            downloadFile(url.c_str(), path.c_str());
+        downloadFile(url.c_str(), path.c_str());
     }
     KSMenuItemSprite* close = MenuKit::button("news_close.png", nullptr, nullptr, this,
                                               menu_selector(MainScene::onButton), kNewsCloseTag, 1.2f);

@@ -8,11 +8,13 @@
 #include "base/KSGeometryText.h"
 #include "base/KSString.h"
 #include "platform/KSLog.h"
+#include "sprites/KSSpriteFrame.h"
 #include "sprites/KSSpriteFrameCache.h"
 #include "textures/KSTexture2D.h"
 #include "textures/KSTextureCache.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 using namespace kestrel;
@@ -41,6 +43,14 @@ bool fitsTexture(KSDictionary* frame, float width, float height)
     const float h = turned ? rect.size.width : rect.size.height;
     return rect.origin.x >= 0 && rect.origin.y >= 0 && w > 0 && h > 0 && rect.origin.x + w <= width &&
            rect.origin.y + h <= height;
+}
+
+// The page reads "01.png".."09.png" only; any other name could replace a
+// frame the rest of the game draws.
+bool isPageFrame(const char* name)
+{
+    return name && std::strlen(name) == 6 && name[0] == '0' && name[1] >= '1' && name[1] <= '9' &&
+           std::strcmp(name + 2, ".png") == 0;
 }
 
 } // namespace
@@ -94,16 +104,20 @@ bool PromotionSheet::load()
         return false;
     }
     const KSSize size = texture->getContentSizeInPixels();
+    KSSpriteFrameCache* cache = KSSpriteFrameCache::sharedSpriteFrameCache();
     KSDictionary* usable = KSDictionary::create();
     KSDictionary* usableFrames = KSDictionary::create();
     KSDictElement* element = nullptr;
     KS_DICT_FOREACH(frames, element)
     {
         auto* frame = dynamic_cast<KSDictionary*>(element->getObject());
-        if (frame && fitsTexture(frame, size.width, size.height))
-            usableFrames->setObject(frame, element->getStrKey());
+        const char* name = element->getStrKey();
+        // A name already in the cache belongs to a sheet this one must not replace or remove.
+        if (frame && isPageFrame(name) && !cache->spriteFrameByName(name) &&
+            fitsTexture(frame, size.width, size.height))
+            usableFrames->setObject(frame, name);
         else
-            KSLog("cross-promotion sheet: frame %s dropped", element->getStrKey());
+            KSLog("cross-promotion sheet: frame %s dropped", name);
     }
     if (usableFrames->count() == 0) {
         KSTextureCache::sharedTextureCache()->removeTexture(texture);
@@ -112,7 +126,7 @@ bool PromotionSheet::load()
     usable->setObject(usableFrames, "frames");
     if (KSObject* metadata = sheet->objectForKey("metadata"))
         usable->setObject(metadata, "metadata");
-    KSSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithDictionary(usable, texture);
+    cache->addSpriteFramesWithDictionary(usable, texture);
     m_frames = usable;
     m_frames->retain();
     m_texture = texture;
@@ -122,7 +136,16 @@ bool PromotionSheet::load()
 void PromotionSheet::unload()
 {
     if (m_frames) {
-        KSSpriteFrameCache::sharedSpriteFrameCache()->removeSpriteFramesFromDictionary(m_frames);
+        KSSpriteFrameCache* cache = KSSpriteFrameCache::sharedSpriteFrameCache();
+        auto* frames = dynamic_cast<KSDictionary*>(m_frames->objectForKey("frames"));
+        KSDictElement* element = nullptr;
+        KS_DICT_FOREACH(frames, element)
+        {
+            // Only a frame still drawn from this sheet's texture is ours to remove.
+            KSSpriteFrame* cached = cache->spriteFrameByName(element->getStrKey());
+            if (cached && cached->getTexture() == m_texture)
+                cache->removeSpriteFrameByName(element->getStrKey());
+        }
         m_frames->release();
         m_frames = nullptr;
     }

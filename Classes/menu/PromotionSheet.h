@@ -10,7 +10,9 @@ class KSTexture2D;
 // The cross-promotion sheet downloaded into the writable folder. The pair of
 // files is fetched under temporary names and replaces the current pair only
 // when both arrived; the sheet's own texture name is ignored (the texture is
-// always the fixed sibling file) and frames outside the texture are dropped.
+// always the fixed sibling file). Only the page's frames ("01.png".."09.png")
+// that fit the texture and that no other sheet holds are added, and only
+// those are removed again.
 class PromotionSheet {
 public:
     static constexpr const char* kPlist = "pic-hd.plist";

@@ -6,6 +6,7 @@
 #include "defs/Objects.h"
 #include "menu/GetStoneDlg.h"
 #include "menu/MenuKit.h"
+#include "menu/PlayerProfile.h"
 #include "platform/BridgeFunctions.h"
 #include "platform/MenuServices.h"
 #include "platform/MicroblogAccount.h"
@@ -22,8 +23,6 @@
 #include "nodes/KSMenu.h"
 #include "nodes/KSMenuItemSprite.h"
 #include "sprites/KSSprite.h"
-
-#include <json/json.h>
 
 #include <memory>
 #include <sstream>
@@ -51,28 +50,6 @@ KSMenu* menuAtOrigin()
     if (menu)
         menu->setPosition(KSPoint(0, 0));
     return menu;
-}
-
-bool digitsOnly(const std::string& text)
-{
-    if (text.empty())
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-std::string profileName(const std::string& json)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject() ||
-        !root["name"].isString())
-        return "";
-    return root["name"].asString();
 }
 
 } // namespace
@@ -153,8 +130,8 @@ void SettingScene::refreshAccountRow()
     // The user id names files: digits only.
     const std::string uid = account->userId();
     const std::string folder = DataModel::getModel()->writablePath.getCString();
-    const bool safeId = digitsOnly(uid);
-    KSSprite* avatar = safeId ? KSSprite::create((folder + "head/" + uid + ".jpg").c_str()) : nullptr;
+    const PlayerProfile profile(folder, uid);
+    KSSprite* avatar = profile.safe() ? KSSprite::create(profile.picturePath().c_str()) : nullptr;
     if (!avatar)
         avatar = KSSprite::createWithSpriteFrameName("UserHead.png");
     if (avatar) {
@@ -166,9 +143,8 @@ void SettingScene::refreshAccountRow()
         const float f = CPlatfromSizeAdapter::sharedAdapter()->artFactor();
         const KSPoint at = avatar->getPosition();
         const float width = avatar->getContentSize().width;
-        std::string profile;
-        if (safeId && account->readFile(folder + "head/" + uid + ".dat", profile)) {
-            const std::string name = truncateToDisplayWidth(profileName(profile).c_str(), kNameColumns);
+        std::string name;
+        if (profile.readName(account, kNameColumns, name)) {
             if (KSLabelTTF* label = KSLabelTTF::create(name.c_str(), "Arial", 28 * f)) {
                 label->setAnchorPoint(KSPoint(0, 0.5f));
                 label->setPosition(KSPoint(at.x + width - 5, at.y + 15));

@@ -226,10 +226,15 @@ void SettingScene::onButton(KSObject* sender)
         setToggle(kGameCenterTag, user->gameCenterOn);
         user->save();
         return;
-    case kClassicTag:
-        openWebPage(MenuKit::contentUrl("/ios/classic.html").c_str());
+    case kClassicTag: {
+        // Without a content server the button does nothing at all.
+        const std::string page = MenuKit::contentUrl("/ios/classic.html");
+        if (page.empty())
+            return;
+        openWebPage(page.c_str());
         model->playEffect(kSelectSound);
         return;
+    }
     case kConnectTag:
         services->logEvent(MenuServices::kEventSettings, 2);
         services->loginWeibo();

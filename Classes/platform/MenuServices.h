@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// What the menu screens ask of platform services not built into the game:
+// What the menu screens ask of platform services outside the game:
 // analytics events, the leaderboard and achievement views, a sync with the
 // cloud copy of the save, the application's version and the microblog
 // login. Main thread only.

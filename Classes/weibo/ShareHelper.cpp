@@ -30,10 +30,22 @@ std::string readPicture(const std::string& path)
 
 } // namespace
 
+namespace {
+// Made on first use; the application deletes it (purge) while the overlay
+// host its login views close on still exists.
+std::unique_ptr<ShareHelper> g_helper;
+} // namespace
+
 ShareHelper* ShareHelper::getHelper()
 {
-    static ShareHelper helper;
-    return &helper;
+    if (!g_helper)
+        g_helper = std::make_unique<ShareHelper>();
+    return g_helper.get();
+}
+
+void ShareHelper::purge()
+{
+    g_helper.reset();
 }
 
 void ShareHelper::installBridges()

@@ -14,6 +14,9 @@ class SinaWeibo;
 class ShareHelper {
 public:
     static ShareHelper* getHelper();
+    // Deletes the shared helper (its login views closed); a later
+    // getHelper makes a new one.
+    static void purge();
     // Points the bridges at the shared helper.
     static void installBridges();
 

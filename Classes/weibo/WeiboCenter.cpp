@@ -37,6 +37,8 @@ std::string lowered(std::string text)
 
 namespace {
 WeiboCenter* g_replacement = nullptr;
+// The process-wide centre, made on first use and deleted by purgeShared.
+WeiboCenter* g_processCentre = nullptr;
 }
 
 void WeiboCenter::setShared(WeiboCenter* centre)
@@ -48,12 +50,20 @@ WeiboCenter* WeiboCenter::shared()
 {
     if (g_replacement)
         return g_replacement;
-    static WeiboCenter* instance = [] {
-        auto* centre = new WeiboCenter(kestrel::KSAppFolders::writableFolder());
-        centre->receiveAuthorizeCodes();
-        return centre;
-    }();
-    return instance;
+    if (!g_processCentre) {
+        g_processCentre = new WeiboCenter(kestrel::KSAppFolders::writableFolder());
+        g_processCentre->receiveAuthorizeCodes();
+    }
+    return g_processCentre;
+}
+
+void WeiboCenter::purgeShared()
+{
+    // Cleared first: the destructor's steps must not reach a half-deleted centre.
+    WeiboCenter* centre = g_processCentre;
+    g_processCentre = nullptr;
+    if (centre)
+        centre->release();
 }
 
 WeiboCenter::WeiboCenter(const std::string& writable)

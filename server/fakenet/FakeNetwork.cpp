@@ -105,6 +105,12 @@ const std::vector<std::string>& FakeNetwork::routes()
     return kRoutes;
 }
 
+bool FakeNetwork::serveContent(const std::string& folder)
+{
+    // The library refuses paths that leave the folder.
+    return m_http->set_mount_point(kContentPath, folder);
+}
+
 bool FakeNetwork::start(const std::string& host, int port)
 {
     m_host = host;

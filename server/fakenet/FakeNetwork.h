@@ -50,6 +50,12 @@ public:
     FakeNetwork(const FakeNetwork&) = delete;
     FakeNetwork& operator=(const FakeNetwork&) = delete;
 
+    // Serves the files of a folder read-only under /content/ (the game's
+    // "contentServer" is then baseUrl() + "/content"); before start. False
+    // when the folder does not exist.
+    bool serveContent(const std::string& folder);
+    static constexpr const char* kContentPath = "/content";
+
     // Binds and serves on a background thread; port 0 picks a free port.
     bool start(const std::string& host, int port);
     void stop();

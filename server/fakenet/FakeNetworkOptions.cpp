@@ -38,6 +38,10 @@ std::optional<FakeNetworkOptions> FakeNetworkOptions::parse(const std::vector<st
         return parsePairs(value, '-', options.friends) ? "" : "--friends wants UID-UID,...";
     });
     loop.addNumber("--delay-ms", 0, 60000, options.delayMs);
+    loop.add("--content", [&options](const std::string& value) -> std::string {
+        options.contentFolder = value;
+        return value.empty() ? "--content wants a folder" : "";
+    });
     if (!loop.parse(args, options.help, error))
         return std::nullopt;
     return options;

@@ -43,6 +43,10 @@ int main(int argc, char** argv)
         }
     }
     network.setDelayForAll(options->delayMs);
+    if (!options->contentFolder.empty() && !network.serveContent(options->contentFolder)) {
+        std::cerr << "vantorel-fakenet: no folder " << options->contentFolder << '\n';
+        return 2;
+    }
     std::mutex outputMutex;
     network.setAccessLog([&outputMutex](const std::string& line) {
         std::lock_guard<std::mutex> lock(outputMutex);

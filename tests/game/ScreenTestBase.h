@@ -72,13 +72,7 @@ protected:
     void TearDown() override
     {
         m_player.reset();
-        if (director) {
-            director->end();
-            director->mainLoop();
-            director = nullptr;
-        }
-        if (kestrel::KSDirectorCaller::exists())
-            kestrel::KSDirectorCaller::destroy();
+        endDirector();
         DataModel::purgeModel();
         CPlatfromSizeAdapter::purge();
         kestrel::KSSpriteFrameCache::purgeSharedSpriteFrameCache();
@@ -86,6 +80,18 @@ protected:
         SoundOutput::setShared(nullptr);
         GameServicesTest::TearDown();
         surface.reset();
+    }
+
+    // Ends the director (its scenes leave) and its frame caller.
+    void endDirector()
+    {
+        if (director) {
+            director->end();
+            director->mainLoop();
+            director = nullptr;
+        }
+        if (kestrel::KSDirectorCaller::exists())
+            kestrel::KSDirectorCaller::destroy();
     }
 
     // The director on an off-screen window of that size, the data model made

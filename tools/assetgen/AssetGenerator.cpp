@@ -11,6 +11,7 @@
 #include "SheetLayout.h"
 #include "SheetWriter.h"
 #include "SoundCatalog.h"
+#include "WebContent.h"
 #include "support/KSSettings.h"
 #include "support/ZipUtils.h"
 
@@ -85,6 +86,7 @@ bool AssetGenerator::run(const Options& options)
     FrontArt::addJobs(jobs);
     MapBuilder::addJobs(levels, jobs);
     SoundCatalog::addJobs(jobs);
+    WebContent::addJobs(jobs);
     OutputFolder output(options.outputFolder);
     bool ok = jobs.runInto(output);
     ok = ok && output.failures() == 0;

@@ -4,6 +4,8 @@
 #include "support/KSFileSystem.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <cstring>
 
 namespace kestrel {
@@ -78,7 +80,11 @@ void KSAppFolders::setResourceFolder(const std::string& folder)
 
 void KSAppFolders::setWritableFolder(const std::string& folder)
 {
-    g_writableFolder = withSlash(folder);
+    // Absolute: relative paths of the file utilities mean the resource folder.
+    std::error_code failed;
+    const std::filesystem::path absolute = folder.empty() ? std::filesystem::path()
+                                                          : std::filesystem::absolute(folder, failed);
+    g_writableFolder = withSlash(failed ? folder : absolute.string());
     g_writableChecked = false;
 }
 

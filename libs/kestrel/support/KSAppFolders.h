@@ -15,6 +15,7 @@ public:
     static bool parseCommandLine(int& argc, char** argv, std::string* error);
 
     static void setResourceFolder(const std::string& folder);
+    // A relative folder is taken from the current directory.
     static void setWritableFolder(const std::string& folder);
 
     // "Resources/" beside the executable unless set.

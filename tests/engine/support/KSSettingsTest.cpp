@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,17 @@ TEST(KSAppFoldersTest, CommandLineOptionsAreTakenOut)
     EXPECT_NE(error.find("--data-dir"), std::string::npos);
     KSAppFolders::reset();
     std::system("rm -rf /tmp/ks-folder-test");
+}
+
+TEST(KSAppFoldersTest, RelativeWritableFolderIsTakenFromTheCurrentDirectory)
+{
+    // The file utilities read relative paths from the resource folder: the
+    // writable folder's files must not be mistaken for resources.
+    KSAppFolders::setWritableFolder("ks-relative-writable");
+    const std::string folder = KSAppFolders::writableFolder();
+    EXPECT_EQ(folder, std::filesystem::current_path().string() + "/ks-relative-writable/");
+    KSAppFolders::reset();
+    std::filesystem::remove(folder);
 }
 
 TEST(KSAppFoldersTest, WritableFolderFollowsXdgAndIsCreated)

@@ -5,6 +5,7 @@
 #include "dialogs/LifeRequestDlg.h"
 #include "shop/NoStoneDlg.h"
 
+#include "nodes/KSLayer.h"
 #include "nodes/KSMenuItemSprite.h"
 
 using namespace kestrel;
@@ -77,6 +78,20 @@ TEST_F(LifeDialogsTest, FortyNineGemsOpenOneNoStonesNotice)
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(user->getDiamond(), 30);
     EXPECT_EQ(user->getLifeStars(), 4);
+
+    // The add-gems button under the notice does not slide the gem shop in.
+    KSNode* addMenu = nullptr;
+    KS_ARRAY_FOREACH(dialog->getStarPage()->getChildren(), child)
+    if (auto* menu = dynamic_cast<KSNode*>(child); menu && menu->getChildByTag(LifeRequestDlg::kAddGemsTag))
+        addMenu = menu;
+    ASSERT_NE(addMenu, nullptr);
+    const KSPoint frameAt = dialog->getFrame()->getPosition();
+    press(addMenu->getChildByTag(LifeRequestDlg::kAddGemsTag));
+    run(0.5);
+    EXPECT_EQ(dialog->getFrame()->getPosition().y, frameAt.y);
+    auto* shop = dynamic_cast<KSLayer*>(dialog->getGemShop());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_FALSE(shop->isTouchEnabled());
 }
 
 TEST_F(LifeDialogsTest, TabsShowTheirPagesAndTheTitlesSwitchThem)

@@ -170,12 +170,11 @@ TEST_F(ThemeLockTest, ShowsTheGoldCupsAndBuysTheLevelOnce)
     RundelDlg* lock = lockOf(screen);
     ASSERT_NE(lock, nullptr);
     EXPECT_TRUE(model->modalFlag);
-    if (lock->getFrame()) {
-        std::vector<kestrel::KSLabelAtlas*> counts = childrenOf<kestrel::KSLabelAtlas>(lock->getFrame());
-        ASSERT_EQ(counts.size(), 1u);
-        EXPECT_STREQ(counts[0]->getString(), "39");
-        EXPECT_FLOAT_EQ(counts[0]->getAnchorPoint().x, 1.0f);
-    }
+    ASSERT_NE(lock->getFrame(), nullptr);
+    std::vector<kestrel::KSLabelAtlas*> counts = childrenOf<kestrel::KSLabelAtlas>(lock->getFrame());
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_STREQ(counts[0]->getString(), "39");
+    EXPECT_FLOAT_EQ(counts[0]->getAnchorPoint().x, 1.0f);
     KSNode* unlock = kestrel::KSNode::create();
     unlock->setTag(RundelDlg::kUnlockTag);
     lock->onButton(unlock);

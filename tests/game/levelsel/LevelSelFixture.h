@@ -138,6 +138,7 @@ protected:
         LevelSelHooks::setShared(&hooks);
         PlatformBridge::setShared(&bridge);
         kestrel::KSSettings::shared()->loadText(HeldStore::kSettings);
+        kestrel::KSSettings::shared()->loadText(R"({"ratePage": "https://rate.example/vantorel"})");
         OverlayHost::setShared(&overlayHost);
     }
 
@@ -178,6 +179,18 @@ protected:
     {
         for (double t = 0; t < seconds - 1e-9; t += step)
             frame(step);
+    }
+
+    // A new process over the same saved files.
+    void restartProgram()
+    {
+        if (director->getRunningScene())
+            director->replaceScene(kestrel::KSScene::create());
+        frame();
+        restartStore();
+        DataModel::purgeModel();
+        model = DataModel::getModel();
+        user = model->usersData;
     }
 
     // The screen with every level opened, dragged to the map's right end.

@@ -16,18 +16,6 @@ protected:
         startDirector();
     }
 
-    // A new process over the same saved files.
-    void restartProgram()
-    {
-        if (director->getRunningScene())
-            director->replaceScene(kestrel::KSScene::create());
-        frame();
-        restartStore();
-        DataModel::purgeModel();
-        model = DataModel::getModel();
-        user = model->usersData;
-    }
-
     static std::string countdown(LevelSel* screen)
     {
         return std::string(screen->getStarMinutesLabel()->getString()) + ":" +
@@ -154,6 +142,23 @@ TEST_F(LevelSelToolbarTest, RatingPromptClosedOrFollowed)
     screen->onRateChoice(true);
     EXPECT_NEAR(user->rated, static_cast<double>(now()), 1.0) << "the time of leaving for the store";
     ASSERT_EQ(bridge.urls.size(), 1u);
+}
+
+TEST_F(LevelSelToolbarTest, WithoutARatingPageNoPromptAndTheContentServerGivesOne)
+{
+    openLevels(12);
+    user->rated = 0;
+    kestrel::KSSettings::shared()->loadText(R"({"ratePage": "", "contentServer": ""})");
+    LevelSel* screen = enter();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getChildByTag(LevelSel::kRatePromptTag), nullptr);
+    EXPECT_FALSE(model->modalFlag);
+    EXPECT_EQ(user->rated, 0) << "asked again once there is a page";
+
+    kestrel::KSSettings::shared()->loadText(R"({"contentServer": "http://127.0.0.1:8090/content/"})");
+    EXPECT_EQ(hooks.ratePageAddress(), "http://127.0.0.1:8090/content/rate.html");
+    ASSERT_NE((screen = enter()), nullptr);
+    EXPECT_NE(screen->getChildByTag(LevelSel::kRatePromptTag), nullptr);
 }
 
 TEST_F(LevelSelToolbarTest, LoginOfferOnceARunAndTheFirstLoginReward)

@@ -7,6 +7,8 @@
 #include "base/KSArray.h"
 #include "nodes/KSLayerColor.h"
 #include "nodes/KSMenu.h"
+#include "nodes/KSMenuItem.h"
+#include "platform/KSImage.h"
 #include "sprites/KSSprite.h"
 
 using namespace kestrel;
@@ -32,6 +34,32 @@ protected:
 
     std::string newsFile() const { return dataFile("2kq2x_CN.jpg"); }
     KSNode* news(MainScene* menu) const { return menu->getChildByTag(MainScene::kNewsTag); }
+    // The picture's button on the news board; null without one.
+    KSMenuItem* newsPicture(MainScene* menu) const
+    {
+        KSNode* dim = news(menu);
+        KSObject* child = nullptr;
+        KS_ARRAY_FOREACH(dim ? dim->getChildren() : nullptr, child)
+        {
+            KSObject* inner = nullptr;
+            KS_ARRAY_FOREACH(static_cast<KSNode*>(child)->getChildren(), inner)
+            {
+                KSNode* picture = static_cast<KSNode*>(inner)->getChildByTag(MainScene::kNewsPictureTag);
+                if (picture)
+                    return dynamic_cast<KSMenuItem*>(picture);
+            }
+        }
+        return nullptr;
+    }
+    // A decodable news picture in the writable folder.
+    void writeNewsPicture() const
+    {
+        std::vector<unsigned char> pixels(200 * 120 * 4, 200);
+        KSImage* image = new KSImage();
+        ASSERT_TRUE(image->initWithImageData(pixels.data(), static_cast<long>(pixels.size()), kFmtRawData, 200, 120));
+        ASSERT_TRUE(image->saveToFile(newsFile().c_str()));
+        image->release();
+    }
 };
 
 TEST_F(MainSceneTest, ComicWaitsForItsLastPanelThenNeverShowsAgain)
@@ -122,9 +150,46 @@ TEST_F(MainSceneTest, NewsPopupWithoutPictureShowsItsFrameAndFetchesOnce)
     player().tap(840, 488);
     EXPECT_EQ(news(menu), nullptr);
     EXPECT_FALSE(model->modalFlag);
-    // Within six hours the picture is not fetched again.
+    // While the picture is missing, every opening fetches it again.
     player().tap(910, 590);
     EXPECT_EQ(bridge.downloads.size(), 2u) << "missing picture is fetched again";
+}
+
+TEST_F(MainSceneTest, NewsPictureShowsLeadsToItsPageAndIsRefreshedAfterSixHours)
+{
+    writeNewsPicture();
+    MainScene* menu = showMenu(false);
+    player().tap(910, 590);
+    ASSERT_NE(news(menu), nullptr);
+    EXPECT_NE(newsPicture(menu), nullptr);
+    EXPECT_EQ(bridge.downloads.size(), 1u) << "first opening of the run refreshes it";
+    player().tap(840, 488);
+    setNow(kStart + 6 * 3600);
+    player().tap(910, 590);
+    EXPECT_EQ(bridge.downloads.size(), 1u) << "within six hours the picture is kept";
+    player().tap(840, 488);
+    setNow(kStart + 6 * 3600 + 1);
+    player().tap(910, 590);
+    EXPECT_EQ(bridge.downloads.size(), 2u) << "older than six hours: fetched again";
+    ASSERT_NE(newsPicture(menu), nullptr);
+    newsPicture(menu)->activate();
+    ASSERT_EQ(bridge.opened.size(), 1u);
+    EXPECT_EQ(bridge.opened[0], "https://content.example/ios/jump/2kq_CN.html");
+    EXPECT_EQ(news(menu), nullptr);
+    EXPECT_FALSE(model->modalFlag);
+}
+
+TEST_F(MainSceneTest, WithoutAContentServerTheNewsPictureDoesNothing)
+{
+    kestrel::KSSettings::shared()->loadText(R"({"contentServer": ""})");
+    writeNewsPicture();
+    MainScene* menu = showMenu(false);
+    player().tap(910, 590);
+    ASSERT_NE(newsPicture(menu), nullptr);
+    EXPECT_TRUE(bridge.downloads.empty());
+    newsPicture(menu)->activate();
+    EXPECT_TRUE(bridge.opened.empty());
+    EXPECT_NE(news(menu), nullptr) << "the news stays open";
 }
 
 TEST_F(MainSceneTest, DamagedNewsPictureIsDroppedNotShown)

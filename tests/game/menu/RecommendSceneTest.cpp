@@ -8,6 +8,7 @@
 
 #include "nodes/KSLayer.h"
 #include "sprites/KSSprite.h"
+#include "sprites/KSSpriteFrame.h"
 #include "sprites/KSSpriteFrameCache.h"
 
 using namespace kestrel;
@@ -81,6 +82,29 @@ TEST_F(RecommendSceneTest, PartialSheetFillsTheFirstPicturesAndHostileTextureNam
         EXPECT_TRUE(fromSheet(page, i)) << i;
     for (int i = 4; i <= RecommendScene::kPictures; ++i)
         EXPECT_FALSE(fromSheet(page, i)) << i << " (a frame outside the texture is dropped)";
+}
+
+TEST_F(RecommendSceneTest, SheetListingOtherFramesNeitherReplacesNorRemovesThem)
+{
+    startScreens();
+    KSSpriteFrameCache* frames = KSSpriteFrameCache::sharedSpriteFrameCache();
+    KSSpriteFrame* close = frames->spriteFrameByName("popup_close.png");
+    ASSERT_NE(close, nullptr);
+    close->retain();
+    writeSheet(2, "pic-hd.pvr.ksz",
+               "<key>popup_close.png</key>" + frameEntry(200, 0) + "<key>10.png</key>" + frameEntry(300, 0) +
+                   "<key>00.png</key>" + frameEntry(300, 100));
+    PromotionSheet sheet(dataFile(""));
+    ASSERT_TRUE(sheet.load());
+    EXPECT_EQ(frames->spriteFrameByName("popup_close.png"), close) << "the dialogs' frame stays theirs";
+    EXPECT_EQ(frames->spriteFrameByName("10.png"), nullptr);
+    EXPECT_EQ(frames->spriteFrameByName("00.png"), nullptr);
+    EXPECT_NE(frames->spriteFrameByName("02.png"), nullptr);
+    // Leaving the page removes only what the sheet added.
+    sheet.unload();
+    EXPECT_EQ(frames->spriteFrameByName("popup_close.png"), close);
+    EXPECT_EQ(frames->spriteFrameByName("01.png"), nullptr);
+    close->release();
 }
 
 TEST_F(RecommendSceneTest, FreshPairReplacesTheOldOnlyWhenBothArrived)

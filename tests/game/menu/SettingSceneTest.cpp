@@ -157,3 +157,22 @@ TEST_F(SettingSceneTest, LoginFromThisScreenPaysTheFreeGemsOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingSceneTest, EarlierGameButtonOpensItsPageOnlyWithAContentServer)
+{
+    SettingScene* screen = showSettings();
+    ASSERT_NE(screen, nullptr);
+    KSNode* classic = KSNode::create();
+    classic->setTag(SettingScene::kClassicTag);
+    screen->onButton(classic);
+    EXPECT_EQ(bridge.opened, std::vector<std::string>{"https://content.example/ios/classic.html"});
+    const size_t sounds = sound.effects.size();
+    KSSettings::shared()->loadText(R"({"contentServer": ""})");
+    screen->onButton(classic);
+    EXPECT_EQ(bridge.opened.size(), 1u);
+    EXPECT_EQ(sound.effects.size(), sounds) << "not even a click";
+}
+
+} // namespace

@@ -34,11 +34,7 @@ protected:
 
     void shutDown()
     {
-        director->end();
-        director->mainLoop();
-        director = nullptr;
-        if (kestrel::KSDirectorCaller::exists())
-            kestrel::KSDirectorCaller::destroy();
+        endDirector();
         app.reset();
     }
 
@@ -130,7 +126,6 @@ protected:
 
 TEST_F(ActivationTest, RatingRewardOnlyAfterTwelveSecondsAway)
 {
-    UsersData* user = model->usersData;
     struct Case {
         int opened;
         double away;
@@ -141,6 +136,7 @@ TEST_F(ActivationTest, RatingRewardOnlyAfterTwelveSecondsAway)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.opened) + " " + std::to_string(c.away));
+        UsersData* user = DataModel::getModel()->usersData;
         user->setOpenedLevel(c.opened, false);
         const double left = static_cast<double>(now()) - c.away;
         user->rated = left;
@@ -150,6 +146,12 @@ TEST_F(ActivationTest, RatingRewardOnlyAfterTwelveSecondsAway)
         EXPECT_EQ(user->getDiamond() - gemsBefore, c.gems);
         // Later activations pay nothing more.
         app->applicationDidBecomeActive();
+        EXPECT_EQ(user->getDiamond() - gemsBefore, c.gems);
+        // What the activation settled is in the save.
+        restartStore();
+        DataModel::purgeModel();
+        user = DataModel::getModel()->usersData;
+        EXPECT_DOUBLE_EQ(user->rated, c.ratedAfter < 0 ? left : c.ratedAfter);
         EXPECT_EQ(user->getDiamond() - gemsBefore, c.gems);
     }
 }

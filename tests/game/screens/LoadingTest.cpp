@@ -1,6 +1,7 @@
 #include "ScreensFixture.h"
 
 #include "screens/Loading.h"
+#include "screens/NoticeDlg.h"
 #include "screens/SceneBuilders.h"
 
 #include "base/KSArray.h"
@@ -20,6 +21,12 @@ template <int Type> kestrel::KSScene* recordingBuilder()
     kestrel::KSScene* scene = kestrel::KSScene::create();
     scene->setTag(Type);
     return scene;
+}
+
+kestrel::KSScene* refusedBattle()
+{
+    g_built.push_back(2);
+    return nullptr;
 }
 
 class LoadingTest : public ScreensTest {
@@ -99,6 +106,25 @@ TEST_F(LoadingTest, UnknownTypeLogsAndStays)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Loading scene type is exist : 7"), std::string::npos);
     EXPECT_EQ(director->getRunningScene(), hub);
+}
+
+TEST_F(LoadingTest, RefusedBattleFallsBackToLevelSelectionWithANotice)
+{
+    startDirector(960, 640);
+    SceneBuilders::set(SceneBuilders::kBattle, &refusedBattle);
+    director->runWithScene(Loading::scene(SceneBuilders::kBattle, false));
+    ASSERT_GT(framesUntilBuilt(10), 0);
+    frame();
+    frame();
+    EXPECT_EQ(g_built, (std::vector<int>{2, 3}));
+    kestrel::KSScene* running = director->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getTag(), 3) << "not left on the loading picture";
+    int notices = 0;
+    kestrel::KSObject* child = nullptr;
+    KS_ARRAY_FOREACH(running->getChildren(), child)
+    notices += dynamic_cast<NoticeDlg*>(child) != nullptr;
+    EXPECT_EQ(notices, 1);
 }
 
 TEST_F(LoadingTest, PlainVariantBuildsOnTheFifthUpdateEvenWithTimersPaused)

@@ -1,12 +1,16 @@
 #include "FakeNetwork.h"
 #include "FakeNetworkText.h"
+#include "KsTempDir.h"
 
 #include <httplib.h>
 #include <json/json.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <fstream>
 #include <mutex>
 
 namespace {
@@ -187,6 +191,37 @@ TEST_F(FakeNetworkTest, AccessLogLinesCarryNoParameterValues)
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
     EXPECT_NE(lines[1].find("GET /2/users/show.json 401"), std::string::npos) << lines[1];
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FakeNetworkContentTest, ServesTheContentFolderAndNothingOutsideIt)
+{
+    KsTempDir root;
+    const std::string folder = root.file("web");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder + "/ios").c_str(), 0755), 0);
+    std::ofstream(folder + "/ios/classic.html") << "<html>classic</html>";
+    std::ofstream(root.file("secret.txt")) << "secret";
+
+    FakeNetwork network;
+    EXPECT_FALSE(network.serveContent(root.file("missing")));
+    ASSERT_TRUE(network.serveContent(folder));
+    ASSERT_TRUE(network.start("127.0.0.1", 0));
+    httplib::Client client("127.0.0.1", network.port());
+    auto page = client.Get("/content/ios/classic.html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->body, "<html>classic</html>");
+    auto outside = client.Get("/content/../secret.txt");
+    ASSERT_TRUE(outside);
+    EXPECT_NE(outside->status, 200);
+    auto missing = client.Get("/content/none.html");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    network.stop();
 }
 
 }  // namespace
