@@ -4,7 +4,7 @@
 #include "DrawKit.h"
 #include "Picture.h"
 #include "Rgb.h"
-#include "SheetSpec.h"
+#include "SheetLayout.h"
 #include "SheetWriter.h"
 #include "UiKit.h"
 
@@ -85,9 +85,9 @@ bool newsPicture(std::vector<AssetJobs::File>& files)
 }
 
 // Nine promotion cards like the page's own default picture, numbered.
-SheetSpec promotionSheet()
+SheetLayout promotionSheet()
 {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.path = std::string(WebContent::kFolder) + "android/recommend/pic-hd";
     const unsigned colours[] = {0xffd6d6, 0xffe8c2, 0xfff6b8, 0xdff5c4, 0xc9f0e4,
                                 0xcbe6ff, 0xd9d4ff, 0xf0d2ff, 0xffd2ea};

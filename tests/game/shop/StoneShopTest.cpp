@@ -58,10 +58,12 @@ TEST_F(ShopTest, NoStoneKindsShowTheirPicturesAndBuyTheirProduct)
         shot("nostone-" + std::to_string(c.kind));
         EXPECT_EQ(notice->getOwnerKind(), NoStoneDlg::kShopOwner);
         EXPECT_TRUE(hasChildShowing(notice->getFrame(), c.picture));
-        if (c.price)
+        if (c.price) {
             EXPECT_TRUE(hasChildShowing(notice->getFrame(), c.price));
-        if (c.figure)
+        }
+        if (c.figure) {
             EXPECT_TRUE(hasChildShowing(notice->getFrame(), c.figure));
+        }
         // No close button of its own; every close waits while it is open.
         EXPECT_EQ(findItem(notice->getFrame(), CommonDlg::kCloseTag), nullptr);
         EXPECT_TRUE(model->modalDialogOpen);
