@@ -1,5 +1,6 @@
 #include "MapPlan.h"
 
+#include "DesignedMaps.h"
 #include "DrawKit.h"
 #include "LevelTable.h"
 
@@ -549,6 +550,11 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
 
 MapPlan MapPlanner::plan(const LevelNeeds& needs)
 {
+    MapPlan designed;
+    if (DesignedMaps::find(needs, designed)) {
+        designed.style = styleOf(needs.level);
+        return designed;
+    }
     const size_t layouts = needs.looping ? kLoops.size() : needs.twoPaths ? kPathPairs.size() : kPaths.size();
     MapPlan plan;
     for (int attempt = 0; attempt < static_cast<int>(layouts); ++attempt) {
