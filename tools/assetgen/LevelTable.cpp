@@ -5,9 +5,14 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace {
+
+// Kinds a player builds; 63, the random tower, introduces nothing.
+constexpr int kFirstTowerKind = 49;
+constexpr int kLastTowerKind = 62;
 
 std::vector<int> intsOf(const Json::Value& array)
 {
@@ -108,5 +113,19 @@ bool LevelTable::parse(const std::string& text, std::string& error)
         }
         m_levels.push_back(level);
     }
+    markIntroducedTowers();
     return true;
+}
+
+void LevelTable::markIntroducedTowers()
+{
+    std::set<int> offered;
+    for (LevelNeeds& level : m_levels) {
+        for (int kind : level.towerKinds) {
+            if (kind < kFirstTowerKind || kind > kLastTowerKind || !offered.insert(kind).second)
+                continue;
+            if (level.introducedTowerKind == 0)
+                level.introducedTowerKind = kind;
+        }
+    }
 }

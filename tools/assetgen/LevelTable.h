@@ -29,6 +29,9 @@ struct LevelNeeds {
     int namedObstacles = 0;
     std::vector<HiddenTowers> hiddenTowers;
     std::vector<int> missingTowerKinds;
+    // The tower kind (49-62) that no earlier level offers, the first such in
+    // the level's list; 0 when the level offers none for the first time.
+    int introducedTowerKind = 0;
 };
 
 // The levels of levels.json, in level order.
@@ -42,5 +45,7 @@ public:
     const std::vector<LevelNeeds>& levels() const { return m_levels; }
 
 private:
+    void markIntroducedTowers();
+
     std::vector<LevelNeeds> m_levels;
 };

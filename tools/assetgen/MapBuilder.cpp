@@ -117,7 +117,7 @@ void paintPreview(cairo_t* cr, const MapPlan& plan, const std::vector<SheetLayou
         const auto centre = tileCentre(tower.at);
         DrawKit::ellipse(cr, centre.first, centre.second, 22, 22);
         DrawKit::paint(cr, Rgb::hex(0x4aa8ff), 2.5);
-        const std::string label = "T" + std::to_string(tower.kind);
+        const std::string label = "T" + std::to_string(tower.kind) + (tower.isNew ? " new" : "");
         cairo_move_to(cr, centre.first - 12, centre.second + 4);
         DrawKit::setColor(cr, DrawKit::ink());
         cairo_show_text(cr, label.c_str());

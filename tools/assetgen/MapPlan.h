@@ -28,11 +28,13 @@ struct MapPlan {
         std::string name() const { return stem + "Ob" + std::to_string(number); }
     };
 
-    // A tower standing on the map from the start ("%dT%d"), at level 1.
+    // A tower standing on the map from the start ("%dT%d"), at level 1;
+    // the level's new tower opens the new-tower popup on a first play.
     struct PresetTower {
         int kind = 0;
         Tile at;
         int level = 1;
+        bool isNew = false;
     };
 
     int level = 0;
@@ -58,6 +60,9 @@ class MapPlanner {
 public:
     static MapPlan plan(const LevelNeeds& needs);
     static int styleOf(int level);
+    // The tower kind the map marks new, 0 for none: the kind the level
+    // introduces, except on the tutorial map, which introduces it itself.
+    static int newTowerKind(const LevelNeeds& needs);
 
 private:
     static MapPlan planWithLayout(const LevelNeeds& needs, int attempt);

@@ -1,5 +1,6 @@
 #include "MapPlan.h"
 
+#include "DesignedMaps.h"
 #include "DrawKit.h"
 #include "LevelTable.h"
 
@@ -229,6 +230,39 @@ private:
     std::vector<Tile> m_path;
 };
 
+// The level's new tower stands beside the path on a tile that neither a site
+// nor an obstacle takes, the one reaching the most of the path, so it adds to
+// the player's sites instead of taking one; with no such tile it takes the
+// site beside the path that reaches the least. A kind already standing on the
+// map is marked instead.
+void placeNewTower(MapPlan& plan, const std::vector<Tile>& candidates, Board& board, int kind)
+{
+    if (kind == 0)
+        return;
+    for (MapPlan::PresetTower& tower : plan.towers) {
+        if (tower.kind == kind) {
+            tower.isNew = true;
+            return;
+        }
+    }
+    for (const Tile& tile : candidates) {
+        if (board.free(tile) && board.besidePath(tile)) {
+            board.take(tile);
+            plan.towers.push_back({kind, tile, 1, true});
+            return;
+        }
+    }
+    auto weakest = plan.sites.end();
+    for (auto site = plan.sites.begin(); site != plan.sites.end(); ++site) {
+        if (board.besidePath(*site) && (weakest == plan.sites.end() || board.reach(*site) < board.reach(*weakest)))
+            weakest = site;
+    }
+    if (weakest != plan.sites.end()) {
+        plan.towers.push_back({kind, *weakest, 1, true});
+        plan.sites.erase(weakest);
+    }
+}
+
 } // namespace
 
 std::string MapPlan::propList() const
@@ -268,6 +302,11 @@ int MapPlanner::styleOf(int level)
     case 25: return 10;
     default: return 0;
     }
+}
+
+int MapPlanner::newTowerKind(const LevelNeeds& needs)
+{
+    return styleOf(needs.level) == 1 ? 0 : needs.introducedTowerKind;
 }
 
 MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
@@ -491,6 +530,7 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
             plan.sites.push_back(tile);
         }
     }
+    placeNewTower(plan, reserved, board, newTowerKind(needs));
     std::sort(plan.sites.begin(), plan.sites.end(),
               [](const Tile& a, const Tile& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
     if (needs.randomTower) {
@@ -510,6 +550,11 @@ MapPlan MapPlanner::planWithLayout(const LevelNeeds& needs, int attempt)
 
 MapPlan MapPlanner::plan(const LevelNeeds& needs)
 {
+    MapPlan designed;
+    if (DesignedMaps::find(needs, designed)) {
+        designed.style = styleOf(needs.level);
+        return designed;
+    }
     const size_t layouts = needs.looping ? kLoops.size() : needs.twoPaths ? kPathPairs.size() : kPaths.size();
     MapPlan plan;
     for (int attempt = 0; attempt < static_cast<int>(layouts); ++attempt) {

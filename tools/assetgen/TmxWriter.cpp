@@ -65,8 +65,10 @@ std::string TmxWriter::write(const MapPlan& plan)
         const int number = tower.kind - 48;
         rectangle(out, id++, std::to_string(number) + "T" + std::to_string(++perKind[number]), tower.at, 1, 1);
         out << ">\n   <properties>\n"
-            << "    <property name=\"type\" value=\"" << tower.level << "\"/>\n"
-            << "   </properties>\n  </object>\n";
+            << "    <property name=\"type\" value=\"" << tower.level << "\"/>\n";
+        if (tower.isNew)
+            out << "    <property name=\"new\" value=\"true\"/>\n";
+        out << "   </properties>\n  </object>\n";
     }
     out << " </objectgroup>\n</map>\n";
     return out.str();

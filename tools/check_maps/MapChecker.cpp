@@ -1,6 +1,7 @@
 #include "MapChecker.h"
 
 #include "LevelTable.h"
+#include "MapPlan.h"
 #include "base/KSArray.h"
 #include "base/KSDictionary.h"
 #include "base/KSString.h"
@@ -209,7 +210,10 @@ std::vector<std::string> MapChecker::check(const std::string& tmxPath, const Lev
         report.fail("fewer than four build sites");
 
     // Towers standing from the start; a level without start gold needs one.
+    // The first tower marked "new", in the order the battle reads them, names
+    // the popup of a first play.
     int presets = 0;
+    int newKind = 0;
     for (int number = 1; number <= 17; ++number) {
         for (int n = 1;; ++n) {
             const std::string name = std::to_string(number) + "T" + std::to_string(n);
@@ -220,10 +224,20 @@ std::vector<std::string> MapChecker::check(const std::string& tmxPath, const Lev
             claim(tower, name, 1, 1);
             if (number > 14)
                 report.fail(name + " is a tower kind that stands on no map");
+            KSString* isNew = dynamic_cast<KSString*>(tower->objectForKey(std::string("new")));
+            if (newKind == 0 && isNew && isNew->boolValue())
+                newKind = 48 + number;
         }
     }
     if (needs.startGold == 0 && presets == 0)
         report.fail("the level starts without gold and no tower stands on its map");
+    const int introduced = MapPlanner::newTowerKind(needs);
+    if (newKind != introduced)
+        report.fail(introduced == 0 ? "a tower of kind " + std::to_string(newKind) +
+                                          " is marked new, the level introduces none"
+                                    : "the level introduces tower kind " + std::to_string(introduced) +
+                                          (newKind == 0 ? " but no tower on its map is marked new"
+                                                        : ", the map marks kind " + std::to_string(newKind)));
 
     // Obstacles, by the stems of "prop".
     std::set<std::string> names;

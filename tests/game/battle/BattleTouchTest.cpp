@@ -9,6 +9,10 @@ namespace {
 
 using BattleTouchTest = LiveBattleTest;
 
+// A level offering kind 50 but not 49 whose map has no tower standing from the
+// start (level 3 shows off its new tower on the map).
+constexpr int kNoStandingTower = 8;
+
 TEST_F(BattleTouchTest, TheSceneStartsTheFirstWaveAfterTheCountdownAndThreeArrowRounds)
 {
     ASSERT_TRUE(openLevel(3));
@@ -48,7 +52,7 @@ TEST_F(BattleTouchTest, RestartedLevelClosesTheCountdownAfterOneSecondWithoutBee
 
 TEST_F(BattleTouchTest, BuildUpgradeSellAndTheForbiddenMarks)
 {
-    ASSERT_TRUE(openLevel(3));
+    ASSERT_TRUE(openLevel(kNoStandingTower));
     model->effectLayer->skipCountdown();
     frame();
     const KSPoint site = firstSite();
@@ -126,7 +130,7 @@ TEST_F(BattleTouchTest, BuildUpgradeSellAndTheForbiddenMarks)
 
 TEST_F(BattleTouchTest, BuildingChecksTheGoldAgainAtTheMomentOfBuilding)
 {
-    ASSERT_TRUE(openLevel(3));
+    ASSERT_TRUE(openLevel(kNoStandingTower));
     model->effectLayer->skipCountdown();
     frame();
     touch(firstSite());
@@ -150,7 +154,7 @@ TEST_F(BattleTouchTest, BuildingChecksTheGoldAgainAtTheMomentOfBuilding)
 
 TEST_F(BattleTouchTest, DesignatingAndReleasingATarget)
 {
-    ASSERT_TRUE(openLevel(3));
+    ASSERT_TRUE(openLevel(kNoStandingTower));
     model->effectLayer->skipCountdown();
     Creep* monster = nullptr;
     for (int i = 0; i < 600 && !monster; ++i) {

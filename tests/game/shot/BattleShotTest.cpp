@@ -62,8 +62,9 @@ TEST(BattleShot, AfterTenSecondsTheBarsThePathAndNoShade)
     KsTempDir data;
     const std::string shot = data.path() + "/battle.png";
     const std::string folders = " --resources '" + kResources + "' --data-dir '" + data.path() + "'";
-    // Level 1 first introduces its tower in a popup; level 3 opens with the countdown.
-    ASSERT_EQ(runGame("--level 3 --headless --frames 600 --screenshot '" + shot + "'" + folders), 0);
+    // Level 1 opens with the tutorial and level 3 with its new tower's popup;
+    // level 9 opens with the countdown.
+    ASSERT_EQ(runGame("--level 9 --headless --frames 600 --screenshot '" + shot + "'" + folders), 0);
     KSImage image;
     ASSERT_TRUE(image.initWithImageFile(shot.c_str()));
     ASSERT_EQ(image.getWidth(), 960);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -101,6 +102,25 @@ TEST(LevelTableTest, RejectsMalformedTables)
     EXPECT_EQ(table.levels()[0].hiddenTowers.at(0).count, 3);
 }
 
+// A level introduces the first kind of its list that no earlier level offers;
+// the random tower introduces nothing, and the tutorial map marks no tower new.
+TEST(LevelTableTest, EachTowerKindIsIntroducedByTheFirstLevelOfferingIt)
+{
+    LevelTable table;
+    std::string error;
+    ASSERT_TRUE(table.parse(R"({"levels": [{"level": 1, "theme": 1, "towerKinds": [49]},
+        {"level": 2, "theme": 1, "towerKinds": [49, 50]}, {"level": 3, "theme": 1, "towerKinds": [63]},
+        {"level": 4, "theme": 1, "towerKinds": [50, 52, 51]}, {"level": 5, "theme": 1, "towerKinds": [51, 49]}]})",
+                            error))
+        << error;
+    const int introduced[] = {49, 50, 0, 52, 0};
+    const int markedNew[] = {0, 50, 0, 52, 0};
+    for (size_t i = 0; i < table.levels().size(); ++i) {
+        EXPECT_EQ(table.levels()[i].introducedTowerKind, introduced[i]) << "level " << i + 1;
+        EXPECT_EQ(MapPlanner::newTowerKind(table.levels()[i]), markedNew[i]) << "level " << i + 1;
+    }
+}
+
 TEST(SheetPackerTest, PlacesFramesApartWithinTheTexture)
 {
     std::vector<FrameLayout> frames;
@@ -158,12 +178,25 @@ TEST(MapCheckerTest, FindsWhatAMapLacks)
 {
     kestrel::KSPoolManager::sharedPoolManager()->push();
     const std::string chest = R"(<object name="SC1Ob1" x="840" y="490" width="70" height="70"/>)";
+    const std::string free = R"( x="840" y="420" width="70" height="70">)";
+    auto tower = [&](const char* name, const char* isNew) {
+        return "<object name=\"" + std::string(name) + "\"" + free + "<properties><property name=\"type\" value=\"1\"/>" +
+               (*isNew ? "<property name=\"new\" value=\"" + std::string(isNew) + "\"/>" : "") +
+               "</properties></object>";
+    };
+    const std::string sound = std::string(kLoop) + kSites + chest;
     const struct {
         const char* what;
         std::string prop;
         std::string objects;
         const char* problem; // empty: the map is sound
+        int introduces = 0;  // the tower kind the level offers first
     } cases[] = {
+        {"new tower marked", "SC1", sound + tower("2T1", "true"), "", 50},
+        {"new tower unmarked", "SC1", sound + tower("2T1", ""), "but no tower on its map is marked new", 50},
+        {"new tower marked false", "SC1", sound + tower("2T1", "false"), "is marked new", 50},
+        {"another kind marked new", "SC1", sound + tower("3T1", "1"), "the map marks kind 51", 50},
+        {"new tower on a level that introduces none", "SC1", sound + tower("2T1", "true"), "introduces none"},
         {"sound", "SC1", std::string(kLoop) + kSites + chest, ""},
         {"no loop", "SC1",
          std::string(R"(<object name="PT1" x="70" y="175"/><object name="PT2" x="770" y="175"/>)"
@@ -187,7 +220,9 @@ TEST(MapCheckerTest, FindsWhatAMapLacks)
     for (const auto& c : cases) {
         KsTempDir dir;
         std::ofstream(dir.file("map.tmx")) << mapText(c.prop, c.objects);
-        const std::vector<std::string> problems = MapChecker::check(dir.file("map.tmx"), timedLevel());
+        LevelNeeds needs = timedLevel();
+        needs.introducedTowerKind = c.introduces;
+        const std::vector<std::string> problems = MapChecker::check(dir.file("map.tmx"), needs);
         if (std::string(c.problem).empty()) {
             EXPECT_TRUE(problems.empty()) << c.what << ": " << (problems.empty() ? "" : problems.front());
             continue;
@@ -273,5 +308,31 @@ TEST(MapPlannerTest, GoldlessLevelsGetStandingTowersAndPathsAreLong)
                 beside = beside || std::abs(p.column - tower.at.column) + std::abs(p.row - tower.at.row) == 1;
             EXPECT_TRUE(beside) << level;
         }
+    }
+}
+
+// The kind a level introduces stands beside the path, marked new, on a tile of
+// its own; on a level without gold its standing tower is the one marked.
+TEST(MapPlannerTest, TheIntroducedKindStandsBesideThePathMarkedNew)
+{
+    for (int startGold : {400, 0}) {
+        LevelNeeds needs;
+        needs.level = 2;
+        needs.startGold = startGold;
+        needs.towerKinds = {49, 50};
+        needs.introducedTowerKind = 50;
+        const MapPlan plan = MapPlanner::plan(needs);
+        std::vector<MapPlan::PresetTower> marked;
+        for (const MapPlan::PresetTower& tower : plan.towers)
+            if (tower.isNew)
+                marked.push_back(tower);
+        ASSERT_EQ(marked.size(), 1u) << startGold;
+        EXPECT_EQ(marked[0].kind, 50);
+        EXPECT_EQ(plan.towers.size(), startGold == 0 ? 2u : 1u);
+        EXPECT_EQ(std::count(plan.sites.begin(), plan.sites.end(), marked[0].at), 0);
+        bool beside = false;
+        for (const MapPlan::Tile& p : plan.pathTiles())
+            beside = beside || std::abs(p.column - marked[0].at.column) + std::abs(p.row - marked[0].at.row) == 1;
+        EXPECT_TRUE(beside) << startGold;
     }
 }
