@@ -92,8 +92,9 @@ protected:
 
 TEST_F(FlowPathsTest, WinContinuesIntoTheNextBattleWithNothingLeftOver)
 {
-    openLevels(2);
-    ASSERT_NE(startBattle(2), nullptr);
+    // Levels 8 and 9 bring no new tower, so no popup stands over either battle.
+    openLevels(8);
+    ASSERT_NE(startBattle(8), nullptr);
     model->addMoney(0);
     // Freeze and speed-up still running when the battle ends.
     PropBar* props = PropBar::forHud(model->battleLayer->hud);
@@ -110,14 +111,14 @@ TEST_F(FlowPathsTest, WinContinuesIntoTheNextBattleWithNothingLeftOver)
     // Sharing first leaves the panel's buttons working.
     play("tap 742 72\nwait 1\nshot shared.png\n");
     play(std::string(kContinueOrRetry) + "wait 5\nexpect-scene battle\nshot next.png\n");
-    expectFreshBattle(3);
-    EXPECT_EQ(user->getOpenedLevel(), 3);
+    expectFreshBattle(9);
+    EXPECT_EQ(user->getOpenedLevel(), 9);
     EXPECT_EQ(user->getLifeStars(), 5);
     EXPECT_FALSE(user->userLoseStar);
 
     // The next battle pauses and goes on as the first did.
     play("tap 875 602\nwait 0.5\nexpect-pixel 360 430 #5cc14a\ntap 480 445\nwait 0.5\n");
-    expectFreshBattle(3);
+    expectFreshBattle(9);
 }
 
 TEST_F(FlowPathsTest, LossRetriesWithAStarAndHomeSpendsAnother)

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The checks too long for ./test.sh, one after another, with a summary line
+# each; exits non-zero when any of them failed.
+#   scripts/long-checks.sh [--sample] [CHECK...]
+# CHECK is any of: tsan fuzz window levels bench proxy (default: all).
+# --sample runs a short form of each (what CI runs after ./test.sh):
+#   tsan    ThreadSanitizer on the social programs (sample: fake network, share, weibo)
+#   fuzz    every libFuzzer target, 60 s each (sample: 5 s each)
+#   window  the mouse journey and the level-1 smoke run in a window of a virtual X display
+#   levels  all 65 levels with the built-in player, which must win each (sample: the
+#           fixed battle sample, each battle played to its end)
+#   bench   the benchmarks of the release build (sample: each benchmark once, briefly)
+#   proxy   the game server behind a buffering proxy beside slow clients
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+sample=0
+checks=()
+for arg in "$@"; do
+    case "$arg" in
+    --sample) sample=1 ;;
+    tsan | fuzz | window | levels | bench | proxy) checks+=("$arg") ;;
+    *) echo "usage: $0 [--sample] [tsan|fuzz|window|levels|bench|proxy]..." >&2; exit 2 ;;
+    esac
+done
+((${#checks[@]})) || checks=(tsan fuzz window levels bench proxy)
+
+logs=build/long-checks
+mkdir -p "$logs"
+jobs=$(nproc)
+
+release_build() {
+    scripts/install-deps.sh && source scripts/ccache-env.sh &&
+        cmake --preset release >/dev/null && cmake --build --preset release -j "$jobs" >/dev/null
+}
+
+check_tsan() {
+    if ((sample)); then
+        KS_JOBS=$jobs KS_TSAN_TESTS="fakenet share weibo" scripts/tsan-social.sh
+    else
+        KS_JOBS=$jobs scripts/tsan-social.sh
+    fi
+}
+
+check_fuzz() {
+    FUZZ_JOBS=$jobs scripts/fuzz.sh "$( ((sample)) && echo 5 || echo 60)"
+}
+
+check_window() {
+    release_build && scripts/install-deps.sh --window &&
+        scripts/window-journey.sh release &&
+        scripts/window-smoke.sh build/release/proj.linux/vantorel build/release/Resources
+}
+
+check_levels() {
+    release_build || return 1
+    if ((sample)); then
+        # Each battle of the sample must come to its end with a result.
+        local lines
+        lines=$(scripts/battle-sample.sh build/release) || return 1
+        echo "$lines"
+        [ "$(grep -c '"result":"\(win\|lost\)"' <<<"$lines")" -eq "$(wc -l <<<"$lines")" ]
+    else
+        local table
+        table=$(build/release/tools/battle_sim/battle_sim --levels all --jobs "$jobs") || return 1
+        echo "$table"
+        grep -q "won 65 of 65" <<<"$table"
+    fi
+}
+
+check_bench() {
+    release_build || return 1
+    local status=0 bench
+    for bench in build/release/bench/*/bench_* build/release/bench/*/*_bench; do
+        [ -x "$bench" ] || continue
+        echo "== $(basename "$bench")"
+        case "$(basename "$bench")" in
+        bench_gameserver_load) args=( $( ((sample)) && echo "8 1" || echo "") ) ;;
+        battle_bench | sprite_bench) args=() ;;
+        *) args=( $( ((sample)) && echo "--benchmark_min_time=0.01" || echo "") ) ;;
+        esac
+        "$bench" "${args[@]}" || status=1
+    done
+    return $status
+}
+
+check_proxy() {
+    scripts/install-deps.sh --proxy && source scripts/ccache-env.sh &&
+        cmake --preset release >/dev/null &&
+        cmake --build --preset release -j "$jobs" --target vantorel-gameserver >/dev/null &&
+        scripts/gameserver-proxy.sh build/release/server/vantorel-gameserver
+}
+
+summary=()
+failed=0
+for check in "${checks[@]}"; do
+    echo "=== $check$( ((sample)) && echo ' (sample)')"
+    started=$SECONDS
+    if ("check_$check") >"$logs/$check.log" 2>&1; then
+        result="passed"
+    else
+        result="FAILED"
+        failed=1
+        tail -n 30 "$logs/$check.log"
+    fi
+    summary+=("$(printf '%-7s %-6s %5d s  (log: %s)' "$check" "$result" $((SECONDS - started)) "$logs/$check.log")")
+done
+echo
+echo "long checks:"
+printf '  %s\n' "${summary[@]}"
+exit $failed
