@@ -19,6 +19,14 @@ void OverlayHost::setShared(OverlayHost* host)
     g_installed = host;
 }
 
+int OverlayHost::present(int handle, OverlayView view, OverlaySide pushFrom)
+{
+    if (handle && update(handle, view))
+        return handle;
+    view.pushFrom = pushFrom;
+    return show(view);
+}
+
 int OverlayHost::showProgress(const std::string& message)
 {
     OverlayView view;

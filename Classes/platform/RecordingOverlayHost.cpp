@@ -41,11 +41,41 @@ bool RecordingOverlayHost::dismiss(int handle)
     return true;
 }
 
+bool RecordingOverlayHost::reveal(int handle, OverlaySide from)
+{
+    m_closingReveal = from;
+    const bool closed = close(handle, nullptr);
+    m_closingReveal = OverlaySide::kNone;
+    if (closed)
+        m_history.push_back("reveal " + std::to_string(handle) + " " + std::to_string(static_cast<int>(from)));
+    return closed;
+}
+
+bool RecordingOverlayHost::update(int handle, const OverlayView& view)
+{
+    auto found = std::find_if(m_views.begin(), m_views.end(),
+                              [handle](const std::pair<int, OverlayView>& entry) { return entry.first == handle; });
+    if (found == m_views.end())
+        return false;
+    found->second = view;
+    m_history.push_back("update " + std::to_string(handle));
+    viewUpdated(handle, view);
+    return true;
+}
+
 bool RecordingOverlayHost::press(int handle, int index)
 {
     const OverlayView* view = find(handle);
     if (!view || index < 0 || index >= static_cast<int>(view->buttons.size()))
         return false;
+    if (view->staysOnPress) {
+        m_history.push_back("press " + std::to_string(handle) + " " + std::to_string(index));
+        // The callback may replace or close the view that holds it.
+        const std::function<void(int)> callback = view->onButton;
+        if (callback)
+            callback(index);
+        return true;
+    }
     OverlayView closed;
     close(handle, &closed);
     m_history.push_back("press " + std::to_string(handle) + " " + std::to_string(index));
