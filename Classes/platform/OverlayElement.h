@@ -22,6 +22,8 @@ struct OverlayElement {
     std::string image;
     // Shown while the element's button is held.
     std::string pressedImage;
+    // The picture keeps its shape, centred in the box.
+    bool keepShape = false;
     // Part of the picture in its pixels, from its top left; width 0: all of it.
     float cutX = 0, cutY = 0, cutWidth = 0, cutHeight = 0;
     std::string text;

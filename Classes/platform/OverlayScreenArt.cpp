@@ -38,6 +38,7 @@ void OverlayScreenArt::forget(const std::string& path)
 OverlayScreenArt::Built OverlayScreenArt::build(const OverlayElement& element, const KSRect& rect, float scale)
 {
     Built built;
+    built.drawn = rect;
     switch (element.kind) {
     case OverlayElement::kFill:
         built.node = fill(element, rect);
@@ -61,9 +62,10 @@ OverlayScreenArt::Built OverlayScreenArt::build(const OverlayElement& element, c
     const float reach = kShadowReach * scale / kArtPixelsPerPoint;
     for (int ring = 2; ring >= 1; --ring) {
         const float out = reach * static_cast<float>(ring) / 2;
-        if (KSLayerColor* shade = KSLayerColor::create(ksColor4B{0, 0, 0, kShadowAlpha}, rect.size.width + 2 * out,
-                                                       rect.size.height + 2 * out)) {
-            shade->setPosition(KSPoint(rect.origin.x - out, rect.origin.y - out));
+        const KSRect& box = built.drawn;
+        if (KSLayerColor* shade = KSLayerColor::create(ksColor4B{0, 0, 0, kShadowAlpha}, box.size.width + 2 * out,
+                                                       box.size.height + 2 * out)) {
+            shade->setPosition(KSPoint(box.origin.x - out, box.origin.y - out));
             holder->addChild(shade);
         }
     }
@@ -88,6 +90,7 @@ KSNode* OverlayScreenArt::fill(const OverlayElement& element, const KSRect& rect
 OverlayScreenArt::Built OverlayScreenArt::picture(const OverlayElement& element, const KSRect& rect)
 {
     Built built;
+    built.drawn = rect;
     KSTexture2D* image = texture(element.image);
     if (!image) {
         built.node = fill(element, rect);
@@ -99,11 +102,19 @@ OverlayScreenArt::Built OverlayScreenArt::picture(const OverlayElement& element,
     if (element.cutWidth > 0 && element.cutHeight > 0)
         sprite->setTextureRect(KSRect(element.cutX, element.cutY, element.cutWidth, element.cutHeight));
     const KSSize natural = sprite->getContentSize();
-    sprite->setAnchorPoint(KSPoint(0, 0));
-    sprite->setPosition(rect.origin);
+    sprite->setAnchorPoint(KSPoint(0.5f, 0.5f));
+    sprite->setPosition(KSPoint(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2));
     if (natural.width > 0 && natural.height > 0) {
-        sprite->setScaleX(rect.size.width / natural.width);
-        sprite->setScaleY(rect.size.height / natural.height);
+        const float across = rect.size.width / natural.width;
+        const float down = rect.size.height / natural.height;
+        const float fit = std::min(across, down);
+        sprite->setScaleX(element.keepShape ? fit : across);
+        sprite->setScaleY(element.keepShape ? fit : down);
+        if (element.keepShape) {
+            const KSSize size(natural.width * fit, natural.height * fit);
+            built.drawn = KSRect(rect.origin.x + (rect.size.width - size.width) / 2,
+                                 rect.origin.y + (rect.size.height - size.height) / 2, size.width, size.height);
+        }
     }
     built.node = sprite;
     built.sprite = sprite;

@@ -21,6 +21,8 @@ public:
         kestrel::KSNode* node = nullptr;
         // The picture's sprite (its texture changes while its button is held).
         kestrel::KSSprite* sprite = nullptr;
+        // Where it was drawn (a picture keeping its shape fills less than its box).
+        kestrel::KSRect drawn;
     };
 
     // The element drawn over rect (in the layer's coordinates); node null

@@ -72,6 +72,7 @@ void ComposeLayout::draw(const State& state, ShareScreenSize screen, OverlayView
     at.picture("share_picbg.png", 10, 50, 200, pictureHeight);
     OverlayElement shot = OverlayElement::picture(state.picture, 18, 58, 184, pictureHeight - 16);
     shot.shadow = true;
+    shot.keepShape = true;
     shot.button = kPicture;
     shot.r = 0, shot.g = 0, shot.b = 0;
     at.add(shot);
@@ -113,6 +114,7 @@ void ComposeLayout::drawEnlarged(const State& state, ShareScreenSize screen, Ove
     view.elements.push_back(sheet);
     OverlayElement shot = OverlayElement::picture(state.picture, 3, 3, w - 6, h - 6);
     shot.shadow = true;
+    shot.keepShape = true;
     shot.r = 0, shot.g = 0, shot.b = 0;
     view.elements.push_back(shot);
 }

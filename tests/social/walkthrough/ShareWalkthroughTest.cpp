@@ -226,3 +226,58 @@ TEST_F(ShareWalkthroughTest, LoginPageComposeScreenPickerAndSend)
 }
 
 } // namespace
+
+namespace {
+
+// The compose screen on the 4-inch phone (568 x 320 points on 1136 x 640
+// pixels) and on the tablet (1024 x 768), with a saved login.
+class ComposeSizesTest : public ShareWalkthroughTest {
+protected:
+    void composeOn(int width, int height, const std::string& name)
+    {
+        m_store.savedUid = "1001";
+        m_store.savedToken = m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
+        m_store.savedExpires = "3600";
+        m_store.profileName = "alice";
+        startDirector(width, height);
+        openLevels(6);
+        ASSERT_NE(enter(), nullptr);
+        run(0.5);
+        model->saveScreenshotOf(director->getRunningScene(), {});
+        shareToWeibo(2);
+        const int compose = overlayOf("compose");
+        ASSERT_NE(compose, 0) << "a saved login shows the screen at once";
+        run(0.3);
+        shot(name);
+        const float w = static_cast<float>(width);
+        const float h = static_cast<float>(height);
+        // Two pixels a layout unit on both screens.
+        const float k = 2;
+        const PixelProbe frame = probe();
+        auto expectPixel = [&](float x, float y, unsigned rgb, int tolerance) {
+            const PixelProbe::Rgb p = frame.at(static_cast<int>(x), static_cast<int>(y));
+            EXPECT_TRUE(PixelProbe::near(p, PixelProbe::fromHex(rgb), tolerance))
+                << x << "," << y << " is " << PixelProbe::hex(p);
+        };
+        // The close button in the top right corner, the pattern in the bottom right one.
+        expectPixel(w - 25 * k, 9 * k, 0xe0474c, 70);
+        expectPixel(w - 3 * k, h - 3 * k, 0xe9d8b2, 30);
+        const KSPoint send = m_overlay.layerOf(compose)->buttonCentre(ComposeScreen::kButtonSend);
+        EXPECT_GT(send.x, w * 0.8f);
+        expectPixel(send.x - 45 * k, h - send.y, 0xf39a2b, 60);
+        const KSPoint closeButton = m_overlay.layerOf(compose)->buttonCentre(ComposeScreen::kButtonClose);
+        EXPECT_NEAR(closeButton.x, w - 25 * k, 1.0f);
+    }
+};
+
+TEST_F(ComposeSizesTest, TallPhone)
+{
+    composeOn(1136, 640, "share-tall-compose");
+}
+
+TEST_F(ComposeSizesTest, Tablet)
+{
+    composeOn(1024, 768, "share-tablet-compose");
+}
+
+} // namespace
