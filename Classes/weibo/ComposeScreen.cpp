@@ -127,7 +127,8 @@ OverlayView ComposeScreen::screenView()
     view.onButton = [this](int button) { pressed(button); };
     ComposeLayout::State state;
     state.picture = m_imagePath;
-    state.text = m_text.text();
+    // While the keyboard is held a caret shows where typing goes.
+    state.text = m_keyboard.held() ? m_text.withMarkAtCaret("|") : m_text.text();
     state.counter = counterText();
     state.counterRed = counterIsRed();
     state.currentUser = local("Current user");

@@ -116,6 +116,11 @@ TEST_F(ComposeScreenTest, TypingEditsAtTheCaretAndKeepsPairsWhole)
     screen.insertText("x", 1);
     EXPECT_EQ(screen.text(), "axb张");
     EXPECT_EQ(screen.counterText(), "136");
+    // The drawn caret stands after the insertion, also past a pair.
+    EditableText drawn("a\xF0\x9F\x98\x80"
+                       "b");
+    drawn.setCaret(3);
+    EXPECT_EQ(drawn.withMarkAtCaret("|"), "a\xF0\x9F\x98\x80|b");
 }
 
 TEST_F(ComposeScreenTest, PickedFriendIsInsertedAtTheCaret)

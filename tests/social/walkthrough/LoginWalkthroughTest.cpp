@@ -145,7 +145,7 @@ TEST_F(LoginWalkthroughTest, LogInFromTheMainMenuThenFriendsOnTheMapAndTheRankin
         if (accounts[i].find("alice") != std::string::npos)
             alice = static_cast<int>(i);
     ASSERT_GE(alice, 0);
-    wait(0.2);
+    wait(0.4);  // the page has slid in
     shot("walk-2-page");
     const KSPoint button = m_overlay.layerOf(page)->buttonCentre(alice);
     tap(button.x, button.y);
