@@ -7,6 +7,8 @@
 #include "platform/OverlayHost.h"
 #include "platform/PlatformQueue.h"
 
+#include <algorithm>
+
 WebLoginView::WebLoginView(const std::string& titleKey, const std::string& redirect, double pageSeconds,
                            long timeoutMs)
     : m_webView(timeoutMs), m_titleKey(titleKey), m_redirect(redirect), m_pageSeconds(pageSeconds)
@@ -143,18 +145,20 @@ OverlayView WebLoginView::pageView()
     OverlayElement heading =
         OverlayElement::label(view.message, web.x + 10 * u, web.y + 8 * u, web.width - 20 * u, 28 * u, 16 * u, 60, 60, 60);
     view.elements.push_back(heading);
-    // The page's buttons, one a row, as a browser draws plain form buttons.
+    // The page's buttons, one a row, as a browser draws plain form buttons;
+    // many of them share the page's height.
+    const float pitch = forms > 0 ? std::min(38 * u, (web.height - 50 * u) / static_cast<float>(forms)) : 0;
+    const float fontSize = std::min(15 * u, pitch * 0.5f);
     for (int i = 0; i < forms; ++i) {
-        const ShareRect row{web.x + web.width / 2 - 130 * u, web.y + (44 + 38 * i) * u, 260 * u, 30 * u};
-        if (row.y + row.height > web.y + web.height)
-            break;
+        const ShareRect row{web.x + web.width / 2 - 130 * u, web.y + 44 * u + pitch * static_cast<float>(i), 260 * u,
+                            pitch * 0.8f};
         OverlayElement edge = OverlayElement::fill(row.x, row.y, row.width, row.height, 150, 150, 150);
         edge.button = i;
         view.elements.push_back(edge);
         view.elements.push_back(
             OverlayElement::fill(row.x + u, row.y + u, row.width - 2 * u, row.height - 2 * u, 238, 238, 238));
         view.elements.push_back(OverlayElement::label(view.buttons[static_cast<size_t>(i)], row.x, row.y, row.width,
-                                                      row.height, 15 * u, 30, 30, 30));
+                                                      row.height, fontSize, 30, 30, 30));
     }
     view.elements.push_back(ShareArt::titleBar(rects.titleBar));
     view.elements.push_back(ShareArt::title(view.title, rects.label, 20 * u));
