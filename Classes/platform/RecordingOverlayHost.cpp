@@ -43,6 +43,8 @@ bool RecordingOverlayHost::dismiss(int handle)
 
 bool RecordingOverlayHost::reveal(int handle, OverlaySide from)
 {
+    if (from == OverlaySide::kNone)
+        return dismiss(handle);
     m_closingReveal = from;
     const bool closed = close(handle, nullptr);
     m_closingReveal = OverlaySide::kNone;
