@@ -1,5 +1,6 @@
 #pragma once
 
+#include "weibo/ShareArt.h"
 #include "weibo/ShareScreenSize.h"
 
 #include "platform/OverlayView.h"

@@ -1,5 +1,7 @@
 #include "weibo/FriendPicker.h"
 
+#include "weibo/ShareArt.h"
+
 #include "platform/Localization.h"
 #include "platform/OverlayHost.h"
 

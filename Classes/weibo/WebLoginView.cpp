@@ -1,6 +1,7 @@
 #include "weibo/WebLoginView.h"
 
 #include "weibo/SecretRedaction.h"
+#include "weibo/ShareArt.h"
 
 #include "platform/KSLog.h"
 #include "platform/Localization.h"
