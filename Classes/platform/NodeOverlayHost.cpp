@@ -53,6 +53,13 @@ void NodeOverlayHost::viewShown(int handle, const OverlayView& view)
         return;
     m_root->addChild(layer, handle);
     m_layers[handle] = layer;
+    layer->pushFrom(view.pushFrom);
+}
+
+void NodeOverlayHost::viewUpdated(int handle, const OverlayView& view)
+{
+    if (OverlayLayer* layer = layerOf(handle))
+        layer->rebuild(view);
 }
 
 void NodeOverlayHost::viewClosed(int handle)
@@ -65,5 +72,5 @@ void NodeOverlayHost::viewClosed(int handle)
     // The layer may be inside its own touch handler: keep it until the pool drains.
     layer->retain();
     layer->autorelease();
-    layer->removeFromParentAndCleanup(true);
+    layer->revealFrom(closingReveal());
 }

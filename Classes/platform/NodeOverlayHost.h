@@ -24,6 +24,7 @@ public:
 protected:
     void viewShown(int handle, const OverlayView& view) override;
     void viewClosed(int handle) override;
+    void viewUpdated(int handle, const OverlayView& view) override;
 
 private:
     void attachRoot();

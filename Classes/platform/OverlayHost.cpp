@@ -44,6 +44,14 @@ void OverlayHost::claimBackKey()
     });
 }
 
+int OverlayHost::present(int handle, OverlayView view, OverlaySide pushFrom)
+{
+    if (handle && update(handle, view))
+        return handle;
+    view.pushFrom = pushFrom;
+    return show(view);
+}
+
 int OverlayHost::showProgress(const std::string& message)
 {
     OverlayView view;

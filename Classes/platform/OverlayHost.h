@@ -23,8 +23,14 @@ public:
     virtual int show(const OverlayView& view) = 0;
     // Closes the view without a button; false when it is not shown.
     virtual bool dismiss(int handle) = 0;
-    // The player pressed button `index` of the view: it closes, then its
-    // callback runs. False for a view not shown or a button it lacks.
+    // Closes the view sliding it away so that what lies under it shows,
+    // the motion starting at `from` (from the left: it leaves to the right).
+    virtual bool reveal(int handle, OverlaySide from) = 0;
+    // Replaces a shown view's content in place (it keeps its handle and its
+    // place among the views); false when it is not shown.
+    virtual bool update(int handle, const OverlayView& view) = 0;
+    // The player pressed button `index` of the view: it closes (unless it
+    // stays on press), then its callback runs. False for a view not shown or a button it lacks.
     virtual bool press(int handle, int index) = 0;
     virtual bool isShowing() const = 0;
     // Handles of the shown views, oldest first.
@@ -38,7 +44,9 @@ public:
     // Makes the director's keypad hand the back key to the shown views
     // before any scene or dialog sees it.
     static void claimBackKey();
-
+    // Updates the view of handle in place when it is shown, else shows it
+    // (sliding in from pushFrom); returns the view's handle.
+    int present(int handle, OverlayView view, OverlaySide pushFrom = OverlaySide::kNone);
     // A progress note without buttons.
     int showProgress(const std::string& message);
     // A message with one button; done (when set) runs after it is pressed.

@@ -1,9 +1,14 @@
 #include "platform/OverlayLayer.h"
 
 #include "platform/OverlayHost.h"
+#include "platform/OverlayScreenArt.h"
 
 #include "core/KSDirector.h"
 #include "core/KSTouch.h"
+#include "actions/KSCallFunc.h"
+#include "actions/KSEaseInOut.h"
+#include "actions/KSMoveTo.h"
+#include "actions/KSSequence.h"
 #include "nodes/KSLabelTTF.h"
 #include "nodes/KSLayerColor.h"
 #include "sprites/KSSprite.h"
@@ -65,11 +70,56 @@ bool OverlayLayer::initWithView(OverlayHost* host, int handle, const OverlayView
     setTouchMode(kKSTouchesOneByOne);
     setTouchPriority(kTouchPriority);
     setTouchEnabled(true);
+    build(view);
+    return true;
+}
+
+void OverlayLayer::build(const OverlayView& view)
+{
     const KSSize window = KSDirector::sharedDirector()->getWinSize();
+    if (!view.elements.empty() && view.layoutWidth > 0 && view.layoutHeight > 0) {
+        addScreen(view, window);
+        return;
+    }
     if (KSLayerColor* dim = KSLayerColor::create(ksColor4B{0, 0, 0, kDimAlpha}, window.width, window.height))
         addChild(dim);
     addPanel(view, window);
-    return true;
+}
+
+void OverlayLayer::rebuild(const OverlayView& view)
+{
+    removeAllChildrenWithCleanup(true);
+    m_buttons.clear();
+    m_hits.clear();
+    m_pressedArt.clear();
+    m_held = -1;
+    build(view);
+}
+
+void OverlayLayer::addScreen(const OverlayView& view, const KSSize& window)
+{
+    if (KSLayerColor* backdrop = KSLayerColor::create(
+            ksColor4B{view.backdrop[0], view.backdrop[1], view.backdrop[2], 255}, window.width, window.height))
+        addChild(backdrop);
+    // The layout keeps its shape, centred in the window.
+    const float scale = std::min(window.width / view.layoutWidth, window.height / view.layoutHeight);
+    const KSPoint corner((window.width - view.layoutWidth * scale) / 2, (window.height - view.layoutHeight * scale) / 2);
+    m_buttons.assign(view.buttons.size(), KSRect());
+    for (const OverlayElement& element : view.elements) {
+        const KSRect rect(corner.x + element.x * scale,
+                          corner.y + (view.layoutHeight - element.y - element.height) * scale, element.width * scale,
+                          element.height * scale);
+        const OverlayScreenArt::Built built = OverlayScreenArt::build(element, rect, scale);
+        if (built.node)
+            addChild(built.node);
+        if (element.button < 0 || element.button >= static_cast<int>(m_buttons.size()))
+            continue;
+        m_buttons[static_cast<size_t>(element.button)] = rect;
+        m_hits.emplace_back(element.button, rect);
+        KSTexture2D* pressed = OverlayScreenArt::texture(element.pressedImage);
+        if (built.sprite && pressed)
+            m_pressedArt.push_back({element.button, built.sprite, built.sprite->getTexture(), pressed});
+    }
 }
 
 void OverlayLayer::addPanel(const OverlayView& view, const KSSize& window)
@@ -148,6 +198,7 @@ KSSprite* OverlayLayer::pictureOf(const std::string& path)
 
 void OverlayLayer::addButton(const std::string& caption, const KSRect& rect)
 {
+    m_hits.emplace_back(static_cast<int>(m_buttons.size()), rect);
     m_buttons.push_back(rect);
     if (KSNode* box = outlinedBox(rect.size, kButtonFill)) {
         box->setPosition(rect.origin);
@@ -165,24 +216,86 @@ void OverlayLayer::addButton(const std::string& caption, const KSRect& rect)
     }
 }
 
-bool OverlayLayer::ksTouchBegan(KSTouch*, KSEvent*)
+bool OverlayLayer::ksTouchBegan(KSTouch* touch, KSEvent*)
 {
+    m_held = buttonAt(convertTouchToNodeSpace(touch));
+    showHeld(true);
     return true;
 }
 
 void OverlayLayer::ksTouchEnded(KSTouch* touch, KSEvent*)
 {
+    showHeld(false);
+    m_held = -1;
     const int button = buttonAt(convertTouchToNodeSpace(touch));
     if (button >= 0 && m_host)
         m_host->press(m_handle, button);
 }
 
+void OverlayLayer::ksTouchCancelled(KSTouch*, KSEvent*)
+{
+    showHeld(false);
+    m_held = -1;
+}
+
+void OverlayLayer::showHeld(bool held)
+{
+    for (const PressedArt& art : m_pressedArt)
+        if (art.button == m_held)
+            art.sprite->setTexture(held ? art.pressed : art.normal);
+}
+
 int OverlayLayer::buttonAt(const KSPoint& point) const
 {
-    for (size_t i = 0; i < m_buttons.size(); ++i)
-        if (m_buttons[i].containsPoint(point))
-            return static_cast<int>(i);
+    // The topmost box under the point.
+    for (auto hit = m_hits.rbegin(); hit != m_hits.rend(); ++hit)
+        if (hit->second.containsPoint(point))
+            return hit->first;
     return -1;
+}
+
+KSPoint OverlayLayer::offsetOf(OverlaySide side, const KSSize& window)
+{
+    switch (side) {
+    case OverlaySide::kLeft:
+        return KSPoint(-window.width, 0);
+    case OverlaySide::kRight:
+        return KSPoint(window.width, 0);
+    case OverlaySide::kTop:
+        return KSPoint(0, window.height);
+    case OverlaySide::kBottom:
+        return KSPoint(0, -window.height);
+    case OverlaySide::kNone:
+        break;
+    }
+    return KSPoint(0, 0);
+}
+
+void OverlayLayer::pushFrom(OverlaySide side)
+{
+    if (side == OverlaySide::kNone)
+        return;
+    setPosition(offsetOf(side, KSDirector::sharedDirector()->getWinSize()));
+    runAction(KSEaseInOut::create(KSMoveTo::create(kSlideSeconds, KSPoint(0, 0)), 2.0f));
+}
+
+void OverlayLayer::revealFrom(OverlaySide side)
+{
+    setTouchEnabled(false);
+    if (side == OverlaySide::kNone) {
+        leave();
+        return;
+    }
+    // Revealed from a side: the view moves towards the opposite one.
+    const KSPoint towards = offsetOf(side, KSDirector::sharedDirector()->getWinSize());
+    stopAllActions();
+    runAction(KSSequence::create(KSEaseInOut::create(KSMoveTo::create(kSlideSeconds, KSPoint(-towards.x, -towards.y)), 2.0f),
+                                 KSCallFunc::create(this, callfunc_selector(OverlayLayer::leave))));
+}
+
+void OverlayLayer::leave()
+{
+    removeFromParentAndCleanup(true);
 }
 
 KSPoint OverlayLayer::buttonCentre(int index) const

@@ -6,17 +6,21 @@
 #include "nodes/KSLayer.h"
 
 #include <climits>
+#include <utility>
 #include <vector>
 
 class OverlayHost;
 namespace kestrel {
 class KSSprite;
-}
+class KSTexture2D;
+} // namespace kestrel
 
 // One platform view on screen: a dimmed backdrop, a framed panel with the
-// title, the message and a row of buttons. While it runs it takes every
-// touch first (targeted, swallowing, lowest priority number) so nothing
-// under it reacts; a touch released on a button presses it through the host.
+// title, the message and a row of buttons; or, for a view with elements, a
+// full screen drawn from them. While it runs it takes every touch first
+// (targeted, swallowing, lowest priority number; the newest view first) so
+// nothing under it reacts; a touch released on a button presses it through
+// the host.
 class OverlayLayer : public kestrel::KSLayer {
 public:
     static constexpr int kTouchPriority = INT_MIN;
@@ -25,8 +29,19 @@ public:
     // Autoreleased; null when it cannot be built.
     static OverlayLayer* create(OverlayHost* host, int handle, const OverlayView& view);
 
+    // Seconds of a push or reveal slide.
+    static constexpr float kSlideSeconds = 0.25f;
+
     bool ksTouchBegan(kestrel::KSTouch* touch, kestrel::KSEvent* event) override;
     void ksTouchEnded(kestrel::KSTouch* touch, kestrel::KSEvent* event) override;
+    void ksTouchCancelled(kestrel::KSTouch* touch, kestrel::KSEvent* event) override;
+
+    // Draws the view's new content in place.
+    void rebuild(const OverlayView& view);
+    // Slides in from a side of the window.
+    void pushFrom(OverlaySide side);
+    // Stops taking touches, slides away from a side and leaves its parent.
+    void revealFrom(OverlaySide side);
 
     // The button under a point of the layer, or -1.
     int buttonAt(const kestrel::KSPoint& point) const;
@@ -37,7 +52,13 @@ public:
 private:
     OverlayLayer() = default;
     bool initWithView(OverlayHost* host, int handle, const OverlayView& view);
+    void build(const OverlayView& view);
     void addPanel(const OverlayView& view, const kestrel::KSSize& window);
+    void addScreen(const OverlayView& view, const kestrel::KSSize& window);
+    void showHeld(bool held);
+    void leave();
+    // A side's offset of one window.
+    static kestrel::KSPoint offsetOf(OverlaySide side, const kestrel::KSSize& window);
     void addButton(const std::string& caption, const kestrel::KSRect& rect);
     // A sprite of the picture file; null when there is none or it does not load.
     static kestrel::KSSprite* pictureOf(const std::string& path);
@@ -45,4 +66,15 @@ private:
     OverlayHost* m_host = nullptr;
     int m_handle = 0;
     std::vector<kestrel::KSRect> m_buttons;
+    // Button boxes in drawing order (a later one lies over an earlier one).
+    std::vector<std::pair<int, kestrel::KSRect>> m_hits;
+    // Pictures that change while their button is held.
+    struct PressedArt {
+        int button;
+        kestrel::KSSprite* sprite;
+        kestrel::KSTexture2D* normal;
+        kestrel::KSTexture2D* pressed;
+    };
+    std::vector<PressedArt> m_pressedArt;
+    int m_held = -1;
 };

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "platform/OverlayElement.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
+// Sides a full-screen view slides from or towards.
+enum class OverlaySide { kNone, kLeft, kRight, kTop, kBottom };
+
 // A platform view shown over the game: a progress note, a one-button alert,
 // or the window of a stand-in service (store sheet, ad, offer wall, Game
-// Center screen). The texts are shown as they stand.
+// Center screen). The texts are shown as they stand. A view with elements is
+// a full screen drawn from them (the texts and captions then only name it).
 struct OverlayView {
     // What the view is ("progress", "alert", "store", "ad", …): kept in the
     // host's record for tests and logs.
@@ -23,4 +29,16 @@ struct OverlayView {
     // The button the back key presses while this view is on top; -1: the
     // key is taken and the view stays (a progress note, a form).
     int backButton = -1;
+
+    // Full-screen form: the elements in order (later ones on top), laid out
+    // on a screen of layoutWidth x layoutHeight points that is fitted to the
+    // window, whose rest shows the backdrop colour.
+    std::vector<OverlayElement> elements;
+    float layoutWidth = 0;
+    float layoutHeight = 0;
+    unsigned char backdrop[3] = {255, 255, 255};
+    // Pushed in from this side when shown.
+    OverlaySide pushFrom = OverlaySide::kNone;
+    // A pressed button leaves the view up (the owner closes it).
+    bool staysOnPress = false;
 };

@@ -52,11 +52,43 @@ bool RecordingOverlayHost::dismiss(int handle)
     return true;
 }
 
+bool RecordingOverlayHost::reveal(int handle, OverlaySide from)
+{
+    if (from == OverlaySide::kNone)
+        return dismiss(handle);
+    m_closingReveal = from;
+    const bool closed = close(handle, nullptr);
+    m_closingReveal = OverlaySide::kNone;
+    if (closed)
+        record("reveal " + std::to_string(handle) + " " + std::to_string(static_cast<int>(from)));
+    return closed;
+}
+
+bool RecordingOverlayHost::update(int handle, const OverlayView& view)
+{
+    auto found = std::find_if(m_views.begin(), m_views.end(),
+                              [handle](const std::pair<int, OverlayView>& entry) { return entry.first == handle; });
+    if (found == m_views.end())
+        return false;
+    found->second = view;
+    record("update " + std::to_string(handle));
+    viewUpdated(handle, view);
+    return true;
+}
+
 bool RecordingOverlayHost::press(int handle, int index)
 {
     const OverlayView* view = find(handle);
     if (!view || index < 0 || index >= static_cast<int>(view->buttons.size()))
         return false;
+    if (view->staysOnPress) {
+        record("press " + std::to_string(handle) + " " + std::to_string(index));
+        // The callback may replace or close the view that holds it.
+        const std::function<void(int)> callback = view->onButton;
+        if (callback)
+            callback(index);
+        return true;
+    }
     OverlayView closed;
     close(handle, &closed);
     record("press " + std::to_string(handle) + " " + std::to_string(index));

@@ -14,7 +14,7 @@ public:
     static constexpr size_t kRecordLimit = 256;
 
     // One line per event: "show <kind> <handle>", "press <handle> <button>",
-    // "dismiss <handle>".
+    // "dismiss <handle>", "reveal <handle> <side>", "update <handle>".
     const std::vector<std::string>& history() const { return m_history; }
     // The views shown, in order (also the closed ones), without callbacks.
     const std::vector<OverlayView>& shownViews() const { return m_everShown; }
@@ -23,6 +23,8 @@ public:
 
     int show(const OverlayView& view) override;
     bool dismiss(int handle) override;
+    bool reveal(int handle, OverlaySide from) override;
+    bool update(int handle, const OverlayView& view) override;
     bool press(int handle, int index) override;
     bool isShowing() const override { return !m_views.empty(); }
     std::vector<int> shownHandles() const override;
@@ -31,6 +33,9 @@ public:
 protected:
     virtual void viewShown(int /*handle*/, const OverlayView& /*view*/) {}
     virtual void viewClosed(int /*handle*/) {}
+    virtual void viewUpdated(int /*handle*/, const OverlayView& /*view*/) {}
+    // The side of the reveal that is closing a view, kNone for a plain close.
+    OverlaySide closingReveal() const { return m_closingReveal; }
 
 private:
     bool close(int handle, OverlayView* closed);
@@ -40,4 +45,5 @@ private:
     std::vector<OverlayView> m_everShown;
     std::vector<std::string> m_history;
     int m_nextHandle = 1;
+    OverlaySide m_closingReveal = OverlaySide::kNone;
 };

@@ -5,6 +5,7 @@
 #include "platform/KSLog.h"
 #include "platform/Localization.h"
 #include "platform/OverlayHost.h"
+#include "platform/OverlayScreenArt.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ void ComposeScreen::show()
     m_longitude = "0";
     m_follow = true;
     m_shown = true;
+    // A new share brings a new screenshot under the same name.
+    OverlayScreenArt::forget(m_imagePath);
     initShare();
     setKeyboard(true);
     refresh();
@@ -104,10 +107,13 @@ void ComposeScreen::deleteBackward()
 
 void ComposeScreen::refresh()
 {
-    if (!m_shown || m_picker)
+    if (!m_shown)
         return;
-    if (m_handle)
-        OverlayHost::shared()->dismiss(m_handle);
+    m_handle = OverlayHost::shared()->present(m_handle, screenView());
+}
+
+OverlayView ComposeScreen::screenView()
+{
     OverlayView view;
     view.kind = kOverlayKind;
     view.title = local("Current user") + ": " + m_userNick;
@@ -115,37 +121,76 @@ void ComposeScreen::refresh()
     view.message = m_text.text() + "\n[" + counterText() + "]";
     auto check = [](bool on, const std::string& caption) { return on ? "✓ " + caption : caption; };
     view.buttons = {"@", check(m_follow, local("Follow")), check(m_showKeyboard, local("Keyboard")), local("Send"),
-                    local("Close")};
-    view.onButton = [this](int button) {
-        m_handle = 0;
-        switch (button) {
-        case kButtonAt:
-            onButtonAt();
-            break;
-        case kButtonFollow:
-            onButtonFollow();
-            break;
-        case kButtonKeyboard:
+                    local("Close"), local("Picture"), local("Picture"), local("Text")};
+    // The screen stays under what its buttons open (alerts, picker, login page).
+    view.staysOnPress = true;
+    view.backButton = kButtonClose;
+    view.onButton = [this](int button) { pressed(button); };
+    ComposeLayout::State state;
+    state.picture = m_imagePath;
+    // While the keyboard is held a caret shows where typing goes.
+    state.text = m_keyboard.held() ? m_text.withMarkAtCaret("|") : m_text.text();
+    state.counter = counterText();
+    state.counterRed = counterIsRed();
+    state.currentUser = local("Current user");
+    state.nick = m_userNick;
+    state.follow = m_follow;
+    state.enlarged = m_enlarged;
+    ComposeLayout::draw(state, ShareScreenSize::current(), view);
+    return view;
+}
+
+void ComposeScreen::pressed(int button)
+{
+    switch (button) {
+    case kButtonAt:
+        onButtonAt();
+        break;
+    case kButtonFollow:
+        onButtonFollow();
+        break;
+    case kButtonKeyboard:
+        onButtonClsKB();
+        break;
+    case kButtonSend:
+        onSendWeibo();
+        break;
+    case kButtonPicture:
+        onTapPicture();
+        break;
+    case kButtonShrink:
+        onTapEnlarged();
+        break;
+    case kButtonText:
+        if (!m_showKeyboard)
             onButtonClsKB();
-            break;
-        case kButtonSend:
-            onSendWeibo();
-            break;
-        default:
-            onButtonClose();
-            break;
-        }
-    };
-    m_handle = OverlayHost::shared()->show(view);
+        break;
+    default:
+        onButtonClose();
+        break;
+    }
+}
+
+void ComposeScreen::onTapPicture()
+{
+    if (m_enlarged)
+        return;
+    setKeyboard(false);
+    m_enlarged = true;
+    refresh();
+}
+
+void ComposeScreen::onTapEnlarged()
+{
+    if (!m_enlarged)
+        return;
+    m_enlarged = false;
+    refresh();
 }
 
 void ComposeScreen::onButtonAt()
 {
     m_curLocation = m_text.caret();
-    if (m_handle) {
-        OverlayHost::shared()->dismiss(m_handle);
-        m_handle = 0;
-    }
     m_keyboard.release();
     m_oldPicker.reset();
     m_picker = std::make_unique<FriendPicker>(m_shareType);
@@ -177,7 +222,7 @@ void ComposeScreen::close()
     if (m_handle) {
         const int handle = m_handle;
         m_handle = 0;
-        OverlayHost::shared()->dismiss(handle);
+        OverlayHost::shared()->reveal(handle, OverlaySide::kLeft);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "weibo/ComposeLayout.h"
 #include "weibo/EditableText.h"
 #include "weibo/FriendPicker.h"
 #include "weibo/KeyboardFocus.h"
@@ -23,9 +24,10 @@ public:
 // with the share text and the characters left of 140, the @ button (friend
 // picker), the switch to follow the game's own account, and the send button.
 // It sends through the client of its type (0 first network, 1 second). The
-// screen is a model that tests drive; it shows itself over the game as an
-// overlay view (buttons @, follow, keyboard, send, close) and takes typed
-// text while its keyboard is on. Main thread.
+// screen is a model that tests drive; it shows itself over the game as a
+// full-screen overlay view (ComposeLayout) that stays up under its alerts,
+// the friend picker and login pages until it is closed, and takes typed text
+// while its keyboard is on. Main thread.
 class ComposeScreen : public SinaDelegate,
                       public TencentDelegate,
                       public FriendPickerDelegate,
@@ -33,7 +35,18 @@ class ComposeScreen : public SinaDelegate,
 public:
     static constexpr const char* kOverlayKind = "compose";
     static constexpr int kMaxCharacters = 140;
-    enum Button { kButtonAt, kButtonFollow, kButtonKeyboard, kButtonSend, kButtonClose };
+    enum Button {
+        kButtonAt = ComposeLayout::kAt,
+        kButtonFollow = ComposeLayout::kFollow,
+        kButtonKeyboard = ComposeLayout::kKeyboard,
+        kButtonSend = ComposeLayout::kSend,
+        kButtonClose = ComposeLayout::kClose,
+        // Tap on the screenshot: enlarged; tap on the enlarged one: back.
+        kButtonPicture = ComposeLayout::kPicture,
+        kButtonShrink = ComposeLayout::kShrink,
+        // Tap on the text: the keyboard comes.
+        kButtonText = ComposeLayout::kText,
+    };
 
     ComposeScreen(int shareType, const std::string& imagePath, const std::string& weiboText);
     ~ComposeScreen() override;
@@ -53,6 +66,7 @@ public:
     const std::string& userNick() const { return m_userNick; }
     bool follows() const { return m_follow; }
     bool keyboardShown() const { return m_showKeyboard; }
+    bool pictureEnlarged() const { return m_enlarged; }
 
     // Buttons.
     void onButtonAt();
@@ -60,6 +74,8 @@ public:
     void onButtonClsKB();
     void onSendWeibo();
     void onButtonClose();
+    void onTapPicture();
+    void onTapEnlarged();
 
     int handle() const { return m_handle; }
     int sendingHandle() const { return m_sendingHandle; }
@@ -90,6 +106,8 @@ private:
     void loginFailed();
     void hideSending();
     void refresh();
+    OverlayView screenView();
+    void pressed(int button);
     void close();
     void setKeyboard(bool on);
 
@@ -112,6 +130,7 @@ private:
     std::unique_ptr<FriendPicker> m_picker;
     std::unique_ptr<FriendPicker> m_oldPicker;
     bool m_shown = false;
+    bool m_enlarged = false;
     int m_handle = 0;
     int m_sendingHandle = 0;
 };

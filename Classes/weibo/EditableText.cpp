@@ -70,6 +70,16 @@ void EditableText::deleteBackward()
     sync();
 }
 
+std::string EditableText::withMarkAtCaret(const std::string& mark) const
+{
+    std::string text;
+    const auto caret = m_units.begin() + m_caret;
+    utf8::utf16to8(m_units.begin(), caret, std::back_inserter(text));
+    text += mark;
+    utf8::utf16to8(caret, m_units.end(), std::back_inserter(text));
+    return text;
+}
+
 void EditableText::sync()
 {
     m_text.clear();

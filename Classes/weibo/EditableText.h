@@ -22,6 +22,8 @@ public:
     void insert(const std::string& text);
     // Removes the character before the caret.
     void deleteBackward();
+    // The text with a mark standing at the caret (a drawn caret).
+    std::string withMarkAtCaret(const std::string& mark) const;
 
 private:
     std::u16string m_units;

@@ -1,5 +1,7 @@
 #include "weibo/FriendPicker.h"
 
+#include "weibo/ShareArt.h"
+
 #include "platform/Localization.h"
 #include "platform/OverlayHost.h"
 
@@ -22,7 +24,16 @@ FriendPicker::FriendPicker(int searchType)
 
 FriendPicker::~FriendPicker()
 {
-    hide();
+    hide(OverlaySide::kNone);
+}
+
+FriendPicker::Rects FriendPicker::controlsRect(ShareScreenSize screen)
+{
+    if (screen.kind == ShareScreenSize::kTablet)
+        return {{0, 0, 1024, 80}, {0, 80, 1024, 80}, {0, 160, 1024, 608}, {412, 0, 200, 80}, {924, 0, 100, 80}};
+    const float w = screen.extra();
+    return {{0, 0, 480 + w, 40}, {0, 40, 480 + w, 40}, {0, 80, 480 + w, 240}, {190 + w / 2, 0, 100, 40},
+            {430 + w, 0, 50, 40}};
 }
 
 void FriendPicker::show()
@@ -51,14 +62,14 @@ void FriendPicker::deleteBackward()
     searchTextDidChange(text.text());
 }
 
-void FriendPicker::hide()
+void FriendPicker::hide(OverlaySide revealFrom)
 {
     m_shown = false;
     m_keyboard.release();
     if (m_handle) {
         const int handle = m_handle;
         m_handle = 0;
-        OverlayHost::shared()->dismiss(handle);
+        OverlayHost::shared()->reveal(handle, revealFrom);
     }
 }
 
@@ -66,8 +77,11 @@ void FriendPicker::refresh()
 {
     if (!m_shown)
         return;
-    if (m_handle)
-        OverlayHost::shared()->dismiss(m_handle);
+    m_handle = OverlayHost::shared()->present(m_handle, pickerView(), OverlaySide::kRight);
+}
+
+OverlayView FriendPicker::pickerView()
+{
     OverlayView view;
     view.kind = kOverlayKind;
     view.title = Localization::shared()->text("My buddy");
@@ -75,16 +89,61 @@ void FriendPicker::refresh()
     view.buttons = rowTitles();
     if (view.buttons.size() > kShownRows)
         view.buttons.resize(kShownRows);
-    const size_t rows = view.buttons.size();
+    const int rows = static_cast<int>(view.buttons.size());
     view.buttons.push_back(Localization::shared()->text("Close"));
+    view.buttons.push_back(Localization::shared()->text("Cancel"));
+    view.staysOnPress = true;
+    view.backButton = rows;
     view.onButton = [this, rows](int button) {
-        m_handle = 0;
-        if (button >= 0 && static_cast<size_t>(button) < rows)
+        if (button >= 0 && button < rows)
             selectRow(static_cast<size_t>(button));
-        else
+        else if (button == rows)
             onButtonClose();
+        else
+            cancelSearch();
     };
-    m_handle = OverlayHost::shared()->show(view);
+
+    const ShareScreenSize screen = ShareScreenSize::current();
+    const Rects rects = controlsRect(screen);
+    const float u = screen.unit();
+    view.layoutWidth = screen.width();
+    view.layoutHeight = screen.height();
+    // The search bar: the text field and its cancel button.
+    const ShareRect& bar = rects.searchBar;
+    view.elements.push_back(OverlayElement::fill(bar.x, bar.y, bar.width, bar.height, 201, 206, 214));
+    const ShareRect field{bar.x + 8 * u, bar.y + 6 * u, bar.width - 94 * u, bar.height - 12 * u};
+    view.elements.push_back(OverlayElement::fill(field.x, field.y, field.width, field.height, 255, 255, 255));
+    OverlayElement typed = OverlayElement::label(m_searchText + "|", field.x + 8 * u, field.y, field.width - 16 * u,
+                                                 field.height, 15 * u, 40, 40, 40);
+    typed.align = OverlayElement::kLeft;
+    typed.font = "Helvetica";
+    view.elements.push_back(typed);
+    OverlayElement cancel =
+        OverlayElement::fill(bar.x + bar.width - 80 * u, field.y, 72 * u, field.height, 139, 151, 168);
+    cancel.button = rows + 1;
+    view.elements.push_back(cancel);
+    view.elements.push_back(OverlayElement::label(view.buttons.back(), cancel.x, cancel.y, cancel.width,
+                                                  cancel.height, 14 * u, 255, 255, 255));
+    // Ten rows share the list's height.
+    const ShareRect& list = rects.list;
+    const float rowHeight = list.height / static_cast<float>(kShownRows);
+    for (int i = 0; i < rows; ++i) {
+        const float top = list.y + rowHeight * static_cast<float>(i);
+        OverlayElement row = OverlayElement::fill(list.x, top, list.width, rowHeight, 255, 255, 255);
+        row.button = i;
+        view.elements.push_back(row);
+        OverlayElement name = OverlayElement::label(view.buttons[static_cast<size_t>(i)], list.x + 12 * u, top,
+                                                    list.width - 24 * u, rowHeight, 15 * u, 20, 20, 20);
+        name.align = OverlayElement::kLeft;
+        name.font = "Helvetica";
+        view.elements.push_back(name);
+        view.elements.push_back(OverlayElement::fill(list.x + 12 * u, top + rowHeight - 1, list.width - 12 * u, 1,
+                                                     224, 224, 224));
+    }
+    view.elements.push_back(ShareArt::titleBar(rects.titleBar));
+    view.elements.push_back(ShareArt::title(view.title, rects.label, 20 * u));
+    view.elements.push_back(ShareArt::closeButton(rects.close, rows));
+    return view;
 }
 
 void FriendPicker::searchTextDidChange(const std::string& text)
@@ -120,7 +179,7 @@ void FriendPicker::selectRow(size_t row)
     const std::string name = field(m_users[row], m_searchType == 1 ? "name" : "nickname");
     const bool relogin = m_didReLogin;
     FriendPickerDelegate* delegate = m_delegate;
-    hide();
+    hide(OverlaySide::kLeft);
     if (delegate)
         delegate->didSelectedUser(name, relogin);
 }
@@ -128,7 +187,7 @@ void FriendPicker::selectRow(size_t row)
 void FriendPicker::onButtonClose()
 {
     FriendPickerDelegate* delegate = m_delegate;
-    hide();
+    hide(OverlaySide::kBottom);
     if (delegate)
         delegate->didClosePicker();
 }

@@ -2,8 +2,11 @@
 
 #include "weibo/EditableText.h"
 #include "weibo/KeyboardFocus.h"
+#include "weibo/ShareScreenSize.h"
 #include "weibo/SinaWeibo.h"
 #include "weibo/TencentWeibo.h"
+
+#include "platform/OverlayView.h"
 
 #include <json/value.h>
 
@@ -25,13 +28,21 @@ public:
 // The friend picker of the compose screen: a search text, the matching
 // accounts of the network of its type (0 first, 1 second) and a close
 // button. Every change of a non-empty text sends a search; answers for a
-// text that is no longer the current one are ignored. Shown over the game as
-// an overlay view (the rows are its buttons, then "Close"). Main thread.
+// text that is no longer the current one are ignored. Pushed over the game
+// as a full-screen view: the title bar, the search bar and ten result rows
+// (the rows are its buttons, then "Close", then the search bar's "Cancel").
+// Main thread.
 class FriendPicker : public SinaDelegate, public TencentDelegate, public kestrel::KSIMEDelegate {
 public:
     static constexpr const char* kOverlayKind = "picker";
-    // Results drawn as buttons (the rest stay in rowTitles()).
-    static constexpr size_t kShownRows = 5;
+    // Result rows on screen (the rest stay in rowTitles()).
+    static constexpr size_t kShownRows = 10;
+
+    // The boxes of the picker's parts on a screen, in points.
+    struct Rects {
+        ShareRect titleBar, searchBar, list, label, close;
+    };
+    static Rects controlsRect(ShareScreenSize screen);
 
     explicit FriendPicker(int searchType);
     ~FriendPicker() override;
@@ -72,7 +83,8 @@ private:
     void results(const Json::Value& users, const std::string& keyword);
     void searchFailed(const std::string& keyword);
     void refresh();
-    void hide();
+    OverlayView pickerView();
+    void hide(OverlaySide revealFrom);
 
     int m_searchType;
     FriendPickerDelegate* m_delegate = nullptr;

@@ -24,6 +24,7 @@ protected:
     std::string pageUrl() const override;
     void watch(const std::string& url) override;
     void loadFailed(const std::string& error) override;
+    bool widensOnTallPhones() const override { return false; }
 
 private:
     WeiboConfig m_config;

@@ -1,11 +1,14 @@
 #include "weibo/WebLoginView.h"
 
 #include "weibo/SecretRedaction.h"
+#include "weibo/ShareArt.h"
 
 #include "platform/KSLog.h"
 #include "platform/Localization.h"
 #include "platform/OverlayHost.h"
 #include "platform/PlatformQueue.h"
+
+#include <algorithm>
 
 WebLoginView::WebLoginView(const std::string& titleKey, const std::string& redirect, double pageSeconds,
                            long timeoutMs)
@@ -29,6 +32,14 @@ bool WebLoginView::isRedirect(const std::string& url) const
     if (m_redirect.empty() || url.compare(0, m_redirect.size(), m_redirect) != 0)
         return false;
     return url.size() == m_redirect.size() || url[m_redirect.size()] == '?' || url[m_redirect.size()] == '#';
+}
+
+LoginViewRects WebLoginView::controlsRect(ShareScreenSize screen, bool widens)
+{
+    if (screen.kind == ShareScreenSize::kTablet)
+        return {{0, 0, 1024, 80}, {412, 0, 200, 80}, {924, 0, 100, 80}, {0, 80, 1024, 682}};
+    const float w = widens ? screen.extra() : 0.0f;
+    return {{0, 0, 480 + w, 40}, {190, 0, 100 + w, 40}, {430 + w, 0, 50, 40}, {0, 40, 480 + w, 277}};
 }
 
 void WebLoginView::show()
@@ -98,14 +109,17 @@ void WebLoginView::close(const std::string& side)
     if (m_pageHandle) {
         const int handle = m_pageHandle;
         m_pageHandle = 0;
-        OverlayHost::shared()->dismiss(handle);
+        OverlayHost::shared()->reveal(handle, side == "top" ? OverlaySide::kTop : OverlaySide::kBottom);
     }
 }
 
 void WebLoginView::showPage()
 {
-    if (m_pageHandle)
-        OverlayHost::shared()->dismiss(m_pageHandle);
+    m_pageHandle = OverlayHost::shared()->present(m_pageHandle, pageView(), OverlaySide::kRight);
+}
+
+OverlayView WebLoginView::pageView()
+{
     OverlayView view;
     view.kind = kOverlayKind;
     view.title = Localization::shared()->text(m_titleKey);
@@ -113,15 +127,45 @@ void WebLoginView::showPage()
     for (const HtmlForm& form : m_webView.forms())
         view.buttons.push_back(form.caption.empty() ? std::string("OK") : form.caption);
     view.buttons.push_back(Localization::shared()->text("Close"));
-    const size_t forms = m_webView.forms().size();
+    const int forms = static_cast<int>(m_webView.forms().size());
+    view.staysOnPress = true;
+    view.backButton = forms;
     view.onButton = [this, forms](int button) {
-        m_pageHandle = 0;
-        if (button >= 0 && static_cast<size_t>(button) < forms)
+        if (button >= 0 && button < forms)
             m_webView.submitForm(static_cast<size_t>(button));
         else
             onButtonClose();
     };
-    m_pageHandle = OverlayHost::shared()->show(view);
+
+    const ShareScreenSize screen = ShareScreenSize::current();
+    const LoginViewRects rects = controlsRect(screen, widensOnTallPhones());
+    const float u = screen.unit();
+    view.layoutWidth = screen.width();
+    view.layoutHeight = screen.height();
+    const ShareRect& web = rects.web;
+    view.elements.push_back(OverlayElement::fill(web.x, web.y, web.width, web.height, 255, 255, 255));
+    OverlayElement heading =
+        OverlayElement::label(view.message, web.x + 10 * u, web.y + 8 * u, web.width - 20 * u, 28 * u, 16 * u, 60, 60, 60);
+    view.elements.push_back(heading);
+    // The page's buttons, one a row, as a browser draws plain form buttons;
+    // many of them share the page's height.
+    const float pitch = forms > 0 ? std::min(38 * u, (web.height - 50 * u) / static_cast<float>(forms)) : 0;
+    const float fontSize = std::min(15 * u, pitch * 0.5f);
+    for (int i = 0; i < forms; ++i) {
+        const ShareRect row{web.x + web.width / 2 - 130 * u, web.y + 44 * u + pitch * static_cast<float>(i), 260 * u,
+                            pitch * 0.8f};
+        OverlayElement edge = OverlayElement::fill(row.x, row.y, row.width, row.height, 150, 150, 150);
+        edge.button = i;
+        view.elements.push_back(edge);
+        view.elements.push_back(
+            OverlayElement::fill(row.x + u, row.y + u, row.width - 2 * u, row.height - 2 * u, 238, 238, 238));
+        view.elements.push_back(OverlayElement::label(view.buttons[static_cast<size_t>(i)], row.x, row.y, row.width,
+                                                      row.height, fontSize, 30, 30, 30));
+    }
+    view.elements.push_back(ShareArt::titleBar(rects.titleBar));
+    view.elements.push_back(ShareArt::title(view.title, rects.label, 20 * u));
+    view.elements.push_back(ShareArt::closeButton(rects.close, forms));
+    return view;
 }
 
 void WebLoginView::hideProgress()

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "weibo/ShareScreenSize.h"
 #include "weibo/WebView.h"
+
+#include "platform/OverlayView.h"
 
 #include <cstdint>
 #include <string>
 
-// A network's login page: a web view shown over the game with the network's
-// name, the page's buttons and a close button. It watches every address the
+// The boxes of a login page's parts, in points.
+struct LoginViewRects {
+    ShareRect titleBar, label, close, web;
+};
+
+// A network's login page: a full-screen view pushed over the game with a
+// title bar (the network's name and a close button) over the web view, which
+// shows the page's title and its buttons. It watches every address the
 // page navigates to (watch) and closes itself when one carries the result.
 // While a page loads a "Loading..." note is up, hidden after the page's time
 // limit even when the page goes on loading. Main thread.
@@ -30,6 +39,10 @@ public:
     WebView& webView() { return m_webView; }
     const std::string& redirect() const { return m_redirect; }
 
+    // Where the parts go on a screen; `widens`: the page takes the 4-inch
+    // phones' extra width.
+    static LoginViewRects controlsRect(ShareScreenSize screen, bool widens);
+
     // Whether an address is the redirect address or under it (followed by
     // "?", "#" or nothing).
     bool isRedirect(const std::string& url) const;
@@ -47,10 +60,13 @@ protected:
     // Acts on a navigated address (after it was logged).
     virtual void watch(const std::string& url) = 0;
     virtual void loadFailed(const std::string& error);
+    // The page takes the 4-inch phones' extra width.
+    virtual bool widensOnTallPhones() const { return true; }
     void close(const std::string& side);
 
 private:
     void showPage();
+    OverlayView pageView();
     void hideProgress();
     void stopTimer();
     void handleTimerCancel();

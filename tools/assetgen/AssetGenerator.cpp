@@ -7,6 +7,7 @@
 #include "NumberFontArt.h"
 #include "FrontArt.h"
 #include "OutputFolder.h"
+#include "ShareScreenArt.h"
 #include "SheetCatalog.h"
 #include "SheetLayout.h"
 #include "SheetWriter.h"
@@ -84,6 +85,7 @@ bool AssetGenerator::run(const Options& options)
         jobs.add([&sheet](std::vector<AssetJobs::File>& files) { return SheetWriter::encode(sheet, files); });
     NumberFontArt::addJobs(jobs);
     FrontArt::addJobs(jobs);
+    ShareScreenArt::addJobs(jobs);
     MapBuilder::addJobs(levels, jobs);
     SoundCatalog::addJobs(jobs);
     WebContent::addJobs(jobs);

@@ -3,10 +3,12 @@
 #include "platform/NodeOverlayHost.h"
 #include "platform/OverlayLayer.h"
 
+#include "base/KSArray.h"
 #include "nodes/KSScene.h"
 #include "platform/KSScreenshot.h"
 
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,59 @@ TEST_F(OverlayLayerTest, AShownViewTakesEveryTouchAndItsButtonAnswers)
 
     tap(kestrel::KSPoint(40, 40));
     EXPECT_EQ(below->touches, 1) << "touches reach the game again";
+}
+
+// A full-screen view: its boxes fitted to the window, a tap taken by the
+// topmost box, the view kept up on press and redrawn in place under a newer
+// view, and a reveal that slides it away before it leaves.
+TEST_F(OverlayLayerTest, AFullScreenViewStaysUpAndIsRedrawnInPlace)
+{
+    startDirector(960, 640);
+    director->runWithScene(kestrel::KSScene::create());
+    frame();
+    NodeOverlayHost host;
+    std::vector<int> pressed;
+    OverlayView view;
+    view.kind = "screen";
+    view.layoutWidth = 480;
+    view.layoutHeight = 320;
+    view.buttons = {"under", "over"};
+    view.staysOnPress = true;
+    view.onButton = [&](int button) { pressed.push_back(button); };
+    OverlayElement under = OverlayElement::fill(0, 0, 480, 320, 0, 0, 255);
+    under.button = 0;
+    OverlayElement over = OverlayElement::fill(100, 100, 50, 40, 255, 0, 0);
+    over.button = 1;
+    view.elements = {over, under};  // "under" is drawn last: it lies on top
+    const int screen = host.show(view);
+    frame();
+    EXPECT_EQ(pixel(110, 640 - 110).b, 255) << "points scaled to the window";
+    tap(host.layerOf(screen)->buttonCentre(1));
+    EXPECT_EQ(pressed, std::vector<int>{0});
+    EXPECT_NE(host.find(screen), nullptr) << "stays up";
+
+    const int alert = host.showAlert("", "note", "OK");
+    view.elements = {under, over};
+    OverlayLayer* layer = host.layerOf(screen);
+    ASSERT_TRUE(host.update(screen, view));
+    EXPECT_EQ(host.layerOf(screen), layer);
+    tap(host.layerOf(alert)->buttonCentre(0));
+    EXPECT_EQ(pressed, std::vector<int>{0}) << "the alert above took the tap";
+    frame();
+    EXPECT_EQ(pixel(250, 640 - 240).r, 255) << "the red box is drawn at (100, 100) points";
+    tap(host.layerOf(screen)->buttonCentre(1));
+    EXPECT_EQ(pressed, (std::vector<int>{0, 1}));
+
+    ASSERT_TRUE(host.reveal(screen, OverlaySide::kLeft));
+    EXPECT_EQ(host.find(screen), nullptr);
+    auto layers = [&] { return host.root()->getChildren() ? host.root()->getChildren()->count() : 0u; };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(layers(), 1u) << "still sliding";
+    EXPECT_GT(layer->getPositionX(), 0.0f) << "towards the right";
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(layers(), 0u);
 }
 
 } // namespace

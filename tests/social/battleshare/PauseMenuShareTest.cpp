@@ -147,8 +147,10 @@ TEST_F(PauseMenuShareTest, ShareGoesThroughTheLoginPageAndTheComposeScreenToAPos
     // The network's login page, drawn over the paused battle.
     ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
     ASSERT_EQ(overlays->find(shown("weblogin"))->buttons[0], "登录: 小明");
-    // Pictures for a look, left in the test's build folder.
-    frame();
+    // Pictures for a look, left in the test's build folder, once the page
+    // has slid in.
+    for (double slid = 0; slid < OverlayLayer::kSlideSeconds + 0.05; slid += 1.0 / 60)
+        frame();
     KSScreenshot::saveSurfaceToPNG(*surface, "share-login.png");
     tapButton(shown("weblogin"), 0);
 

@@ -1,5 +1,6 @@
 #include "ShareFixture.h"
 
+#include "CPlatfromSizeAdapter.h"
 #include "weibo/ComposeScreen.h"
 
 #include "platform/KSLifecycleDelegate.h"
@@ -8,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using ComposeScreenTest = ShareTest;
@@ -35,6 +37,74 @@ TEST_F(ComposeScreenTest, CounterCountsUtf16Units)
     }
 }
 
+// On each screen size the compose screen's parts stay inside the screen,
+// the tapped picture is enlarged over all of it (tag 111) and a tap on it
+// shrinks it; the friend picker's ten rows share its list.
+TEST_F(ComposeScreenTest, ScreensOnEachScreenSize)
+{
+    struct Case {
+        int pixelsWide, pixelsHigh;
+        float width, height;
+        float listTop, listHeight;
+    };
+    const Case cases[] = {
+        {960, 640, 480, 320, 80, 240},
+        {1136, 640, 568, 320, 80, 240},
+        {1024, 768, 1024, 768, 160, 608},
+    };
+    struct AdapterReset {
+        ~AdapterReset() { CPlatfromSizeAdapter::purge(); }
+    } reset;
+    saveLogin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixelsWide);
+        CPlatfromSizeAdapter::initWithScreenSize(c.pixelsWide, c.pixelsHigh);
+        ComposeScreen screen(0, dataFile("game.jpg"), "text");
+        screen.show();
+        const OverlayView* view = host.find(screen.handle());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->layoutWidth, c.width);
+        EXPECT_EQ(view->layoutHeight, c.height);
+        for (const OverlayElement& e : view->elements) {
+            SCOPED_TRACE(e.image + e.text);
+            EXPECT_GE(e.x, 0);
+            EXPECT_GE(e.y, 0);
+            EXPECT_LE(e.x + e.width, c.width);
+            EXPECT_LE(e.y + e.height, c.height);
+        }
+        host.press(screen.handle(), ComposeScreen::kButtonPicture);
+        EXPECT_TRUE(screen.pictureEnlarged());
+        EXPECT_FALSE(screen.keyboardShown());
+        view = host.find(screen.handle());
+        const OverlayElement& sheet = view->elements[view->elements.size() - 2];
+        EXPECT_EQ(sheet.tag, ComposeLayout::kEnlargedTag);
+        EXPECT_EQ(sheet.width, c.width);
+        EXPECT_EQ(sheet.height, c.height);
+        const OverlayElement& picture = view->elements.back();
+        EXPECT_EQ(picture.image, dataFile("game.jpg"));
+        EXPECT_EQ(picture.x, 3);
+        EXPECT_EQ(picture.width, c.width - 6);
+        EXPECT_EQ(picture.height, c.height - 6);
+        host.press(screen.handle(), ComposeScreen::kButtonShrink);
+        EXPECT_FALSE(screen.pictureEnlarged());
+        EXPECT_NE(host.find(screen.handle())->elements.back().tag, ComposeLayout::kEnlargedTag);
+
+        screen.onButtonAt();
+        const OverlayView* picker = host.find(screen.picker()->handle());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->pushFrom, OverlaySide::kRight);
+        const FriendPicker::Rects rects = FriendPicker::controlsRect(ShareScreenSize::current());
+        EXPECT_EQ(rects.list.y, c.listTop);
+        EXPECT_EQ(rects.list.height, c.listHeight);
+        EXPECT_EQ(rects.close.x + rects.close.width, c.width);
+        const int pickerHandle = screen.picker()->handle();
+        host.press(pickerHandle, 0);  // close (no rows yet): slides away downwards
+        const std::string slide =
+            "reveal " + std::to_string(pickerHandle) + " " + std::to_string(static_cast<int>(OverlaySide::kBottom));
+        EXPECT_NE(std::find(host.history().begin(), host.history().end(), slide), host.history().end());
+    }
+}
+
 TEST_F(ComposeScreenTest, TypingEditsAtTheCaretAndKeepsPairsWhole)
 {
     ComposeScreen screen(0, dataFile("game.jpg"), "ab\xF0\x9F\x98\x80");
@@ -46,6 +116,11 @@ TEST_F(ComposeScreenTest, TypingEditsAtTheCaretAndKeepsPairsWhole)
     screen.insertText("x", 1);
     EXPECT_EQ(screen.text(), "axb张");
     EXPECT_EQ(screen.counterText(), "136");
+    // The drawn caret stands after the insertion, also past a pair.
+    EditableText drawn("a\xF0\x9F\x98\x80"
+                       "b");
+    drawn.setCaret(3);
+    EXPECT_EQ(drawn.withMarkAtCaret("|"), "a\xF0\x9F\x98\x80|b");
 }
 
 TEST_F(ComposeScreenTest, PickedFriendIsInsertedAtTheCaret)
@@ -56,8 +131,10 @@ TEST_F(ComposeScreenTest, PickedFriendIsInsertedAtTheCaret)
     screen.setCaret(3);
     screen.onButtonAt();
     ASSERT_NE(screen.picker(), nullptr);
-    EXPECT_EQ(shown("compose"), 0);
     FriendPicker* picker = screen.picker();
+    // The picker is pushed over the screen, which stays under it.
+    EXPECT_EQ(shown("compose"), screen.handle());
+    EXPECT_EQ(host.topHandle(), picker->handle());
     picker->searchTextDidChange("b");
     picker->searchTextDidChange("bo");
     ASSERT_TRUE(waitFor([&] { return !picker->rowTitles().empty(); }));
@@ -142,6 +219,64 @@ TEST_F(ComposeScreenTest, ExpiredTokenLeadsToTheLoginPageAndKeepsTheText)
     ASSERT_TRUE(waitFor([&] { return alertText() == "Send success"; }));
     EXPECT_EQ(net.state().posts().back().uid, "1002");
     EXPECT_EQ(net.state().posts().back().text, "my text");
+}
+
+// A send that fails leaves the screen up under the alert, for a retry or
+// the close button: whether the network refused the post, or it needed a
+// new login that failed.
+TEST_F(ComposeScreenTest, AFailedSendOrReloginLeavesTheScreenUnderTheAlert)
+{
+    writeFile(dataFile("game.jpg"), "SCREENSHOT");
+    struct Case {
+        const char* name;
+        bool relogin;
+        const char* alert;
+    };
+    for (const Case& c : {Case{"refused", false, "repeat content"}, Case{"relogin fails", true, "Login fail"}}) {
+        SCOPED_TRACE(c.name);
+        saveLogin();
+        net.clearFaults();
+        FakeRouteFault refused;
+        refused.status = 400;
+        refused.times = 1;
+        refused.body = c.relogin ? R"({"error":"expired_token","error_code":21327})"
+                                 : R"({"error":"repeat content","error_code":20019})";
+        net.setFault("/2/statuses/upload.json", refused);
+        ComposeScreen screen(0, dataFile("game.jpg"), "first try");
+        screen.show();
+        host.press(screen.handle(), ComposeScreen::kButtonSend);
+        if (c.relogin) {
+            ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
+            FakeRouteFault noToken;
+            noToken.status = 400;
+            noToken.body = R"({"error":"invalid_grant","error_code":21325})";
+            net.setFault("/oauth2/access_token", noToken);
+            host.press(shown("weblogin"), 0);
+        }
+        ASSERT_TRUE(waitFor([&] { return alertText() == c.alert; }));
+        EXPECT_EQ(shown("progress"), 0);
+        // The screen is still on screen, under the alert, with its text.
+        ASSERT_NE(screen.handle(), 0);
+        EXPECT_EQ(shown("compose"), screen.handle());
+        EXPECT_LT(screen.handle(), shown("alert"));
+        EXPECT_EQ(shown("weblogin"), 0);
+        while (shown("alert"))
+            host.press(shown("alert"), 0);
+        EXPECT_EQ(host.topHandle(), screen.handle());
+        screen.insertText("!", 1);
+        EXPECT_EQ(screen.text(), "first try!");
+        if (!c.relogin) {
+            // The retry goes through.
+            host.press(screen.handle(), ComposeScreen::kButtonSend);
+            ASSERT_TRUE(waitFor([&] { return alertText() == "Send success"; }));
+            EXPECT_EQ(net.state().posts().back().text, "first try!");
+            host.press(shown("alert"), 0);
+        } else {
+            host.press(screen.handle(), ComposeScreen::kButtonClose);
+        }
+        EXPECT_FALSE(screen.isShown());
+        EXPECT_EQ(shown("compose"), 0);
+    }
 }
 
 TEST_F(ComposeScreenTest, EmptyPicturePathLeavesNoOverlay)

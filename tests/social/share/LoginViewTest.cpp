@@ -1,5 +1,6 @@
 #include "ShareFixture.h"
 
+#include "CPlatfromSizeAdapter.h"
 #include "weibo/SecretRedaction.h"
 #include "weibo/SinaLoginView.h"
 #include "weibo/TencentFragment.h"
@@ -156,4 +157,57 @@ TEST_F(LoginViewTest, LogsCarryNoSecrets)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SecretRedaction::redact(c.text), c.redacted) << c.text;
+}
+
+// The page's title bar, close button and web view on each screen size: the
+// first network's page takes the 4-inch phones' extra width, the second's
+// stays 480 points wide.
+TEST_F(LoginViewTest, PageLayoutOnEachScreenSize)
+{
+    struct Case {
+        int pixelsWide, pixelsHigh;
+        bool second;
+        float screenWidth;
+        ShareRect bar, close, web;
+    };
+    const Case cases[] = {
+        {960, 640, false, 480, {0, 0, 480, 40}, {430, 0, 50, 40}, {0, 40, 480, 277}},
+        {1136, 640, false, 568, {0, 0, 568, 40}, {518, 0, 50, 40}, {0, 40, 568, 277}},
+        {1136, 640, true, 568, {0, 0, 480, 40}, {430, 0, 50, 40}, {0, 40, 480, 277}},
+        {1024, 768, false, 1024, {0, 0, 1024, 80}, {924, 0, 100, 80}, {0, 80, 1024, 682}},
+        {1024, 768, true, 1024, {0, 0, 1024, 80}, {924, 0, 100, 80}, {0, 80, 1024, 682}},
+    };
+    auto boxOf = [](const OverlayElement& e) { return ShareRect{e.x, e.y, e.width, e.height}; };
+    struct AdapterReset {
+        ~AdapterReset() { CPlatfromSizeAdapter::purge(); }
+    } reset;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pixelsWide) + (c.second ? " second" : " first"));
+        CPlatfromSizeAdapter::initWithScreenSize(c.pixelsWide, c.pixelsHigh);
+        const WeiboConfig config = WeiboConfig::fromSettings();
+        std::unique_ptr<WebLoginView> page;
+        if (c.second)
+            page = std::make_unique<TencentLoginView>(config);
+        else
+            page = std::make_unique<SinaLoginView>(config);
+        page->show();
+        ASSERT_TRUE(waitFor([&] { return page->pageHandle() != 0; }));
+        const OverlayView& view = *host.find(page->pageHandle());
+        EXPECT_EQ(view.layoutWidth, c.screenWidth);
+        EXPECT_EQ(view.pushFrom, OverlaySide::kRight);
+        ASSERT_GE(view.elements.size(), 3u);
+        EXPECT_EQ(boxOf(view.elements.front()), c.web);
+        const OverlayElement& close = view.elements.back();
+        EXPECT_EQ(close.image, "Glue/close_normal.png");
+        EXPECT_EQ(close.button, static_cast<int>(view.buttons.size()) - 1);
+        EXPECT_EQ(boxOf(close), c.close);
+        const OverlayElement& bar = view.elements[view.elements.size() - 3];
+        EXPECT_EQ(bar.image, "Glue/share_topbg.png");
+        EXPECT_EQ(boxOf(bar), c.bar);
+        // The close button slides the page away downwards.
+        const int handle = page->pageHandle();
+        host.press(handle, close.button);
+        EXPECT_EQ(host.history().back(), "reveal " + std::to_string(handle) + " " +
+                                             std::to_string(static_cast<int>(OverlaySide::kBottom)));
+    }
 }

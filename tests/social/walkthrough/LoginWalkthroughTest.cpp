@@ -3,6 +3,7 @@
 // page, the friends' heads on the level map and the ranking dialog.
 // Screenshots are saved beside the test binary and checked by pixel probes.
 #include "LevelSelFixture.h"
+#include "WalkthroughWaits.h"
 
 #include "FakeNetwork.h"
 #include "GameServer.h"
@@ -89,29 +90,11 @@ protected:
         m_server.reset();
     }
 
-    // Frames (with the platform queue) until done holds; false after 30 s of real time.
     bool waitFor(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            frame();
-            PlatformQueue::shared()->pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return framesUntil([this] { frame(); }, done);
     }
-    // The overlay of a kind on screen, or 0.
-    int overlayOf(const std::string& kind) const
-    {
-        for (int handle : m_overlay.shownHandles()) {
-            const OverlayView* view = m_overlay.find(handle);
-            if (view && view->kind == kind)
-                return handle;
-        }
-        return 0;
-    }
+    int overlayOf(const std::string& kind) const { return overlayOfKind(m_overlay, kind); }
     // A point of the map layer as a design point of the screen.
     KSPoint onScreen(LevelSel* screen, KSPoint mapPoint) const
     {
@@ -162,7 +145,7 @@ TEST_F(LoginWalkthroughTest, LogInFromTheMainMenuThenFriendsOnTheMapAndTheRankin
         if (accounts[i].find("alice") != std::string::npos)
             alice = static_cast<int>(i);
     ASSERT_GE(alice, 0);
-    wait(0.2);
+    wait(0.4);  // the page has slid in
     shot("walk-2-page");
     const KSPoint button = m_overlay.layerOf(page)->buttonCentre(alice);
     tap(button.x, button.y);

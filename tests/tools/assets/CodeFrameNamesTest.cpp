@@ -150,8 +150,10 @@ TEST_F(CodeFrameNamesTest, EveryPictureTheCodeNamesIsGenerated)
         } else if (name.find('%') != std::string::npos) {
             expectFramesMatching(name, groups);
         } else if (homesOf(name, groups) != 1) {
-            // Launch pictures are plain files beside the sheets.
-            EXPECT_TRUE(homesOf(name, groups) == 0 && std::filesystem::exists(kResources + "/" + name))
+            // Launch pictures are plain files beside the sheets; the share
+            // screens name theirs bare, in "Glue/".
+            EXPECT_TRUE(homesOf(name, groups) == 0 && (std::filesystem::exists(kResources + "/" + name) ||
+                                                       std::filesystem::exists(kResources + "/Glue/" + name)))
                 << name << " lies in " << homesOf(name, groups) << " sheets";
         }
     }
