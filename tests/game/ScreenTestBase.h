@@ -129,6 +129,15 @@ protected:
         clock.advance(dt);
         director->mainLoop();
     }
+    // count frames of dt seconds, only the last drawn.
+    void frames(int count, double dt = 1.0 / 60)
+    {
+        for (int i = 0; i < count; ++i) {
+            director->setDrawingSkipped(i + 1 < count);
+            frame(dt);
+        }
+        director->setDrawingSkipped(false);
+    }
     // Frames of 1/60 s for that long.
     void wait(double seconds) { player().frames(static_cast<int>(seconds * ScriptPlayer::kFramesPerSecond + 0.5)); }
 

@@ -122,8 +122,7 @@ TEST_F(LevelSelJourneyTest, WinLevelOneInBattleAndSeeItOnTheMap)
         kestrel::KSArray* towers = model->builtTowers;
         for (uint32_t i = 0; towers && i < towers->count(); ++i)
             battle->upgradeTower(static_cast<Tower*>(towers->objectAtIndex(i)));
-        for (int f = 0; f < 30; ++f)
-            frame(1.0 / 30);
+        frames(30, 1.0 / 30);
     }
     ASSERT_EQ(battle->gameOverState, TutorialLayer::kWon);
     wait(8.0);

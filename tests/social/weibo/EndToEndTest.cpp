@@ -100,8 +100,10 @@ TEST_F(EndToEndTest, TwoPlayersSeeEachOtherThroughTheGameServerAndTheFakeNetwork
     CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(serverPort) + "/v1/do.php?");
     httplib::Client network("127.0.0.1", networkPort);
 
-    Player a{"1001"};
-    Player b{"1002"};
+    Player a;
+    a.uid = "1001";
+    Player b;
+    b.uid = "1002";
     logIn(a, network);
     logIn(b, network);
 

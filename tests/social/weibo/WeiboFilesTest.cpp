@@ -160,8 +160,9 @@ TEST(WeiboFilesTest, ReadFileDropsTheLastByte)
         write(folder.file(entry.name), entry.bytes);
         const std::unique_ptr<char[]> text(WeiboFiles::readFile(folder.file(entry.name).c_str()));
         ASSERT_EQ(text == nullptr, entry.null);
-        if (text)
+        if (text) {
             EXPECT_EQ(std::string(text.get()), entry.text);
+        }
     }
     EXPECT_EQ(WeiboFiles::readFile(folder.file("missing").c_str()), nullptr);
     EXPECT_EQ(WeiboFiles::readFile(folder.path().c_str()), nullptr);
