@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints one line per GoogleTest case and a closing count after a CTest run.
 
-usage: test-summary.py CTEST_JUNIT.xml GTEST_RESULTS_DIR
+usage: test-summary.py GTEST_RESULTS_DIR CTEST_JUNIT.xml...
 
 CTest runs each test program as one process (or a few shards); every process
 writes its cases to GTEST_RESULTS_DIR/<ctest name>.xml. A CTest test without
@@ -42,16 +42,16 @@ def ctest_tests(path):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
         return 2
-    junit, results = sys.argv[1], sys.argv[2]
-    if not os.path.exists(junit):
-        print(f"test-summary: no CTest results in {junit}", file=sys.stderr)
+    results, junits = sys.argv[1], [path for path in sys.argv[2:] if os.path.exists(path)]
+    if not junits:
+        print(f"test-summary: no CTest results in {' '.join(sys.argv[2:])}", file=sys.stderr)
         return 1
     passed = failed = 0
     failures = []
-    for test, test_passed, seconds in ctest_tests(junit):
+    for test, test_passed, seconds in (test for junit in junits for test in ctest_tests(junit)):
         xml = os.path.join(results, test + ".xml")
         cases = gtest_cases(xml) if os.path.exists(xml) else []
         if not cases:

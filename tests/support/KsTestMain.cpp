@@ -7,10 +7,6 @@
 extern "C" {
 // Sanitizer defaults, compiled in so every way of starting a test gets them.
 const char* __asan_default_options() { return "detect_leaks=1:strict_string_checks=1"; }
-// Thread-local storage is not scanned: the leak checker's walk of other
-// threads' dynamic TLS can crash it at exit. Nothing of ours keeps heap
-// pointers only in TLS; what system libraries keep there is suppressed below.
-const char* __lsan_default_options() { return "use_tls=0"; }
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 // Leaks inside system libraries (GL drivers, font configuration) that a
 // process cannot free.

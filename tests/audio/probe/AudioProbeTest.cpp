@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -30,6 +31,20 @@ struct Recording {
         return std::sqrt(sum / static_cast<double>(last - first));
     }
     double seconds() const { return static_cast<double>(samples.size() / channels) / sampleRate; }
+
+    // The longest run of audible tenths of a second, in seconds. The output
+    // device runs from the probe's start, so where the sound begins in it
+    // depends on how fast the probe got to play it; how long it lasts does not.
+    double longestAudible(double threshold) const
+    {
+        double longest = 0.0;
+        double run = 0.0;
+        for (double from = 0.0; from + 0.1 <= seconds(); from += 0.1) {
+            run = rms(from, from + 0.1) > threshold ? run + 0.1 : 0.0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
 };
 
 bool readRecording(const std::string& path, Recording& recording)
@@ -70,7 +85,7 @@ TEST_F(AudioProbeTest, MusicIsAudibleWhilePlayingAndSilentAfterStop)
     Recording recording;
     ASSERT_TRUE(readRecording(dir.file("out.wav"), recording));
     ASSERT_GT(recording.seconds(), 1.4);
-    EXPECT_GT(recording.rms(0.3, 0.8), 0.1);
+    EXPECT_GT(recording.longestAudible(0.1), 0.7);
     EXPECT_LT(recording.rms(recording.seconds() - 0.3, recording.seconds()), 1e-3);
 }
 
@@ -81,7 +96,7 @@ TEST_F(AudioProbeTest, EffectIsAudibleAndMissingFilesFail)
     ASSERT_EQ(0, runProbe("--effect '" + effect + "' 1.0"));
     Recording recording;
     ASSERT_TRUE(readRecording(dir.file("out.wav"), recording));
-    EXPECT_GT(recording.rms(0.3, 0.8), 0.05);
+    EXPECT_GT(recording.longestAudible(0.05), 0.7);
     EXPECT_LT(recording.rms(recording.seconds() - 0.3, recording.seconds()), 1e-3);
 
     EXPECT_NE(0, runProbe("'" + dir.file("missing.mp3") + "' 0.1"));
