@@ -15,6 +15,11 @@ using kestrel::extension::KSHttpClient;
 using kestrel::extension::KSHttpRequest;
 using kestrel::extension::KSHttpResponse;
 
+namespace {
+// Answers arrive on the main thread, as do the starts.
+int g_inFlight = 0;
+} // namespace
+
 HttpDownload* HttpDownload::create()
 {
     auto* node = new HttpDownload();
@@ -37,13 +42,20 @@ int HttpDownload::download(const char* url, const char* path)
     request->setRequestType(KSHttpRequest::kHttpGet);
     // The request holds the node until its answer was handled.
     request->setResponseCallback(node, callfuncND_selector(HttpDownload::onResponse));
+    ++g_inFlight;
     KSHttpClient::getInstance()->send(request);
     request->release();
     return 0;
 }
 
+int HttpDownload::inFlight()
+{
+    return g_inFlight;
+}
+
 void HttpDownload::onResponse(KSNode*, void* data)
 {
+    --g_inFlight;
     auto* response = static_cast<KSHttpResponse*>(data);
     if (!response || !response->isSucceed() || !response->getHttpRequest() ||
         !response->getHttpRequest()->getTarget())

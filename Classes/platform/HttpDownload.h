@@ -19,6 +19,8 @@ public:
 
     // Starts the download; always 0.
     static int download(const char* url, const char* path);
+    // Downloads started and not yet answered (stored or dropped).
+    static int inFlight();
 
     void onResponse(kestrel::KSNode* sender, void* data);
 

@@ -11,7 +11,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "core/KSTime.h"
 
@@ -33,16 +32,11 @@ protected:
         m_path = m_frames.writable() + "pic.jpg";
     }
 
-    // Downloads and runs frames until the network answered and a few more passed.
+    // Downloads and runs frames until its answer was handled.
     void downloadAndSettle(const std::string& url)
     {
-        const size_t before = m_network.requests().size();
         HttpDownload::download(url.c_str(), m_path.c_str());
-        m_frames.runUntil([&] { return m_network.requests().size() > before; });
-        for (int i = 0; i < 30; ++i) {
-            m_frames.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        ASSERT_TRUE(m_frames.runUntil([] { return HttpDownload::inFlight() == 0; }));
     }
 
     NetworkFrames m_frames;
@@ -73,12 +67,7 @@ TEST_F(HttpDownloadTest, OnlyA2xxAnswerWithABodyReplacesTheFile)
     EXPECT_EQ(contents(m_path), "older");
 
     // A closed port: nothing answers at all.
-    HttpDownload::download(("http://127.0.0.1:" + std::to_string(ksClosedLoopbackPort()) + "/x.jpg").c_str(),
-                           m_path.c_str());
-    for (int i = 0; i < 200; ++i) {
-        m_frames.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    downloadAndSettle("http://127.0.0.1:" + std::to_string(ksClosedLoopbackPort()) + "/x.jpg");
     EXPECT_EQ(contents(m_path), "older");
 
     downloadAndSettle(avatar);
