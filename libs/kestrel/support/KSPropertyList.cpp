@@ -175,9 +175,25 @@ KSObject* parseTop(const char* data, size_t size, Kind wanted)
     return createValue(root, ok);
 }
 
-void writeValue(tinyxml2::XMLPrinter& printer, KSObject* object);
+// An XML reader turns a bare carriage return into a line feed, so text keeps
+// its carriage returns through a write and a read only as references.
+class PlistPrinter : public tinyxml2::XMLPrinter {
+public:
+    void pushText(const std::string& text)
+    {
+        size_t from = 0;
+        for (size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', from)) {
+            PushText(text.substr(from, cr - from).c_str());
+            Write("&#13;");
+            from = cr + 1;
+        }
+        PushText(text.c_str() + from);
+    }
+};
 
-void writeDictionary(tinyxml2::XMLPrinter& printer, KSDictionary* dictionary)
+void writeValue(PlistPrinter& printer, KSObject* object);
+
+void writeDictionary(PlistPrinter& printer, KSDictionary* dictionary)
 {
     printer.OpenElement("dict");
     KSDictElement* element = nullptr;
@@ -188,20 +204,20 @@ void writeDictionary(tinyxml2::XMLPrinter& printer, KSDictionary* dictionary)
             !dynamic_cast<KSArray*>(object))
             continue;
         printer.OpenElement("key");
-        printer.PushText(element->getStrKey());
+        printer.pushText(element->getStrKey());
         printer.CloseElement();
         writeValue(printer, object);
     }
     printer.CloseElement();
 }
 
-void writeValue(tinyxml2::XMLPrinter& printer, KSObject* object)
+void writeValue(PlistPrinter& printer, KSObject* object)
 {
     if (KSDictionary* dictionary = dynamic_cast<KSDictionary*>(object)) {
         writeDictionary(printer, dictionary);
     } else if (KSString* string = dynamic_cast<KSString*>(object)) {
         printer.OpenElement("string");
-        printer.PushText(string->getCString());
+        printer.pushText(string->getCString());
         printer.CloseElement();
     } else if (KSArray* array = dynamic_cast<KSArray*>(object)) {
         printer.OpenElement("array");
@@ -228,7 +244,7 @@ KSArray* KSPropertyList::createArrayFromData(const char* data, size_t size)
 
 std::string KSPropertyList::textOfDictionary(KSDictionary* dictionary)
 {
-    tinyxml2::XMLPrinter printer;
+    PlistPrinter printer;
     printer.PushHeader(false, true);
     printer.OpenElement("plist");
     printer.PushAttribute("version", "1.0");

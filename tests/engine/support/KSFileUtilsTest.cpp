@@ -184,6 +184,21 @@ TEST_F(KSFileUtilsTest, PropertyListOfEveryValueTypeReadsAndWritesBack)
     dictionary->release();
 }
 
+TEST_F(KSFileUtilsTest, CarriageReturnsInKeysAndStringsSurviveAWriteAndARead)
+{
+    KSDictionary* dictionary = new KSDictionary();
+    KSString* value = new KSString("one\rtwo\r\nthree\r");
+    dictionary->setObject(value, std::string("\rkey\r"));
+    value->release();
+    const std::string written = kestrel::KSPropertyList::textOfDictionary(dictionary);
+    KSDictionary* again = kestrel::KSPropertyList::createDictionaryFromData(written.data(), written.size());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(text(again, "\rkey\r"), "one\rtwo\r\nthree\r");
+    EXPECT_EQ(kestrel::KSPropertyList::textOfDictionary(again), written);
+    again->release();
+    dictionary->release();
+}
+
 TEST_F(KSFileUtilsTest, BadPropertyListsGiveNullOrAnEmptyArray)
 {
     const char* cases[] = {
