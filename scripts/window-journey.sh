@@ -34,6 +34,9 @@ window_shot comic
 window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
 window_shot main-menu
 window_click 532 191
+# The first start offers the microblog login once: closed by its cross.
+window_wait_pixel 360 220 '#5cc14a' 30 "the microblog login offer"
+window_click 812 513
 window_wait_pixel 84 372 '#5fc4f0' 60 "level selection with level 1"
 window_shot level-select
 window_click 104 372
