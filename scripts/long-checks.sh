@@ -60,7 +60,7 @@ check_levels() {
         local lines
         lines=$(scripts/battle-sample.sh build/release) || return 1
         echo "$lines"
-        [ "$(grep -c '"result":"\(win\|lost\)"' <<<"$lines")" -eq "$(wc -l <<<"$lines")" ]
+        [ "$(grep -c '"result":"\(win\|lose\)"' <<<"$lines")" -eq "$(wc -l <<<"$lines")" ]
     else
         local table
         table=$(build/release/tools/battle_sim/battle_sim --levels all --jobs "$jobs") || return 1

@@ -44,7 +44,7 @@ window_wait_pixel 110 320 '#a86a34' 30 "level 1's information"
 window_wait_pixel 420 130 '#5cc14a' 10 "its play button"
 window_shot level-info
 window_click 480 143
-window_wait_pixel 700 400 '#ffffff' 60 "level 1's lesson"
+window_wait_pixel 585 440 '#e0474c' 60 "level 1's lesson"
 window_shot lesson
 window_click 858 152
 window_wait_pixel 66 612 '#ffd23f' 30 "the battle's gold counter"
