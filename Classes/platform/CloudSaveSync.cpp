@@ -33,19 +33,19 @@ UsersData* currentSave()
 }
 
 // What a store file (the local one or the container's copy) holds.
-enum class CopyState { kUnreadable, kEmpty, kOversized, kRead };
+enum class StoreState { kUnreadable, kEmpty, kOversized, kRead };
 
-CopyState readCopy(const std::string& path, std::vector<unsigned char>& bytes)
+StoreState readStore(const std::string& path, std::vector<unsigned char>& bytes)
 {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error)
-        return CopyState::kUnreadable;
+        return StoreState::kUnreadable;
     if (size == 0)
-        return CopyState::kEmpty;
+        return StoreState::kEmpty;
     if (size > static_cast<uintmax_t>(CopySaveReader::kMaxCopySize))
-        return CopyState::kOversized;
-    return KSFileSystem::shared()->readFile(path, bytes) ? CopyState::kRead : CopyState::kUnreadable;
+        return StoreState::kOversized;
+    return KSFileSystem::shared()->readFile(path, bytes) ? StoreState::kRead : StoreState::kUnreadable;
 }
 
 // Moves a damaged copy to the first free "<copy>.damaged[-N]" beside it, so
@@ -175,14 +175,14 @@ void CloudSaveSync::queryDidFinishGathering()
     }
     UsersData* save = currentSave();
     std::vector<unsigned char> bytes;
-    const CopyState state = save ? readCopy(remote, bytes) : CopyState::kUnreadable;
-    if (state == CopyState::kUnreadable) {
+    const StoreState state = save ? readStore(remote, bytes) : StoreState::kUnreadable;
+    if (state == StoreState::kUnreadable) {
         finishSync(false);
         return;
     }
     // An empty copy holds nothing to merge: the local store goes over it.
-    bool merged = state == CopyState::kEmpty;
-    if (state == CopyState::kRead) {
+    bool merged = state == StoreState::kEmpty;
+    if (state == StoreState::kRead) {
         const std::string local = kestrel::KSAppFolders::writableFolder() + kCopyName;
         if (!files->replaceFile(local, bytes.data(), bytes.size())) {
             finishSync(false);
@@ -215,7 +215,7 @@ void CloudSaveSync::saveData()
     const std::string remote = containerCopyPath();
     std::vector<unsigned char> bytes;
     const std::string storePath = kestrel::KSUserDefault::sharedUserDefault()->storePath();
-    if (!save || remote.empty() || readCopy(storePath, bytes) != CopyState::kRead) {
+    if (!save || remote.empty() || readStore(storePath, bytes) != StoreState::kRead) {
         finishSync(false);
         return;
     }
