@@ -4,6 +4,7 @@
 #include "app/AppLevelSelHooks.h"
 #include "app/AppMenuServices.h"
 #include "app/AppSocial.h"
+#include "app/CommonSheetDiagnosis.h"
 #include "battle/GameHUD.h"
 #include "CPlatfromSizeAdapter.h"
 #include "battle/TutorialLayer.h"
@@ -23,8 +24,6 @@
 #include "platform/KSEGLView.h"
 #include "platform/KSLog.h"
 #include "sprites/KSSpriteFrameCache.h"
-#include "support/KSAppFolders.h"
-#include "support/KSFileSystem.h"
 #include "support/KSSettings.h"
 #include "support/ZipUtils.h"
 #include "textures/KSTexture2D.h"
@@ -120,15 +119,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     frames->addSpriteFramesWithFile(kCommonSheet);
     KSTexture2D* common = KSTextureCache::sharedTextureCache()->textureForKey(kCommonTexture);
     // Every screen draws from this sheet: without it there is no game to show.
-    if (!common) {
-        const std::string folder = KSAppFolders::resourceFolder();
-        if (!KSFileSystem::shared()->isDirectory(folder))
-            return failLaunch("the resource folder " + folder + " does not exist");
-        return failLaunch(haveKey ? std::string(kCommonSheet) + " or its texture is missing or damaged in the resource "
-                                                                "folder " + folder
-                                  : "the settings in " + folder + KSSettings::kFileName +
-                                        " hold no texture key, so " + kCommonTexture + " cannot be read");
-    }
+    if (!common)
+        return failLaunch(CommonSheetDiagnosis(*KSSettings::shared(), kCommonSheet, kCommonTexture).explain(haveKey));
     frames->keepSpriteFramesOfTexture(common);
 
     if (startLevel > 0) {

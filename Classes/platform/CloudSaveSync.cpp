@@ -32,14 +32,37 @@ UsersData* currentSave()
     return model ? model->usersData : nullptr;
 }
 
-// The whole file when it is a regular file within the copy cap.
-bool readCapped(const std::string& path, std::vector<unsigned char>& bytes)
+// What a store file (the local one or the container's copy) holds.
+enum class StoreState { kUnreadable, kEmpty, kOversized, kRead };
+
+StoreState readStore(const std::string& path, std::vector<unsigned char>& bytes)
 {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    if (error || size == 0 || size > static_cast<uintmax_t>(CopySaveReader::kMaxCopySize))
-        return false;
-    return KSFileSystem::shared()->readFile(path, bytes) && !bytes.empty();
+    if (error)
+        return StoreState::kUnreadable;
+    if (size == 0)
+        return StoreState::kEmpty;
+    if (size > static_cast<uintmax_t>(CopySaveReader::kMaxCopySize))
+        return StoreState::kOversized;
+    return KSFileSystem::shared()->readFile(path, bytes) ? StoreState::kRead : StoreState::kUnreadable;
+}
+
+// Moves a damaged copy to the first free "<copy>.damaged[-N]" beside it, so
+// no earlier one is overwritten; the new path, or "" when it cannot move.
+std::string keepAside(const std::string& path)
+{
+    KSFileSystem* files = KSFileSystem::shared();
+    for (int number = 1; number <= 1000; ++number) {
+        std::string aside = path + ".damaged";
+        if (number > 1)
+            aside += "-" + std::to_string(number);
+        std::error_code error;
+        if (std::filesystem::exists(aside, error) || error)
+            continue;
+        return files->renameFile(path, aside) ? aside : std::string();
+    }
+    return std::string();
 }
 } // namespace
 
@@ -99,6 +122,12 @@ void CloudSaveSync::loadDocument(bool showProgress)
         return;
     m_showTip = showProgress;
     m_syncing = true;
+    // The last sync's result may still show: its hide must not close this
+    // sync's notes.
+    if (m_hideTask) {
+        PlatformQueue::shared()->cancel(m_hideTask);
+        m_hideTask = 0;
+    }
     showStep("Checking iCloud");
     if (containerCopyPath().empty()) {
         m_syncing = false;
@@ -144,22 +173,38 @@ void CloudSaveSync::queryDidFinishGathering()
         saveData();
         return;
     }
-    std::vector<unsigned char> bytes;
     UsersData* save = currentSave();
-    const std::string local = kestrel::KSAppFolders::writableFolder() + kCopyName;
-    if (!save || !readCapped(remote, bytes) || !files->replaceFile(local, bytes.data(), bytes.size())) {
+    std::vector<unsigned char> bytes;
+    const StoreState state = save ? readStore(remote, bytes) : StoreState::kUnreadable;
+    if (state == StoreState::kUnreadable) {
         finishSync(false);
         return;
     }
-    save->save();
-    const bool merged = save->mergeICloudData();
-    if (merged)
-        saveData();
-    files->removeFile(local);
-    // A damaged copy is neither merged nor replaced: it may be another
-    // machine's upload still arriving.
-    if (!merged)
-        finishSync(false);
+    // An empty copy holds nothing to merge: the local store goes over it.
+    bool merged = state == StoreState::kEmpty;
+    if (state == StoreState::kRead) {
+        const std::string local = kestrel::KSAppFolders::writableFolder() + kCopyName;
+        if (!files->replaceFile(local, bytes.data(), bytes.size())) {
+            finishSync(false);
+            return;
+        }
+        save->save();
+        merged = save->mergeICloudData();
+        files->removeFile(local);
+    }
+    if (!merged) {
+        // A damaged copy would fail every sync: it goes aside (a sync tool's
+        // half-arrived upload stays whole there) and the local store is
+        // uploaded in its place.
+        const std::string aside = keepAside(remote);
+        if (aside.empty()) {
+            KSLog("cloud: the container's copy is damaged and cannot be moved aside");
+            finishSync(false);
+            return;
+        }
+        KSLog("cloud: the container's copy was damaged; kept as %s", aside.c_str());
+    }
+    saveData();
 }
 
 void CloudSaveSync::saveData()
@@ -170,7 +215,7 @@ void CloudSaveSync::saveData()
     const std::string remote = containerCopyPath();
     std::vector<unsigned char> bytes;
     const std::string storePath = kestrel::KSUserDefault::sharedUserDefault()->storePath();
-    if (!save || remote.empty() || !readCapped(storePath, bytes)) {
+    if (!save || remote.empty() || readStore(storePath, bytes) != StoreState::kRead) {
         finishSync(false);
         return;
     }

@@ -10,7 +10,8 @@
 // folder that is not mounted is never replaced by an empty one. A sync
 // looks for the copy; when there is one it is merged into the save (the
 // better of each value) and the merged store is uploaded, else the local
-// store is uploaded. A damaged copy changes nothing. One sync at a time;
+// store is uploaded. An empty copy is uploaded over; a damaged one is kept
+// beside it as "GameData.dat.damaged" (or "-2", ...) first. One sync at a time;
 // every step answers on the platform queue.
 class CloudSaveSync {
 public:

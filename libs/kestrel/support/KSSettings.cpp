@@ -6,6 +6,7 @@
 
 #include <json/json.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -44,7 +45,41 @@ bool parseWord(const Json::Value& value, uint32_t& out)
     out = static_cast<uint32_t>(number);
     return true;
 }
+
+// The reader's first error ("* Line 1, Column 2\n  Syntax error: ...") as
+// one line: "line 1, column 2: syntax error: ...".
+std::string firstError(const std::string& errors)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < errors.size() && lines.size() < 2) {
+        size_t end = errors.find('\n', start);
+        if (end == std::string::npos)
+            end = errors.size();
+        std::string line = errors.substr(start, end - start);
+        const size_t first = line.find_first_not_of(" \t*");
+        if (first != std::string::npos)
+            lines.push_back(line.substr(first));
+        start = end + 1;
+    }
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // The place ("Line 1, Column 2") all in lower case, the message's first letter.
+        const size_t lowered = i == 0 ? lines[i].size() : 1;
+        for (size_t c = 0; c < lowered; ++c)
+            lines[i][c] = static_cast<char>(std::tolower(static_cast<unsigned char>(lines[i][c])));
+        joined += (i == 0 ? "" : ": ") + lines[i];
+    }
+    if (!joined.empty() && joined.back() == '.')
+        joined.pop_back();
+    return joined;
+}
 } // namespace
+
+struct KSSettings::Layer {
+    std::string path;
+    Json::Value values;
+};
 
 KSSettings* KSSettings::shared()
 {
@@ -82,11 +117,14 @@ bool KSSettings::loadFiles(const std::vector<std::string>& paths)
         if (!KSFileSystem::shared()->readFile(path, bytes))
             continue;
         Json::Value values;
-        if (!parse(std::string(bytes.begin(), bytes.end()), values)) {
-            KSLog("settings file %s is damaged; ignored", path.c_str());
+        std::string reason;
+        if (!parse(std::string(bytes.begin(), bytes.end()), values, reason)) {
+            KSLog("settings file %s is damaged (%s); ignored", path.c_str(), reason.c_str());
+            m_damaged.push_back({path, reason});
             continue;
         }
         merge(*m_values, values);
+        m_layers.push_back({path, std::move(values)});
         anyRead = true;
     }
     if (!anyRead)
@@ -97,13 +135,15 @@ bool KSSettings::loadFiles(const std::vector<std::string>& paths)
 bool KSSettings::loadText(const std::string& text)
 {
     Json::Value values;
-    if (!parse(text, values))
+    std::string reason;
+    if (!parse(text, values, reason))
         return false;
     merge(*m_values, values);
+    m_layers.push_back({std::string(), std::move(values)});
     return true;
 }
 
-bool KSSettings::parse(const std::string& text, Json::Value& out) const
+bool KSSettings::parse(const std::string& text, Json::Value& out, std::string& reason) const
 {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
@@ -115,13 +155,40 @@ bool KSSettings::parse(const std::string& text, Json::Value& out) const
         ok = reader->parse(text.data(), text.data() + text.size(), &out, &errors);
     } catch (...) {
         ok = false;
+        errors = "nested too deeply";
     }
+    if (!ok)
+        reason = "not valid JSON: " + firstError(errors);
+    else if (!out.isObject())
+        reason = "not a JSON object";
     return ok && out.isObject();
+}
+
+std::string KSSettings::sourceOf(const std::string& key) const
+{
+    for (auto layer = m_layers.rbegin(); layer != m_layers.rend(); ++layer)
+        if (find(layer->values, key))
+            return layer->path;
+    return std::string();
+}
+
+std::vector<std::string> KSSettings::readFiles() const
+{
+    std::vector<std::string> paths;
+    for (const Layer& layer : m_layers)
+        if (!layer.path.empty())
+            paths.push_back(layer.path);
+    return paths;
 }
 
 const Json::Value* KSSettings::find(const std::string& key) const
 {
-    const Json::Value* node = m_values.get();
+    return find(*m_values, key);
+}
+
+const Json::Value* KSSettings::find(const Json::Value& root, const std::string& key)
+{
+    const Json::Value* node = &root;
     size_t start = 0;
     for (;;) {
         size_t dot = key.find('.', start);

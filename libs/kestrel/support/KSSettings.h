@@ -45,11 +45,30 @@ public:
     // value is missing or malformed.
     bool getKey128(const std::string& key, uint32_t out[4]) const;
 
+    // The file whose value of the key is in effect; "" when no file holds it
+    // (or a text laid over set it).
+    std::string sourceOf(const std::string& key) const;
+    // A settings file that exists but was skipped, and what is wrong with it.
+    struct Damage {
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Damage>& damagedFiles() const { return m_damaged; }
+    // The files read, in order.
+    std::vector<std::string> readFiles() const;
+
 private:
+    struct Layer;
+
+    static const Json::Value* find(const Json::Value& root, const std::string& key);
     const Json::Value* find(const std::string& key) const;
-    bool parse(const std::string& text, Json::Value& out) const;
+    // False with the reason when the text is not a JSON object.
+    bool parse(const std::string& text, Json::Value& out, std::string& reason) const;
 
     std::unique_ptr<Json::Value> m_values;
+    // Each file or text laid over, oldest first ("" path for a text).
+    std::vector<Layer> m_layers;
+    std::vector<Damage> m_damaged;
 };
 
 } // namespace kestrel

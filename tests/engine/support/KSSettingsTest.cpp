@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using kestrel::KSAppFolders;
@@ -33,18 +34,32 @@ TEST(KSSettingsTest, WritableCopyOverridesTheResourceFileKeyByKey)
     EXPECT_EQ(settings.getInteger("service", 5), 5);
     EXPECT_EQ(settings.getInteger("service.url.deeper", 6), 6);
     EXPECT_FALSE(settings.has("nothing"));
+    // Where each value in effect comes from.
+    EXPECT_EQ(settings.sourceOf("a"), env.data().file("settings.json"));
+    EXPECT_EQ(settings.sourceOf("service.url"), env.resources().file("settings.json"));
+    EXPECT_EQ(settings.sourceOf("nothing"), "");
+    settings.loadText(R"({"a": 3})");
+    EXPECT_EQ(settings.sourceOf("a"), "");
 }
 
 TEST(KSSettingsTest, DamagedFilesAreSkipped)
 {
     SupportTestEnvironment env;
     SupportTestEnvironment::writeFile(env.resources().file("settings.json"), R"({"a": 1})");
-    const std::vector<std::string> damaged = {"{\"a\": ", "[1, 2]", std::string(100000, '[') };
-    for (const std::string& text : damaged) {
+    const std::pair<std::string, std::string> damaged[] = {
+        {"{\"a\": ", "not valid JSON: line 1, column 7: syntax error"},
+        {"[1, 2]", "not a JSON object"},
+        {std::string(100000, '['), "not valid JSON"},
+    };
+    for (const auto& [text, reason] : damaged) {
         SupportTestEnvironment::writeFile(env.data().file("settings.json"), text);
         KSSettings settings;
         EXPECT_TRUE(settings.load());
         EXPECT_EQ(settings.getInteger("a"), 1);
+        EXPECT_EQ(settings.readFiles(), std::vector<std::string>{env.resources().file("settings.json")});
+        ASSERT_EQ(settings.damagedFiles().size(), 1u);
+        EXPECT_EQ(settings.damagedFiles()[0].path, env.data().file("settings.json"));
+        EXPECT_EQ(settings.damagedFiles()[0].reason.rfind(reason, 0), 0u) << settings.damagedFiles()[0].reason;
     }
 }
 

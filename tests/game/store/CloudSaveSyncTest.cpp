@@ -1,10 +1,14 @@
 #include "StoreFixture.h"
 
 #include "platform/CloudSaveSync.h"
+#include "save/CopySaveReader.h"
 #include "support/KSAppFolders.h"
 #include "support/KSSettings.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -28,6 +32,8 @@ protected:
     }
     std::string containerCopy() const { return m_cloud.file("Documents/GameData.dat"); }
     std::string localStore() const { return kestrel::KSUserDefault::sharedUserDefault()->storePath(); }
+    // Compared whole: a failure must not print a store's bytes.
+    bool containerHoldsTheLocalStore() const { return readFile(containerCopy()) == readFile(localStore()); }
     std::string sync(bool show)
     {
         m_sync.loadDocument(show);
@@ -83,21 +89,69 @@ TEST_F(CloudSaveSyncTest, SecondDeviceMergesTheBetterOfEachAndUploadsIt)
     EXPECT_EQ(save->getOpenedLevel(), 20);
 }
 
-TEST_F(CloudSaveSyncTest, DamagedContainerCopyChangesNothing)
+TEST_F(CloudSaveSyncTest, EmptyContainerCopyIsUploadedOver)
 {
     save->setOpenedLevel(9, true);
-    const std::string before = readFile(localStore());
-    for (const std::string& damaged : {std::string(), std::string("not a store"), std::string(5000, '\x7f')}) {
-        std::filesystem::create_directories(m_cloud.file("Documents"));
-        writeFile(containerCopy(), damaged);
-        EXPECT_EQ(sync(true), "Sync fail");
+    std::filesystem::create_directories(m_cloud.file("Documents"));
+    writeFile(containerCopy(), "");
+    EXPECT_EQ(sync(true), "Sync success");
+    EXPECT_TRUE(containerHoldsTheLocalStore());
+    EXPECT_EQ(reloadedSave()->getOpenedLevel(), 9);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_cloud.file("Documents")),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// A copy that is no store is kept beside it under another name, never
+// overwritten, and the local store goes up in its place.
+TEST_F(CloudSaveSyncTest, DamagedContainerCopyIsKeptAsideAndUploadedOver)
+{
+    save->setOpenedLevel(9, true);
+    const std::string documents = m_cloud.file("Documents/");
+    std::filesystem::create_directories(documents);
+    const std::string tooLarge(CopySaveReader::kMaxCopySize + 4, 'x');
+    const std::vector<std::string> damaged = {"not a store", std::string(5000, '\x7f'), tooLarge};
+    for (const std::string& bytes : damaged) {
+        writeFile(containerCopy(), bytes);
+        EXPECT_EQ(sync(true), "Sync success");
         advance(1);
         settle();
-        EXPECT_EQ(readFile(localStore()), before);
-        EXPECT_EQ(readFile(containerCopy()), damaged);
+        EXPECT_TRUE(containerHoldsTheLocalStore());
         EXPECT_EQ(reloadedSave()->getOpenedLevel(), 9);
         EXPECT_FALSE(m_sync.isSyncing());
     }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(documents))
+        if (entry.path().filename() != "GameData.dat")
+            kept.push_back(readFile(entry.path()));
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> expected = damaged;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(kept == expected) << kept.size() << " files kept aside";
+
+    // The next sync merges the uploaded copy again.
+    save->setOpenedLevel(12, true);
+    EXPECT_EQ(sync(true), "Sync success");
+    EXPECT_TRUE(containerHoldsTheLocalStore());
+}
+
+// A sync started while the previous one's result still shows keeps its own
+// notes up until its own result.
+TEST_F(CloudSaveSyncTest, ASyncRightAfterAnotherKeepsItsNote)
+{
+    EXPECT_EQ(sync(true), "Sync success");
+    kestrel::KSSettings::shared()->loadText(R"({"cloud": {"queryDelay": 3}})");
+    EXPECT_EQ(sync(true), "Load game data");
+    advance(1);
+    settle();
+    ASSERT_TRUE(overlay.isShowing());
+    EXPECT_EQ(overlay.find(overlay.topHandle())->message, "Load game data");
+    advance(2);
+    settle();
+    EXPECT_EQ(overlay.find(overlay.topHandle())->message, "Sync success");
+    advance(1);
+    settle();
+    EXPECT_FALSE(overlay.isShowing());
 }
 
 TEST_F(CloudSaveSyncTest, OneSyncAtATimeAndOnlyWhenOn)

@@ -22,7 +22,7 @@ bool writePem(const std::string& path, EVP_PKEY* key, X509* certificate)
 
 }  // namespace
 
-SelfSignedCertificate::SelfSignedCertificate(const std::string& folder)
+SelfSignedCertificate::SelfSignedCertificate(const std::string& folder, const std::string& commonName)
     : m_certificatePath(folder + "/cert.pem"), m_privateKeyPath(folder + "/key.pem")
 {
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
@@ -37,7 +37,7 @@ SelfSignedCertificate::SelfSignedCertificate(const std::string& folder)
     X509_set_pubkey(cert, key.get());
     X509_NAME* name = X509_get_subject_name(cert);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
     X509_set_issuer_name(cert, name);
 
     X509V3_CTX context;

@@ -9,9 +9,10 @@ namespace kestrel {
 namespace extension {
 
 // The HTTP transfer engine over libcurl: one worker thread per engine, http
-// and https only (redirects too, at most 5), TLS peers verified, connect and
-// read time-outs applied (30 s and 60 s unless a request sets its own). URLs
-// are never logged: they may carry tokens.
+// and https only (redirects too, at most 5, and from an https address only to
+// https), TLS peers verified (against a request's CA file alone when it names
+// one), connect and read time-outs applied (30 s and 60 s unless a request
+// sets its own). URLs are never logged: they may carry tokens.
 class KSCurlHttpEngine : public KSHttpTransferEngine {
 public:
     static std::shared_ptr<KSHttpTransferEngine> create();
