@@ -29,7 +29,8 @@ TEST(GameServerExecutableTest, ServesOnLoopbackUntilTerminated)
         << access;
     EXPECT_EQ(access.find(token), std::string::npos) << access;
     // Through the named proxy the line names the address it forwards.
-    ASSERT_TRUE(client.Get("/v1/do.php?ac=getfuidsstatus&token=0&t=2", {{"X-Forwarded-For", "10.1.2.3, 198.51.100.7"}}));
+    ASSERT_TRUE(
+        client.Get("/v1/do.php?ac=getfuidsstatus&token=0&t=2", {{"X-Forwarded-For", "10.1.2.3, 198.51.100.7"}}));
     const std::string forwarded = child.readLine();
     EXPECT_EQ(forwarded.rfind("198.51.100.7 GET /v1/do.php?ac=getfuidsstatus&token=*&t=2 200 ", 0), 0u) << forwarded;
     EXPECT_EQ(child.terminate(), 0);
