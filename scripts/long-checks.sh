@@ -10,7 +10,8 @@
 #   levels  all 65 levels with the built-in player, which must win each (sample: the
 #           fixed battle sample, each battle played to its end)
 #   bench   the benchmarks of the release build (sample: each benchmark once, briefly)
-#   proxy   the game server behind a buffering proxy beside slow clients
+#   proxy   the game server behind the README's nginx block: slow clients, logins at
+#           once from several addresses and from one, forged headers, no token logged
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -88,7 +89,7 @@ check_bench() {
 check_proxy() {
     scripts/install-deps.sh --proxy && source scripts/ccache-env.sh &&
         cmake --preset release >/dev/null &&
-        cmake --build --preset release -j "$jobs" --target vantorel-gameserver >/dev/null &&
+        cmake --build --preset release -j "$jobs" --target vantorel-gameserver vantorel-fakenet >/dev/null &&
         scripts/gameserver-proxy.sh build/release/server/vantorel-gameserver
 }
 

@@ -5,6 +5,18 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+namespace {
+
+// The verdict on the request under way on this worker thread.
+thread_local bool t_requestRefused = false;
+
+}  // namespace
+
+bool ConnectionGuard::requestRefused()
+{
+    return t_requestRefused;
+}
+
 void ConnectionGuard::configure(httplib::Server& server)
 {
     // Rebinding an address in TIME_WAIT is fine; two servers sharing a port are not.
@@ -25,10 +37,11 @@ bool ConnectionGuard::widenBacklog() const
 void ConnectionGuard::serve(int socket, const OpenStream& open, const ServeOne& serveOne,
                             const std::function<bool()>& stopping)
 {
-    std::string address;
+    std::string peer;
     int port = 0;
-    DeadlineStream(socket, nullptr, {}).get_remote_ip_and_port(address, port);
-    if (!admit(address))
+    DeadlineStream(socket, nullptr, {}).get_remote_ip_and_port(peer, port);
+    const bool viaProxy = m_limits.trustedProxies.trusts(peer);
+    if (!viaProxy && !admit(peer))
         return;
     if (std::unique_ptr<DeadlineStream> stream = open()) {
         for (size_t served = 0; served < m_limits.requestsPerConnection && !stopping(); ++served) {
@@ -37,11 +50,26 @@ void ConnectionGuard::serve(int socket, const OpenStream& open, const ServeOne& 
             stream->setReadDeadline(DeadlineStream::Clock::now() + m_limits.requestDeadline);
             bool closed = false;
             const bool closeAfter = served + 1 == m_limits.requestsPerConnection;
-            if (!serveOne(*stream, closeAfter, closed) || closed)
+            std::string placeTaken;  // the forwarded client whose place this request holds
+            const SetupRequest setup = [&](httplib::Request& request) {
+                if (!viaProxy)
+                    return;
+                request.remote_addr = m_limits.trustedProxies.clientAddress(peer, request);
+                if (admit(request.remote_addr))
+                    placeTaken = request.remote_addr;
+                else
+                    t_requestRefused = true;
+            };
+            const bool goOn = serveOne(*stream, closeAfter, closed, setup);
+            t_requestRefused = false;
+            if (!placeTaken.empty())
+                release(placeTaken);
+            if (!goOn || closed)
                 break;
         }
     }
-    release(address);
+    if (!viaProxy)
+        release(peer);
 }
 
 bool ConnectionGuard::admit(const std::string& address)

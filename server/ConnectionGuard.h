@@ -13,11 +13,14 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+}  // namespace httplib
 
 // What the game server's listeners share: no port sharing, a listen backlog
 // for bursts, workers, connections bounded per client address, and a serving
 // loop with a deadline for each request and an end to idle connections.
+// A trusted proxy's connections carry many clients: there each request is
+// bounded by the client address it forwards.
 class ConnectionGuard {
 public:
     explicit ConnectionGuard(const ServerLimits& limits = {}) : m_limits(limits) {}
@@ -30,13 +33,22 @@ public:
     // Gives the server's socket, once listening, the configured backlog.
     bool widenBacklog() const;
 
-    // Serves one request on the stream: false when the connection must end.
-    using ServeOne = std::function<bool(httplib::Stream&, bool closeAfter, bool& closed)>;
+    // Prepares a request once its headers are read: names its client in
+    // `remote_addr` and claims the client's place.
+    using SetupRequest = std::function<void(httplib::Request&)>;
+    // Serves one request on the stream, running `setup` before routing it:
+    // false when the connection must end.
+    using ServeOne =
+        std::function<bool(httplib::Stream&, bool closeAfter, bool& closed, const SetupRequest& setup)>;
     // Opens the stream over an admitted connection; null when it cannot.
     using OpenStream = std::function<std::unique_ptr<DeadlineStream>()>;
     // Serves an accepted connection until it ends; the caller closes it.
     void serve(int socket, const OpenStream& open, const ServeOne& serveOne,
                const std::function<bool()>& stopping);
+
+    // True while the request served on this thread found its forwarded
+    // client's places taken: the server drops it unanswered.
+    static bool requestRefused();
 
 private:
     bool admit(const std::string& address);

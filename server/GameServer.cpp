@@ -80,6 +80,10 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
     // bodies far below a full friend list and mix their fields into the query.
     m_http->Post(kPath, [this](const httplib::Request& request, httplib::Response& response,
                                const httplib::ContentReader& readContent) {
+        if (ConnectionGuard::requestRefused()) {
+            dropConnection(response);
+            return;
+        }
         std::string body;
         const bool complete = readContent([&body](const char* data, size_t length) {
             body.append(data, length);
@@ -152,7 +156,7 @@ void GameServer::serve(const httplib::Request& request, httplib::Response& respo
                        const std::optional<std::string>& postBody)
 {
     const bool isPost = postBody.has_value();
-    if (takeInjectedFault()) {
+    if (ConnectionGuard::requestRefused() || takeInjectedFault()) {
         dropConnection(response);
         return;
     }

@@ -75,6 +75,11 @@ std::optional<GameServerOptions> GameServerOptions::parse(const std::vector<std:
     loop.addNumber("--write-timeout-ms", kMinTimeoutMs, kMaxTimeoutMs, writeMs);
     loop.addNumber("--requests-per-connection", 1, kMaxRequestsPerConnection, requests);
     loop.addNumber("--backlog", 1, kMaxBacklog, limits.listenBacklog);
+    loop.add("--trusted-proxy", [&limits](const std::string& value) -> std::string {
+        if (limits.trustedProxies.add(value))
+            return "";
+        return "--trusted-proxy wants a numeric IP address, not " + value;
+    });
     if (!loop.parse(args, options.help, error))
         return std::nullopt;
     options.tokenLifeSeconds = tokenSeconds;

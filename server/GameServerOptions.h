@@ -20,7 +20,8 @@ struct GameServerOptions {
         "                           [--token-checks N] [--tls-cert PEM --tls-key PEM]\n"
         "                           [--workers N] [--per-address N] [--request-timeout-ms MS]\n"
         "                           [--idle-timeout-ms MS] [--write-timeout-ms MS]\n"
-        "                           [--requests-per-connection N] [--backlog N] [--help]\n"
+        "                           [--requests-per-connection N] [--backlog N]\n"
+        "                           [--trusted-proxy ADDR]... [--help]\n"
         "  --listen        address to serve on (default 127.0.0.1:8080)\n"
         "  --db            database file (default gameserver.db in the data folder,\n"
         "                  $XDG_DATA_HOME/vantorel or ~/.local/share/vantorel)\n"
@@ -37,6 +38,9 @@ struct GameServerOptions {
         "  --write-timeout-ms    time for each part of an answer (default 10000)\n"
         "  --requests-per-connection  requests before a connection closes (default 100)\n"
         "  --backlog       connections queued before they are accepted (default 1024)\n"
+        "  --trusted-proxy a reverse proxy's address (repeatable): for its requests the\n"
+        "                  client is the last X-Forwarded-For entry, for --per-address\n"
+        "                  (then requests at once) and the log; others' headers are ignored\n"
         "Every request is logged on standard output, one line each, without tokens.\n";
 
     std::string host = kDefaultHost;

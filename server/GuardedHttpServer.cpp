@@ -82,8 +82,8 @@ bool GuardedHttpServer::process_and_close_socket(socket_t socket)
     m_guard.serve(
         socket,
         [&] { return std::make_unique<DeadlineStream>(socket, stopping, m_guard.limits().writeTimeout); },
-        [this](httplib::Stream& stream, bool closeAfter, bool& closed) {
-            return process_request(stream, closeAfter, closed, [](httplib::Request&) {});
+        [this](httplib::Stream& stream, bool closeAfter, bool& closed, const ConnectionGuard::SetupRequest& setup) {
+            return process_request(stream, closeAfter, closed, setup);
         },
         stopping);
     closeSocket(socket);
@@ -116,8 +116,8 @@ bool GuardedHttpsServer::process_and_close_socket(socket_t socket)
                 return nullptr;
             return stream;
         },
-        [this](httplib::Stream& stream, bool closeAfter, bool& closed) {
-            return process_request(stream, closeAfter, closed, [](httplib::Request&) {});
+        [this](httplib::Stream& stream, bool closeAfter, bool& closed, const ConnectionGuard::SetupRequest& setup) {
+            return process_request(stream, closeAfter, closed, setup);
         },
         stopping);
     if (secured)

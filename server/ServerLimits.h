@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TrustedProxies.h"
+
 #include <chrono>
 #include <cstddef>
 
@@ -10,8 +12,12 @@ struct ServerLimits {
     // when others wait for one.
     size_t workers = 128;
     // Connections served at once from one client address; more are closed
-    // unanswered.
+    // unanswered. Through a trusted proxy, requests under way from one
+    // forwarded address; more are dropped unanswered.
     size_t connectionsPerAddress = 32;
+    // Peers whose forwarded header names the client, for the bound above and
+    // the access log; their own connections are not bounded per address.
+    TrustedProxies trustedProxies;
     // Time for a whole request, headers and body, from its first byte.
     std::chrono::milliseconds requestDeadline{10000};
     // A connection with no request under way is closed after this long, or,

@@ -11,7 +11,8 @@ TEST(GameServerExecutableTest, ServesOnLoopbackUntilTerminated)
 {
     KsTempDir folder;
     KsChildProcess child(GAMESERVER_EXECUTABLE, {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--rit",
-                                                 "30", "--network-api", "http://127.0.0.1:9"});
+                                                 "30", "--network-api", "http://127.0.0.1:9", "--trusted-proxy",
+                                                 "127.0.0.1"});
     ASSERT_GT(child.pid(), 0);
     const int port = child.readListeningPort();
     ASSERT_GT(port, 0);
@@ -27,6 +28,11 @@ TEST(GameServerExecutableTest, ServesOnLoopbackUntilTerminated)
               std::string::npos)
         << access;
     EXPECT_EQ(access.find(token), std::string::npos) << access;
+    // Through the named proxy the line names the address it forwards.
+    ASSERT_TRUE(
+        client.Get("/v1/do.php?ac=getfuidsstatus&token=0&t=2", {{"X-Forwarded-For", "10.1.2.3, 198.51.100.7"}}));
+    const std::string forwarded = child.readLine();
+    EXPECT_EQ(forwarded.rfind("198.51.100.7 GET /v1/do.php?ac=getfuidsstatus&token=*&t=2 200 ", 0), 0u) << forwarded;
     EXPECT_EQ(child.terminate(), 0);
 }
 

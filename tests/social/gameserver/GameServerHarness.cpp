@@ -38,6 +38,10 @@ void GameServerHarness::startServer()
     m_server = std::make_unique<GameServer>(m_databasePath, m_ritSeconds, m_network, std::nullopt,
                                             kTokenLifeSeconds, [this] { return m_now.load(); });
     m_server->setLimits(m_limits);
+    m_server->setAccessLog([this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(m_accessMutex);
+        m_accessLines.push_back(line);
+    });
     if (!m_server->start("127.0.0.1", 0))
         ADD_FAILURE() << "game server did not bind to 127.0.0.1";
 }
@@ -81,6 +85,12 @@ std::string GameServerHarness::login(const std::string& uid)
     const std::string networkToken = "net-" + uid;
     m_network->grant(uid, networkToken);
     return get("ac=auth&uid=" + uid + "&sina_token=" + networkToken)["token"].asString();
+}
+
+std::vector<std::string> GameServerHarness::accessLines() const
+{
+    std::lock_guard<std::mutex> lock(m_accessMutex);
+    return m_accessLines;
 }
 
 std::string GameServerHarness::tables() const

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 // A game server on 127.0.0.1 with a free port, a fresh database and a fake
 // network, plus a plain HTTP client shaped like the game's requests.
@@ -45,6 +47,9 @@ public:
     // Every row of every table, for before/after comparisons.
     std::string tables() const;
 
+    // The server's access lines so far.
+    std::vector<std::string> accessLines() const;
+
 private:
     void startServer();
 
@@ -52,6 +57,8 @@ private:
     std::string m_databasePath;
     int m_ritSeconds;
     std::shared_ptr<FakeTokenVerifier> m_network;
+    mutable std::mutex m_accessMutex;  // the server writes while it runs: it goes first
+    std::vector<std::string> m_accessLines;
     std::unique_ptr<GameServer> m_server;
     ServerLimits m_limits;
     std::atomic<int64_t> m_now{static_cast<int64_t>(std::time(nullptr))};

@@ -71,6 +71,16 @@ TEST(GameServerOptionsTest, ValidCommandLines)
     EXPECT_EQ(options->limits.listenBacklog, 16);
     // Untouched limits keep their defaults.
     EXPECT_EQ(options->limits.idleYield, ServerLimits().idleYield);
+    EXPECT_TRUE(options->limits.trustedProxies.empty());
+
+    // Proxies are named one by one, by numeric address.
+    options = GameServerOptions::parse({"--db", "x.db", "--trusted-proxy", "127.0.0.1", "--trusted-proxy",
+                                        "2001:DB8::5"},
+                                       error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->limits.trustedProxies.trusts("127.0.0.1"));
+    EXPECT_TRUE(options->limits.trustedProxies.trusts("2001:db8::5"));
+    EXPECT_FALSE(options->limits.trustedProxies.trusts("127.0.0.2"));
 }
 
 TEST(GameServerOptionsTest, MistakesAreReported)
@@ -98,6 +108,9 @@ TEST(GameServerOptionsTest, MistakesAreReported)
         {"--db", "x.db", "--requests-per-connection", "0"},
         {"--db", "x.db", "--backlog", "70000"},
         {"--db", "x.db", "--backlog"},
+        {"--db", "x.db", "--trusted-proxy", "localhost"},
+        {"--db", "x.db", "--trusted-proxy", "127.0.0.0/8"},
+        {"--db", "x.db", "--trusted-proxy", "127.0.0.1,127.0.0.2"},
     };
     for (const auto& args : mistakes) {
         std::string error;
