@@ -39,7 +39,7 @@ void GameShell::finish()
     OverlayHost* host = OverlayHost::shared();
     for (int handle : host->shownHandles())
         if (const OverlayView* view = host->find(handle))
-            kestrel::KSLog("shell: a %s view is up at the end", view->kind.c_str());
+            kestrel::KSLog("shell: %s view still up at the end", view->kind.c_str());
     // The stand-ins close their views and drop their queued answers while
     // the hosts they call still exist; left to the process's end they would
     // outlive the default overlay host.

@@ -53,7 +53,7 @@ TEST(ViewsUpAtTheEnd, EachServicesViewLeftUpEndsTheRunCleanly)
                                             "' --data-dir data",
                                         folder.path());
         EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_NE(run.output.find(std::string("shell: a ") + c.view + " view is up at the end"), std::string::npos)
+        EXPECT_NE(run.output.find(std::string("shell: ") + c.view + " view still up at the end"), std::string::npos)
             << run.output;
         EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
