@@ -7,6 +7,7 @@
 #include "levelsel/LevelSel.h"
 #include "levelsel/LevelSelHooks.h"
 #include "platform/ShopInterface.h"
+#include "platform/StoreProducts.h"
 #include "save/UsersData.h"
 
 #include "base/KSArray.h"
@@ -330,9 +331,14 @@ void LifeRequestDlg::buyUnlimited()
     if (!storeBridge) {
         // Runs only while this dialog is on the stage; the store has saved
         // the unlimited lives before.
-        storeBridge = ShopInterface::attach(this, kStoreBridgeTag, [](ShopInterface* shop, int) {
-            if (auto* dialog = dynamic_cast<LifeRequestDlg*>(shop->getOwner()))
+        storeBridge = ShopInterface::attach(this, kStoreBridgeTag, [](ShopInterface* shop, int product) {
+            auto* dialog = dynamic_cast<LifeRequestDlg*>(shop->getOwner());
+            if (!dialog)
+                return;
+            if (product == kUnlimitedProduct || product == kUnlimitedSaleProduct)
                 dialog->unlimitedLivesGranted();
+            else if (StoreProducts::stonesOf(product) > 0)
+                dialog->refreshStones();
         });
         if (!storeBridge)
             return;

@@ -134,8 +134,9 @@ void RundelDlg::onButton(KSObject* sender)
     if (!m_shop) {
         // Runs only while this dialog is on the stage; the store saves the
         // grant either way.
-        m_shop = ShopInterface::attach(this, kStoreBridgeTag, [](ShopInterface* shop, int) {
-            if (auto* lock = dynamic_cast<RundelDlg*>(shop->getOwner()))
+        m_shop = ShopInterface::attach(this, kStoreBridgeTag, [](ShopInterface* shop, int product) {
+            auto* lock = dynamic_cast<RundelDlg*>(shop->getOwner());
+            if (lock && product == kNextLevelProduct)
                 lock->unlocked(shop->getLevel());
         });
         if (!m_shop)

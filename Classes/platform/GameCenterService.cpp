@@ -2,19 +2,28 @@
 
 #include "platform/LocalGameCenter.h"
 
+#include <memory>
+
 namespace {
 GameCenterService* g_installed = nullptr;
-}
+std::unique_ptr<LocalGameCenter> g_standIn;
+} // namespace
 
 GameCenterService* GameCenterService::shared()
 {
     if (g_installed != nullptr)
         return g_installed;
-    static LocalGameCenter standIn;
-    return &standIn;
+    if (!g_standIn)
+        g_standIn = std::make_unique<LocalGameCenter>();
+    return g_standIn.get();
 }
 
 void GameCenterService::setShared(GameCenterService* service)
 {
     g_installed = service;
+}
+
+void GameCenterService::purge()
+{
+    g_standIn.reset();
 }

@@ -15,6 +15,8 @@ public:
     static GameCenterService* shared();
     // Installs a replacement (not owned); null restores the stand-in.
     static void setShared(GameCenterService* service);
+    // Drops the stand-in with its cloud sync (tests, process end).
+    static void purge();
 
     // Allows or forbids syncing the save with the cloud copy.
     virtual void setICloudOn(bool on) = 0;

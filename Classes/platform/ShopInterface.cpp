@@ -197,7 +197,10 @@ bool ShopInterface::followUpAllowed(int product) const
     case 11:
         return true;
     default:
-        return ShopGrants::isShopProduct(product) || (product <= 4 && product == m_pendingProduct);
+        // Figures and packs have no follow-up but the shop dialog's own.
+        if (ShopGrants::isShopProduct(product))
+            return dynamic_cast<ShopDlg*>(getOwner()) != nullptr;
+        return product <= 4 && product == m_pendingProduct;
     }
 }
 

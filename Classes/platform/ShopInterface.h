@@ -21,7 +21,9 @@ public:
     // The owner's part of a grant: runs on the main thread after the
     // product was granted, when the rule of the product allows it: products
     // 1 to 4 and 5, 10 only when asked for by this interface last, 6 when
-    // the interface's last purchase was 6, 11 always, 12 to 15 always.
+    // the interface's last purchase was 6, 11 always, 12 to 15 only for the
+    // shop dialog. A purchase left over from an earlier run may reach any
+    // owner: each follow-up acts only on its own products.
     using FollowUp = std::function<void(ShopInterface* shop, int product)>;
 
     // Autoreleased. Without payment permission an alert says so; the

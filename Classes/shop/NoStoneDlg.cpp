@@ -4,6 +4,7 @@
 #include "data/DataModel.h"
 #include "menu/MenuKit.h"
 #include "platform/ShopInterface.h"
+#include "platform/StoreProducts.h"
 #include "shop/ShopDlg.h"
 
 #include "core/KSDirector.h"
@@ -130,8 +131,8 @@ void NoStoneDlg::onEnterTransitionDidFinish()
     if (!shop)
         return;
     auto* ownerDialog = dynamic_cast<CommonDlg*>(parent);
-    shop->setFollowUp([ownerDialog](ShopInterface*, int) {
-        if (ownerDialog)
+    shop->setFollowUp([ownerDialog](ShopInterface*, int product) {
+        if (ownerDialog && StoreProducts::stonesOf(product) > 0)
             ownerDialog->refreshStones();
     });
     parent->addChild(shop, kStoreLinkTag, kStoreLinkTag);

@@ -6,6 +6,7 @@
 #include "platform/BridgeFunctions.h"
 #include "platform/GameCenterInterface.h"
 #include "platform/ShopInterface.h"
+#include "platform/StoreProducts.h"
 #include "save/UsersData.h"
 #include "screens/CommonDlg.h"
 #include "shop/AdWallDlg.h"
@@ -282,7 +283,10 @@ void StoneShop::onSlideIn()
         return;
     shopInterface->retain();
     // Runs after the store granted the product, only while this panel is on screen.
-    shopInterface->setFollowUp([this](ShopInterface*, int) { refreshHost(); });
+    shopInterface->setFollowUp([this](ShopInterface*, int product) {
+        if (StoreProducts::stonesOf(product) > 0)
+            refreshHost();
+    });
     addChild(shopInterface, kStoreLinkTag, kStoreLinkTag);
     shopInterface->loadPrices();
 }

@@ -3,11 +3,14 @@
 #include "LibnotifyNotifier.h"
 
 #include "platform/DesktopUrlOpener.h"
+#include "platform/KSLog.h"
+#include "platform/GameCenterService.h"
 #include "platform/LocalPlatformBridge.h"
 #include "platform/MyAdModel.h"
 #include "platform/NodeOverlayHost.h"
 #include "platform/OfferWallService.h"
 #include "platform/PlatformQueue.h"
+#include "platform/StoreService.h"
 
 GameShell::GameShell(kestrel::KSDirectorView* view, bool windowed, std::vector<std::string> urls)
     : m_app(view), m_urls(std::move(urls)), m_windowed(windowed)
@@ -30,10 +33,24 @@ GameShell::~GameShell()
 
 void GameShell::finish()
 {
-    if (!m_overlay)
+    if (m_finished)
         return;
-    OverlayHost::setShared(nullptr);
-    m_overlay.reset();
+    m_finished = true;
+    OverlayHost* host = OverlayHost::shared();
+    for (int handle : host->shownHandles())
+        if (const OverlayView* view = host->find(handle))
+            kestrel::KSLog("shell: %s view still up at the end", view->kind.c_str());
+    // The stand-ins close their views and drop their queued answers while
+    // the hosts they call still exist; left to the process's end they would
+    // outlive the default overlay host.
+    StoreService::purge();
+    OfferWallService::purge();
+    MyAdModel::purge();
+    GameCenterService::purge();
+    if (m_overlay) {
+        OverlayHost::setShared(nullptr);
+        m_overlay.reset();
+    }
 }
 
 bool GameShell::run()

@@ -26,7 +26,8 @@ public:
     // line; false when the game's start-up failed (failure() says why).
     bool run();
     std::string failure() const;
-    // Before the director ends: the drawn views go.
+    // Before the director ends, also when the window closes: the platform
+    // stand-ins shut down, then the drawn views go. Runs once.
     void finish();
     AppController& controller() { return *m_controller; }
     AppDelegate& app() { return m_app; }
@@ -38,4 +39,5 @@ private:
     std::unique_ptr<AppController> m_controller;
     std::vector<std::string> m_urls;
     bool m_windowed;
+    bool m_finished = false;
 };

@@ -22,6 +22,13 @@ protected:
         return dynamic_cast<LifeRequestDlg*>(screen->getChildByTag(LifeRequestDlg::kTag));
     }
 
+    // A tap on the node's position.
+    void tapOn(KSNode* node)
+    {
+        const KSPoint at = worldOf(node);
+        tap(at.x, at.y);
+    }
+
     static KSMenuItemSprite* buyButton(LifeRequestDlg* dialog)
     {
         KSNode* menu = dialog->getFrame()->getChildByTag(LifeRequestDlg::kBuyMenuTag);
@@ -120,12 +127,10 @@ TEST_F(LifeDialogsTest, TabsShowTheirPagesAndTheTitlesSwitchThem)
     dialog = openLives(screen, LifeRequestDlg::kStarTab);
     frame();
     ASSERT_TRUE(dialog->getStarTitle()->isVisible() && dialog->getUnlimitedTitle()->isVisible());
-    const KSPoint title = worldOf(dialog->getUnlimitedTitle());
-    tap(title.x, title.y);
+    tapOn(dialog->getUnlimitedTitle());
     EXPECT_TRUE(dialog->getUnlimitedPage()->isVisible());
     EXPECT_FALSE(dialog->getStarPage()->isVisible());
-    const KSPoint back = worldOf(dialog->getStarTitle());
-    tap(back.x, back.y);
+    tapOn(dialog->getStarTitle());
     EXPECT_TRUE(dialog->getStarPage()->isVisible());
 }
 
@@ -145,8 +150,7 @@ TEST_F(LifeDialogsTest, SaleCountdownStopsAtZeroAndTheSalePriceStays)
     EXPECT_EQ(textOf(dialog->getSaleMinutesLabel()), "00");
     EXPECT_EQ(textOf(dialog->getSaleSecondsLabel()), "00");
 
-    const KSPoint buy = worldOf(dialog->getUnlimitedBuy());
-    tap(buy.x, buy.y);
+    tapOn(dialog->getUnlimitedBuy());
     ASSERT_EQ(store.waiting(), std::vector<int>{LifeRequestDlg::kUnlimitedSaleProduct});
     store.answerAll(true);
     EXPECT_TRUE(user->isLifeForever());
@@ -159,8 +163,7 @@ TEST_F(LifeDialogsTest, UnlimitedLivesAnsweredAfterTheDialogClosedAreSavedAndSho
     LevelSel* screen = enter();
     LifeRequestDlg* dialog = openLives(screen, LifeRequestDlg::kUnlimitedAlone);
     ASSERT_NE(dialog, nullptr);
-    const KSPoint buy = worldOf(dialog->getUnlimitedBuy());
-    tap(buy.x, buy.y);
+    tapOn(dialog->getUnlimitedBuy());
     ASSERT_EQ(store.waiting(), std::vector<int>{LifeRequestDlg::kUnlimitedProduct});
     dialog->removeFromParentAndCleanup(true);
     frame();
@@ -171,6 +174,31 @@ TEST_F(LifeDialogsTest, UnlimitedLivesAnsweredAfterTheDialogClosedAreSavedAndSho
     // The toolbar shows the unlimited badge in place of the stars and timer.
     EXPECT_EQ(screen->getLivesButton(), nullptr);
     EXPECT_EQ(screen->getRightToolbar()->getChildByTag(1), nullptr);
+}
+
+// A figure paid for in an earlier run reaches the store bridge the dialog
+// makes for its own purchase: the figure is granted and nothing else.
+TEST_F(LifeDialogsTest, LeftoverFigureReachingTheLifeDialogGrantsOnlyTheFigure)
+{
+    HeldStore::leaveUnfinished(12);
+    LevelSel* screen = enter();
+    LifeRequestDlg* dialog = openLives(screen, LifeRequestDlg::kUnlimitedAlone);
+    ASSERT_NE(dialog, nullptr);
+    tapOn(dialog->getUnlimitedBuy());
+    EXPECT_EQ(store.waiting(), std::vector<int>{LifeRequestDlg::kUnlimitedProduct});
+    frame();
+    EXPECT_EQ(user->getCurParvelFigure(), 1686);
+    EXPECT_FALSE(user->isLifeForever());
+    EXPECT_EQ(screen->getChildByTag(LifeRequestDlg::kTag), dialog) << "the dialog waits for its own purchase";
+    EXPECT_NE(screen->getLivesButton(), nullptr) << "the toolbar still counts stars";
+    UsersData* saved = reloaded();
+    EXPECT_TRUE(saved->isFigureBought(1686));
+    EXPECT_FALSE(saved->isLifeForever());
+
+    store.answerAll(true);
+    EXPECT_TRUE(user->isLifeForever());
+    EXPECT_EQ(screen->getChildByTag(LifeRequestDlg::kTag), nullptr);
+    EXPECT_EQ(screen->getLivesButton(), nullptr);
 }
 
 TEST_F(LifeDialogsTest, NoticeCountsDownAndHandsOverToTheLifeDialog)

@@ -155,6 +155,13 @@ protected:
     {
         return dynamic_cast<RundelDlg*>(screen->getChildByTag(LevelSel::kThemeLockTag));
     }
+    // The lock's button of that tag, as a tap calls it.
+    static void pressLock(RundelDlg* lock, int tag)
+    {
+        KSNode* sender = kestrel::KSNode::create();
+        sender->setTag(tag);
+        lock->onButton(sender);
+    }
     static KSNode* button(RundelDlg* lock, int tag)
     {
         KSNode* frame = lock->getFrame();
@@ -175,10 +182,8 @@ TEST_F(ThemeLockTest, ShowsTheGoldCupsAndBuysTheLevelOnce)
     ASSERT_EQ(counts.size(), 1u);
     EXPECT_STREQ(counts[0]->getString(), "39");
     EXPECT_FLOAT_EQ(counts[0]->getAnchorPoint().x, 1.0f);
-    KSNode* unlock = kestrel::KSNode::create();
-    unlock->setTag(RundelDlg::kUnlockTag);
-    lock->onButton(unlock);
-    lock->onButton(unlock);
+    pressLock(lock, RundelDlg::kUnlockTag);
+    pressLock(lock, RundelDlg::kUnlockTag);
     int bridges = 0;
     for (KSNode* child : childrenOf<KSNode>(lock))
         bridges += child->getTag() == RundelDlg::kStoreBridgeTag;
@@ -187,7 +192,7 @@ TEST_F(ThemeLockTest, ShowsTheGoldCupsAndBuysTheLevelOnce)
 
     store.answerAll(false);
     EXPECT_EQ(lockOf(screen), lock) << "a failed purchase leaves the lock open";
-    lock->onButton(unlock);
+    pressLock(lock, RundelDlg::kUnlockTag);
     store.answerAll(true);
     EXPECT_EQ(lockOf(screen), nullptr);
     LevelInfoDlg* dialog = infoDialog(screen);
@@ -206,16 +211,39 @@ TEST_F(ThemeLockTest, AnAnswerAfterTheLockClosedStillGrants)
     ASSERT_NE(screen, nullptr);
     RundelDlg* lock = lockOf(screen);
     ASSERT_NE(lock, nullptr);
-    KSNode* unlock = kestrel::KSNode::create();
-    unlock->setTag(RundelDlg::kUnlockTag);
-    lock->onButton(unlock);
-    KSNode* close = kestrel::KSNode::create();
-    close->setTag(RundelDlg::kCloseTag);
-    lock->onButton(close);
+    pressLock(lock, RundelDlg::kUnlockTag);
+    pressLock(lock, RundelDlg::kCloseTag);
     EXPECT_EQ(lockOf(screen), nullptr);
     EXPECT_FALSE(model->modalFlag) << "closing gives the map its touches back";
     frame();
     store.answerAll(true);
+    EXPECT_EQ(user->getNextLevel(), 52);
+}
+
+// A figure paid for in an earlier run reaches the lock's store bridge: the
+// figure is granted, the level stays locked and its information closed
+// until the lock's own purchase completes.
+TEST_F(ThemeLockTest, LeftoverFigureReachingTheLockLeavesTheLevelLocked)
+{
+    HeldStore::leaveUnfinished(12);
+    LevelSel* screen = enterAtTheLock(10);
+    ASSERT_NE(screen, nullptr);
+    RundelDlg* lock = lockOf(screen);
+    ASSERT_NE(lock, nullptr);
+    pressLock(lock, RundelDlg::kUnlockTag);
+    EXPECT_EQ(store.waiting(), std::vector<int>{6});
+    frame();
+    EXPECT_EQ(user->getCurParvelFigure(), 1686);
+    EXPECT_EQ(lockOf(screen), lock);
+    EXPECT_EQ(infoDialog(screen), nullptr) << "no level information to play from";
+    EXPECT_EQ(user->getNextLevel(), 51);
+    EXPECT_TRUE(model->modalFlag);
+
+    store.answerAll(true);
+    EXPECT_EQ(lockOf(screen), nullptr);
+    LevelInfoDlg* dialog = infoDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getLevel(), 51);
     EXPECT_EQ(user->getNextLevel(), 52);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/OverlayHost.h"
 #include "platform/PlatformBridge.h"
 #include "platform/PlatformQueue.h"
+#include "platform/PlatformStateFile.h"
 #include "platform/RecordingOverlayHost.h"
 #include "platform/SimulatedStore.h"
 #include "platform/StoreProducts.h"
@@ -28,6 +29,7 @@
 #include "sprites/KSSpriteFrameCache.h"
 #include "support/ZipUtils.h"
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -113,6 +115,15 @@ public:
         for (const std::string& identifier : identifiers())
             simulated()->answer(identifier, bought ? "purchased" : "failed");
         PlatformQueue::shared()->pump();
+    }
+    // A purchase of the product paid in an earlier run and never finished:
+    // the next store made delivers it to the first shop interface.
+    static void leaveUnfinished(int product)
+    {
+        StoreService::purge();
+        std::ofstream(PlatformStateFile::pathFor(SimulatedStore::kStateFile))
+            << R"({"next": 2, "transactions": [{"id": 1, "product": ")" << StoreProducts::identifierFor(product)
+            << R"(", "state": "purchased"}]})";
     }
 
 private:

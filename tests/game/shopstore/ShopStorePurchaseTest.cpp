@@ -104,6 +104,38 @@ TEST_F(ShopStoreTest, FiguresAndPacksBoughtInTheStoreSoundAndLogLikeTheShop)
     EXPECT_TRUE(user->isFigureBought(1687));
 }
 
+// Purchases paid for in an earlier run reach the interface the shop's
+// no-stones notice makes: a figure shows in the shop at once, unlimited
+// lives are only granted; the notice waits for its own answer.
+TEST_F(ShopStoreTest, LeftoverPurchasesReachingTheShop)
+{
+    prepare(80, 0);
+    giveCups(1, 79, 3);
+    for (const int leftover : {13, 5}) {
+        SCOPED_TRACE(leftover);
+        HeldStore::leaveUnfinished(leftover);
+        ShopDlg* shop = openShop(ShopDlg::kFiguresPage);
+        ASSERT_NE(shop, nullptr);
+        shop->pressFigure(1686);
+        frame();
+        ASSERT_NE(dynamic_cast<NoStoneDlg*>(shop->getChildByTag(ShopDlg::kNoStoneTag)), nullptr);
+        answerStore();
+        frame();
+        EXPECT_NE(shop->getParent(), nullptr);
+        EXPECT_NE(shop->getChildByTag(ShopDlg::kNoStoneTag), nullptr);
+        EXPECT_FALSE(user->isFigureBought(1686));
+        if (leftover == 13) {
+            EXPECT_EQ(user->getCurParvelFigure(), 1687);
+            ASSERT_NE(shop->figureButton(1687), nullptr);
+            EXPECT_EQ(shop->figureButton(1687)->state, FigureSprite::kInUse);
+        } else {
+            EXPECT_TRUE(user->isLifeForever());
+        }
+        shop->removeFromParentAndCleanup(true);
+        frame();
+    }
+}
+
 // The store's sheet over the shop takes the back key: the sheet is cancelled
 // and the shop stays; the next back key closes the shop.
 TEST_F(ShopStoreTest, BackKeyCancelsTheStoreSheetBeforeTheShopUnderIt)

@@ -1,11 +1,11 @@
 // The game binary opens a battle from the command line and draws it.
+#include "KsGameRun.h"
 #include "KsTempDir.h"
 
 #include "platform/KSImage.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,10 +17,7 @@ const std::string kResources = KS_RESOURCE_DIR;
 
 int runGame(const std::string& arguments, const std::string& folder = ".")
 {
-    const std::string command = "cd '" + folder + "' && ALSOFT_DRIVERS=null SDL_VIDEODRIVER=dummy '" +
-                                VANTOREL_EXECUTABLE + "' " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ksRunGame(VANTOREL_EXECUTABLE, arguments, folder).status;
 }
 
 struct Rgb {

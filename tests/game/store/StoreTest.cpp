@@ -171,8 +171,12 @@ TEST_F(StoreTest, FollowUpsOnlyForTheProductAsked)
     ShopInterface::onPurchased(shop, 6);
     ShopInterface::onPurchased(shop, 11);
     ShopInterface::onPurchased(shop, 2);
+    // Figures and packs follow up on the shop dialog only.
+    for (int product = 12; product <= 15; ++product)
+        ShopInterface::onPurchased(shop, product);
     EXPECT_EQ(owner->followUps, (std::vector<int>{10, 11}));
-    EXPECT_EQ(shownCount("alert"), 5);
+    EXPECT_EQ(save->getCurParvelFigure(), 1687);
+    EXPECT_EQ(shownCount("alert"), 9);
 }
 
 TEST_F(StoreTest, ClosedOwnerIsNeverReachedAndTheGrantStillHappens)
