@@ -2,9 +2,10 @@
 
 #include "battle/BattleServices.h"
 
-// The battle's services as the running game answers them: analytics through
-// the platform's event log, dialogs from their owners. Services whose owner
-// is not part of the game yet keep the logging answers of the base class.
+// The battle's services as the running game answers them, every one by its
+// owner: the idle timer, analytics, score reports and the cloud sync through
+// the Game Center door, sharing through the sharing bridge, the progress
+// upload through the microblog centre, and the two dialogs of the prop bar.
 class AppBattleServices : public BattleServices {
 public:
     // The screen's idle timer, through the Game Center door.

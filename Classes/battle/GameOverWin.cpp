@@ -10,9 +10,8 @@
 #include "actions/KSScaleTo.h"
 #include "actions/KSSequence.h"
 #include "actions/KSSpawn.h"
-#include "base/KSArray.h"
 #include "data/DataModel.h"
-#include "data/ScreenshotCanvas.h"
+#include "data/ShareScreenshot.h"
 #include "nodes/KSLabelAtlas.h"
 #include "nodes/KSLayer.h"
 #include "nodes/KSMenu.h"
@@ -23,7 +22,7 @@
 #include "sprites/KSSpriteFrameCache.h"
 
 #include <cstdio>
-#include <memory>
+#include <iterator>
 #include <string>
 
 using namespace kestrel;
@@ -280,27 +279,8 @@ void GameOver::showFinalPanel()
 void GameOver::saveFinalScreenshot()
 {
     DataModel* model = DataModel::getModel();
-    if (!m_finalLayer || !model->screenshotCanvases)
-        return;
     const KSSize design = CPlatfromSizeAdapter::sharedAdapter()->designSize;
-    std::unique_ptr<ScreenshotCanvas> canvas(
-        model->screenshotCanvases->createCanvas(static_cast<int>(design.width), static_cast<int>(design.height)));
-    if (!canvas)
-        return;
-    canvas->begin();
-    KSObject* item = nullptr;
-    KS_ARRAY_FOREACH(m_finalLayer->getChildren(), item)
-    {
-        auto* child = static_cast<KSNode*>(item);
-        bool leftOut = false;
-        for (int tag : kLeftOutOfShot)
-            leftOut = leftOut || child->getTag() == tag;
-        if (!leftOut)
-            canvas->draw(child);
-    }
-    canvas->end();
-    const std::string path = std::string(model->writablePath.getCString()) + "game.jpg";
-    const std::string partial = std::string(model->writablePath.getCString()) + "game.partial.jpg";
-    if (!(canvas->saveToFile(partial) && std::rename(partial.c_str(), path.c_str()) == 0))
-        std::remove(partial.c_str());
+    saveShareScreenshot(model->screenshotCanvases, m_finalLayer, {std::begin(kLeftOutOfShot), std::end(kLeftOutOfShot)},
+                        static_cast<int>(design.width), static_cast<int>(design.height),
+                        model->writablePath.getCString());
 }

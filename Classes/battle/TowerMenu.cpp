@@ -39,7 +39,8 @@ void Tower::resetAttack()
 {
     unscheduleAllSelectors();
     turret->stopAllActions();
-    if (speedUpTicks > 0)
+    // A running speed-up goes on with its count (still 0 in its first second).
+    if (speedUpSprite && speedUpSprite->isVisible())
         showSpeedUp();
     if (KSSpriteFrame* rest = frameFor(define->frameFormat, level, 1)) {
         turret->setDisplayFrame(rest);

@@ -11,7 +11,7 @@
 
 using namespace kestrel;
 
-bool saveShareScreenshot(ScreenshotCanvasFactory* canvases, KSNode* source, std::initializer_list<int> leftOut,
+bool saveShareScreenshot(ScreenshotCanvasFactory* canvases, KSNode* source, const std::vector<int>& leftOut,
                          int width, int height, const std::string& folder)
 {
     if (!source || !canvases)
@@ -19,6 +19,10 @@ bool saveShareScreenshot(ScreenshotCanvasFactory* canvases, KSNode* source, std:
     std::unique_ptr<ScreenshotCanvas> canvas(canvases->createCanvas(width, height));
     if (!canvas)
         return false;
+    // Children added since the source was last drawn (or of a source never
+    // drawn, as while frames nobody looks at are skipped) are not yet in z
+    // order.
+    source->sortAllChildren();
     canvas->begin();
     KSObject* item = nullptr;
     KS_ARRAY_FOREACH(source->getChildren(), item)

@@ -70,24 +70,24 @@ void LifeLessDlg::initContent()
     KSMenu* menu = KSMenu::create();
     menu->setPosition(KSPoint(0, 0));
     frame->addChild(menu, 99);
-    struct Spec {
+    struct ButtonArt {
         int tag;
         const char* normal;
         const char* pressed;
         const char* caption;
         float x;
     };
-    const Spec specs[] = {{kGetTag, "btn_blue_m.png", "btn_blue_m_pressed.png", "nolife_get.png", 0.33f},
-                          {kAskTag, "btn_green_m.png", "btn_green_m_pressed.png", "nolife_ask.png", 0.67f}};
-    for (const Spec& spec : specs) {
-        KSSprite* normal = DialogKit::captioned(spec.normal, spec.caption);
-        KSSprite* pressed = DialogKit::captioned(spec.pressed, spec.caption);
+    const ButtonArt buttons[] = {{kGetTag, "btn_blue_m.png", "btn_blue_m_pressed.png", "nolife_get.png", 0.33f},
+                                 {kAskTag, "btn_green_m.png", "btn_green_m_pressed.png", "nolife_ask.png", 0.67f}};
+    for (const ButtonArt& button : buttons) {
+        KSSprite* normal = DialogKit::captioned(button.normal, button.caption);
+        KSSprite* pressed = DialogKit::captioned(button.pressed, button.caption);
         if (!normal || !pressed)
             continue;
         KSMenuItemSprite* item = KSMenuItemSprite::create(normal, pressed, nullptr, this,
                                                           menu_selector(LifeLessDlg::onButton), 1.0f);
-        item->setTag(spec.tag);
-        item->setPosition(KSPoint(spec.x * size.width, 0.31f * size.height));
+        item->setTag(button.tag);
+        item->setPosition(KSPoint(button.x * size.width, 0.31f * size.height));
         menu->addChild(item);
     }
 }

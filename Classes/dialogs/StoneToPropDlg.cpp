@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kButtonSound = 13;
 
-struct PropSpec {
+struct PropOffer {
     int prop;
     const char* picture;
     const char* name;
@@ -30,7 +30,7 @@ struct PropSpec {
 };
 
 // By bar tag 100..104.
-const PropSpec kProps[] = {
+const PropOffer kProps[] = {
     {UsersData::kBomb, "getprop_bomb.png", "getprop_name_bomb.png", 50},
     {UsersData::kParvelHp, "getprop_blood.png", "getprop_name_blood.png", 50},
     {UsersData::kSpeed, "getprop_speed.png", "getprop_name_speed.png", 10},
@@ -38,7 +38,7 @@ const PropSpec kProps[] = {
     {UsersData::kSlow, "getprop_slow.png", "getprop_name_slow.png", 25},
 };
 
-const PropSpec* specOf(int tag)
+const PropOffer* offerOf(int tag)
 {
     const int index = tag - PropBar::kFirstItemTag;
     return index >= 0 && index < PropBar::kItemCount ? &kProps[index] : nullptr;
@@ -48,14 +48,14 @@ const PropSpec* specOf(int tag)
 
 int StoneToPropDlg::priceOf(int tag)
 {
-    const PropSpec* spec = specOf(tag);
-    return spec ? spec->price : 0;
+    const PropOffer* offer = offerOf(tag);
+    return offer ? offer->price : 0;
 }
 
 int StoneToPropDlg::propOf(int tag)
 {
-    const PropSpec* spec = specOf(tag);
-    return spec ? spec->prop : -1;
+    const PropOffer* offer = offerOf(tag);
+    return offer ? offer->prop : -1;
 }
 
 StoneToPropDlg* StoneToPropDlg::create()
@@ -113,15 +113,15 @@ void StoneToPropDlg::initContent()
 
 void StoneToPropDlg::setProp(int tag)
 {
-    const PropSpec* spec = specOf(tag);
+    const PropOffer* offer = offerOf(tag);
     KSSprite* frame = getFrame();
-    if (!spec || !frame || propTag != 0)
+    if (!offer || !frame || propTag != 0)
         return;
     propTag = tag;
-    price = spec->price;
+    price = offer->price;
     const float f = DialogKit::artFactor();
-    propPicture = DialogKit::place(frame, spec->picture, 413, 353);
-    DialogKit::place(frame, spec->name, 516, 213);
+    propPicture = DialogKit::place(frame, offer->picture, 413, 353);
+    DialogKit::place(frame, offer->name, 516, 213);
     if (KSLabelAtlas* gems = DialogKit::digits("0000", "0")) {
         gems->setPosition(KSPoint(220 * f, 198 * f));
         frame->addChild(gems, 111, kGemLabelTag);

@@ -104,7 +104,7 @@ std::string HttpRequestQueue::formBody(const std::vector<std::pair<std::string, 
     return body;
 }
 
-void HttpRequestQueue::send(const HttpRequestSpec& request, Done done)
+void HttpRequestQueue::send(const HttpRequest& request, Done done)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_stop)
@@ -148,7 +148,7 @@ void HttpRequestQueue::work()
     }
 }
 
-HttpAnswer HttpRequestQueue::perform(const HttpRequestSpec& request)
+HttpAnswer HttpRequestQueue::perform(const HttpRequest& request)
 {
     HttpAnswer answer;
     for (int tries = 0; tries <= request.timeoutRetries; ++tries) {
@@ -164,7 +164,7 @@ HttpAnswer HttpRequestQueue::perform(const HttpRequestSpec& request)
     return answer;
 }
 
-HttpAnswer HttpRequestQueue::attempt(const HttpRequestSpec& request)
+HttpAnswer HttpRequestQueue::attempt(const HttpRequest& request)
 {
     HttpAnswer answer;
     if (!isWebAddress(request.url)) {
@@ -196,7 +196,7 @@ HttpAnswer HttpRequestQueue::attempt(const HttpRequestSpec& request)
 
     std::string body;
     curl_mime* mime = nullptr;
-    if (request.method == HttpRequestSpec::kPost) {
+    if (request.method == HttpRequest::kPost) {
         if (request.multipart) {
             mime = curl_mime_init(curl);
             for (const auto& field : request.fields) {

@@ -15,7 +15,7 @@
 class CookieStore;
 
 // One request of a client: a GET, a form POST or a multipart POST.
-struct HttpRequestSpec {
+struct HttpRequest {
     enum Method { kGet, kPost };
 
     Method method = kGet;
@@ -61,7 +61,7 @@ public:
     HttpRequestQueue(const HttpRequestQueue&) = delete;
     HttpRequestQueue& operator=(const HttpRequestQueue&) = delete;
 
-    void send(const HttpRequestSpec& request, Done done);
+    void send(const HttpRequest& request, Done done);
     // Requests queued or running.
     int pending() const;
 
@@ -70,13 +70,13 @@ public:
 
 private:
     struct Job {
-        HttpRequestSpec request;
+        HttpRequest request;
         Done done;
     };
 
     void work();
-    HttpAnswer perform(const HttpRequestSpec& request);
-    HttpAnswer attempt(const HttpRequestSpec& request);
+    HttpAnswer perform(const HttpRequest& request);
+    HttpAnswer attempt(const HttpRequest& request);
 
     CookieStore* m_cookies;
     std::shared_ptr<char> m_alive;

@@ -138,19 +138,19 @@ void SinaWeibo::loginFailed()
         m_delegate->sinaLoginFail(*this);
 }
 
-HttpRequestSpec SinaWeibo::get(const std::string& url) const
+HttpRequest SinaWeibo::get(const std::string& url) const
 {
-    HttpRequestSpec request;
+    HttpRequest request;
     request.url = url;
     request.timeoutRetries = kGetRetries;
     request.timeoutMs = m_config.timeoutMs;
     return request;
 }
 
-HttpRequestSpec SinaWeibo::tokenRequest(const WeiboConfig& config, const std::string& code)
+HttpRequest SinaWeibo::tokenRequest(const WeiboConfig& config, const std::string& code)
 {
-    HttpRequestSpec request;
-    request.method = HttpRequestSpec::kPost;
+    HttpRequest request;
+    request.method = HttpRequest::kPost;
     request.url = config.tokenUrl;
     request.timeoutMs = config.timeoutMs;
     request.fields = {{"client_id", config.appKey},
@@ -208,8 +208,8 @@ void SinaWeibo::takeErrorCode(const std::string& text)
 void SinaWeibo::Upload(const std::string& status, const std::string& latitude, const std::string& longitude,
                        const std::string& imagePath)
 {
-    HttpRequestSpec request;
-    request.method = HttpRequestSpec::kPost;
+    HttpRequest request;
+    request.method = HttpRequest::kPost;
     request.multipart = true;
     request.url = m_config.apiBase + "statuses/upload.json";
     request.timeoutMs = m_config.timeoutMs;
@@ -234,8 +234,8 @@ void SinaWeibo::Upload(const std::string& status, const std::string& latitude, c
 
 void SinaWeibo::Follow(const std::string& screenName)
 {
-    HttpRequestSpec request;
-    request.method = HttpRequestSpec::kPost;
+    HttpRequest request;
+    request.method = HttpRequest::kPost;
     request.url = m_config.apiBase + "friendships/create.json";
     request.timeoutMs = m_config.timeoutMs;
     request.fields = {{"source", m_config.appKey}, {"access_token", m_accessToken}, {"screen_name", screenName}};

@@ -56,7 +56,7 @@ public:
     void didReceiveAuthorizeCode(const std::string& code) override;
     void GetAccessToken();
     // The token request that trades an authorisation code of the network for a token.
-    static HttpRequestSpec tokenRequest(const WeiboConfig& config, const std::string& code);
+    static HttpRequest tokenRequest(const WeiboConfig& config, const std::string& code);
     void GetUserInfo();
     void Upload(const std::string& status, const std::string& latitude, const std::string& longitude,
                 const std::string& imagePath);
@@ -75,7 +75,7 @@ public:
     const WeiboConfig& config() const { return m_config; }
 
 private:
-    HttpRequestSpec get(const std::string& url) const;
+    HttpRequest get(const std::string& url) const;
     void loginFailed();
     void takeErrorCode(const std::string& text);
 

@@ -152,8 +152,8 @@ bool TencentWeibo::keepErrorCode(const std::string& text, Json::Value& reply)
 void TencentWeibo::Upload(const std::string& status, const std::string& latitude, const std::string& longitude,
                           const std::string& imagePath)
 {
-    HttpRequestSpec request;
-    request.method = HttpRequestSpec::kPost;
+    HttpRequest request;
+    request.method = HttpRequest::kPost;
     request.multipart = true;
     request.url = m_config.secondHost + "/api/t/add_pic";
     request.timeoutMs = m_config.timeoutMs;
@@ -179,8 +179,8 @@ void TencentWeibo::Upload(const std::string& status, const std::string& latitude
 
 void TencentWeibo::Follow(const std::string& name)
 {
-    HttpRequestSpec request;
-    request.method = HttpRequestSpec::kPost;
+    HttpRequest request;
+    request.method = HttpRequest::kPost;
     request.url = m_config.secondHost + "/api/friends/add";
     request.timeoutMs = m_config.timeoutMs;
     request.fields = baseFields(true);
@@ -199,7 +199,7 @@ void TencentWeibo::Follow(const std::string& name)
 
 void TencentWeibo::SearchUsers(const std::string& keyword)
 {
-    HttpRequestSpec request;
+    HttpRequest request;
     request.url = m_config.secondHost + "/api/friends/match_nick_tips?" + HttpRequestQueue::formBody(baseFields(false)) +
                   "&match=" + UrlEscape::encode(keyword) + "&reqnum=10";
     request.timeoutRetries = kGetRetries;

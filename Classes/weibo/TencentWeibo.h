@@ -11,7 +11,7 @@
 #include <vector>
 
 class HttpRequestQueue;
-struct HttpRequestSpec;
+struct HttpRequest;
 class TencentWeibo;
 
 // Results of the second network's client; each is optional.

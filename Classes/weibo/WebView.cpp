@@ -30,7 +30,7 @@ std::string WebView::resolve(const std::string& base, const std::string& referen
 
 void WebView::loadRequest(const std::string& url)
 {
-    HttpRequestSpec request;
+    HttpRequest request;
     request.url = url;
     navigate(request, 0, true);
 }
@@ -40,10 +40,10 @@ bool WebView::submitForm(size_t index)
     if (index >= m_forms.size())
         return false;
     const HtmlForm form = m_forms[index];
-    HttpRequestSpec request;
+    HttpRequest request;
     request.url = resolve(m_pageUrl, form.action);
     if (form.method == "post") {
-        request.method = HttpRequestSpec::kPost;
+        request.method = HttpRequest::kPost;
         request.fields = form.fields;
     } else {
         const std::string query = HttpRequestQueue::formBody(form.fields);
@@ -59,7 +59,7 @@ void WebView::stopLoading()
     m_loading = false;
 }
 
-void WebView::navigate(HttpRequestSpec request, int redirects, bool first)
+void WebView::navigate(HttpRequest request, int redirects, bool first)
 {
     if (first)
         ++m_generation;
@@ -102,7 +102,7 @@ void WebView::answered(const std::string& url, const HttpAnswer& answer, int red
                 m_delegate->didFailLoad("too many redirects");
             return;
         }
-        HttpRequestSpec next;
+        HttpRequest next;
         next.url = resolve(url, answer.location);
         navigate(next, redirects + 1, false);
         return;

@@ -45,7 +45,7 @@ public:
     static std::string resolve(const std::string& base, const std::string& reference);
 
 private:
-    void navigate(HttpRequestSpec request, int redirects, bool first);
+    void navigate(HttpRequest request, int redirects, bool first);
     void answered(const std::string& url, const HttpAnswer& answer, int redirects, unsigned generation);
 
     HttpRequestQueue m_queue;

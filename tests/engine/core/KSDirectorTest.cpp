@@ -177,6 +177,38 @@ TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndKeepsThePool)
     pooled->release();
 }
 
+TEST_F(DirectorTest, SkippedDrawingRunsTimersAndScenesButLeavesTheFramebuffer)
+{
+    Counter counter;
+    m_director->getScheduler()->scheduleUpdateForTarget(&counter, 0, false);
+    m_director->runWithScene(Scene::create("a", &log));
+    m_director->setDrawingSkipped(true);
+    m_director->setDisplayStats(true);
+    g_uNumberOfDraws = 7;
+    frame(0.25);
+    m_director->replaceScene(Scene::create("b", &log));
+    frame(0.5);
+
+    EXPECT_EQ(counter.dts, (std::vector<float>{0.25f, 0.5f}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:enterDone", "a:exitStart", "a:exit", "a:cleanup",
+                                             "b:enter", "b:enterDone"}));
+    EXPECT_EQ(m_director->getTotalFrames(), 2u);
+    EXPECT_EQ(m_view->getClearCount(), 0u);
+    EXPECT_EQ(m_view->getSwapCount(), 0u);
+    EXPECT_EQ(g_uNumberOfDraws, 7u) << "the statistics did not run";
+
+    m_director->setDisplayStats(false);
+    g_uNumberOfDraws = 0;
+    m_director->setDrawingSkipped(false);
+    log.clear();
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"b:visit"}));
+    EXPECT_EQ(m_view->getClearCount(), 1u);
+    EXPECT_EQ(m_view->getSwapCount(), 1u);
+    EXPECT_EQ(m_director->getTotalFrames(), 3u);
+    m_director->getScheduler()->unscheduleAllForTarget(&counter);
+}
+
 TEST_F(DirectorTest, EndPurgesAtTheNextPassAndANewDirectorFollows)
 {
     Scene* a = Scene::create("a", &log);

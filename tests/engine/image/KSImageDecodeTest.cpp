@@ -29,7 +29,7 @@ Pixel pixelOf(KSImage& image, uint32_t x, uint32_t y)
 
 struct DecodeCase {
     const char* name;
-    PngSpec spec;
+    PngPicture picture;
     Pixel expected;
     bool premultiplied;
 };
@@ -39,56 +39,56 @@ class PngDecode : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(PngDecode, GivesPremultipliedRGBAOnlyWhenThePictureHasAlpha)
 {
     const DecodeCase& c = GetParam();
-    const std::vector<uint8_t> bytes = makePng(c.spec);
+    const std::vector<uint8_t> bytes = makePng(c.picture);
     KSImage image;
     ASSERT_TRUE(image.initWithImageData(bytes.data(), static_cast<long>(bytes.size()), kFmtPng));
-    EXPECT_EQ(image.getWidth(), c.spec.width);
-    EXPECT_EQ(image.getHeight(), c.spec.height);
+    EXPECT_EQ(image.getWidth(), c.picture.width);
+    EXPECT_EQ(image.getHeight(), c.picture.height);
     EXPECT_EQ(image.getBitsPerComponent(), 8);
     EXPECT_TRUE(image.hasAlpha());
     EXPECT_EQ(image.isPremultipliedAlpha(), c.premultiplied);
-    EXPECT_EQ(pixelOf(image, c.spec.width - 1, c.spec.height - 1), c.expected);
+    EXPECT_EQ(pixelOf(image, c.picture.width - 1, c.picture.height - 1), c.expected);
 }
 
-PngSpec spec(uint8_t colorType, uint8_t depth, std::vector<uint8_t> rows, std::vector<uint8_t> palette = {},
-             std::vector<uint8_t> transparency = {}, uint32_t width = 1)
+PngPicture png(uint8_t colorType, uint8_t depth, std::vector<uint8_t> rows, std::vector<uint8_t> palette = {},
+               std::vector<uint8_t> transparency = {}, uint32_t width = 1)
 {
-    PngSpec s;
-    s.colorType = colorType;
-    s.bitDepth = depth;
-    s.width = width;
-    s.rows = std::move(rows);
-    s.palette = std::move(palette);
-    s.transparency = std::move(transparency);
-    return s;
+    PngPicture made;
+    made.colorType = colorType;
+    made.bitDepth = depth;
+    made.width = width;
+    made.rows = std::move(rows);
+    made.palette = std::move(palette);
+    made.transparency = std::move(transparency);
+    return made;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PngDecode,
     ::testing::Values(
-        DecodeCase{"rgba_half_red", spec(6, 8, {255, 0, 0, 128}), {128, 0, 0, 128}, true},
-        DecodeCase{"rgba_transparent", spec(6, 8, {200, 100, 50, 0}), {0, 0, 0, 0}, true},
-        DecodeCase{"rgb_opaque", spec(2, 8, {10, 20, 30}), {10, 20, 30, 255}, false},
-        DecodeCase{"rgb_16_bit", spec(2, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}), {0x12, 0x56, 0x9A, 255}, false},
-        DecodeCase{"grey", spec(0, 8, {77}), {77, 77, 77, 255}, false},
-        DecodeCase{"grey_2_bit", spec(0, 2, {0xC0}), {255, 255, 255, 255}, false},
-        DecodeCase{"grey_alpha", spec(4, 8, {200, 51}), {40, 40, 40, 51}, true},
-        DecodeCase{"palette", spec(3, 8, {1}, {0, 0, 0, 10, 200, 30}), {10, 200, 30, 255}, false},
-        DecodeCase{"palette_with_transparency", spec(3, 8, {1}, {0, 0, 0, 255, 255, 255}, {255, 102}),
+        DecodeCase{"rgba_half_red", png(6, 8, {255, 0, 0, 128}), {128, 0, 0, 128}, true},
+        DecodeCase{"rgba_transparent", png(6, 8, {200, 100, 50, 0}), {0, 0, 0, 0}, true},
+        DecodeCase{"rgb_opaque", png(2, 8, {10, 20, 30}), {10, 20, 30, 255}, false},
+        DecodeCase{"rgb_16_bit", png(2, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}), {0x12, 0x56, 0x9A, 255}, false},
+        DecodeCase{"grey", png(0, 8, {77}), {77, 77, 77, 255}, false},
+        DecodeCase{"grey_2_bit", png(0, 2, {0xC0}), {255, 255, 255, 255}, false},
+        DecodeCase{"grey_alpha", png(4, 8, {200, 51}), {40, 40, 40, 51}, true},
+        DecodeCase{"palette", png(3, 8, {1}, {0, 0, 0, 10, 200, 30}), {10, 200, 30, 255}, false},
+        DecodeCase{"palette_with_transparency", png(3, 8, {1}, {0, 0, 0, 255, 255, 255}, {255, 102}),
                    {102, 102, 102, 102}, true},
-        DecodeCase{"rgb_colour_key", spec(2, 8, {1, 2, 3, 9, 9, 9}, {}, {0, 9, 0, 9, 0, 9}, 2), {0, 0, 0, 0},
+        DecodeCase{"rgb_colour_key", png(2, 8, {1, 2, 3, 9, 9, 9}, {}, {0, 9, 0, 9, 0, 9}, 2), {0, 0, 0, 0},
                    true}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(ImageDecode, RefusesDamagedOrOversizedPicturesAndKeepsThePreviousState)
 {
-    std::vector<uint8_t> good = makePng(spec(6, 8, {1, 2, 3, 4}));
+    std::vector<uint8_t> good = makePng(png(6, 8, {1, 2, 3, 4}));
     KSImage image;
     ASSERT_TRUE(image.initWithImageData(good.data(), static_cast<long>(good.size())));
     const uint8_t* before = image.getData();
 
     std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() - 20);
-    PngSpec huge = spec(6, 8, {});
+    PngPicture huge = png(6, 8, {});
     huge.width = KSImage::kMaxSide + 1;
     huge.height = 1;
     std::vector<uint8_t> oversized = makePng(huge);
@@ -187,7 +187,7 @@ TEST(ImageDecode, WebPAndTiffWithAlphaArePremultiplied)
 TEST(ImageSave, WritesPngOrJpegByNameAndReportsFailures)
 {
     KsTempDir folder;
-    std::vector<uint8_t> bytes = makePng(spec(6, 8, {255, 0, 0, 128}));
+    std::vector<uint8_t> bytes = makePng(png(6, 8, {255, 0, 0, 128}));
     KSImage image;
     ASSERT_TRUE(image.initWithImageData(bytes.data(), static_cast<long>(bytes.size())));
 

@@ -8,7 +8,7 @@
 
 // Builds PNG files of any colour type in memory, so that decoder cases need
 // no binary fixtures.
-struct PngSpec {
+struct PngPicture {
     uint32_t width = 1;
     uint32_t height = 1;
     uint8_t bitDepth = 8;
@@ -31,24 +31,24 @@ inline void appendChunk(std::vector<uint8_t>& out, const char* type, const std::
         out.push_back(static_cast<uint8_t>(crc >> shift));
 }
 
-inline std::vector<uint8_t> makePng(const PngSpec& spec)
+inline std::vector<uint8_t> makePng(const PngPicture& picture)
 {
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<uint8_t> header;
-    for (uint32_t value : {spec.width, spec.height})
+    for (uint32_t value : {picture.width, picture.height})
         for (int shift = 24; shift >= 0; shift -= 8)
             header.push_back(static_cast<uint8_t>(value >> shift));
-    header.insert(header.end(), {spec.bitDepth, spec.colorType, 0, 0, 0});
+    header.insert(header.end(), {picture.bitDepth, picture.colorType, 0, 0, 0});
     appendChunk(out, "IHDR", header);
-    if (!spec.palette.empty())
-        appendChunk(out, "PLTE", spec.palette);
-    if (!spec.transparency.empty())
-        appendChunk(out, "tRNS", spec.transparency);
-    const size_t rowBytes = spec.height ? spec.rows.size() / spec.height : 0;
+    if (!picture.palette.empty())
+        appendChunk(out, "PLTE", picture.palette);
+    if (!picture.transparency.empty())
+        appendChunk(out, "tRNS", picture.transparency);
+    const size_t rowBytes = picture.height ? picture.rows.size() / picture.height : 0;
     std::vector<uint8_t> raw;
-    for (uint32_t row = 0; row < spec.height; ++row) {
+    for (uint32_t row = 0; row < picture.height; ++row) {
         raw.push_back(0);
-        raw.insert(raw.end(), spec.rows.begin() + row * rowBytes, spec.rows.begin() + (row + 1) * rowBytes);
+        raw.insert(raw.end(), picture.rows.begin() + row * rowBytes, picture.rows.begin() + (row + 1) * rowBytes);
     }
     uLongf packedLength = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packedLength);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace kestrel;
 
@@ -59,6 +61,71 @@ TEST(KSKeypadDispatcher, RemovalDuringAKeyWaitsForTheKeyToEnd)
     dispatcher->release();
     first->release();
     second->release();
+    KSPoolManager::sharedPoolManager()->pop();
+}
+
+TEST(KSKeypadDispatcher, FilterTakesTheBackKeyAndLetsTheMenuKeyThrough)
+{
+    auto* dispatcher = new KSKeypadDispatcher();
+    std::vector<KSKeypadMSGType> seen;
+    dispatcher->setKeyFilter([&](KSKeypadMSGType type) {
+        seen.push_back(type);
+        return type == kTypeBackClicked;
+    });
+    EXPECT_TRUE(dispatcher->dispatchKeypadMSG(kTypeBackClicked)) << "taken by the filter, no delegate needed";
+    EXPECT_FALSE(dispatcher->dispatchKeypadMSG(kTypeMenuClicked)) << "passed on to no delegate";
+
+    auto* layer = new BackCounter();
+    dispatcher->addDelegate(layer);
+    EXPECT_TRUE(dispatcher->dispatchKeypadMSG(kTypeBackClicked));
+    EXPECT_TRUE(dispatcher->dispatchKeypadMSG(kTypeMenuClicked));
+    EXPECT_EQ(layer->backs, 0);
+    EXPECT_EQ(layer->menus, 1);
+    EXPECT_EQ(seen, (std::vector<KSKeypadMSGType>{kTypeBackClicked, kTypeMenuClicked, kTypeBackClicked,
+                                                  kTypeMenuClicked}));
+
+    dispatcher->setKeyFilter(nullptr);
+    EXPECT_TRUE(dispatcher->dispatchKeypadMSG(kTypeBackClicked));
+    EXPECT_EQ(layer->backs, 1);
+    dispatcher->removeDelegate(layer);
+    dispatcher->release();
+    layer->release();
+    KSPoolManager::sharedPoolManager()->pop();
+}
+
+TEST(KSKeypadDispatcher, AFilterReplacedDuringItsOwnKeySeesNoFurtherKeys)
+{
+    auto* dispatcher = new KSKeypadDispatcher();
+    auto* layer = new BackCounter();
+    dispatcher->addDelegate(layer);
+    std::vector<std::string> seen;
+    auto second = [&seen](KSKeypadMSGType) {
+        seen.push_back("second");
+        return false;
+    };
+    // The first filter replaces itself, then still reads its own capture.
+    const std::string name = "first";
+    dispatcher->setKeyFilter([&seen, &dispatcher, second, name](KSKeypadMSGType) {
+        dispatcher->setKeyFilter(second);
+        seen.push_back(name);
+        return true;
+    });
+    EXPECT_TRUE(dispatcher->dispatchKeypadMSG(kTypeBackClicked));
+    EXPECT_EQ(layer->backs, 0);
+    EXPECT_TRUE(dispatcher->dispatchKeypadMSG(kTypeBackClicked));
+    EXPECT_EQ(layer->backs, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+
+    // Replaced from outside, the old filter is not asked again.
+    dispatcher->setKeyFilter([&seen](KSKeypadMSGType) {
+        seen.push_back("third");
+        return true;
+    });
+    dispatcher->dispatchKeypadMSG(kTypeMenuClicked);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(layer->menus, 0);
+    dispatcher->release();
+    layer->release();
     KSPoolManager::sharedPoolManager()->pop();
 }
 

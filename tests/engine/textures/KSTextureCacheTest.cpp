@@ -15,11 +15,11 @@ namespace {
 
 void writePng(const std::string& path)
 {
-    PngSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.rows = {255, 0, 0, 255, 0, 0, 255, 128};
-    const std::vector<uint8_t> bytes = makePng(spec);
+    PngPicture picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.rows = {255, 0, 0, 255, 0, 0, 255, 128};
+    const std::vector<uint8_t> bytes = makePng(picture);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
 }

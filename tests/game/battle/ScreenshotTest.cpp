@@ -2,6 +2,7 @@
 
 #include "battle/GameOver.h"
 #include "data/ScreenshotCanvas.h"
+#include "data/ShareScreenshot.h"
 #include "nodes/KSLayerColor.h"
 #include "platform/KSImage.h"
 #include "support/KSFileSystem.h"
@@ -64,18 +65,21 @@ protected:
     TagCanvasFactory canvases;
 };
 
+// The scene was never drawn, so its layers (map 1 at z 1, effects 3 at z 3,
+// HUD 2 at z 2) still stand in the order they were added: the picture
+// stacks them by z all the same.
 TEST_F(ScreenshotTest, BattleSceneWithoutTheLeftOutChildren)
 {
     model->saveScreenshot(false);
     ASSERT_EQ(canvases.sizes.size(), 1u);
     EXPECT_EQ(canvases.sizes[0], std::make_pair(960, 640));
-    EXPECT_EQ(picture(), "1 3 2 7 ");
+    EXPECT_EQ(picture(), "1 2 3 7 ");
     EXPECT_FALSE(std::ifstream(dataFile("game.partial.jpg")).good());
 
     // A second picture replaces the first.
     scene->removeChildByTag(7);
     model->saveScreenshot(false);
-    EXPECT_EQ(picture(), "1 3 2 ");
+    EXPECT_EQ(picture(), "1 2 3 ");
 }
 
 TEST_F(ScreenshotTest, PanelPictureNeedsTheWinPanel)
@@ -124,6 +128,22 @@ namespace {
 
 // The picture drawn by the real render texture and read back as a JPEG.
 class RenderedScreenshotTest : public BattleTest {};
+
+TEST_F(RenderedScreenshotTest, ANeverDrawnSourceIsPaintedInZOrder)
+{
+    KSNode* source = KSNode::create();
+    source->addChild(KSLayerColor::create(ksColor4B{220, 0, 0, 255}), 1, 11);
+    source->addChild(KSLayerColor::create(ksColor4B{0, 0, 220, 255}), 3, 13);
+    source->addChild(KSLayerColor::create(ksColor4B{0, 200, 0, 255}), 2, 12);
+    ASSERT_TRUE(saveShareScreenshot(model->screenshotCanvases, source, {}, 960, 640, model->writablePath.getCString()));
+
+    KSImage* picture = new KSImage();
+    ASSERT_TRUE(picture->initWithImageFile(dataFile("game.jpg").c_str(), kFmtJpg));
+    const unsigned char* centre = picture->getData() + (320u * picture->getWidth() + 480u) * 4u;
+    EXPECT_LT(centre[1], 40) << "the z 3 layer covers the z 2 one";
+    EXPECT_GT(centre[2], 180);
+    picture->release();
+}
 
 TEST_F(RenderedScreenshotTest, ChildTaggedFifteenIsLeftOutOfThePicture)
 {

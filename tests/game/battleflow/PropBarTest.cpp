@@ -52,6 +52,17 @@ protected:
         return PropBar::attach(model->battleLayer->hud, bottom);
     }
 
+    // A running battle with one bottle tower, the speed-up just used.
+    void speedUpOneTower(PropBar*& bar, Tower*& tower)
+    {
+        bar = startBattle(3);
+        ASSERT_NE(bar, nullptr);
+        runBattle();
+        tower = model->buildTower(KSPoint(300, 300), 49, 1, 0);
+        ASSERT_NE(tower, nullptr);
+        bar->applyPropEffect(PropBar::kSpeedUp);
+    }
+
     void spawnAll()
     {
         model->nextWave();
@@ -243,12 +254,9 @@ TEST_F(PropBarTest, SpeedUpHalvesTheFireIntervalForFifteenSecondsWithoutStacking
 // towers' overlay as on their fire interval.
 TEST_F(PropBarTest, ASecondSpeedUpRestartsTheTowersOverlayWithTheFireInterval)
 {
-    PropBar* bar = startBattle(3);
-    ASSERT_NE(bar, nullptr);
-    runBattle();
-    Tower* tower = model->buildTower(KSPoint(300, 300), 49, 1, 0);
-    ASSERT_NE(tower, nullptr);
-    bar->applyPropEffect(PropBar::kSpeedUp);
+    PropBar* bar = nullptr;
+    Tower* tower = nullptr;
+    ASSERT_NO_FATAL_FAILURE(speedUpOneTower(bar, tower));
     play(10.0);
     bar->applyPropEffect(PropBar::kSpeedUp);
     play(14.8);
@@ -261,6 +269,23 @@ TEST_F(PropBarTest, ASecondSpeedUpRestartsTheTowersOverlayWithTheFireInterval)
     EXPECT_FALSE(tower->speedUpSprite->isVisible());
     EXPECT_EQ(tower->speedUpTicks, 0);
     EXPECT_FLOAT_EQ(model->fireIntervalFactor, 1.0f);
+}
+
+// An upgrade in the speed-up's first second, before the overlay has counted
+// a tick, keeps the overlay counting: it ends with the speed-up.
+TEST_F(PropBarTest, AnUpgradeInTheSpeedUpsFirstSecondKeepsTheOverlaysCount)
+{
+    PropBar* bar = nullptr;
+    Tower* tower = nullptr;
+    ASSERT_NO_FATAL_FAILURE(speedUpOneTower(bar, tower));
+    play(0.5);
+    ASSERT_EQ(tower->speedUpTicks, 0);
+    tower->upgrade();
+    ASSERT_NE(tower->speedUpSprite, nullptr);
+    EXPECT_TRUE(tower->speedUpSprite->isVisible());
+    play(16.0);
+    EXPECT_FALSE(tower->speedUpSprite->isVisible());
+    EXPECT_EQ(tower->speedUpTicks, 0);
 }
 
 // Refreshed with no stock (the stones dialog closed without a purchase), an

@@ -4,13 +4,20 @@
 #include "../ScreenTestBase.h"
 
 #include "app/AppDelegate.h"
+#include "dialogs/LifeRequestDlg.h"
+#include "levelsel/LevelInfoDlg.h"
 #include "levelsel/LevelSel.h"
 #include "menu/GetStoneDlg.h"
 #include "platform/BridgeFunctions.h"
 #include "save/LevelData.h"
 #include "save/UsersData.h"
+#include "shop/ShopDlg.h"
+#include "weibo/FriendHonorDlg.h"
 #include "weibo/WeiboCenter.h"
 
+#include "base/KSArray.h"
+
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -28,7 +35,21 @@ protected:
     {
         endDirector();
         app.reset();
+        // A failed assertion left the capture running: the report shows.
+        if (capturing)
+            std::fputs(capturedLog().c_str(), stdout);
         ScreenTest::TearDown();
+    }
+
+    void captureLog()
+    {
+        testing::internal::CaptureStdout();
+        capturing = true;
+    }
+    std::string capturedLog()
+    {
+        capturing = false;
+        return testing::internal::GetCapturedStdout();
     }
 
     void launch()
@@ -52,12 +73,37 @@ protected:
         return found;
     }
 
+    // Children of level selection of that dialog class.
+    template <typename Dialog>
+    int dialogsShown() const
+    {
+        int count = 0;
+        kestrel::KSObject* item = nullptr;
+        KS_ARRAY_FOREACH(model->levelSelect ? model->levelSelect->getChildren() : nullptr, item)
+        {
+            if (dynamic_cast<Dialog*>(item))
+                ++count;
+        }
+        return count;
+    }
+
+    // One tap opens the dialog on level selection, one step closes it.
+    template <typename Dialog>
+    void openAndClose(const std::string& open, const std::string& close)
+    {
+        play(open + "\nwait 1\n");
+        EXPECT_EQ(dialogsShown<Dialog>(), 1) << "opened by " << open;
+        play(close + "\nwait 0.8\n");
+        EXPECT_EQ(dialogsShown<Dialog>(), 0) << "closed by " << close;
+    }
+
     std::unique_ptr<AppDelegate> app;
+    bool capturing = false;
 };
 
 TEST_F(GameTourTest, NoFallbackSpeaksFromLaunchToTheMapAndItsDialogs)
 {
-    testing::internal::CaptureStdout();
+    captureLog();
     launch();
     // First start, the comic, the main menu with its news, help and settings.
     play("wait 2.7\nexpect-scene comic\nwait 12\ntap 480 320\nwait 0.5\nexpect-scene main-menu\n"
@@ -68,11 +114,19 @@ TEST_F(GameTourTest, NoFallbackSpeaksFromLaunchToTheMapAndItsDialogs)
     // Start: the login offer (closed), then level selection.
     play("tap 532 191\nwait 1\ntap 812 513\nwait 3\nexpect-scene level-select\n");
     ASSERT_NE(model->levelSelect, nullptr);
-    // Shop, lives, friends ranking, level information, each closed again.
-    play("tap 160 590\nwait 1\nkey back\nwait 0.8\n"
-         "tap 800 590\nwait 1\ntap 812 510\nwait 0.8\n"
-         "tap 262 590\nwait 1\nkey back\nwait 0.8\n"
-         "tap 104 372\nwait 1.5\nkey back\nwait 0.8\n");
+    // Shop, lives, friends ranking, each opened by its tap and closed again.
+    openAndClose<ShopDlg>("tap 160 590", "key back");
+    openAndClose<LifeRequestDlg>("tap 800 590", "tap 812 510");
+    openAndClose<FriendHonorDlg>("tap 262 590", "key back");
+    // Level 1's information, its play button, the battle (the lesson
+    // skipped, the countdown over) and home through the pause menu.
+    play("tap 104 372\nwait 1.5\n");
+    EXPECT_EQ(dialogsShown<LevelInfoDlg>(), 1) << "level 1's information";
+    play("tap 480 143\nwait 3\nexpect-scene battle\ntap 858 152\nwait 4.5\n");
+    ASSERT_NE(model->battleLayer, nullptr);
+    EXPECT_EQ(model->currentLevel, 1);
+    play("tap 875 602\nwait 0.5\ntap 395 225\nwait 3\nexpect-scene level-select\n");
+    EXPECT_EQ(model->battleLayer, nullptr);
     // The login and rating rewards, the theme-award panel and its share.
     UsersData* user = model->usersData;
     LevelSel* screen = model->levelSelect;
@@ -91,7 +145,7 @@ TEST_F(GameTourTest, NoFallbackSpeaksFromLaunchToTheMapAndItsDialogs)
     wait(0.5);
     // The panel closed, home to the main menu.
     play("tap 828 577\nwait 0.5\nkey back\nwait 1.5\nexpect-scene main-menu\n");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = capturedLog();
     EXPECT_EQ(fallbackLines(log), std::vector<std::string>{}) << log;
 }
 

@@ -21,7 +21,7 @@ const std::string kResources = KS_RESOURCE_DIR;
 const std::string kClasses = std::string(KS_SOURCE_DIR) + "/Classes";
 
 // Names the program writes or downloads itself: never in the resources.
-const std::set<std::string> kMadeAtRunTime = {"game.jpg", "game.partial.jpg", "%.2d.png"};
+const std::set<std::string> kMadeAtRunTime = {"game.jpg", "%.2d.png"};
 
 // The literals naming pictures in the game's sources, with the files naming them.
 std::map<std::string, std::set<std::string>> pictureLiterals()
