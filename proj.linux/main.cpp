@@ -10,6 +10,7 @@
 #include "platform/linux/KSSDLEventPump.h"
 #include "platform/linux/KSSDLMainLoop.h"
 #include "platform/linux/KSSDLWindowSurface.h"
+#include "platform/HttpDownload.h"
 #include "platform/IdleTimer.h"
 #include "platform/PlatformQueue.h"
 
@@ -288,6 +289,7 @@ bool playScript(const Options& options, const std::vector<ScriptCommand>& comman
                 const KSGLSurface* surface)
 {
     ScriptPlayer player([&clock] { refreshOnce(clock); }, surface);
+    player.setDownloadsPending([] { return HttpDownload::inFlight() > 0; });
     // The script starts on the first scene drawn.
     player.frames(1);
     if (player.run(commands))

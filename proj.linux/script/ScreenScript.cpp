@@ -51,6 +51,10 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
             return "wait needs SECONDS from 0 to 600";
         return "";
     }
+    if (verb == "wait-downloads") {
+        command.kind = ScriptCommand::WaitDownloads;
+        return args == 0 ? "" : "wait-downloads takes nothing";
+    }
     if (verb == "tap") {
         command.kind = ScriptCommand::Tap;
         float point[2];

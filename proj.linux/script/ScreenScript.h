@@ -5,7 +5,7 @@
 
 // One command of a screen script.
 struct ScriptCommand {
-    enum Kind { Wait, Tap, Drag, KeyBack, Shot, ExpectScene, ExpectPixel };
+    enum Kind { Wait, WaitDownloads, Tap, Drag, KeyBack, Shot, ExpectScene, ExpectPixel };
 
     Kind kind = Wait;
     int line = 0;
@@ -21,6 +21,7 @@ struct ScriptCommand {
 
 // A screen script: one command a line, '#' starts a comment.
 //   wait SECONDS
+//   wait-downloads      (frames until every file download is answered)
 //   tap X Y
 //   drag X1 Y1 X2 Y2
 //   key back

@@ -10,7 +10,9 @@
 #include "platform/KSGLSurface.h"
 #include "platform/KSScreenshot.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 using namespace kestrel;
@@ -54,6 +56,8 @@ std::string ScriptPlayer::runOne(const ScriptCommand& command)
     case ScriptCommand::Wait:
         frames(static_cast<int>(std::lround(command.seconds * kFramesPerSecond)));
         return "";
+    case ScriptCommand::WaitDownloads:
+        return waitDownloads();
     case ScriptCommand::Tap:
         tap(command.x1, command.y1);
         return "";
@@ -87,6 +91,25 @@ void ScriptPlayer::frames(int count)
         m_frame();
     }
     director->setDrawingSkipped(false);
+}
+
+std::string ScriptPlayer::waitDownloads()
+{
+    // Answers arrive in real time while the game's clock is stepped by hand:
+    // frames go on, a few milliseconds apart, until none is outstanding. The
+    // limit only ends a run whose server never answers.
+    constexpr auto kPause = std::chrono::milliseconds(5);
+    constexpr auto kLimit = std::chrono::seconds(60);
+    const auto start = std::chrono::steady_clock::now();
+    while (m_downloadsPending && m_downloadsPending()) {
+        if (std::chrono::steady_clock::now() - start > kLimit)
+            return "downloads still unanswered after 60 s";
+        KSDirector::sharedDirector()->setDrawingSkipped(true);
+        m_frame();
+        KSDirector::sharedDirector()->setDrawingSkipped(false);
+        std::this_thread::sleep_for(kPause);
+    }
+    return "";
 }
 
 void ScriptPlayer::touch(int phase, float x, float y)

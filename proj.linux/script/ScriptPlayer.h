@@ -22,6 +22,10 @@ public:
     // surface, shots and pixel checks fail.
     ScriptPlayer(std::function<void()> frame, const kestrel::KSGLSurface* surface);
 
+    // What wait-downloads waits for: true while a download is unanswered.
+    // Without it, wait-downloads does nothing.
+    void setDownloadsPending(std::function<bool()> pending) { m_downloadsPending = std::move(pending); }
+
     // Relative shot paths start here (default: the working folder).
     void setShotFolder(const std::string& folder) { m_shotFolder = folder; }
 
@@ -46,11 +50,13 @@ public:
 
 private:
     std::string runOne(const ScriptCommand& command);
+    std::string waitDownloads();
     std::string shot(const std::string& file);
     std::string expectPixel(const ScriptCommand& command);
     void touch(int phase, float x, float y);
 
     std::function<void()> m_frame;
+    std::function<bool()> m_downloadsPending;
     const kestrel::KSGLSurface* m_surface;
     std::string m_shotFolder;
     std::string m_error;

@@ -77,6 +77,7 @@ TEST(ScreenScriptTest, BadLinesAreNamedByNumber)
         {"tap 1e9 0\n", "line 1: tap needs X Y"},
         {"expect-pixel 1 2 red\n", "line 1: expect-pixel needs X Y #RRGGBB [TOLERANCE]"},
         {"expect-scene\n", "line 1: expect-scene needs one NAME"},
+        {"wait-downloads 3\n", "line 1: wait-downloads takes nothing"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> commands;
@@ -136,6 +137,20 @@ TEST_F(ScriptPlayerTest, ChecksSceneAndPixelsAndNamesTheFailingLine)
     EXPECT_EQ(player().error(), "line 2: pixel at (700, 100) is #000000, expected #ffffff");
     EXPECT_FALSE(player().runText("shot /nonexistent-folder/x.png\n"));
     EXPECT_EQ(player().error().rfind("line 1: cannot write", 0), 0u) << player().error();
+}
+
+// wait-downloads steps frames until nothing is pending (answers are
+// delivered by frames); with nothing to ask, it steps none.
+TEST_F(ScriptPlayerTest, WaitDownloadsStepsFramesUntilNothingIsPending)
+{
+    showProbe(960, 640);
+    KSDirector* director = KSDirector::sharedDirector();
+    const unsigned before = director->getTotalFrames();
+    ASSERT_TRUE(player().runText("wait-downloads\n")) << player().error();
+    EXPECT_EQ(director->getTotalFrames(), before);
+    player().setDownloadsPending([director, before] { return director->getTotalFrames() - before < 3; });
+    ASSERT_TRUE(player().runText("wait-downloads\n")) << player().error();
+    EXPECT_EQ(director->getTotalFrames() - before, 3u);
 }
 
 } // namespace
