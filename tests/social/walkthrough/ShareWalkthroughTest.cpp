@@ -139,7 +139,7 @@ TEST_F(ShareWalkthroughTest, LoginPageComposeScreenPickerAndSend)
     shot("share-0-loading");
     ASSERT_TRUE(WebLoginView::showsLoadingNote(*m_overlay.find(page))) << "the page came too soon";
     const KSPoint note = phone(240, 40 + 277 / 2);
-    expectColour(note.x, note.y + 30, 0x6e6e6e, 30);  // the dark note over the white page
+    expectColour(note.x, note.y + 30, 0x4b4b4b, 20);  // the dark note over the white page
     expectColour(phone(441, 20).x, phone(441, 20).y, 0xe0474c, 70);  // the close button is there already
     ASSERT_TRUE(waitFor([&] { return m_overlay.find(page)->buttons.size() >= 2; }));
     run(0.1);
