@@ -129,7 +129,7 @@ OverlayView FriendPicker::pickerView()
     view.elements.push_back(typed);
     OverlayElement cancel =
         OverlayElement::fill(bar.x + bar.width - 80 * u, field.y, 72 * u, field.height, 139, 151, 168);
-    cancel.button = rows + 1;
+    cancel.button = cancelButton;
     view.elements.push_back(cancel);
     view.elements.push_back(OverlayElement::label(view.buttons[static_cast<size_t>(cancelButton)], cancel.x,
                                                   cancel.y, cancel.width, cancel.height, 14 * u, 255, 255, 255));

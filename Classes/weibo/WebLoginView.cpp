@@ -44,6 +44,7 @@ LoginViewRects WebLoginView::controlsRect(ShareScreenSize screen, bool widens)
 void WebLoginView::show()
 {
     m_shown = true;
+    m_pageLoaded = false;
     showPage();
     const std::string url = pageUrl();
     kestrel::KSLog("login page %s", SecretRedaction::redact(url).c_str());
@@ -70,6 +71,7 @@ void WebLoginView::didStartLoad()
 void WebLoginView::didFinishLoad()
 {
     stopTimer();
+    m_pageLoaded = true;
     setLoadingNote(false);
 }
 
@@ -137,11 +139,14 @@ OverlayView WebLoginView::pageView()
     // Kept on every redraw: the page's record tells how it came in.
     view.pushFrom = kPushFrom;
     view.title = Localization::shared()->text(m_titleKey);
-    view.message = HtmlForms::title(m_webView.pageText());
-    for (const HtmlForm& form : m_webView.forms())
+    // Until its first page has come the view shows nothing of an earlier one.
+    static const std::vector<HtmlForm> kNoForms;
+    const std::vector<HtmlForm>& pageForms = m_pageLoaded ? m_webView.forms() : kNoForms;
+    view.message = m_pageLoaded ? HtmlForms::title(m_webView.pageText()) : std::string();
+    for (const HtmlForm& form : pageForms)
         view.buttons.push_back(form.caption.empty() ? std::string("OK") : form.caption);
     view.buttons.push_back(Localization::shared()->text("Close"));
-    const int forms = static_cast<int>(m_webView.forms().size());
+    const int forms = static_cast<int>(pageForms.size());
     view.staysOnPress = true;
     view.backButton = forms;
     view.onButton = [this, forms](int button) {

@@ -86,6 +86,8 @@ private:
     bool m_shown = false;
     int m_pageHandle = 0;
     bool m_loadingNote = false;
+    // A page has come since the view was last shown.
+    bool m_pageLoaded = false;
     uint64_t m_timer = 0;
     std::string m_closeSide;
 };

@@ -115,7 +115,7 @@ TEST_F(LoginViewTest, LoadingNoteEndsAtThePageTimeLimitWhileThePageGoesOn)
     view.show();
     const int page = view.pageHandle();
     ASSERT_NE(page, 0);
-    auto noteShown = [&] { return WebLoginView::showsLoadingNote(*host.find(page)); };
+    auto noteShown = [&] { return WebLoginView::showsLoadingNote(*host.find(view.pageHandle())); };
     EXPECT_TRUE(noteShown());
     advance(9);
     PlatformQueue::shared()->pump();
@@ -131,6 +131,11 @@ TEST_F(LoginViewTest, LoadingNoteEndsAtThePageTimeLimitWhileThePageGoesOn)
     view.onButtonClose();
     EXPECT_EQ(shown("weblogin"), 0);
     EXPECT_EQ(view.lastCloseSide(), "bottom");
+
+    // Shown again, it carries nothing of the earlier page while it loads.
+    view.show();
+    EXPECT_TRUE(noteShown());
+    EXPECT_EQ(host.find(view.pageHandle())->buttons, std::vector<std::string>{"Close"});
 }
 
 // A page that is slow or never loads can be left at once: its title bar
