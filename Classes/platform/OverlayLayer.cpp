@@ -7,6 +7,7 @@
 #include "core/KSTouch.h"
 #include "actions/KSCallFunc.h"
 #include "actions/KSEaseInOut.h"
+#include "actions/KSEaseOut.h"
 #include "actions/KSMoveTo.h"
 #include "actions/KSSequence.h"
 #include "nodes/KSLabelTTF.h"
@@ -271,12 +272,15 @@ KSPoint OverlayLayer::offsetOf(OverlaySide side, const KSSize& window)
     return KSPoint(0, 0);
 }
 
-void OverlayLayer::pushFrom(OverlaySide side)
+void OverlayLayer::pushFrom(OverlaySide side, OverlayEasing easing)
 {
     if (side == OverlaySide::kNone)
         return;
     setPosition(offsetOf(side, KSDirector::sharedDirector()->getWinSize()));
-    runAction(KSEaseInOut::create(KSMoveTo::create(kSlideSeconds, KSPoint(0, 0)), 2.0f));
+    KSActionInterval* move = KSMoveTo::create(kSlideSeconds, KSPoint(0, 0));
+    // An ease-out of rate 1/2 follows t squared: slow at the start only.
+    runAction(easing == OverlayEasing::kEaseIn ? static_cast<KSActionInterval*>(KSEaseOut::create(move, 0.5f))
+                                               : KSEaseInOut::create(move, 2.0f));
 }
 
 void OverlayLayer::revealFrom(OverlaySide side)

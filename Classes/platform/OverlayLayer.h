@@ -39,7 +39,7 @@ public:
     // Draws the view's new content in place.
     void rebuild(const OverlayView& view);
     // Slides in from a side of the window.
-    void pushFrom(OverlaySide side);
+    void pushFrom(OverlaySide side, OverlayEasing easing = OverlayEasing::kEaseInOut);
     // Stops taking touches, slides away from a side and leaves its parent.
     void revealFrom(OverlaySide side);
 

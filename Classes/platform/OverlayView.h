@@ -8,6 +8,8 @@
 
 // Sides a full-screen view slides from or towards.
 enum class OverlaySide { kNone, kLeft, kRight, kTop, kBottom };
+// Pace of a slide: slow at both ends, or slow at the start only.
+enum class OverlayEasing { kEaseInOut, kEaseIn };
 
 // A platform view shown over the game: a progress note, a one-button alert,
 // or the window of a stand-in service (store sheet, ad, offer wall, Game
@@ -37,8 +39,9 @@ struct OverlayView {
     float layoutWidth = 0;
     float layoutHeight = 0;
     unsigned char backdrop[3] = {255, 255, 255};
-    // Pushed in from this side when shown.
+    // Pushed in from this side when shown, at this pace.
     OverlaySide pushFrom = OverlaySide::kNone;
+    OverlayEasing pushEasing = OverlayEasing::kEaseInOut;
     // A pressed button leaves the view up (the owner closes it).
     bool staysOnPress = false;
 };

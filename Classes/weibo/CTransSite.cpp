@@ -190,8 +190,13 @@ bool CTransSite::route(bool succeeded, int status, const std::string* text, cons
     const char* replyText = text ? text->c_str() : nullptr;
     if (m_kind == kAvatar) {
         // A download counts only with a 2xx status and a body.
-        if (!succeeded || !text || status < 200 || status > 299)
-            return retryDownload();
+        if (!succeeded || !text || status < 200 || status > 299) {
+            if (retryDownload())
+                return true;
+            if (m_centre)
+                m_centre->onAvatarFailed(m_uid);
+            return false;
+        }
         const std::string path = WeiboFiles::avatarPath(KSAppFolders::writableFolder(), m_uid);
         if (WeiboFiles::createDirectories((KSAppFolders::writableFolder() + "head/").c_str()) == 0)
             HttpDownload::store(status, *body, path, kMaxAvatarSize);

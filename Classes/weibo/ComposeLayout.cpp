@@ -95,6 +95,7 @@ void ComposeLayout::draw(const State& state, ShareScreenSize screen, OverlayView
     at.picture("share_sepdot.png", 260, row + 4, 4, 36);
     at.picture("share_numbg.png", w - 198, row + 6, 60, 32);
     at.label(state.counter, w - 198, row + 6, 60, 32, 12, state.counterRed ? kCounterRedColour : kCounterColour);
+    at.picture("share_sepdot.png", w - 135, row + 4, 4, 36);
     at.picture("share_btn_normal.png", w - 128, row - 2, 118, 48, kSend).pressedImage =
         ShareArt::path("share_btn_pressed.png");
     at.localisedPicture("share_send_EN.png", w - 128, row - 2, 118, 48);

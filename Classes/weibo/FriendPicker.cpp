@@ -92,16 +92,22 @@ OverlayView FriendPicker::pickerView()
     const int rows = static_cast<int>(view.buttons.size());
     view.buttons.push_back(Localization::shared()->text("Close"));
     view.buttons.push_back(Localization::shared()->text("Cancel"));
+    view.buttons.push_back(Localization::shared()->text("Search"));
+    const int cancelButton = rows + 1;
+    const int fieldButton = rows + 2;
     view.staysOnPress = true;
     view.backButton = rows;
-    view.onButton = [this, rows](int button) {
+    view.onButton = [this, rows, cancelButton](int button) {
         if (button >= 0 && button < rows)
             selectRow(static_cast<size_t>(button));
         else if (button == rows)
             onButtonClose();
-        else
+        else if (button == cancelButton)
             cancelSearch();
+        else
+            tapSearchField();
     };
+    view.pushEasing = OverlayEasing::kEaseIn;
 
     const ShareScreenSize screen = ShareScreenSize::current();
     const Rects rects = controlsRect(screen);
@@ -112,18 +118,21 @@ OverlayView FriendPicker::pickerView()
     const ShareRect& bar = rects.searchBar;
     view.elements.push_back(OverlayElement::fill(bar.x, bar.y, bar.width, bar.height, 201, 206, 214));
     const ShareRect field{bar.x + 8 * u, bar.y + 6 * u, bar.width - 94 * u, bar.height - 12 * u};
-    view.elements.push_back(OverlayElement::fill(field.x, field.y, field.width, field.height, 255, 255, 255));
-    OverlayElement typed = OverlayElement::label(m_searchText + "|", field.x + 8 * u, field.y, field.width - 16 * u,
-                                                 field.height, 15 * u, 40, 40, 40);
+    OverlayElement fieldBox = OverlayElement::fill(field.x, field.y, field.width, field.height, 255, 255, 255);
+    fieldBox.button = fieldButton;
+    view.elements.push_back(fieldBox);
+    // While the keyboard is held a caret shows where typing goes.
+    OverlayElement typed = OverlayElement::label(m_searchText + (m_keyboard.held() ? "|" : ""), field.x + 8 * u,
+                                                 field.y, field.width - 16 * u, field.height, 15 * u, 40, 40, 40);
     typed.align = OverlayElement::kLeft;
     typed.font = "Helvetica";
     view.elements.push_back(typed);
     OverlayElement cancel =
         OverlayElement::fill(bar.x + bar.width - 80 * u, field.y, 72 * u, field.height, 139, 151, 168);
-    cancel.button = rows + 1;
+    cancel.button = cancelButton;
     view.elements.push_back(cancel);
-    view.elements.push_back(OverlayElement::label(view.buttons.back(), cancel.x, cancel.y, cancel.width,
-                                                  cancel.height, 14 * u, 255, 255, 255));
+    view.elements.push_back(OverlayElement::label(view.buttons[static_cast<size_t>(cancelButton)], cancel.x,
+                                                  cancel.y, cancel.width, cancel.height, 14 * u, 255, 255, 255));
     // Ten rows share the list's height.
     const ShareRect& list = rects.list;
     const float rowHeight = list.height / static_cast<float>(kShownRows);
@@ -161,6 +170,15 @@ void FriendPicker::searchTextDidChange(const std::string& text)
 void FriendPicker::cancelSearch()
 {
     m_searchText.clear();
+    m_keyboard.release();
+    refresh();
+}
+
+void FriendPicker::tapSearchField()
+{
+    if (!m_shown || m_keyboard.held())
+        return;
+    m_keyboard.take();
     refresh();
 }
 

@@ -30,8 +30,9 @@ public:
 // button. Every change of a non-empty text sends a search; answers for a
 // text that is no longer the current one are ignored. Pushed over the game
 // as a full-screen view: the title bar, the search bar and ten result rows
-// (the rows are its buttons, then "Close", then the search bar's "Cancel").
-// Main thread.
+// (the rows are its buttons, then "Close", the search bar's "Cancel", and
+// "Search", the search field, whose tap brings the keyboard back). Main
+// thread.
 class FriendPicker : public SinaDelegate, public TencentDelegate, public kestrel::KSIMEDelegate {
 public:
     static constexpr const char* kOverlayKind = "picker";
@@ -57,8 +58,10 @@ public:
     // Typing while the picker is up edits the search text.
     void insertText(const char* text, size_t length) override;
     void deleteBackward() override;
-    // The search bar's cancel button: empties the text.
+    // The search bar's cancel button: empties the text and puts the keyboard away.
     void cancelSearch();
+    // A tap on the search field: the keyboard comes.
+    void tapSearchField();
     const std::string& searchText() const { return m_searchText; }
     // Names shown in the rows ("nickname" / "nick" of each record).
     std::vector<std::string> rowTitles() const;

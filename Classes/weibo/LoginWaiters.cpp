@@ -11,10 +11,11 @@ using kestrel::KSNode;
 
 namespace {
 
-// A slot of the centre: cleared there when its screen leaves the stage.
+// A slot of the centre: cleared there once its login has finished or its
+// screen has left the stage.
 ScreenLoginObserver& slot(ScreenLoginObserver& observer)
 {
-    observer.setOnScreenLeft([&observer] { WeiboCenter::shared()->clearObserver(&observer); });
+    observer.setOnDone([&observer] { WeiboCenter::shared()->clearObserver(&observer); });
     return observer;
 }
 

@@ -59,8 +59,8 @@ void ScreenLoginObserver::screenLeft()
         m_screen->autorelease();
     }
     forget();
-    if (m_onScreenLeft)
-        m_onScreenLeft();
+    if (m_onDone)
+        m_onDone();
 }
 
 void ScreenLoginObserver::onWeiboLoginFinished()
@@ -73,4 +73,7 @@ void ScreenLoginObserver::onWeiboLoginFinished()
         action(screen && screen->isRunning() ? screen : nullptr);
     if (screen)
         screen->release();
+    // Unless the action set up a new wait.
+    if (!m_screen && m_onDone)
+        m_onDone();
 }

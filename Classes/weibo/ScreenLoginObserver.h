@@ -13,8 +13,9 @@ class ScreenExitWatch;
 // until the login finishes or another screen takes its place, so a login that
 // finishes after the screen was left never reaches a freed node. The action
 // runs with the screen only while it is still on stage, else with null.
-// When the screen leaves the stage first, the observer lets it go and tells
-// its owner (onScreenLeft), which clears the slot it registered.
+// Once the login has finished, or the screen left the stage first, the
+// observer lets the screen go and tells its owner (onDone), which clears the
+// slot it registered.
 class ScreenLoginObserver : public WeiboLoginObserver {
 public:
     using Action = std::function<void(kestrel::KSNode* screen)>;
@@ -27,7 +28,7 @@ public:
     // Replaces the screen waiting (released) by this one (retained).
     void watch(kestrel::KSNode* screen, Action action);
     void forget();
-    void setOnScreenLeft(std::function<void()> onLeft) { m_onScreenLeft = std::move(onLeft); }
+    void setOnDone(std::function<void()> onDone) { m_onDone = std::move(onDone); }
     kestrel::KSNode* screen() const { return m_screen; }
 
     void onWeiboLoginFinished() override;
@@ -40,5 +41,5 @@ private:
     kestrel::KSNode* m_screen = nullptr;
     ScreenExitWatch* m_watch = nullptr;
     Action m_action;
-    std::function<void()> m_onScreenLeft;
+    std::function<void()> m_onDone;
 };

@@ -19,6 +19,8 @@ public:
     virtual void retryUploadStatus(int fromWorker) = 0;
     // An avatar file was written for the user.
     virtual void queueAvatarReady(const std::string& uid) = 0;
+    // The user's avatar could not be had: its download used up its resends.
+    virtual void onAvatarFailed(const std::string& uid) = 0;
     // Scheduled once on the main scheduler 0.5 s after an avatar arrived.
     virtual void onAvatarsReady(float dt) = 0;
 };

@@ -22,7 +22,6 @@ WebLoginView::~WebLoginView()
     m_webView.setDelegate(nullptr);
     m_webView.stopLoading();
     stopTimer();
-    hideProgress();
     if (m_pageHandle)
         OverlayHost::shared()->dismiss(m_pageHandle);
 }
@@ -45,6 +44,8 @@ LoginViewRects WebLoginView::controlsRect(ShareScreenSize screen, bool widens)
 void WebLoginView::show()
 {
     m_shown = true;
+    m_pageLoaded = false;
+    showPage();
     const std::string url = pageUrl();
     kestrel::KSLog("login page %s", SecretRedaction::redact(url).c_str());
     m_webView.loadRequest(url);
@@ -64,21 +65,20 @@ void WebLoginView::didStartLoad()
         m_timer = 0;
         handleTimerCancel();
     });
-    if (!m_progressHandle)
-        m_progressHandle = OverlayHost::shared()->showProgress(Localization::shared()->text("Loading..."));
+    setLoadingNote(true);
 }
 
 void WebLoginView::didFinishLoad()
 {
-    hideProgress();
     stopTimer();
-    if (m_shown)
-        showPage();
+    m_pageLoaded = true;
+    setLoadingNote(false);
 }
 
 void WebLoginView::didFailLoad(const std::string& error)
 {
-    hideProgress();
+    stopTimer();
+    setLoadingNote(false);
     if (m_shown)
         loadFailed(error);
 }
@@ -90,7 +90,7 @@ void WebLoginView::loadFailed(const std::string& error)
 
 void WebLoginView::handleTimerCancel()
 {
-    hideProgress();
+    setLoadingNote(false);
     kestrel::KSLog("login page not loaded in %.0f s", m_pageSeconds);
 }
 
@@ -104,8 +104,9 @@ void WebLoginView::close(const std::string& side)
 {
     m_closeSide = side;
     m_shown = false;
+    m_loadingNote = false;
+    stopTimer();
     m_webView.stopLoading();
-    hideProgress();
     if (m_pageHandle) {
         const int handle = m_pageHandle;
         m_pageHandle = 0;
@@ -115,19 +116,37 @@ void WebLoginView::close(const std::string& side)
 
 void WebLoginView::showPage()
 {
-    m_pageHandle = OverlayHost::shared()->present(m_pageHandle, pageView(), OverlaySide::kRight);
+    if (m_shown)
+        m_pageHandle = OverlayHost::shared()->present(m_pageHandle, pageView(), kPushFrom);
+}
+
+void WebLoginView::setLoadingNote(bool shown)
+{
+    m_loadingNote = shown;
+    showPage();
+}
+
+bool WebLoginView::showsLoadingNote(const OverlayView& view)
+{
+    return std::any_of(view.elements.begin(), view.elements.end(),
+                       [](const OverlayElement& element) { return element.tag == kLoadingNoteTag; });
 }
 
 OverlayView WebLoginView::pageView()
 {
     OverlayView view;
     view.kind = kOverlayKind;
+    // Kept on every redraw: the page's record tells how it came in.
+    view.pushFrom = kPushFrom;
     view.title = Localization::shared()->text(m_titleKey);
-    view.message = HtmlForms::title(m_webView.pageText());
-    for (const HtmlForm& form : m_webView.forms())
+    // Until its first page has come the view shows nothing of an earlier one.
+    static const std::vector<HtmlForm> kNoForms;
+    const std::vector<HtmlForm>& pageForms = m_pageLoaded ? m_webView.forms() : kNoForms;
+    view.message = m_pageLoaded ? HtmlForms::title(m_webView.pageText()) : std::string();
+    for (const HtmlForm& form : pageForms)
         view.buttons.push_back(form.caption.empty() ? std::string("OK") : form.caption);
     view.buttons.push_back(Localization::shared()->text("Close"));
-    const int forms = static_cast<int>(m_webView.forms().size());
+    const int forms = static_cast<int>(pageForms.size());
     view.staysOnPress = true;
     view.backButton = forms;
     view.onButton = [this, forms](int button) {
@@ -162,19 +181,25 @@ OverlayView WebLoginView::pageView()
         view.elements.push_back(OverlayElement::label(view.buttons[static_cast<size_t>(i)], row.x, row.y, row.width,
                                                       row.height, fontSize, 30, 30, 30));
     }
+    if (m_loadingNote)
+        addLoadingNote(view, web, u);
     view.elements.push_back(ShareArt::titleBar(rects.titleBar));
     view.elements.push_back(ShareArt::title(view.title, rects.label, 20 * u));
     view.elements.push_back(ShareArt::closeButton(rects.close, forms));
     return view;
 }
 
-void WebLoginView::hideProgress()
+void WebLoginView::addLoadingNote(OverlayView& view, const ShareRect& web, float unit) const
 {
-    if (!m_progressHandle)
-        return;
-    const int handle = m_progressHandle;
-    m_progressHandle = 0;
-    OverlayHost::shared()->dismiss(handle);
+    // A dark square in the middle of the web view, as an activity note.
+    const float side = kLoadingNoteWidth * unit;
+    const float x = web.x + (web.width - side) / 2;
+    const float y = web.y + (web.height - side) / 2;
+    OverlayElement box = OverlayElement::fill(x, y, side, side, 0, 0, 0, 180);
+    box.tag = kLoadingNoteTag;
+    view.elements.push_back(box);
+    view.elements.push_back(OverlayElement::label(Localization::shared()->text("Loading..."), x, y, side, side,
+                                                  11 * unit, 255, 255, 255));
 }
 
 void WebLoginView::stopTimer()

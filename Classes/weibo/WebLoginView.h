@@ -17,11 +17,17 @@ struct LoginViewRects {
 // title bar (the network's name and a close button) over the web view, which
 // shows the page's title and its buttons. It watches every address the
 // page navigates to (watch) and closes itself when one carries the result.
-// While a page loads a "Loading..." note is up, hidden after the page's time
-// limit even when the page goes on loading. Main thread.
+// The view is up from the start: while a page loads a "Loading..." note
+// stands over the web view, hidden after the page's time limit even when the
+// page goes on loading; the close button and the back key close the view
+// meanwhile too. Main thread.
 class WebLoginView : public WebViewDelegate {
 public:
     static constexpr const char* kOverlayKind = "weblogin";
+    // Tag of the loading note's box among the view's elements.
+    static constexpr int kLoadingNoteTag = 7070;
+    static constexpr float kLoadingNoteWidth = 70;
+    static constexpr OverlaySide kPushFrom = OverlaySide::kRight;
 
     ~WebLoginView() override;
 
@@ -35,7 +41,8 @@ public:
     const std::string& lastCloseSide() const { return m_closeSide; }
     // The handle of the page's overlay view, or 0.
     int pageHandle() const { return m_pageHandle; }
-    int progressHandle() const { return m_progressHandle; }
+    // Whether a shown login page carries its loading note.
+    static bool showsLoadingNote(const OverlayView& view);
     WebView& webView() { return m_webView; }
     const std::string& redirect() const { return m_redirect; }
 
@@ -67,7 +74,8 @@ protected:
 private:
     void showPage();
     OverlayView pageView();
-    void hideProgress();
+    void addLoadingNote(OverlayView& view, const ShareRect& web, float unit) const;
+    void setLoadingNote(bool shown);
     void stopTimer();
     void handleTimerCancel();
 
@@ -77,7 +85,9 @@ private:
     double m_pageSeconds;
     bool m_shown = false;
     int m_pageHandle = 0;
-    int m_progressHandle = 0;
+    bool m_loadingNote = false;
+    // A page has come since the view was last shown.
+    bool m_pageLoaded = false;
     uint64_t m_timer = 0;
     std::string m_closeSide;
 };

@@ -153,7 +153,7 @@ void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char*
     if (own.empty())
         return;
     m_loginPending = true;
-    m_ownProfileAskedAgain = false;
+    m_finishWithoutPicture = false;
     if (fileExists(WeiboFiles::profilePath(m_writable, own).c_str()))
         finishLogin();
     else if (!m_switchedOff)
@@ -167,19 +167,28 @@ void WeiboCenter::finishLogin()
     later(kLoginFinishDelay, [this] { onLoginFinished(); });
 }
 
+void WeiboCenter::finishLoginWithoutPicture(const std::string& uid)
+{
+    if (uid.empty() || uid != this->uid())
+        return;
+    m_finishWithoutPicture = true;
+    finishLogin();
+}
+
 void WeiboCenter::onLoginFinished()
 {
     WeiboLoginObserver* observers[] = {m_settingObserver, m_mainSceneObserver, m_levelSelObserver};
     const bool observed = observers[0] || observers[1] || observers[2];
     const std::string own = uid();
     // The screens show the player's avatar: without it the profile is asked
-    // for once more, and its avatar's arrival finishes the login. A second
-    // miss (no picture, or its downloads failed) finishes without it.
-    if (observed && !own.empty() && !m_ownProfileAskedAgain &&
+    // for once more, and its avatar's arrival finishes the login. When the
+    // picture cannot be had (none, or its requests failed) the login
+    // finishes without it.
+    if (observed && !own.empty() && !m_finishWithoutPicture &&
         !fileExists(WeiboFiles::avatarPath(m_writable, own).c_str())) {
         if (m_switchedOff)
             return;
-        m_ownProfileAskedAgain = true;
+        m_finishWithoutPicture = true;
         m_loginPending = true;
         m_driver->requestUserInfo(own.c_str());
         return;
@@ -480,12 +489,17 @@ void WeiboCenter::onUserInfoFailed(const char* uid, int)
     if (!uid || !WeiboFiles::isSafeUid(uid))
         return;
     const std::string id = uid;
+    bool usedUp = false;
     {
         std::lock_guard<std::mutex> lock(m_profileMutex);
         int& count = m_profileRetries[id];
-        if (count >= kProfileRetries)
-            return;
-        ++count;
+        usedUp = count >= kProfileRetries;
+        if (!usedUp)
+            ++count;
+    }
+    if (usedUp) {
+        finishLoginWithoutPicture(id);
+        return;
     }
     later(kProfileRetryDelay, [this, id] {
         if (!m_switchedOff)

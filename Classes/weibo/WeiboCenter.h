@@ -135,6 +135,7 @@ public:
     void onUploadStatusReply(const char* text) override;
     void retryUploadStatus(int fromWorker) override;
     void queueAvatarReady(const std::string& uid) override;
+    void onAvatarFailed(const std::string& uid) override;
     void onAvatarsReady(float dt) override;
 
     // WeiboDriverOwner (worker thread).
@@ -173,6 +174,8 @@ private:
     // Login completion: the observers are told, or without any, the first
     // login's gems are given at once.
     void finishLogin();
+    // The player's own picture cannot be had: the login finishes without it.
+    void finishLoginWithoutPicture(const std::string& uid);
     void onLoginFinished();
     void sendFriendIds(const std::string& body);
     void placeAvatars(std::vector<std::string>& profiles);
@@ -221,8 +224,9 @@ private:
     bool m_pollsStarted = false;
     bool m_ownStatusSent = false;
     std::atomic<bool> m_loginPending{false};
-    // The login's own profile was asked for again because its avatar was missing.
-    std::atomic<bool> m_ownProfileAskedAgain{false};
+    // The login finishes for the screens without the player's avatar: its
+    // profile was asked for again already, or the picture cannot be had.
+    std::atomic<bool> m_finishWithoutPicture{false};
     std::atomic<bool> m_loginPagePending{false};
     std::function<bool()> m_loginPageGate;
     bool m_receivesCodes = false;

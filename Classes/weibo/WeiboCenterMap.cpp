@@ -434,9 +434,14 @@ void WeiboCenter::onUserInfo(const char* uid, const char* name, const char* pict
         m_profileRetries.erase(uid);
     }
     WeiboFiles::writeProfile(m_writable, uid, picture ? picture : "", name ? name : "");
-    // With a picture the login finishes when its avatar has arrived.
-    if (this->uid() == uid && !(picture && *picture))
-        finishLogin();
+    // With a picture the login finishes when its avatar has arrived or failed.
+    if (!(picture && *picture))
+        finishLoginWithoutPicture(uid);
+}
+
+void WeiboCenter::onAvatarFailed(const std::string& uid)
+{
+    finishLoginWithoutPicture(uid);
 }
 
 void WeiboCenter::downloadAvatar(const std::string& uid, const std::string& url)

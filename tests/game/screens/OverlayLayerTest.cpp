@@ -130,4 +130,35 @@ TEST_F(OverlayLayerTest, AFullScreenViewStaysUpAndIsRedrawnInPlace)
     EXPECT_EQ(layers(), 0u);
 }
 
+// A view pushed in at an easing pace: halfway through its slide an ease-in
+// has covered a quarter of the way, an ease-in-out half of it.
+TEST_F(OverlayLayerTest, APushSlidesInAtItsPace)
+{
+    startDirector(960, 640);
+    director->runWithScene(kestrel::KSScene::create());
+    frame();
+    NodeOverlayHost host;
+    for (OverlayEasing easing : {OverlayEasing::kEaseIn, OverlayEasing::kEaseInOut}) {
+        SCOPED_TRACE(easing == OverlayEasing::kEaseIn ? "ease in" : "ease in and out");
+        OverlayView view;
+        view.kind = "screen";
+        view.layoutWidth = 480;
+        view.layoutHeight = 320;
+        view.elements = {OverlayElement::fill(0, 0, 480, 320, 0, 0, 255)};
+        view.pushFrom = OverlaySide::kRight;
+        view.pushEasing = easing;
+        const int screen = host.show(view);
+        OverlayLayer* layer = host.layerOf(screen);
+        const float start = layer->getPositionX();
+        ASSERT_GT(start, 0.0f);
+        frame(0.0);
+        frame(OverlayLayer::kSlideSeconds / 2);
+        const float covered = 1.0f - layer->getPositionX() / start;
+        EXPECT_NEAR(covered, easing == OverlayEasing::kEaseIn ? 0.25f : 0.5f, 0.05f);
+        frame(OverlayLayer::kSlideSeconds);
+        EXPECT_FLOAT_EQ(layer->getPositionX(), 0.0f);
+        host.dismiss(screen);
+    }
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "weibo/ShareModel.h"
 #include "weibo/WeiboCenter.h"
 #include "weibo/WeiboTestCaseHelper.h"
+#include "weibo/WebLoginView.h"
 
 #include "nodes/KSMenu.h"
 #include "nodes/KSScene.h"
@@ -144,8 +145,11 @@ TEST_F(PauseMenuShareTest, ShareGoesThroughTheLoginPageAndTheComposeScreenToAPos
     ASSERT_GT(picture.size(), 100u);
     EXPECT_EQ(picture.substr(0, 2), "\xFF\xD8");
 
-    // The network's login page, drawn over the paused battle.
-    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
+    // The network's login page, drawn over the paused battle, once loaded.
+    ASSERT_TRUE(waitFor([&] {
+        const int page = shown("weblogin");
+        return page && !WebLoginView::showsLoadingNote(*overlays->find(page));
+    }));
     ASSERT_EQ(overlays->find(shown("weblogin"))->buttons[0], "登录: 小明");
     // Pictures for a look, left in the test's build folder, once the page
     // has slid in.

@@ -1,5 +1,8 @@
 #include "SocialScreenTest.h"
 
+#include "app/AppMenuServices.h"
+#include "app/AppSocial.h"
+#include "menu/SettingScene.h"
 #include "weibo/FriendHonorDlg.h"
 #include "weibo/LoginDlg.h"
 
@@ -312,6 +315,38 @@ TEST_F(SocialDialogsTest, LoginFinishingAfterLevelSelectionWasLeft)
     run(1.0);
     EXPECT_TRUE(user->hadLogin);
     EXPECT_EQ(user->getDiamond(), gems + WeiboCenter::kLoginReward);
+}
+
+// The settings screen waits for the login its connect button started; once
+// that login has finished the screen's slot is free again, so a later login
+// from the installed microblog program refreshes the map as usual.
+TEST_F(SocialDialogsTest, TheSettingsSlotIsFreedOnceItsLoginFinished)
+{
+    WeiboCenter::setShared(centre = new WeiboCenter(writable()));
+    writeProfile("1001", "alice");
+    writeAvatar("1001");
+    AppSocial::install();
+    AppMenuServices services;
+    MenuServices::setShared(&services);
+    struct Restore {
+        ~Restore()
+        {
+            MenuServices::setShared(nullptr);
+            AppSocial::uninstall();
+        }
+    } restore;
+    startDirector();
+    show(SettingScene::scene());
+    auto* settings = dynamic_cast<SettingScene*>(director->getRunningScene()->getChildren()->objectAtIndex(0));
+    ASSERT_NE(settings, nullptr);
+    settings->onButton(settings->button(SettingScene::kConnectTag));
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(centre->hasSettingObserver());
+
+    centre->onLoginSuccess("1001", "t1", "3600", 0);
+    run(1.0);
+    EXPECT_TRUE(settings->button(SettingScene::kLogoutTag)->isVisible()) << "the account row shows the login";
+    EXPECT_FALSE(centre->hasSettingObserver());
 }
 
 } // namespace

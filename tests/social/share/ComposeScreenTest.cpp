@@ -3,6 +3,7 @@
 #include "CPlatfromSizeAdapter.h"
 #include "weibo/ComposeScreen.h"
 
+#include "core/KSIMEDispatcher.h"
 #include "platform/KSLifecycleDelegate.h"
 #include "platform/linux/KSSDLEventPump.h"
 #include "platform/linux/KSSDLWindowSurface.h"
@@ -65,12 +66,29 @@ TEST_F(ComposeScreenTest, ScreensOnEachScreenSize)
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->layoutWidth, c.width);
         EXPECT_EQ(view->layoutHeight, c.height);
+        // Five controls under the line, a dot between each two.
+        std::vector<float> dots;
         for (const OverlayElement& e : view->elements) {
             SCOPED_TRACE(e.image + e.text);
             EXPECT_GE(e.x, 0);
             EXPECT_GE(e.y, 0);
             EXPECT_LE(e.x + e.width, c.width);
             EXPECT_LE(e.y + e.height, c.height);
+            if (e.image == "Glue/share_sepdot.png")
+                dots.push_back(e.x);
+        }
+        ASSERT_EQ(dots.size(), 4u);
+        const char* controls[] = {"Glue/share_at_normal.png", "Glue/share_fan_active.png",
+                                  "Glue/share_setting_normal.png", "Glue/share_numbg.png", "Glue/share_btn_normal.png"};
+        for (size_t i = 0; i < 4; ++i) {
+            auto box = [&](const char* image) {
+                return *std::find_if(view->elements.begin(), view->elements.end(),
+                                     [&](const OverlayElement& e) { return e.image == image; });
+            };
+            const OverlayElement left = box(controls[i]);
+            const OverlayElement right = box(controls[i + 1]);
+            EXPECT_GE(dots[i], left.x + left.width) << controls[i];
+            EXPECT_LE(dots[i], right.x) << controls[i + 1];
         }
         host.press(screen.handle(), ComposeScreen::kButtonPicture);
         EXPECT_TRUE(screen.pictureEnlarged());
@@ -93,6 +111,7 @@ TEST_F(ComposeScreenTest, ScreensOnEachScreenSize)
         const OverlayView* picker = host.find(screen.picker()->handle());
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->pushFrom, OverlaySide::kRight);
+        EXPECT_EQ(picker->pushEasing, OverlayEasing::kEaseIn);
         const FriendPicker::Rects rects = FriendPicker::controlsRect(ShareScreenSize::current());
         EXPECT_EQ(rects.list.y, c.listTop);
         EXPECT_EQ(rects.list.height, c.listHeight);
@@ -143,6 +162,33 @@ TEST_F(ComposeScreenTest, PickedFriendIsInsertedAtTheCaret)
     host.press(picker->handle(), 0);
     EXPECT_EQ(screen.text(), "abc@bobdef");
     EXPECT_NE(shown("compose"), 0);
+}
+
+// The search bar's cancel empties the text and puts the keyboard away; a
+// tap on the search field brings it back.
+TEST_F(ComposeScreenTest, PickerCancelPutsTheKeyboardAway)
+{
+    saveLogin();
+    FriendPicker picker(0);
+    picker.show();
+    kestrel::KSIMEDispatcher* ime = kestrel::KSIMEDispatcher::sharedDispatcher();
+    ime->dispatchInsertText("bo", 2);
+    EXPECT_EQ(picker.searchText(), "bo");
+    const OverlayView* view = host.find(picker.handle());
+    ASSERT_NE(view, nullptr);
+    const auto button = [&](const std::string& caption) {
+        const auto found = std::find(view->buttons.begin(), view->buttons.end(), caption);
+        return static_cast<int>(found - view->buttons.begin());
+    };
+    host.press(picker.handle(), button("Cancel"));
+    EXPECT_EQ(picker.searchText(), "");
+    ime->dispatchInsertText("x", 1);
+    EXPECT_EQ(picker.searchText(), "") << "the keyboard is away";
+    view = host.find(picker.handle());
+    host.press(picker.handle(), button("Search"));
+    ime->dispatchInsertText("x", 1);
+    EXPECT_EQ(picker.searchText(), "x");
+    ASSERT_TRUE(waitFor([&] { return net.requestsTo("/2/search/suggestions/at_users.json").size() == 2; }));
 }
 
 TEST_F(ComposeScreenTest, AnswersForAnOlderSearchTextAreIgnored)
@@ -208,10 +254,10 @@ TEST_F(ComposeScreenTest, ExpiredTokenLeadsToTheLoginPageAndKeepsTheText)
     host.press(screen.handle(), ComposeScreen::kButtonSend);
     ASSERT_TRUE(waitFor([&] { return !alertText().empty(); }));
     EXPECT_EQ(alertText(), "token过期");
-    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
+    ASSERT_TRUE(waitFor([&] { return loadedLoginPage() != 0; }));
     EXPECT_FALSE(screen.sina()->hasToken());
 
-    host.press(shown("weblogin"), 1);  // 小红 logs in
+    host.press(loadedLoginPage(), 1);  // 小红 logs in
     ASSERT_TRUE(waitFor([&] { return screen.userNick() == "小红"; }));
     EXPECT_EQ(screen.text(), "my text");
     EXPECT_EQ(store.savedUid, "1002");
@@ -246,12 +292,12 @@ TEST_F(ComposeScreenTest, AFailedSendOrReloginLeavesTheScreenUnderTheAlert)
         screen.show();
         host.press(screen.handle(), ComposeScreen::kButtonSend);
         if (c.relogin) {
-            ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
+            ASSERT_TRUE(waitFor([&] { return loadedLoginPage() != 0; }));
             FakeRouteFault noToken;
             noToken.status = 400;
             noToken.body = R"({"error":"invalid_grant","error_code":21325})";
             net.setFault("/oauth2/access_token", noToken);
-            host.press(shown("weblogin"), 0);
+            host.press(loadedLoginPage(), 0);
         }
         ASSERT_TRUE(waitFor([&] { return alertText() == c.alert; }));
         EXPECT_EQ(shown("progress"), 0);
@@ -350,9 +396,9 @@ TEST_F(ComposeScreenTest, ALoginInsideThePickerReachesTheComposeScreen)
     expired.times = 1;
     net.setFault("/2/search/suggestions/at_users.json", expired);
     picker->searchTextDidChange("bob");
-    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
+    ASSERT_TRUE(waitFor([&] { return loadedLoginPage() != 0; }));
     EXPECT_EQ(alertText(), "expired token");
-    host.press(shown("weblogin"), 1);  // 小红
+    host.press(loadedLoginPage(), 1);  // 小红
     ASSERT_TRUE(waitFor([&] { return picker->didReLogin(); }));
     picker->searchTextDidChange("bo");
     ASSERT_TRUE(waitFor([&] { return !picker->rowTitles().empty(); }));

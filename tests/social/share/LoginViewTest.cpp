@@ -113,19 +113,66 @@ TEST_F(LoginViewTest, LoadingNoteEndsAtThePageTimeLimitWhileThePageGoesOn)
     net.setFault("/oauth2/authorize", slow);
     SinaLoginView view(WeiboConfig::fromSettings());
     view.show();
-    ASSERT_NE(shown("progress"), 0);
+    const int page = view.pageHandle();
+    ASSERT_NE(page, 0);
+    auto noteShown = [&] { return WebLoginView::showsLoadingNote(*host.find(view.pageHandle())); };
+    EXPECT_TRUE(noteShown());
     advance(9);
     PlatformQueue::shared()->pump();
-    EXPECT_NE(shown("progress"), 0);
+    EXPECT_TRUE(noteShown());
     advance(1);
     PlatformQueue::shared()->pump();
-    EXPECT_EQ(shown("progress"), 0);
-    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
+    EXPECT_FALSE(noteShown());
+    EXPECT_EQ(host.find(page)->buttons, std::vector<std::string>{"Close"}) << "the page has not come yet";
+    ASSERT_TRUE(waitFor([&] { return host.find(page)->buttons.size() > 1; }));
     EXPECT_TRUE(view.isShown());
+    EXPECT_EQ(view.pageHandle(), page);
 
     view.onButtonClose();
     EXPECT_EQ(shown("weblogin"), 0);
     EXPECT_EQ(view.lastCloseSide(), "bottom");
+
+    // Shown again, it carries nothing of the earlier page while it loads.
+    view.show();
+    EXPECT_TRUE(noteShown());
+    EXPECT_EQ(host.find(view.pageHandle())->buttons, std::vector<std::string>{"Close"});
+}
+
+// A page that is slow or never loads can be left at once: its title bar
+// and close button are up from the start, under nothing, and the back key
+// closes it too.
+TEST_F(LoginViewTest, APageStillLoadingClosesByItsButtonOrTheBackKey)
+{
+    FakeRouteFault slow;
+    slow.delayMs = 400;
+    net.setFault("/oauth2/authorize", slow);
+    for (bool backKey : {false, true}) {
+        SCOPED_TRACE(backKey ? "back key" : "close button");
+        SinaLoginView view(WeiboConfig::fromSettings());
+        CodeRecorder recorder;
+        view.setDelegate(&recorder);
+        view.show();
+        const int page = view.pageHandle();
+        ASSERT_NE(page, 0);
+        EXPECT_EQ(host.topHandle(), page);
+        const OverlayView& shownPage = *host.find(page);
+        EXPECT_TRUE(WebLoginView::showsLoadingNote(shownPage));
+        EXPECT_EQ(shownPage.title, "Sina");
+        const OverlayElement& close = shownPage.elements.back();
+        ASSERT_EQ(close.image, "Glue/close_normal.png");
+        if (backKey)
+            EXPECT_TRUE(host.takeBackKey());
+        else
+            host.press(page, close.button);
+        EXPECT_FALSE(view.isShown());
+        EXPECT_EQ(view.lastCloseSide(), "bottom");
+        EXPECT_FALSE(host.isShowing());
+        // Its time limit passes without a trace.
+        advance(11);
+        PlatformQueue::shared()->pump();
+        EXPECT_FALSE(host.isShowing());
+        EXPECT_TRUE(recorder.codes.empty());
+    }
 }
 
 TEST_F(LoginViewTest, PageThatDoesNotLoadSaysTheLoginFailed)
@@ -137,8 +184,15 @@ TEST_F(LoginViewTest, PageThatDoesNotLoadSaysTheLoginFailed)
     view.show();
     ASSERT_TRUE(waitFor([&] { return shown("alert") != 0; }));
     EXPECT_EQ(alertText(), "Login fail");
-    EXPECT_EQ(shown("progress"), 0);
-    EXPECT_EQ(shown("weblogin"), 0);
+    // The empty page stays under the alert, without its note, to be closed.
+    const int page = view.pageHandle();
+    ASSERT_NE(page, 0);
+    EXPECT_FALSE(WebLoginView::showsLoadingNote(*host.find(page)));
+    EXPECT_LT(page, shown("alert"));
+    host.press(shown("alert"), 0);
+    EXPECT_TRUE(host.takeBackKey());
+    EXPECT_FALSE(view.isShown());
+    EXPECT_FALSE(host.isShowing());
 }
 
 TEST_F(LoginViewTest, LogsCarryNoSecrets)

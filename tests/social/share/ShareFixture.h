@@ -8,6 +8,7 @@
 #include "weibo/AppUserDefaults.h"
 #include "weibo/CookieStore.h"
 #include "weibo/SinaLoginStore.h"
+#include "weibo/WebLoginView.h"
 
 #include "platform/FilePlatformSettings.h"
 #include "platform/OverlayHost.h"
@@ -85,6 +86,12 @@ protected:
             if (host.find(*it)->kind == kind)
                 return *it;
         return 0;
+    }
+    // The newest shown login page that has finished loading, or 0.
+    int loadedLoginPage() const
+    {
+        const int page = shown("weblogin");
+        return page && !WebLoginView::showsLoadingNote(*host.find(page)) ? page : 0;
     }
     // The message of the newest shown alert ("" when none).
     std::string alertText() const

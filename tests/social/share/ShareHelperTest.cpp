@@ -75,8 +75,8 @@ TEST_F(ShareHelperTest, WithoutALoginTheLoginPageComesFirst)
 {
     shareToWeibo(2);
     EXPECT_EQ(ShareModel::getModel()->composeScreen(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
-    host.press(shown("weblogin"), 0);
+    ASSERT_TRUE(waitFor([&] { return loadedLoginPage() != 0; }));
+    host.press(loadedLoginPage(), 0);
     ASSERT_TRUE(waitFor([&] { return shown("compose") != 0; }));
     ComposeScreen* screen = ShareModel::getModel()->composeScreen();
     ASSERT_NE(screen, nullptr);
@@ -97,8 +97,8 @@ TEST_F(ShareHelperTest, AFailedLoginEndsTheShareWithAnAlert)
     refused.body = R"({"error":"invalid_client","error_code":21324})";
     net.setFault("/oauth2/access_token", refused);
     shareToWeibo(3);
-    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
-    host.press(shown("weblogin"), 0);
+    ASSERT_TRUE(waitFor([&] { return loadedLoginPage() != 0; }));
+    host.press(loadedLoginPage(), 0);
     ASSERT_TRUE(waitFor([&] { return alertText() == "Login fail"; }));
     EXPECT_EQ(ShareModel::getModel()->composeScreen(), nullptr);
 }
@@ -109,8 +109,8 @@ TEST_F(ShareHelperTest, TheLoginBridgeHandsTheCodeToTheCentreEvenOverASavedLogin
     std::vector<std::string> codes;
     BridgeReceivers::shared().sinaAuthorizeCode = [&codes](const std::string& code) { codes.push_back(code); };
     helper->startSinaLogin();
-    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
-    host.press(shown("weblogin"), 0);
+    ASSERT_TRUE(waitFor([&] { return loadedLoginPage() != 0; }));
+    host.press(loadedLoginPage(), 0);
     ASSERT_TRUE(waitFor([&] { return !codes.empty(); }));
     BridgeReceivers::shared().sinaAuthorizeCode = nullptr;
     EXPECT_FALSE(codes[0].empty());

@@ -77,8 +77,8 @@ TEST_F(SinaWeiboTest, FullLoginThroughTheWebView)
     SinaRecorder recorder;
     client.setDelegate(&recorder);
     client.Login();
-    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
-    const OverlayView* page = host.find(shown("weblogin"));
+    ASSERT_TRUE(waitFor([&] { return loadedLoginPage() != 0; }));
+    const OverlayView* page = host.find(loadedLoginPage());
     EXPECT_EQ(page->title, "Sina");
     ASSERT_EQ(page->buttons.size(), 5u);  // four accounts and the close button
     EXPECT_EQ(page->buttons[0], "登录: 小明");
@@ -87,7 +87,7 @@ TEST_F(SinaWeiboTest, FullLoginThroughTheWebView)
               "/oauth2/authorize?client_id=2804633101&redirect_uri=" + UrlEscape::encode(net.baseUrl() + "/sina2/callback") +
                   "&response_type=code&display=mobile");
 
-    host.press(shown("weblogin"), 0);
+    host.press(loadedLoginPage(), 0);
     ASSERT_TRUE(waitFor([&] { return !recorder.events.empty(); }));
     EXPECT_EQ(recorder.events, std::vector<std::string>{"login"});
     EXPECT_FALSE(client.loginView().isShown());
@@ -138,8 +138,8 @@ TEST_F(SinaWeiboTest, TheLoginPageGetsNoEarlierCookie)
 
     SinaWeibo client;
     client.Login();
-    ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
-    EXPECT_EQ(host.find(shown("weblogin"))->message, "");
+    ASSERT_TRUE(waitFor([&] { return loadedLoginPage() != 0; }));
+    EXPECT_EQ(host.find(loadedLoginPage())->message, "");
     EXPECT_TRUE(CookieStore::shared()->list().empty());
     page.stop();
     serving.join();

@@ -31,9 +31,9 @@ TEST_F(TencentWeiboTest, LoginThroughThePageIsKeptInTheUserDefaults)
         client.setDelegate(&recorder);
         EXPECT_FALSE(client.IsLogin());
         client.Login();
-        ASSERT_TRUE(waitFor([&] { return shown("weblogin") != 0; }));
-        EXPECT_EQ(host.find(shown("weblogin"))->title, "Tencent");
-        host.press(shown("weblogin"), 0);
+        ASSERT_TRUE(waitFor([&] { return loadedLoginPage() != 0; }));
+        EXPECT_EQ(host.find(loadedLoginPage())->title, "Tencent");
+        host.press(loadedLoginPage(), 0);
         ASSERT_TRUE(waitFor([&] { return !recorder.events.empty(); }));
         EXPECT_EQ(recorder.events, std::vector<std::string>{"login"});
         EXPECT_EQ(client.openId(), "op1001");

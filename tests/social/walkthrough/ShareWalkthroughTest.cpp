@@ -17,6 +17,7 @@
 #include "weibo/CookieStore.h"
 #include "weibo/ShareHelper.h"
 #include "weibo/ShareModel.h"
+#include "weibo/WebLoginView.h"
 
 #include "base/KSArray.h"
 #include "core/KSIMEDispatcher.h"
@@ -124,15 +125,24 @@ TEST_F(ShareWalkthroughTest, LoginPageComposeScreenPickerAndSend)
     model->saveScreenshotOf(director->getRunningScene(), {});
     shareToWeibo(3);
 
-    // No saved login: the login page is pushed in from the right.
-    ASSERT_TRUE(waitFor([&] {
-        const int page = overlayOf("weblogin");
-        return page && m_overlay.find(page)->buttons.size() >= 2;
-    }));
+    // No saved login: the login page is pushed in from the right at once,
+    // its note over the web view while the slow page loads.
+    FakeRouteFault slow;
+    slow.delayMs = 2500;
+    slow.times = 1;
+    m_net.setFault("/oauth2/authorize", slow);
+    ASSERT_TRUE(waitFor([&] { return overlayOf("weblogin") != 0; }));
     const int page = overlayOf("weblogin");
     run(0.1);
     EXPECT_GT(m_overlay.layerOf(page)->getPositionX(), 1.0f) << "still sliding in";
-    run(0.5);
+    run(0.3);
+    shot("share-0-loading");
+    ASSERT_TRUE(WebLoginView::showsLoadingNote(*m_overlay.find(page))) << "the page came too soon";
+    const KSPoint note = phone(240, 40 + 277 / 2);
+    expectColour(note.x, note.y + 30, 0x4b4b4b, 20);  // the dark note over the white page
+    expectColour(phone(441, 20).x, phone(441, 20).y, 0xe0474c, 70);  // the close button is there already
+    ASSERT_TRUE(waitFor([&] { return m_overlay.find(page)->buttons.size() >= 2; }));
+    run(0.1);
     shot("share-1-login");
     const KSPoint bar = phone(100, 20);
     expectColour(bar.x, bar.y, 0xf1e0bb, 30);        // the title bar's strip
@@ -180,7 +190,7 @@ TEST_F(ShareWalkthroughTest, LoginPageComposeScreenPickerAndSend)
     ASSERT_TRUE(waitFor([&] { return picker->rowTitles().size() >= 10; }));
     run(0.5);
     shot("share-4-picker");
-    EXPECT_EQ(m_overlay.find(picker->handle())->buttons.size(), FriendPicker::kShownRows + 2);
+    EXPECT_EQ(m_overlay.find(picker->handle())->buttons.size(), FriendPicker::kShownRows + 3);
     const KSPoint searchBar = phone(240, 42);
     expectColour(searchBar.x, searchBar.y, 0xc9ced6, 10);
     for (int row = 0; row < 10; ++row) {

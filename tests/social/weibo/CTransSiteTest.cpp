@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -196,7 +197,9 @@ TEST_F(CTransSiteTest, AvatarDownloadsResendSixTimesTenSecondsApartAndWriteOnlyG
         }
     }
     EXPECT_FALSE(fs::exists(avatarFile));
-    EXPECT_TRUE(m_spy->calls.empty());
+    // Then the centre is told the picture cannot be had.
+    EXPECT_EQ(m_spy->calls, std::vector<std::string>{"onAvatarFailed:1002"});
+    m_spy->calls.clear();
 
     // A good answer writes the picture and tells the centre; a 404 writes nothing.
     network.clearFaults();
@@ -207,7 +210,9 @@ TEST_F(CTransSiteTest, AvatarDownloadsResendSixTimesTenSecondsApartAndWriteOnlyG
     ASSERT_TRUE(m_frames.runUntil([] { return CTransSite::registryCount() == 0; }, 0.05));
     EXPECT_EQ(network.requestsTo("/avatars/1002.jpg").size(), 7u);
     EXPECT_EQ(network.requestsTo("/avatars/9999.jpg").size(), 6u);
-    EXPECT_EQ(m_spy->calls, (std::vector<std::string>{"queueAvatarReady:1002", "onAvatarsReady:"}));
+    std::sort(m_spy->calls.begin(), m_spy->calls.end());
+    EXPECT_EQ(m_spy->calls, (std::vector<std::string>{"onAvatarFailed:../x", "onAvatarFailed:9999", "onAvatarsReady:",
+                                                      "queueAvatarReady:1002"}));
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(m_frames.writable()))
         files.push_back(entry.path().filename().string());

@@ -17,6 +17,7 @@ public:
     void onUploadStatusReply(const char* text) override { record("onUploadStatusReply", text); }
     void retryUploadStatus(int fromWorker) override { record("retryUploadStatus", fromWorker); }
     void queueAvatarReady(const std::string& uid) override { calls.push_back("queueAvatarReady:" + uid); }
+    void onAvatarFailed(const std::string& uid) override { calls.push_back("onAvatarFailed:" + uid); }
     void onAvatarsReady(float) override { calls.push_back("onAvatarsReady:"); }
 
     std::vector<std::string> calls;

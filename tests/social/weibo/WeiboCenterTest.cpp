@@ -393,6 +393,55 @@ TEST_F(WeiboCenterTest, TheLoginFinishesForTheScreensOnlyWithTheOwnAvatar)
     m_centre->clearObserver(&menu);
 }
 
+// A picture that cannot be had does not hold the login back: once the
+// profile's retries or the avatar's resends are used up, the screens are
+// told without it.
+TEST_F(WeiboCenterTest, TheLoginFinishesWithoutThePictureWhenItCannotBeFetched)
+{
+    FakeRouteFault refused;
+    refused.status = 400;
+    refused.body = R"({"error_code":10001})";
+    FakeRouteFault missing;
+    missing.status = 404;
+    const struct {
+        const char* name;
+        bool profileKept;
+        const char* route;
+        FakeRouteFault fault;
+        const char* tried;
+    } cases[] = {
+        {"profile refused", false, "/2/users/show.json", refused, "/2/users/show.json"},
+        {"picture missing", false, "/avatars/<uid>.jpg", missing, "/avatars/1001.jpg"},
+        {"kept profile, picture missing", true, "/avatars/<uid>.jpg", missing, "/avatars/1001.jpg"},
+    };
+    const std::string avatar = WeiboFiles::avatarPath(m_frames.writable(), "1001");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_centre) {
+            settle();
+            m_centre->release();
+        }
+        fs::remove(WeiboFiles::profilePath(m_frames.writable(), "1001"));
+        m_net.clearFaults();
+        m_net.clearRequests();
+        m_net.setFault(c.route, c.fault);
+        m_centre = new WeiboCenter(m_frames.writable());
+        if (c.profileKept)
+            WeiboFiles::writeProfile(m_frames.writable(), "1001", m_net.baseUrl() + "/avatars/1001.jpg", "alice");
+        CountingObserver menu;
+        m_centre->setMainSceneObserver(&menu);
+        m_centre->onLoginSuccess("1001", m_token.c_str(), "3600", 0);
+        ASSERT_TRUE(m_frames.runUntil([&] { return menu.calls > 0; }, 0.5));
+        // The first try and its five retries or resends, then no more.
+        EXPECT_EQ(m_net.requestsTo(c.tried).size(), 6u);
+        advance(60);
+        EXPECT_EQ(menu.calls, 1);
+        EXPECT_EQ(m_net.requestsTo(c.tried).size(), 6u);
+        EXPECT_FALSE(fs::exists(avatar));
+        m_centre->clearObserver(&menu);
+    }
+}
+
 TEST_F(WeiboCenterTest, ProfileRetriesFivePerUidAndASuccessForgetsThem)
 {
     WeiboCenter* centre = loggedIn();
