@@ -1,16 +1,12 @@
 #include "data/DataModel.h"
 
 #include "CPlatfromSizeAdapter.h"
-#include "base/KSArray.h"
 #include "battle/GameOver.h"
 #include "battle/TutorialLayer.h"
-#include "data/ScreenshotCanvas.h"
+#include "data/ShareScreenshot.h"
 #include "nodes/KSNode.h"
 
-#include <algorithm>
 #include <iterator>
-#include <memory>
-#include <string>
 
 using namespace kestrel;
 
@@ -34,24 +30,10 @@ void DataModel::saveScreenshot(bool panel)
 
 void DataModel::saveScreenshotOf(KSNode* source, const std::vector<int>& leftOutTags)
 {
-    CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
-    const int width = static_cast<int>(adapter->screenSize.width);
-    const int height = static_cast<int>(adapter->screenSize.height);
-    if (!source || !screenshotCanvases)
-        return;
-    std::unique_ptr<ScreenshotCanvas> canvas(screenshotCanvases->createCanvas(width, height));
-    if (!canvas)
-        return;
-    canvas->begin();
-    KSObject* item = nullptr;
-    KS_ARRAY_FOREACH(source->getChildren(), item)
-    {
-        auto* child = static_cast<KSNode*>(item);
-        if (std::find(leftOutTags.begin(), leftOutTags.end(), child->getTag()) == leftOutTags.end())
-            canvas->draw(child);
-    }
-    canvas->end();
-    // The canvas replaces the picture in one step: a failed write keeps the
-    // previous one.
-    canvas->saveToFile(std::string(writablePath.getCString()) + "game.jpg");
+    // The children draw in design points, unscaled by the adapter: a picture
+    // of the screen's size would hold the design area with bands beside it
+    // on any screen of another shape (1024 x 768).
+    const KSSize design = CPlatfromSizeAdapter::sharedAdapter()->designSize;
+    saveShareScreenshot(screenshotCanvases, source, leftOutTags, static_cast<int>(design.width),
+                        static_cast<int>(design.height), writablePath.getCString());
 }

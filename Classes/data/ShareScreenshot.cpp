@@ -11,7 +11,7 @@
 
 using namespace kestrel;
 
-bool saveShareScreenshot(ScreenshotCanvasFactory* canvases, KSNode* source, std::initializer_list<int> leftOut,
+bool saveShareScreenshot(ScreenshotCanvasFactory* canvases, KSNode* source, const std::vector<int>& leftOut,
                          int width, int height, const std::string& folder)
 {
     if (!source || !canvases)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace kestrel {
 class KSNode;
@@ -12,5 +12,5 @@ class ScreenshotCanvasFactory;
 // canvas of the size and saves it as the folder's "game.jpg" for
 // sharing; a failed write keeps the previous picture. False when nothing
 // was saved.
-bool saveShareScreenshot(ScreenshotCanvasFactory* canvases, kestrel::KSNode* source, std::initializer_list<int> leftOut,
+bool saveShareScreenshot(ScreenshotCanvasFactory* canvases, kestrel::KSNode* source, const std::vector<int>& leftOut,
                          int width, int height, const std::string& folder);
