@@ -30,7 +30,10 @@ void DataModel::saveScreenshot(bool panel)
 
 void DataModel::saveScreenshotOf(KSNode* source, const std::vector<int>& leftOutTags)
 {
-    CPlatfromSizeAdapter* adapter = CPlatfromSizeAdapter::sharedAdapter();
-    saveShareScreenshot(screenshotCanvases, source, leftOutTags, static_cast<int>(adapter->screenSize.width),
-                        static_cast<int>(adapter->screenSize.height), writablePath.getCString());
+    // The children draw in design points, unscaled by the adapter: a picture
+    // of the screen's size would hold the design area with bands beside it
+    // on any screen of another shape (1024 x 768).
+    const KSSize design = CPlatfromSizeAdapter::sharedAdapter()->designSize;
+    saveShareScreenshot(screenshotCanvases, source, leftOutTags, static_cast<int>(design.width),
+                        static_cast<int>(design.height), writablePath.getCString());
 }

@@ -29,13 +29,14 @@ MapPlan::Obstacle chest(const char* stem, int number, Tile at, int leaves)
 // mission names stand on the best ground inside the bends: the two inside
 // path 1's bend leave four sites each, the two beside path 2 four planes
 // each, the towers its flyers call for. Eight small chests stand where a
-// site would reach only one stretch.
+// site would reach only one stretch. The paths end as the generated pairs do:
+// path 1's sign beside the Parvel, the tile under it free.
 MapPlan level38(const LevelNeeds& needs)
 {
     MapPlan plan;
     plan.level = needs.level;
     plan.theme = needs.theme;
-    plan.path = {{0, 1}, {5, 1}, {5, 3}, {1, 3}, {1, 6}, {6, 6}, {6, 7}};
+    plan.path = {{0, 1}, {5, 1}, {5, 3}, {1, 3}, {1, 6}, {6, 6}, {7, 6}};
     plan.path2 = {{12, 7}, {12, 1}, {7, 1}, {7, 3}, {11, 3}, {11, 5}, {8, 5}, {8, 6}, {6, 6}, {6, 7}};
     plan.obstacles = {chest("BC1", 1, {2, 4}, kLeavesSites), chest("BC1", 2, {4, 4}, kLeavesSites),
                       chest("BC1", 3, {6, 4}, kLeavesPlanes), chest("BC1", 4, {10, 6}, kLeavesPlanes)};

@@ -227,8 +227,10 @@ void addNoticeFrames(SheetLayout& sheet)
     for (const Notice& n : {Notice{"toweibo_getstone_rate.png", "感谢您的评价！", "送您200颗宝石"},
                             Notice{"toweibo_getstone_weibo.png", "首次登录微博成功！", "送您200颗宝石"}}) {
         const std::string first = n.line1, second = n.line2;
-        sheet.add(n.name, 460, 160, [first, second](cairo_t* cr, double w, double h) {
-            UiKit::caption(cr, first.c_str(), w / 2, h * 0.3, 36, Rgb::hex(0xffd23f));
+        // Centred 62 above the notice's separator: no taller than twice that
+        // less the line's half width, so the text clears the line.
+        sheet.add(n.name, 460, 104, [first, second](cairo_t* cr, double w, double h) {
+            UiKit::caption(cr, first.c_str(), w / 2, h * 0.26, 36, Rgb::hex(0xffd23f));
             UiKit::gem(cr, w * 0.2, h * 0.72, 24);
             UiKit::caption(cr, second.c_str(), w * 0.58, h * 0.72, 34);
         });

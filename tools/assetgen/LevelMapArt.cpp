@@ -2,6 +2,7 @@
 
 #include "DrawKit.h"
 #include "LevelTable.h"
+#include "MapRoute.h"
 #include "SheetLayout.h"
 #include "TowerMotif.h"
 
@@ -56,7 +57,8 @@ struct Prop {
 };
 
 struct MapPlan {
-    std::vector<std::pair<double, double>> stages; // map x, cairo y
+    std::vector<std::pair<double, double>> stages;              // map x, cairo y
+    std::vector<std::vector<std::pair<double, double>>> routes; // the same
     std::vector<Prop> props;
 };
 
@@ -81,6 +83,11 @@ std::shared_ptr<MapPlan> planOf(const LevelTable& levels)
     auto plan = std::make_shared<MapPlan>();
     for (const LevelNeeds& level : levels.levels())
         plan->stages.emplace_back(level.mapX, kPageHeight - level.mapY);
+    for (size_t from = 1; from < levels.levels().size(); ++from) {
+        plan->routes.emplace_back();
+        for (const MapRoute::Point& point : MapRoute::between(levels, static_cast<int>(from)))
+            plan->routes.back().emplace_back(point.first, kPageHeight - point.second);
+    }
     Lcg random(4242);
     for (int i = 0; i < 900; ++i) {
         Prop prop{random.range(10, kPageWidth * kPages - 10), random.range(20, kPageHeight - 10), 0, 0, 0};
@@ -88,16 +95,14 @@ std::shared_ptr<MapPlan> planOf(const LevelTable& levels)
         prop.kind = static_cast<int>(random.next() % 3);
         prop.theme = themeAt(prop.x, prop.y);
         bool clear = true;
-        for (size_t s = 0; clear && s < plan->stages.size(); ++s) {
-            const auto& a = plan->stages[s];
-            if (std::hypot(prop.x - a.first, prop.y - a.second) < 56 + prop.size)
+        for (const auto& stage : plan->stages)
+            if (std::hypot(prop.x - stage.first, prop.y - stage.second) < 56 + prop.size)
                 clear = false;
-            if (clear && s + 1 < plan->stages.size()) {
-                const auto& b = plan->stages[s + 1];
-                if (segmentDistance(prop.x, prop.y, a.first, a.second, b.first, b.second) < 22 + prop.size)
+        for (const auto& route : plan->routes)
+            for (size_t i = 1; clear && i < route.size(); ++i)
+                if (segmentDistance(prop.x, prop.y, route[i - 1].first, route[i - 1].second, route[i].first,
+                                    route[i].second) < 22 + prop.size)
                     clear = false;
-            }
-        }
         for (const auto& spot : kKeepClear)
             if (std::hypot(prop.x - spot[0], prop.y - spot[1]) < spot[2] + prop.size)
                 clear = false;
@@ -336,19 +341,23 @@ void paintStage(cairo_t* cr, double w, double h, const Rgb& plate, int emblem, b
     }
 }
 
-void paintRoute(cairo_t* cr, double ax, double ay, double bx, double by)
+// A route through points of the picture (cairo y).
+void paintRoute(cairo_t* cr, const std::vector<std::pair<double, double>>& points)
 {
+    auto trace = [&] {
+        cairo_move_to(cr, points.front().first, points.front().second);
+        for (size_t i = 1; i < points.size(); ++i)
+            cairo_line_to(cr, points[i].first, points[i].second);
+    };
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, ax, ay);
-    cairo_line_to(cr, bx, by);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    trace();
     DrawKit::stroke(cr, DrawKit::ink(), 17);
-    cairo_move_to(cr, ax, ay);
-    cairo_line_to(cr, bx, by);
+    trace();
     DrawKit::stroke(cr, Rgb::hex(0xf7e0a8), 11);
     const double dashes[] = {10, 12};
     cairo_set_dash(cr, dashes, 2, 4);
-    cairo_move_to(cr, ax, ay);
-    cairo_line_to(cr, bx, by);
+    trace();
     DrawKit::stroke(cr, Rgb::hex(0xd9893a), 4);
     cairo_set_dash(cr, nullptr, 0, 0);
 }
@@ -487,19 +496,26 @@ void LevelMapArt::addSheets(std::vector<SheetLayout>& sheets, const LevelTable& 
             paintStage(cr, w, h, Rgb::hex(look.plate), look.emblem, look.star);
         });
     // Each route picture is centred where the map code puts it, so it is as
-    // large as twice the farthest end from that centre.
-    const auto& list = levels.levels();
-    for (size_t a = 1; a < list.size(); ++a) {
+    // large as twice the farthest point of the route from that centre.
+    for (size_t a = 1; a < levels.levels().size(); ++a) {
         const int from = static_cast<int>(a);
         const double cx = from % 10 == 0 ? kPageWidth * (from / 10) : kPageWidth * (from / 10) + kPageWidth / 2;
         const double cy = kPageHeight / 2.0;
-        const double ax = list[a - 1].mapX, ay = list[a - 1].mapY, bx = list[a].mapX, by = list[a].mapY;
-        const int w = static_cast<int>(2 * std::max(std::fabs(ax - cx), std::fabs(bx - cx)) + 24) & ~1;
-        const int h = static_cast<int>(2 * std::max(std::fabs(ay - cy), std::fabs(by - cy)) + 24) & ~1;
+        const std::vector<MapRoute::Point> route = MapRoute::between(levels, from);
+        double reachX = 0, reachY = 0;
+        for (const MapRoute::Point& point : route) {
+            reachX = std::max(reachX, std::fabs(point.first - cx));
+            reachY = std::max(reachY, std::fabs(point.second - cy));
+        }
+        const int w = static_cast<int>(2 * reachX + 24) & ~1;
+        const int h = static_cast<int>(2 * reachY + 24) & ~1;
         char name[40];
         std::snprintf(name, sizeof(name), "route_%d-%d.png", from, from + 1);
         batch.add(name, w, h, [=](cairo_t* cr, double pw, double ph) {
-            paintRoute(cr, ax - cx + pw / 2, ph / 2 - (ay - cy), bx - cx + pw / 2, ph / 2 - (by - cy));
+            std::vector<std::pair<double, double>> points;
+            for (const MapRoute::Point& point : route)
+                points.emplace_back(point.first - cx + pw / 2, ph / 2 - (point.second - cy));
+            paintRoute(cr, points);
         });
     }
     batch.add("stagemap_local.png", 80, 80, [](cairo_t* cr, double w, double h) {

@@ -34,14 +34,16 @@ const std::vector<std::vector<Tile>> kPaths = {
     {{12, 2}, {2, 2}, {2, 4}, {10, 4}, {10, 6}, {1, 6}, {0, 6}},
 };
 // Two paths meeting at the Parvel, the winding pair first; the short pair
-// leaves room for levels with many obstacles.
+// leaves room for levels with many obstacles. Path 1's last point, beside the
+// Parvel, is where its hit-point sign stands (below it, the sign would cover
+// the figure); path 2's points down and keeps the tile under the figure free.
 const std::vector<std::pair<std::vector<Tile>, std::vector<Tile>>> kPathPairs = {
-    {{{0, 1}, {5, 1}, {5, 3}, {1, 3}, {1, 6}, {6, 6}, {6, 7}},
+    {{{0, 1}, {5, 1}, {5, 3}, {1, 3}, {1, 6}, {6, 6}, {7, 6}},
      {{12, 1}, {7, 1}, {7, 3}, {11, 3}, {11, 6}, {6, 6}, {6, 7}}},
-    {{{0, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 6}, {6, 6}, {6, 7}},
+    {{{0, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 6}, {6, 6}, {7, 6}},
      {{12, 1}, {8, 1}, {8, 4}, {11, 4}, {11, 6}, {6, 6}, {6, 7}}},
-    {{{0, 7}, {0, 1}, {5, 1}, {5, 6}, {6, 6}, {6, 7}}, {{12, 7}, {12, 1}, {7, 1}, {7, 6}, {6, 6}, {6, 7}}},
-    {{{0, 2}, {3, 2}, {3, 6}, {6, 6}, {6, 7}}, {{12, 2}, {9, 2}, {9, 6}, {6, 6}, {6, 7}}},
+    {{{0, 7}, {0, 1}, {5, 1}, {5, 6}, {6, 6}, {7, 6}}, {{12, 7}, {12, 1}, {7, 1}, {7, 6}, {6, 6}, {6, 7}}},
+    {{{0, 2}, {3, 2}, {3, 6}, {6, 6}, {7, 6}}, {{12, 2}, {9, 2}, {9, 6}, {6, 6}, {6, 7}}},
 };
 // Loops of timed levels: the first point repeats as the last.
 const std::vector<std::vector<Tile>> kLoops = {

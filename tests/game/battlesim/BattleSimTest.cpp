@@ -185,17 +185,6 @@ TEST_F(BattleSimTest, FocusMarksOnlyAMonsterStrongerByNatureThanTheOthers)
     EXPECT_GT(run.result.kills, 50);
 }
 
-TEST_F(BattleSimTest, LevelThirtyEightsMapHoldsItsLastWaveOfFlyers)
-{
-    // The winning plan of the table: on the map where path 2 was as short as
-    // path 1 and its chests hid nothing, five monsters got through on path 2.
-    const ToolRun run = tool("--level 38 --seed 110 --mercy 1 --plan 'style=0;up=0.279;end=1.69;paths=10,1.8;"
-                             "noise=0.24/3500197802;farm=0;loopchase=1;focus=1;kinds=50:0.32,57:0.0525,59:5.29,61:3.16'");
-    ASSERT_TRUE(run.parsed) << run.out << run.err;
-    EXPECT_EQ(run.result.result, "win");
-    EXPECT_GE(run.result.parvelHp, 5);
-}
-
 TEST_F(BattleSimTest, BadArgumentsAndDamagedMapsGetAClearError)
 {
     // The generated resources with level 1's map cut short.

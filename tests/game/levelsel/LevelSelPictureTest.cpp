@@ -7,6 +7,16 @@
 #include "levelsel/LevelInfoDlg.h"
 #include "model/MapLevel.h"
 
+#include "base/KSArray.h"
+#include "nodes/KSScene.h"
+#include "sprites/KSSprite.h"
+#include "sprites/KSSpriteBatchNode.h"
+#include "sprites/KSSpriteFrameCache.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
 namespace {
 
 class LevelSelPictureTest : public LevelSelTest {
@@ -86,6 +96,82 @@ TEST_F(LevelSelPictureTest, ARouteGrowsFromTheWonLevel)
     shot("route-revealed");
     const Pixel done = onRoute(0.86f);
     EXPECT_FALSE(isGrass(done)) << "whole route once revealed";
+}
+
+// Every theme won: the trophies under their domes stand clear of the routes.
+// The screen's route and trophy sprites are drawn again, by page, the routes
+// alone and then the trophies alone; no pixel is painted in both.
+TEST_F(LevelSelPictureTest, TrophiesStandClearOfTheRoutes)
+{
+    giveCups(1, 65, 3);
+    openLevels(65);
+    LevelSel* screen = enter();
+    ASSERT_NE(screen, nullptr);
+    kestrel::KSSpriteFrameCache* cache = kestrel::KSSpriteFrameCache::sharedSpriteFrameCache();
+    auto shows = [cache](kestrel::KSSprite* sprite, const std::string& name) {
+        kestrel::KSSpriteFrame* frame = cache->spriteFrameByName(name.c_str());
+        return frame && sprite->isFrameDisplayed(frame);
+    };
+    struct Piece {
+        std::string frame;
+        kestrel::KSPoint at;
+    };
+    std::vector<std::string> trophyFrames = {"themeaward_cup_clearandmission.png", "themeaward_cup.png"};
+    for (int theme = 1; theme <= 4; ++theme)
+        trophyFrames.push_back("themeaward_cover_" + std::to_string(theme) + ".png");
+    std::vector<std::string> routeFrames;
+    for (int from = 1; from < 65; ++from)
+        routeFrames.push_back("route_" + std::to_string(from) + "-" + std::to_string(from + 1) + ".png");
+    std::vector<Piece> routes, trophies;
+    kestrel::KSObject* item = nullptr;
+    KS_ARRAY_FOREACH(screen->getMapBatch()->getChildren(), item)
+    {
+        auto* sprite = static_cast<kestrel::KSSprite*>(item);
+        for (const std::string& name : trophyFrames)
+            if (shows(sprite, name))
+                trophies.push_back({name, sprite->getPosition()});
+        for (const std::string& name : routeFrames)
+            if (shows(sprite, name))
+                routes.push_back({name, sprite->getPosition()});
+    }
+    ASSERT_EQ(trophies.size(), 8u) << "four trophies and their domes";
+    ASSERT_EQ(routes.size(), 64u);
+    std::set<int> pages;
+    for (const Piece& trophy : trophies)
+        pages.insert(static_cast<int>(trophy.at.x) / 960);
+    for (int page : pages) {
+        screen->getMapLayer()->setPositionX(-960.0f * static_cast<float>(page));
+        frame();
+        shot("trophy-map-" + std::to_string(page + 1));
+    }
+    for (int page : pages) {
+        auto draw = [&](const std::vector<Piece>& pieces) {
+            kestrel::KSScene* scene = kestrel::KSScene::create();
+            for (const Piece& piece : pieces) {
+                kestrel::KSSprite* sprite = kestrel::KSSprite::createWithSpriteFrameName(piece.frame.c_str());
+                if (!sprite) {
+                    ADD_FAILURE() << piece.frame;
+                    continue;
+                }
+                sprite->setPosition(kestrel::KSPoint(piece.at.x - 960.0f * static_cast<float>(page), piece.at.y));
+                scene->addChild(sprite);
+            }
+            show(scene);
+            return probe();
+        };
+        const PixelProbe routesDrawn = draw(routes);
+        const PixelProbe trophiesDrawn = draw(trophies);
+        std::vector<Piece> both = routes;
+        both.insert(both.end(), trophies.begin(), trophies.end());
+        draw(both);
+        shot("trophy-pieces-" + std::to_string(page + 1));
+        auto painted = [](const PixelProbe::Rgb& p) { return p.r + p.g + p.b > 24; };
+        int shared = 0;
+        for (int y = 0; y < routesDrawn.height(); ++y)
+            for (int x = 0; x < routesDrawn.width(); ++x)
+                shared += painted(routesDrawn.at(x, y)) && painted(trophiesDrawn.at(x, y));
+        EXPECT_EQ(shared, 0) << "page " << page + 1;
+    }
 }
 
 TEST_F(LevelSelPictureTest, LevelInformationShowsPreviewNumberAndPlayButton)

@@ -2,6 +2,7 @@
 
 #include "menu/GetStoneDlg.h"
 
+#include "base/KSArray.h"
 #include "core/KSTouchDispatcher.h"
 #include "nodes/KSLayer.h"
 #include "sprites/KSSprite.h"
@@ -44,6 +45,18 @@ protected:
     {
         return sprite->isFrameDisplayed(KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame));
     }
+    // The frame's picture showing that sprite frame, or null.
+    static KSSprite* pictureShowing(KSNode* frame, const char* name)
+    {
+        KSObject* item = nullptr;
+        KS_ARRAY_FOREACH(frame->getChildren(), item)
+        {
+            auto* sprite = dynamic_cast<KSSprite*>(item);
+            if (sprite && shows(sprite, name))
+                return sprite;
+        }
+        return nullptr;
+    }
 
     KSScene* screen = nullptr;
     TouchProbe* probe = nullptr;
@@ -65,6 +78,24 @@ TEST_F(GetStoneDlgTest, PictureFollowsTheReason)
     EXPECT_EQ(notice->getPicture()->getParent(), notice->getFrame());
     EXPECT_FLOAT_EQ(notice->getPicture()->getPosition().x, 398);
     EXPECT_FLOAT_EQ(notice->getPicture()->getPosition().y, 272);
+}
+
+// Both reasons' pictures fit between the ribbon and the separator, so their
+// text clears the line.
+TEST_F(GetStoneDlgTest, ReasonPictureSitsBetweenTheRibbonAndTheSeparator)
+{
+    GetStoneDlg* notice = GetStoneDlg::create();
+    ASSERT_NE(notice, nullptr);
+    KSSprite* ribbon = pictureShowing(notice->getFrame(), "nostone_top.png");
+    KSSprite* line = pictureShowing(notice->getFrame(), "sepline_s.png");
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_NE(line, nullptr);
+    for (int reason : {0, 1}) {
+        notice->setPicture(reason);
+        const KSRect picture = notice->getPicture()->boundingBox();
+        EXPECT_GE(picture.getMinY(), line->boundingBox().getMaxY()) << reason;
+        EXPECT_LE(picture.getMaxY(), ribbon->boundingBox().getMinY()) << reason;
+    }
 }
 
 TEST_F(GetStoneDlgTest, SwallowsTouchesAndOkClearsTheModalFlag)
