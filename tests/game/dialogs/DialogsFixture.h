@@ -30,7 +30,7 @@ protected:
         LevelSelTest::SetUp();
         LevelSelHooks::setShared(&appHooks);
         BattleServices::setShared(&battleServices);
-        startDirector();
+        startDirector(screenWidth, screenHeight);
     }
 
     void TearDown() override
@@ -104,4 +104,7 @@ protected:
 
     AppLevelSelHooks appHooks;
     AppBattleServices battleServices;
+    // The window's size; a test may set it before SetUp.
+    int screenWidth = 960;
+    int screenHeight = 640;
 };
