@@ -52,9 +52,7 @@ void LevelMissionDlg::initContent()
         return;
     const float f = DialogKit::artFactor();
     DialogKit::place(frame, "ingame_title_mission.png", 412, 509, 2);
-    // The banner hangs over the frame's left rim, clear of the first card.
-    if (KSSprite* plate = DialogKit::place(frame, "ingame_stagenum_bg.png", 30, 455, 3)) {
-        plate->setScale(0.85f);
+    if (KSSprite* plate = DialogKit::place(frame, "ingame_stagenum_bg.png", 115, 445, 3)) {
         if (KSLabelAtlas* level =
                 DialogKit::digits("00", MissionPanelFormat::levelText(model->currentLevel).c_str())) {
             level->setAnchorPoint(KSPoint(0.5f, 0.5f));

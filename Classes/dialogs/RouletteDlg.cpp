@@ -51,11 +51,7 @@ constexpr int kPaySound = 52;
 constexpr int kSpinSound = 53;
 constexpr int kStopSound = 54;
 constexpr int kBigWinSound = 55;
-// The wheel's hub in the frame; the wheel is scaled to fit inside the
-// frame's parchment, pointer included.
 constexpr float kCentreX = 412;
-constexpr float kCentreY = 238;
-constexpr float kWheelScale = 0.85f;
 constexpr float kSpinSeconds = 5.0f;
 constexpr int kShineAction = 77;
 
@@ -87,14 +83,11 @@ KSNode* RouletteDlg::frameChild(int tag) const
     return getFrame() ? getFrame()->getChildByTag(tag) : nullptr;
 }
 
-KSSprite* RouletteDlg::frameSprite(const char* name, int tag, int z)
+KSSprite* RouletteDlg::frameSprite(const char* name, int tag, int z, float y)
 {
     if (KSNode* old = frameChild(tag))
         return static_cast<KSSprite*>(old);
-    KSSprite* sprite = DialogKit::place(getFrame(), name, kCentreX, kCentreY, z, tag);
-    if (sprite)
-        sprite->setScale(kWheelScale);
-    return sprite;
+    return DialogKit::place(getFrame(), name, kCentreX, y, z, tag);
 }
 
 void RouletteDlg::initContent()
@@ -112,8 +105,7 @@ void RouletteDlg::initContent()
         frame->addChild(label, 111, kGemLabelTag);
         gemLabel = label;
     }
-    if (KSSprite* ring = DialogKit::place(frame, "wheel_mainbg.png", kCentreX - 2, kCentreY, 0))
-        ring->setScale(kWheelScale);
+    DialogKit::place(frame, "wheel_mainbg.png", 410, 275, 0);
     frameSprite("wheel_shine_1.png", kShineTag, 0);
     setShineDelay(0.2f);
     frameSprite("wheel_thewheel.png", kWheelTag, 2);
@@ -126,9 +118,8 @@ void RouletteDlg::initContent()
         KSMenuItemSprite* start =
             KSMenuItemSprite::create(normal, pressed, nullptr, this, menu_selector(RouletteDlg::onStart), 1.0f);
         start->setTag(kStartTag);
-        // On the wheel's hub, whatever the frame's size.
-        start->setPosition(KSPoint(kCentreX * f, kCentreY * f));
-        start->setScale(kWheelScale);
+        const KSSize size = frame->getContentSize();
+        start->setPosition(KSPoint(0.503f * size.width, 0.5f * size.height));
         KSMenu* menu = KSMenu::create(start, nullptr);
         menu->setPosition(KSPoint(0, 0));
         frame->addChild(menu, 2, kStartMenuTag);
@@ -138,8 +129,7 @@ void RouletteDlg::initContent()
     wheelState = DataModel::getModel()->usersData->getRouletteState(minutes, seconds);
     if (wheelState == 1)
         frameSprite("wheel_start_first.png", kFreeBadgeTag, 2);
-    if (KSSprite* rim = DialogKit::place(frame, "wheel_mainframe.png", kCentreX, kCentreY - 1, 2))
-        rim->setScale(kWheelScale);
+    DialogKit::place(frame, "wheel_mainframe.png", kCentreX, 274, 2);
     refreshStones();
 
     gemShop = GemOffers::addShop(this);
@@ -264,13 +254,13 @@ void RouletteDlg::spin()
         back->setVisible(true);
         back->setOpacity(255);
         back->setScale(0.1f);
-        back->runAction(KSScaleTo::create(0.2f, kWheelScale));
+        back->runAction(KSScaleTo::create(0.2f, 1.0f));
     }
     if (KSSprite* wait = frameSprite("wheel_win_wait.png", kWaitTag, 1)) {
         wait->stopAllActions();
         wait->setVisible(true);
         wait->setScale(1.5f);
-        wait->runAction(KSScaleTo::create(0.2f, kWheelScale));
+        wait->runAction(KSScaleTo::create(0.2f, 1.0f));
     }
     const int angle = RoulettePrizes::at(prize).angle;
     if (KSNode* wheel = frameChild(kWheelTag)) {
@@ -314,14 +304,12 @@ void RouletteDlg::onSpinEnd()
             picture->addChild(amount);
         }
     const float f = DialogKit::artFactor();
-    picture->setPosition(KSPoint(kCentreX * f, (kCentreY + 200) * f));
-    picture->setScale(kWheelScale);
+    picture->setPosition(KSPoint(kCentreX * f, 475 * f));
     picture->setScaleY(0.5f);
     getFrame()->addChild(picture, 1, kPrizeTag);
     picture->runAction(KSSequence::create(
-        KSSpawn::create(KSScaleTo::create(0.2f, kWheelScale),
-                        KSMoveTo::create(0.2f, KSPoint(kCentreX * f, (kCentreY - 10) * f))),
-        KSMoveTo::create(0.1f, KSPoint(kCentreX * f, kCentreY * f)),
+        KSSpawn::create(KSScaleTo::create(0.2f, 1.0f), KSMoveTo::create(0.2f, KSPoint(kCentreX * f, 265 * f))),
+        KSMoveTo::create(0.1f, KSPoint(kCentreX * f, 275 * f)),
         KSCallFunc::create(this, callfunc_selector(RouletteDlg::onPrizeShown)), nullptr));
 }
 

@@ -74,8 +74,7 @@ private:
     void openGemShop();
     void setShineDelay(float seconds);
     kestrel::KSNode* frameChild(int tag) const;
-    // A wheel piece on the frame, made once, at the wheel's scale.
-    kestrel::KSSprite* frameSprite(const char* name, int tag, int z);
+    kestrel::KSSprite* frameSprite(const char* name, int tag, int z, float y = 275);
 
     bool spinning = false;
     bool resultShown = false;

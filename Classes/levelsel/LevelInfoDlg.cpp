@@ -32,9 +32,6 @@ namespace {
 
 constexpr int kFlipSound = 13;
 constexpr const char* kDigits = "Themes/Items/num_white_18.png";
-// The page tab in the frame, and its label from the middle of the design area.
-constexpr float kTabX = -21;
-constexpr float kTabLabelX = -400;
 
 struct Layout {
     float cx; // middle of the design area
@@ -109,8 +106,7 @@ void LevelInfoDlg::initContent()
     KSSprite* frame = getFrame();
     if (frame) {
         const float f = layout().f;
-        // The page tab sticks out of the frame's left edge, clear of the stage badge.
-        tabPicture = addPicture(frame, "stageinfo_rollover_bg.png", KSPoint(kTabX * f, 394 * f), 0);
+        tabPicture = addPicture(frame, "stageinfo_rollover_bg.png", KSPoint(11 * f, 394 * f), 0);
         auto button = [](const char* picture) -> KSSprite* {
             KSSprite* base = KSSprite::createWithSpriteFrameName(picture);
             if (!base)
@@ -142,7 +138,7 @@ void LevelInfoDlg::buildInfoPage()
     const Layout l = layout();
     infoPage = KSLayer::create();
     addChild(infoPage, 2);
-    addPicture(infoPage, "stageinfo_rollover_mission.png", l.at(kTabLabelX, 120));
+    addPicture(infoPage, "stageinfo_rollover_mission.png", l.at(-398, 120));
     DataModel* model = DataModel::getModel();
     const MapLevel* record = model->mapConfig ? model->mapConfig->level(m_level) : nullptr;
     if (!record)
@@ -243,23 +239,16 @@ void LevelInfoDlg::addStageNumber(KSLayer* page, bool withKind)
 {
     const Layout l = layout();
     const MapLevel* record = DataModel::getModel()->mapConfig->level(m_level);
-    // Between the page tab and the map preview; over the missions smaller,
-    // on the frame's corner above the first card.
-    const float scale = withKind ? 0.85f : 0.7f;
-    const KSPoint centre = withKind ? l.at(-302, 180) : l.at(-355, 225);
     if (withKind && record)
-        if (KSSprite* kind = addPicture(page,
-                                        record->isTimed()  ? "stageinfo_stagenum_boss.png"
-                                        : record->isGate() ? "stageinfo_stagenum_gate.png"
-                                                           : "stageinfo_stagenum_adv.png",
-                                        centre))
-            kind->setScale(scale);
-    if (KSSprite* badge = addPicture(page, "stageinfo_stagenum_bg.png", centre))
-        badge->setScale(scale);
+        addPicture(page,
+                   record->isTimed()  ? "stageinfo_stagenum_boss.png"
+                   : record->isGate() ? "stageinfo_stagenum_gate.png"
+                                      : "stageinfo_stagenum_adv.png",
+                   l.at(-295, 170));
+    addPicture(page, "stageinfo_stagenum_bg.png", l.at(-295, 170));
     char number[16];
     std::snprintf(number, sizeof(number), m_level < 10 ? "0%d" : "%d", m_level);
-    if (KSLabelAtlas* label = addNumber(page, number, KSPoint(centre.x - 17 * l.f * scale, centre.y + 26 * l.f * scale)))
-        label->setScale(scale);
+    addNumber(page, number, l.at(-312, 196));
 }
 
 void LevelInfoDlg::buildMissionPage()
@@ -267,7 +256,7 @@ void LevelInfoDlg::buildMissionPage()
     const Layout l = layout();
     missionPage = KSLayer::create();
     addChild(missionPage, 2);
-    addPicture(missionPage, "stageinfo_rollover_info.png", l.at(kTabLabelX, 120));
+    addPicture(missionPage, "stageinfo_rollover_info.png", l.at(-398, 120));
     addPicture(missionPage, "stageinfo_title_mission.png", l.at(0, 234));
     DataModel* model = DataModel::getModel();
     const MapLevel* record = model->mapConfig ? model->mapConfig->level(m_level) : nullptr;

@@ -179,8 +179,8 @@ void ShopDlg::buildPropsPage()
             light->setVisible(order == 4);
     }
     if (!any) {
-        place(propsPage, "shop_locked_bg.png", 480, 242);
-        place(propsPage, "shop_locked_magic.png", 480, 242, 1);
+        place(propsPage, "shop_locked_bg.png", 479, 268);
+        place(propsPage, "shop_locked_magic.png", 479, 268, 1);
         return;
     }
     selectedProp = 4;
@@ -203,8 +203,8 @@ void ShopDlg::buildPacksPage()
     packsPage = KSNode::create();
     getFrame()->addChild(packsPage, 5);
     if (!packsOpen()) {
-        place(packsPage, "shop_locked_bg.png", 480, 242);
-        place(packsPage, "shop_locked_pack.png", 480, 242, 1);
+        place(packsPage, "shop_locked_bg.png", 479, 268);
+        place(packsPage, "shop_locked_pack.png", 479, 268, 1);
         return;
     }
     place(packsPage, "shop_pack_botbg.png", 480, 242);

@@ -28,7 +28,7 @@ void text(cairo_t* cr, const std::string& words, double cx, double cy, double si
 void board(cairo_t* cr, double x, double y, double w, double h)
 {
     DrawKit::roundedRect(cr, x, y, w, h, 28);
-    DrawKit::paint(cr, kWood, 5);
+    DrawKit::paintPanel(cr, kWood, 5);
     DrawKit::roundedRect(cr, x + 18, y + 18, w - 36, h - 36, 18);
     DrawKit::paintFlat(cr, kCream, 3);
 }
@@ -187,7 +187,7 @@ constexpr int kPillHeight = 108;
 void infoPill(cairo_t* cr, double w, double h, const Rgb& colour)
 {
     DrawKit::roundedRect(cr, 4, h / 2 - 34, w - 8, 68, 30);
-    DrawKit::paint(cr, colour, 4);
+    DrawKit::paintPanel(cr, colour, 4);
 }
 
 void addResultSheets(std::vector<SheetLayout>& sheets)
@@ -206,7 +206,7 @@ void addResultSheets(std::vector<SheetLayout>& sheets)
     auto ribbon = [&](const char* name, const char* left, const char* right, const Rgb& colour, const Rgb& ink) {
         sheet.add(name, 440, 76, [=](cairo_t* cr, double w, double h) {
             DrawKit::roundedRect(cr, 6, 6, w - 12, h - 12, 28);
-            DrawKit::paint(cr, colour, 5);
+            DrawKit::paintPanel(cr, colour, 5);
             text(cr, left, w * 0.2, h / 2, 44, ink);
             text(cr, right, w * 0.8, h / 2, 44, ink);
         });
@@ -297,7 +297,7 @@ void addResultSheets(std::vector<SheetLayout>& sheets)
     });
     final.add("final_goon.png", 520, 96, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 6, 8, w - 12, h - 16, 36);
-        DrawKit::paint(cr, kRed, 5);
+        DrawKit::paintPanel(cr, kRed, 5);
         text(cr, "未完待续", w / 2, h / 2, 50, kGold);
     });
     final.add("final_text.png", 720, 120, [](cairo_t* cr, double w, double h) {

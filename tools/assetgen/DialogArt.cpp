@@ -104,22 +104,25 @@ void addLifeFrames(SheetLayout& sheet)
         text(cr, "已满", w / 2, h / 2 - 4, 40, Rgb::hex(0xe8e8ee));
     });
     for (bool sale : {false, true}) {
-        // The words stand above the buy button, which is centred at (557, 188).
-        sheet.add(sale ? "unlimited_bg_limited.png" : "unlimited_bg.png", 640, 400, [sale](cairo_t* cr, double w, double h) {
-            UiKit::card(cr, 6, 6, w - 12, h - 12, UiKit::parchment());
-            DrawKit::glow(cr, 170, 190, 150, Rgb::hex(0xfff2a0), 0.8);
-            infinity(cr, 170, 190, 110);
-            text(cr, "无限生命", 470, 76, 48, kRed);
-            text(cr, "永远不用等待生命星!", 470, 138, 26, kBrown);
+        // The size of the tab frame's parchment, centred on it; the frame's
+        // own parchment is the page's board (a board of its own would cover
+        // the close button). The words stand above the buy button, centred
+        // at (557, 188); on sale the minutes and seconds stand at (222, 103)
+        // and (268, 103) from its bottom left corner.
+        sheet.add(sale ? "unlimited_bg_limited.png" : "unlimited_bg.png", 780, 506, [sale](cairo_t* cr, double, double h) {
+            DrawKit::glow(cr, 200, 250, 150, Rgb::hex(0xfff2a0), 0.8);
+            infinity(cr, 200, 250, 100);
+            text(cr, "无限生命", 557, 160, 48, kRed);
+            text(cr, "永远不用等待生命星!", 557, 225, 26, kBrown);
             if (sale) {
-                UiKit::ribbon(cr, 20, 14, 200, 56, kRed);
-                text(cr, "限时特价", 120, 40, 30);
-                slot(cr, 144, h - 84, 98, 42);
-                text(cr, ":", 193, h - 64, 30);
+                UiKit::ribbon(cr, 20, 70, 200, 56, kRed);
+                text(cr, "限时特价", 120, 96, 30);
+                slot(cr, 212, h - 139, 102, 42);
+                text(cr, ":", 263, h - 118, 30);
             }
         });
     }
-    // Narrow enough to stay on the 640-wide card.
+    // Narrow enough to stay beside the emblem.
     sheet.add("unlimited_buy.png", 150, 84, [](cairo_t* cr, double w, double h) {
         UiKit::button(cr, w, h, kGreen, false);
         text(cr, "立即购买", w / 2, h / 2 - 4, 30);
@@ -355,7 +358,8 @@ void addMissionPanelFrames(SheetLayout& common)
         slot(cr, 14, 14, w - 28, 38);
         text(cr, "关卡", w / 2, 96, 26);
     });
-    common.add("ingame_mission_infobg.png", 220, 300, [](cairo_t* cr, double w, double h) {
+    // Rows one width apart from x 183: the middle row on the frame's centre (412).
+    common.add("ingame_mission_infobg.png", 229, 300, [](cairo_t* cr, double w, double h) {
         UiKit::card(cr, 6, 6, w - 12, h - 12, Rgb::hex(0xf6dfae));
     });
     common.add("ingame_mission_resultbg.png", 220, 124, [](cairo_t* cr, double w, double h) {

@@ -4,6 +4,21 @@
 
 #include <cmath>
 
+namespace {
+
+// Outlines a copied path, then frees it and clears the current path.
+void outlineAndRelease(cairo_t* cr, cairo_path_t* path, double outline)
+{
+    if (outline > 0) {
+        cairo_append_path(cr, path);
+        DrawKit::stroke(cr, DrawKit::ink(), outline);
+    }
+    cairo_new_path(cr);
+    cairo_path_destroy(path);
+}
+
+} // namespace
+
 Rgb DrawKit::ink()
 {
     return Rgb::hex(0x2b1e34);
@@ -37,12 +52,7 @@ void DrawKit::paint(cairo_t* cr, const Rgb& base, double outline)
     setColor(cr, Rgb{1, 1, 1}, 0.38);
     cairo_fill(cr);
     cairo_restore(cr);
-    if (outline > 0) {
-        cairo_append_path(cr, path);
-        stroke(cr, ink(), outline);
-    }
-    cairo_new_path(cr);
-    cairo_path_destroy(path);
+    outlineAndRelease(cr, path, outline);
 }
 
 void DrawKit::paintFlat(cairo_t* cr, const Rgb& base, double outline)
@@ -54,6 +64,20 @@ void DrawKit::paintFlat(cairo_t* cr, const Rgb& base, double outline)
     } else {
         cairo_fill(cr);
     }
+}
+
+void DrawKit::paintPanel(cairo_t* cr, const Rgb& base, double outline)
+{
+    cairo_path_t* path = cairo_copy_path(cr);
+    setColor(cr, base);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    setColor(cr, base.lighter(0.2), 0.8);
+    cairo_set_line_width(cr, outline + 8);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    outlineAndRelease(cr, path, outline);
 }
 
 void DrawKit::stroke(cairo_t* cr, const Rgb& color, double width)

@@ -18,6 +18,10 @@ public:
     static void paint(cairo_t* cr, const Rgb& base, double outline = 4.0);
     // Fills the current path flat and outlines it; the path is consumed.
     static void paintFlat(cairo_t* cr, const Rgb& base, double outline = 4.0);
+    // A panel's face: one even tone with a light rim along every edge, then
+    // the outline. Two-tone shading would leave a dark band along two sides of
+    // a large panel. The path is consumed.
+    static void paintPanel(cairo_t* cr, const Rgb& base, double outline = 4.0);
     static void stroke(cairo_t* cr, const Rgb& color, double width);
 
     static void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);

@@ -164,16 +164,19 @@ void addButtons(SheetLayout& sheet)
 
 void addDialogFrames(SheetLayout& sheet)
 {
-    // Dialog content is laid out for this size.
+    // Sizes the dialogs' layouts imply: content centred on x 401, 412 and
+    // 412; the wheel's hub at the middle of the tab frame (412, 275); the
+    // title frame tall enough for level information's map preview, which
+    // reaches 283 above the dialog's centre. Every board fills its picture.
     sheet.add("woodbg_notice.png", 802, 500, [](cairo_t* cr, double w, double h) { UiKit::board(cr, 0, 0, w, h); });
-    sheet.add("woodbg_tab.png", 760, 520, [](cairo_t* cr, double w, double h) {
-        UiKit::board(cr, 0, 40, w, h - 40);
-        DrawKit::roundedRect(cr, 40, 4, w - 80, 70, 20);
-        DrawKit::paint(cr, UiKit::wood().lighter(0.15), 4);
+    sheet.add("woodbg_tab.png", 824, 550, [](cairo_t* cr, double w, double h) {
+        UiKit::board(cr, 0, 0, w, h);
+        UiKit::tabRail(cr, UiKit::kBoardBorder, UiKit::kBoardBorder, w - 2 * UiKit::kBoardBorder);
     });
-    sheet.add("woodbg_title.png", 760, 560, [](cairo_t* cr, double w, double h) {
-        UiKit::board(cr, 0, 30, w, h - 30);
-        UiKit::ribbon(cr, w * 0.2, 0, w * 0.6, 80, Rgb::hex(0xe0474c));
+    sheet.add("woodbg_title.png", 824, 576, [](cairo_t* cr, double w, double h) {
+        UiKit::board(cr, 0, 0, w, h);
+        // Its body centred 62 below the top, behind titles at 509 to 522.
+        UiKit::ribbon(cr, w * 0.25, 31, w * 0.5, 72, Rgb::hex(0xe0474c));
     });
     sheet.add("popup_close.png", 76, 76, [](cairo_t* cr, double w, double h) {
         UiKit::roundButton(cr, w / 2, h / 2 - 2, w / 2 - 6, Rgb::hex(0xe0474c));

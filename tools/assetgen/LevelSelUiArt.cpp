@@ -40,7 +40,7 @@ void text(cairo_t* cr, const char* words, double cx, double cy, double size, con
 void board(cairo_t* cr, double x, double y, double w, double h, double radius, const Rgb& color = kWood)
 {
     DrawKit::roundedRect(cr, x, y, w, h, radius);
-    DrawKit::paint(cr, color, 4);
+    DrawKit::paintPanel(cr, color, 4);
     DrawKit::roundedRect(cr, x + 8, y + 8, w - 16, h - 16, radius * 0.7);
     DrawKit::setColor(cr, color.lighter(0.25));
     cairo_fill(cr);
@@ -326,11 +326,16 @@ void levelInfoSheet(SheetLayout& sheet)
         text(cr, "息", w / 2, h * 0.7, 30);
     });
     sheet.add("stageinfo_play.png", 300, 100, [](cairo_t* cr, double w, double h) { text(cr, "开始", w / 2, h / 2, 44); });
-    // A picture frame whose window is the map preview.
-    sheet.add("stageinfo_mapbg_over.png", 542, 320, [](cairo_t* cr, double w, double h) {
-        DrawKit::roundedRect(cr, 20, 4, w - 24, h - 8, 24);
+    // A picture frame over the map preview, laid with its corner at 263 left
+    // of and 16 below the dialog's centre: the preview (452 x 278, its corner
+    // 45 right and 21 up from there) shows through the window, its edges
+    // under the rim. As tall as the title frame allows, so that it ends at
+    // the dialog's top edge.
+    sheet.add("stageinfo_mapbg_over.png", 542, 304, [](cairo_t* cr, double, double h) {
+        const double left = 45, top = h - 21 - 278, right = left + 452, bottom = h - 21;
+        DrawKit::roundedRect(cr, left - 3, top - 3, right - left + 6, bottom - top + 6, 14);
         cairo_new_sub_path(cr);
-        cairo_rectangle(cr, 45, 21, 452, 278);
+        DrawKit::roundedRect(cr, left + 9, top + 9, right - left - 18, bottom - top - 18, 8);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         DrawKit::setColor(cr, kWood.darker(0.9));
         cairo_fill_preserve(cr);
@@ -374,9 +379,10 @@ void levelInfoSheet(SheetLayout& sheet)
               [](cairo_t* cr, double w, double h) { instruction(cr, w, h, "抵挡", "波怪物的进攻", -124, 38); });
     sheet.add("stageinfo_title_mission.png", 260, 60,
               [](cairo_t* cr, double w, double h) { text(cr, "关卡任务", w / 2, h / 2, 40, Rgb::hex(0xfff2a0)); });
-    sheet.add("stageinfo_mission_bg.png", 220, 270, [](cairo_t* cr, double w, double h) {
+    // One box width apart from 228 left of the centre: the middle box centred.
+    sheet.add("stageinfo_mission_bg.png", 228, 270, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 6, 6, w - 12, h - 12, 20);
-        DrawKit::paint(cr, kWoodLight, 3.5);
+        DrawKit::paintPanel(cr, kWoodLight, 3.5);
     });
     sheet.add("stageinfo_mission_checked.png", 90, 70, [](cairo_t* cr, double w, double h) {
         cairo_move_to(cr, w * 0.18, h * 0.5);

@@ -43,7 +43,7 @@ void darkSlot(cairo_t* cr, double x, double y, double w, double h)
 void panel(cairo_t* cr, double w, double h)
 {
     DrawKit::roundedRect(cr, 4, 4, w - 8, h - 8, 24);
-    DrawKit::paint(cr, UiKit::wood().lighter(0.1), 4);
+    DrawKit::paintPanel(cr, UiKit::wood().lighter(0.1), 4);
     DrawKit::roundedRect(cr, 16, 16, w - 32, h - 32, 18);
     DrawKit::paintFlat(cr, UiKit::parchment(), 3);
 }
@@ -98,7 +98,7 @@ void addPropFrames(SheetLayout& sheet)
     // Slots centred where the highlights and the touch areas sit.
     sheet.add("shop_magic_topbg.png", 830, 100, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 4, 4, w - 8, h - 8, 24);
-        DrawKit::paint(cr, UiKit::wood().darker(0.85), 4);
+        DrawKit::paintPanel(cr, UiKit::wood().darker(0.85), 4);
         for (int order = 0; order < 5; ++order) {
             const double cx = 196 + 110 * order;
             DrawKit::ellipse(cr, cx, 43, 38, 36);
@@ -168,8 +168,8 @@ void addPropFrames(SheetLayout& sheet)
 
 void addPackAndLockFrames(SheetLayout& sheet)
 {
-    // The size of the pages' bottom boards, below the bar of counters.
-    sheet.add("shop_locked_bg.png", 830, 330, [](cairo_t* cr, double w, double h) {
+    // Centred at (479, 268), just below the bar of counters (its bottom at 431).
+    sheet.add("shop_locked_bg.png", 830, 320, [](cairo_t* cr, double w, double h) {
         panel(cr, w, h);
         DrawKit::roundedRect(cr, 16, 16, w - 32, h - 32, 18);
         DrawKit::setColor(cr, Rgb::hex(0x7a6a5a), 0.35);
@@ -224,7 +224,7 @@ void addFigureFrames(SheetLayout& sheet)
 {
     sheet.add("shop_hole_bg.png", 200, 300, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 6, 6, w - 12, h - 12, 60);
-        DrawKit::paint(cr, Rgb::hex(0x6a4a2a), 4);
+        DrawKit::paintPanel(cr, Rgb::hex(0x6a4a2a), 4);
         DrawKit::roundedRect(cr, 20, 20, w - 40, h - 40, 50);
         DrawKit::paintFlat(cr, Rgb::hex(0x3a2616), 3);
     });
@@ -347,7 +347,7 @@ SheetLayout stoneShopSheet()
     }
     sheet.add("buystone_tab_bg.png", 480, 84, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 4, 8, w - 8, h - 16, (h - 16) / 2);
-        DrawKit::paint(cr, UiKit::wood().darker(0.8), 4);
+        DrawKit::paintPanel(cr, UiKit::wood().darker(0.8), 4);
     });
     for (const auto& [stem, text] : {std::pair<const char*, const char*>{"buystone_tab_buy", "购买宝石"},
                                      {"buystone_tab_free", "免费宝石"}}) {
@@ -356,7 +356,7 @@ SheetLayout stoneShopSheet()
             sheet.add(std::string(stem) + (active ? "_active.png" : "_disable.png"), 200, 64,
                       [caption, active](cairo_t* cr, double w, double h) {
                           DrawKit::roundedRect(cr, 4, 4, w - 8, h - 8, (h - 8) / 2);
-                          DrawKit::paint(cr, active ? Rgb::hex(0xffc94a) : Rgb::hex(0xc9a46a), 3.5);
+                          DrawKit::paintPanel(cr, active ? Rgb::hex(0xffc94a) : Rgb::hex(0xc9a46a), 3.5);
                           UiKit::caption(cr, caption.c_str(), w / 2, h / 2, 28,
                                          active ? Rgb{1, 1, 1} : Rgb::hex(0xf1e2c4));
                       });

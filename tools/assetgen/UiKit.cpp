@@ -36,8 +36,8 @@ Rgb UiKit::buttonColor(const char* name)
 void UiKit::board(cairo_t* cr, double x, double y, double w, double h, double border)
 {
     DrawKit::roundedRect(cr, x + 3, y + 3, w - 6, h - 6, 26);
-    DrawKit::paint(cr, wood(), 5);
-    // Planks.
+    DrawKit::paintPanel(cr, wood(), 0);
+    // Planks, under the outline.
     cairo_save(cr);
     DrawKit::roundedRect(cr, x + 3, y + 3, w - 6, h - 6, 26);
     cairo_clip(cr);
@@ -49,8 +49,10 @@ void UiKit::board(cairo_t* cr, double x, double y, double w, double h, double bo
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     cairo_restore(cr);
+    DrawKit::roundedRect(cr, x + 3, y + 3, w - 6, h - 6, 26);
+    DrawKit::stroke(cr, DrawKit::ink(), 5);
     DrawKit::roundedRect(cr, x + border, y + border, w - 2 * border, h - 2 * border, 18);
-    DrawKit::paint(cr, parchment(), 4);
+    DrawKit::paintPanel(cr, parchment(), 4);
     // Nails in the corners.
     for (double nx : {x + border / 2 + 2, x + w - border / 2 - 2})
         for (double ny : {y + border / 2 + 2, y + h - border / 2 - 2}) {
@@ -59,10 +61,16 @@ void UiKit::board(cairo_t* cr, double x, double y, double w, double h, double bo
         }
 }
 
+void UiKit::tabRail(cairo_t* cr, double x, double y, double w)
+{
+    DrawKit::roundedRect(cr, x, y, w, kTabRailHeight, 18);
+    DrawKit::paintPanel(cr, parchment().darker(0.88), 4);
+}
+
 void UiKit::card(cairo_t* cr, double x, double y, double w, double h, const Rgb& color)
 {
     DrawKit::roundedRect(cr, x + 2, y + 2, w - 4, h - 4, std::min(18.0, h / 3));
-    DrawKit::paint(cr, color, 3.5);
+    DrawKit::paintPanel(cr, color, 3.5);
 }
 
 void UiKit::button(cairo_t* cr, double w, double h, const Rgb& color, bool pressed)
@@ -124,7 +132,7 @@ void UiKit::ribbon(cairo_t* cr, double x, double y, double w, double h, const Rg
         DrawKit::paintFlat(cr, color.darker(0.7), 3.5);
     }
     DrawKit::roundedRect(cr, x + tail, y + 2, w - 2 * tail, h * 0.8, 10);
-    DrawKit::paint(cr, color, 4);
+    DrawKit::paintPanel(cr, color, 4);
 }
 
 void UiKit::tab(cairo_t* cr, double w, double h, bool active)
@@ -137,7 +145,7 @@ void UiKit::tab(cairo_t* cr, double w, double h, bool active)
     cairo_curve_to(cr, w - 20, top, w - 16, top + 2, w - 14, top + 14);
     cairo_line_to(cr, w - 6, h - 2);
     cairo_close_path(cr);
-    DrawKit::paint(cr, active ? Rgb::hex(0xffc94a) : Rgb::hex(0xc9a46a), 4);
+    DrawKit::paintPanel(cr, active ? Rgb::hex(0xffc94a) : Rgb::hex(0xc9a46a), 4);
 }
 
 void UiKit::gem(cairo_t* cr, double cx, double cy, double r)

@@ -13,8 +13,13 @@ public:
     static Rgb parchment();
     static Rgb buttonColor(const char* name); // "blue", "green", "red", "orange"
 
+    static constexpr double kBoardBorder = 22;
+    static constexpr double kTabRailHeight = 58;
+
     // A wooden board filling (x, y, w, h) with a parchment face inset by border.
-    static void board(cairo_t* cr, double x, double y, double w, double h, double border = 22);
+    static void board(cairo_t* cr, double x, double y, double w, double h, double border = kBoardBorder);
+    // The band along a parchment's top that tab titles stand on, from (x, y), w wide.
+    static void tabRail(cairo_t* cr, double x, double y, double w);
     // A plain parchment card.
     static void card(cairo_t* cr, double x, double y, double w, double h, const Rgb& color);
     // A candy button filling the frame; pressed ones sit lower and darker.

@@ -1,0 +1,343 @@
+// Every dialog's content against its frame, at the three screen shapes: its
+// title and main button on the frame's centre line, its close button (and
+// the pictures that belong on the board) inside the frame.
+#include "DialogsFixture.h"
+
+#include "dialogs/LevelMissionDlg.h"
+#include "dialogs/LifeLessDlg.h"
+#include "dialogs/LifeRequestDlg.h"
+#include "dialogs/RouletteDlg.h"
+#include "levelsel/LevelInfoDlg.h"
+#include "levelsel/RundelDlg.h"
+#include "menu/GetStoneDlg.h"
+#include "shop/NoStoneDlg.h"
+#include "shop/ShopDlg.h"
+#include "weibo/FriendHonorDlg.h"
+#include "weibo/LoginDlg.h"
+
+#include "platform/KSScreenshot.h"
+#include "sprites/KSSpriteFrameCache.h"
+#include "textures/KSTextureCache.h"
+
+#include <string>
+#include <vector>
+
+using namespace kestrel;
+
+namespace {
+
+struct ScreenShape {
+    int width;
+    int height;
+};
+
+void PrintTo(const ScreenShape& shape, std::ostream* out)
+{
+    *out << shape.width << "x" << shape.height;
+}
+
+// The node's box in the frame's own points.
+KSRect boxIn(KSNode* frame, KSNode* node)
+{
+    const KSSize size = node->getContentSize();
+    const KSAffineTransform toFrame =
+        KSAffineTransformConcat(node->nodeToWorldTransform(), frame->worldToNodeTransform());
+    return KSRectApplyAffineTransform(KSRect(0, 0, size.width, size.height), toFrame);
+}
+
+// Every visible sprite under root showing that picture, in drawing order.
+std::vector<KSSprite*> allShowing(KSNode* root, const char* picture)
+{
+    std::vector<KSSprite*> found;
+    KSSpriteFrame* wanted = KSSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(picture);
+    if (!root || !wanted || !root->isVisible())
+        return found;
+    auto* sprite = dynamic_cast<KSSprite*>(root);
+    if (sprite && sprite->isFrameDisplayed(wanted))
+        found.push_back(sprite);
+    KSObject* child = nullptr;
+    KS_ARRAY_FOREACH(root->getChildren(), child)
+    {
+        const std::vector<KSSprite*> below = allShowing(static_cast<KSNode*>(child), picture);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+// The first of them (a button: its shown image).
+KSSprite* showing(KSNode* root, const char* picture)
+{
+    const std::vector<KSSprite*> found = allShowing(root, picture);
+    return found.empty() ? nullptr : found.front();
+}
+
+// The first visible sprite under root drawn from that texture.
+KSSprite* drawnFrom(KSNode* root, const char* textureKey)
+{
+    KSTexture2D* wanted = KSTextureCache::sharedTextureCache()->textureForKey(textureKey);
+    if (!root || !wanted || !root->isVisible())
+        return nullptr;
+    auto* sprite = dynamic_cast<KSSprite*>(root);
+    if (sprite && sprite->getTexture() == wanted)
+        return sprite;
+    KSObject* child = nullptr;
+    KS_ARRAY_FOREACH(root->getChildren(), child)
+    {
+        if (KSSprite* found = drawnFrom(static_cast<KSNode*>(child), textureKey))
+            return found;
+    }
+    return nullptr;
+}
+
+// Content measured against one frame; each failure names the dialog and the piece.
+class FrameFit {
+public:
+    // Design points a centred piece may stand off the frame's centre line.
+    static constexpr float kTolerance = 2.0f;
+
+    FrameFit(std::string dialog, KSNode* frame) : m_dialog(std::move(dialog)), m_frame(frame)
+    {
+        EXPECT_NE(frame, nullptr) << m_dialog << ": no frame";
+    }
+
+    void centred(const char* piece, KSNode* node, float tolerance = kTolerance) const
+    {
+        if (!present(piece, node))
+            return;
+        const KSRect box = boxIn(m_frame, node);
+        EXPECT_NEAR(box.origin.x + box.size.width / 2, centreX(), tolerance) << m_dialog << ": " << piece;
+    }
+
+    // A pair of buttons whose middle is the centre line.
+    void centred(const char* piece, KSNode* left, KSNode* right) const
+    {
+        if (!present(piece, left) || !present(piece, right))
+            return;
+        const KSRect a = boxIn(m_frame, left);
+        const KSRect b = boxIn(m_frame, right);
+        const float middle = (a.origin.x + a.size.width / 2 + b.origin.x + b.size.width / 2) / 2;
+        EXPECT_NEAR(middle, centreX(), kTolerance) << m_dialog << ": " << piece;
+    }
+
+    void inside(const char* piece, KSNode* node) const { inside(piece, node, m_frame); }
+
+    // The node's box within the outer node's box.
+    void inside(const char* piece, KSNode* node, KSNode* outer) const
+    {
+        if (!present(piece, node) || !present(piece, outer))
+            return;
+        const KSRect box = boxIn(m_frame, node);
+        const KSRect bounds = boxIn(m_frame, outer);
+        constexpr float kSlack = 0.5f;
+        EXPECT_TRUE(box.origin.x >= bounds.origin.x - kSlack && box.origin.y >= bounds.origin.y - kSlack &&
+                    box.origin.x + box.size.width <= bounds.origin.x + bounds.size.width + kSlack &&
+                    box.origin.y + box.size.height <= bounds.origin.y + bounds.size.height + kSlack)
+            << m_dialog << ": " << piece << " at (" << box.origin.x << ", " << box.origin.y << ") "
+            << box.size.width << " x " << box.size.height << " outside (" << bounds.origin.x << ", "
+            << bounds.origin.y << ") " << bounds.size.width << " x " << bounds.size.height;
+    }
+
+private:
+    bool present(const char* piece, KSNode* node) const
+    {
+        EXPECT_TRUE(m_frame && node) << m_dialog << ": no " << piece;
+        return m_frame && node;
+    }
+    float centreX() const { return m_frame->getContentSize().width / 2; }
+
+    std::string m_dialog;
+    KSNode* m_frame;
+};
+
+class FrameFitTest : public DialogsTest, public testing::WithParamInterface<ScreenShape> {
+protected:
+    FrameFitTest()
+    {
+        screenWidth = GetParam().width;
+        screenHeight = GetParam().height;
+    }
+
+    static CommonDlg* top() { return CommonDlg::topDialog(); }
+
+    // A picture of the screen, beside the test binary, for review.
+    void shoot(const std::string& name)
+    {
+        frames(20);
+        KSScreenshot::saveSurfaceToPNG(*surface, "frames-" + name + "-" + std::to_string(screenWidth) + "x" +
+                                                     std::to_string(screenHeight) + ".png");
+    }
+    static KSNode* close(KSNode* dialog) { return showing(dialog, "popup_close.png"); }
+};
+
+TEST_P(FrameFitTest, NoticeFrameDialogs)
+{
+    LevelSel* screen = enter();
+    ASSERT_NE(screen, nullptr);
+
+    appHooks.showGetStones(screen, 2);
+    CommonDlg* gems = top();
+    ASSERT_NE(gems, nullptr);
+    const FrameFit gemsFit("gems notice", gems->getFrame());
+    gemsFit.centred("title", showing(gems, "nostone_top.png"));
+    gemsFit.centred("OK", showing(gems, "btn_blue_m.png"));
+    gemsFit.inside("close", close(gems));
+    shoot("gems-notice");
+    gems->removeFromParentAndCleanup(true);
+
+    appHooks.openLifeLess(screen);
+    CommonDlg* notice = top();
+    ASSERT_NE(notice, nullptr);
+    const FrameFit noticeFit("no-stars notice", notice->getFrame());
+    noticeFit.centred("buttons", showing(notice, "btn_blue_m.png"), showing(notice, "btn_green_m.png"));
+    noticeFit.inside("close", close(notice));
+    shoot("no-stars-notice");
+    notice->removeFromParentAndCleanup(true);
+
+    NoStoneDlg* noStones = NoStoneDlg::create();
+    ASSERT_NE(noStones, nullptr);
+    noStones->setKind(1);
+    screen->addChild(noStones, 100);
+    const FrameFit noStonesFit("no-stones notice", noStones->getFrame());
+    noStonesFit.centred("buttons", showing(noStones, "btn_blue_m.png"), showing(noStones, "btn_green_m.png"));
+    shoot("no-stones-notice");
+}
+
+TEST_P(FrameFitTest, TabFrameDialogs)
+{
+    OnlineConfig::shared()->setValue("RouletteOpen", "1");
+    openLevels(30);
+    LevelSel* screen = enter();
+    ASSERT_NE(screen, nullptr);
+
+    appHooks.openLifeRequest(screen, LifeRequestDlg::kStarTab);
+    auto* lives = dynamic_cast<LifeRequestDlg*>(screen->getChildByTag(LifeRequestDlg::kTag));
+    ASSERT_NE(lives, nullptr);
+    const FrameFit livesFit("life dialog", lives->getFrame());
+    livesFit.centred("tab titles", lives->getStarTitle(), lives->getUnlimitedTitle());
+    KSNode* buyMenu = lives->getFrame()->getChildByTag(LifeRequestDlg::kBuyMenuTag);
+    livesFit.centred("buy", buyMenu ? buyMenu->getChildByTag(LifeRequestDlg::kBuyTag) : nullptr);
+    livesFit.inside("close", close(lives));
+    shoot("life-dialog");
+    lives->setTab(LifeRequestDlg::kUnlimitedAlone);
+    livesFit.centred("unlimited title", showing(lives, "unlimited_single_title.png"));
+    livesFit.inside("unlimited board", showing(lives, "unlimited_bg.png"));
+    shoot("unlimited-lives");
+    lives->removeFromParentAndCleanup(true);
+
+    appHooks.openRoulette(screen);
+    auto* wheel = dynamic_cast<RouletteDlg*>(screen->getChildByTag(RouletteDlg::kTag));
+    ASSERT_NE(wheel, nullptr);
+    const FrameFit wheelFit("wheel", wheel->getFrame());
+    wheelFit.centred("wheel", showing(wheel, "wheel_thewheel.png"));
+    // Its start stands at 0.503 of the frame's width.
+    wheelFit.centred("start", showing(wheel, "wheel_start_normal.png"),
+                     0.003f * wheel->getFrame()->getContentSize().width + 0.01f);
+    wheelFit.inside("wheel", showing(wheel, "wheel_mainframe.png"));
+    wheelFit.inside("close", close(wheel));
+    shoot("wheel");
+}
+
+TEST_P(FrameFitTest, TitleFrameDialogsOfLevelSelection)
+{
+    LevelSel* screen = enter();
+    ASSERT_NE(screen, nullptr);
+
+    screen->showLevelInfo(1);
+    auto* info = dynamic_cast<LevelInfoDlg*>(top());
+    ASSERT_NE(info, nullptr);
+    const FrameFit infoFit("level information", info->getFrame());
+    infoFit.centred("play", showing(info, "btn_green_b.png"));
+    infoFit.inside("close", close(info));
+    infoFit.inside("tab label", showing(info, "stageinfo_rollover_mission.png"), info->getTabPicture());
+    KSSprite* over = showing(info, "stageinfo_mapbg_over.png");
+    infoFit.inside("map preview's frame", over);
+    infoFit.inside("map preview", drawnFrom(info->getInfoPage(), "Themes/Theme1/BG-hd.pvr.ksz"), over);
+    shoot("level-information");
+    info->setPage(2);
+    infoFit.centred("missions title", showing(info, "stageinfo_title_mission.png"));
+    infoFit.inside("tab label", showing(info, "stageinfo_rollover_info.png"), info->getTabPicture());
+    const std::vector<KSSprite*> cards = allShowing(info->getMissionPage(), "stageinfo_mission_bg.png");
+    ASSERT_EQ(cards.size(), 3u);
+    infoFit.centred("middle mission", cards[1]);
+    shoot("level-missions");
+    info->removeFromParentAndCleanup(true);
+
+    appHooks.openFriendRanking(screen, 0);
+    CommonDlg* ranking = top();
+    ASSERT_NE(ranking, nullptr);
+    const FrameFit rankingFit("friends ranking", ranking->getFrame());
+    rankingFit.centred("title", showing(ranking, "smuser_chart.png"));
+    rankingFit.inside("close", close(ranking));
+    shoot("friends-ranking");
+    ranking->removeFromParentAndCleanup(true);
+
+    RundelDlg* lock = RundelDlg::create();
+    ASSERT_NE(lock, nullptr);
+    screen->addChild(lock, 222, LevelSel::kThemeLockTag);
+    const FrameFit lockFit("theme lock", lock->getFrame());
+    lockFit.centred("title", showing(lock, "themelocked_title.png"));
+    lockFit.inside("close", close(lock));
+    shoot("theme-lock");
+}
+
+TEST_P(FrameFitTest, TitleFrameDialogsOfTheBattle)
+{
+    user->unlockItem(UsersData::kSpeed);
+    ASSERT_NE(startBattle(3), nullptr);
+
+    CommonDlg* panel = BattleServices::shared()->createMissionPanel();
+    ASSERT_NE(panel, nullptr);
+    model->effectLayer->addChild(panel, 9999);
+    const FrameFit panelFit("mission panel", panel->getFrame());
+    panelFit.centred("title", showing(panel, "ingame_title_mission.png"));
+    panelFit.centred("middle mission", panel->getFrame()->getChildByTag(LevelMissionDlg::kFirstRowTag + 1));
+    panelFit.inside("close", close(panel));
+    shoot("mission-panel");
+    panel->removeFromParentAndCleanup(true);
+
+    CommonDlg* props = BattleServices::shared()->createStoneToPropDlg(102);
+    ASSERT_NE(props, nullptr);
+    model->effectLayer->addChild(props, 9999);
+    const FrameFit propsFit("stones for props", props->getFrame());
+    propsFit.centred("title", showing(props, "getprop_title.png"));
+    propsFit.centred("get", showing(props, "getprop_get.png"));
+    propsFit.inside("close", close(props));
+    shoot("stones-for-props");
+}
+
+TEST_P(FrameFitTest, ShopAndLoginOffer)
+{
+    LevelSel* screen = enter();
+    ASSERT_NE(screen, nullptr);
+
+    appHooks.openShop(screen, 1);
+    CommonDlg* shop = top();
+    ASSERT_NE(shop, nullptr);
+    const FrameFit shopFit("shop", shop->getFrame());
+    shopFit.centred("middle tab", showing(shop, "shop_title_pack_disable.png"));
+    shopFit.inside("close", close(shop));
+    shoot("shop");
+    shop->removeFromParentAndCleanup(true);
+
+    appHooks.openLoginDialog(screen);
+    KSNode* login = nullptr;
+    KSObject* child = nullptr;
+    KS_ARRAY_FOREACH(screen->getChildren(), child)
+    {
+        if (dynamic_cast<LoginDlg*>(child))
+            login = static_cast<KSNode*>(child);
+    }
+    ASSERT_NE(login, nullptr);
+    const FrameFit loginFit("login offer", showing(login, "doconnect_bg.png"));
+    loginFit.centred("login", showing(login, "btn_green_b.png"));
+    loginFit.inside("close", close(login));
+    shoot("login-offer");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FrameFitTest,
+                         testing::Values(ScreenShape{960, 640}, ScreenShape{1136, 640}, ScreenShape{1024, 768}),
+                         [](const testing::TestParamInfo<ScreenShape>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+} // namespace
