@@ -19,7 +19,7 @@ const std::string kMainMenu = "wait 14.7\ntap 480 320\nwait 0.5\nexpect-scene ma
 // Start, the login offer closed by its cross.
 const std::string kLevelSelect = kMainMenu + "tap 532 191\nwait 1\ntap 812 513\nwait 3\nexpect-scene level-select\n";
 // The toolbar's unlimited lives and their buy picture.
-const std::string kBuyUnlimited = kLevelSelect + "tap 800 590\nwait 1\ntap 750 330\n";
+const std::string kBuyUnlimited = kLevelSelect + "tap 800 590\nwait 1\ntap 647 255\n";
 // The settings' data page.
 const std::string kDataPage = kMainMenu + "tap 207 117\nwait 1\nexpect-scene settings\ntap 478 560\nwait 0.5\n";
 
