@@ -322,13 +322,14 @@ SheetLayout stoneShopSheet()
         UiKit::caption(cr, "我的宝石", 250, 184, 26, kInk.lighter(0.9));
     });
     // Transparent but for each product's picture and amount; the buttons show
-    // through from below.
-    sheet.add("buystone_buy.png", 840, 580, [](cairo_t* cr, double, double h) {
+    // through from below. As high as the background, so the products stand
+    // at their own places, clear of the gem row above them.
+    sheet.add("buystone_buy.png", 840, 640, [](cairo_t* cr, double, double h) {
         const int amounts[4] = {200, 800, 2000, 4599};
         const double xs[4] = {254, 586, 254, 586}, ys[4] = {334, 334, 152, 152};
         for (int i = 0; i < 4; ++i) {
             const double cx = xs[i], cy = h - ys[i];
-            gemPile(cr, cx - 68, cy - 18, 2 + i * 2);
+            gemPile(cr, cx - 68, cy - 12, 2 + i * 2);
             UiKit::caption(cr, std::to_string(amounts[i]).c_str(), cx + 62, cy - 26, 38, kGold);
             UiKit::caption(cr, "宝石", cx + 62, cy + 14, 24);
             DrawKit::roundedRect(cr, cx - 122, cy + 22, 120, 34, 17);
@@ -366,12 +367,14 @@ SheetLayout stoneShopSheet()
         UiKit::ribbon(cr, 0, 4, w, h - 8, Rgb::hex(0x3d9be9));
         UiKit::caption(cr, "购买宝石", w / 2, h / 2 - 4, 34);
     });
-    sheet.add("buystone_free.png", 840, 580, [](cairo_t* cr, double w, double) {
-        UiKit::caption(cr, "完成任务，免费获得宝石！", w / 2, 120, 32, kGold);
+    // As high as the background like the buy page; the wall buttons stand
+    // below the gem row and the page's line below them.
+    sheet.add("buystone_free.png", 840, 640, [](cairo_t* cr, double w, double h) {
+        UiKit::caption(cr, "完成任务，免费获得宝石！", w / 2, h - 112, 32, kGold);
     });
-    sheet.add("buystone_free_normal.png", 190, 260, [](cairo_t* cr, double w, double h) {
+    sheet.add("buystone_free_normal.png", 190, 230, [](cairo_t* cr, double w, double h) {
         UiKit::card(cr, 0, 0, w, h, kNight.lighter(0.15));
-        UiKit::caption(cr, "赚宝石", w / 2, h - 40, 28);
+        UiKit::caption(cr, "赚宝石", w / 2, h - 28, 28);
     });
     const uint32_t colors[3] = {0xe0474c, 0x5cc14a, 0xf59a23};
     const char* const letters[3] = {"A", "B", "C"};

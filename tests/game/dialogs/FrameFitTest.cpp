@@ -2,6 +2,7 @@
 // title and main button on the frame's centre line, its close button (and
 // the pictures that belong on the board) inside the frame.
 #include "DialogsFixture.h"
+#include "../ScreenShape.h"
 
 #include "dialogs/LevelMissionDlg.h"
 #include "dialogs/LifeLessDlg.h"
@@ -25,16 +26,6 @@
 using namespace kestrel;
 
 namespace {
-
-struct ScreenShape {
-    int width;
-    int height;
-};
-
-void PrintTo(const ScreenShape& shape, std::ostream* out)
-{
-    *out << shape.width << "x" << shape.height;
-}
 
 // The node's box in the frame's own points.
 KSRect boxIn(KSNode* frame, KSNode* node)
@@ -334,10 +325,6 @@ TEST_P(FrameFitTest, ShopAndLoginOffer)
     shoot("login-offer");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, FrameFitTest,
-                         testing::Values(ScreenShape{960, 640}, ScreenShape{1136, 640}, ScreenShape{1024, 768}),
-                         [](const testing::TestParamInfo<ScreenShape>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, FrameFitTest, allScreenShapes(), screenShapeName);
 
 } // namespace

@@ -42,7 +42,7 @@ protected:
         OverlayHost::setShared(&overlay);
         BridgeReceivers::shared().openOfferWall = [this](int wall) { walls.push_back(wall); };
         BridgeReceivers::shared().queryOfferWallPoints = [this] { ++pointQueries; };
-        startDirector();
+        startDirector(screenWidth, screenHeight);
     }
     void TearDown() override
     {
@@ -127,4 +127,7 @@ protected:
     RecordingOverlayHost overlay;
     std::vector<int> walls;
     int pointQueries = 0;
+    // The window the director draws on; a fixture may set another before SetUp.
+    int screenWidth = 960;
+    int screenHeight = 640;
 };
