@@ -40,7 +40,7 @@ window_click 812 513
 window_wait_pixel 84 372 '#5fc4f0' 60 "level selection with level 1"
 window_shot level-select
 window_click 104 372
-window_wait_pixel 110 320 '#a86a34' 30 "level 1's information"
+window_wait_pixel 78 320 '#c07a3c' 30 "level 1's information"
 window_wait_pixel 420 130 '#5cc14a' 10 "its play button"
 window_shot level-info
 window_click 480 143
