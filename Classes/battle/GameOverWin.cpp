@@ -11,7 +11,6 @@
 #include "actions/KSSequence.h"
 #include "actions/KSSpawn.h"
 #include "data/DataModel.h"
-#include "data/ShareScreenshot.h"
 #include "nodes/KSLabelAtlas.h"
 #include "nodes/KSLayer.h"
 #include "nodes/KSMenu.h"
@@ -278,9 +277,5 @@ void GameOver::showFinalPanel()
 
 void GameOver::saveFinalScreenshot()
 {
-    DataModel* model = DataModel::getModel();
-    const KSSize design = CPlatfromSizeAdapter::sharedAdapter()->designSize;
-    saveShareScreenshot(model->screenshotCanvases, m_finalLayer, {std::begin(kLeftOutOfShot), std::end(kLeftOutOfShot)},
-                        static_cast<int>(design.width), static_cast<int>(design.height),
-                        model->writablePath.getCString());
+    DataModel::getModel()->saveScreenshotOf(m_finalLayer, {std::begin(kLeftOutOfShot), std::end(kLeftOutOfShot)});
 }

@@ -3,7 +3,6 @@
 #include "CPlatfromSizeAdapter.h"
 #include "data/DataModel.h"
 #include "levels/MapConfig.h"
-#include "data/ShareScreenshot.h"
 #include "levelsel/LevelSelHooks.h"
 #include "menu/PlayerProfile.h"
 #include "platform/MicroblogAccount.h"
@@ -593,8 +592,5 @@ KSSprite* LevelSel::playerPicture(const PlayerProfile& profile)
 
 void LevelSel::takeScreenshot()
 {
-    DataModel* model = DataModel::getModel();
-    const KSSize design = CPlatfromSizeAdapter::sharedAdapter()->designSize;
-    saveShareScreenshot(model->screenshotCanvases, this, {4, 15, 1000, 1001, 61}, static_cast<int>(design.width),
-                        static_cast<int>(design.height), model->writablePath.getCString());
+    DataModel::getModel()->saveScreenshotOf(this, {4, 15, 1000, 1001, 61});
 }

@@ -7,7 +7,6 @@
 
 #include "CPlatfromSizeAdapter.h"
 #include "data/DataModel.h"
-#include "data/ShareScreenshot.h"
 #include "levelsel/LevelSel.h"
 #include "levelsel/LevelSelHooks.h"
 #include "platform/BridgeFunctions.h"
@@ -441,10 +440,7 @@ void FriendHonorDlg::refreshPage()
 
 void FriendHonorDlg::saveScreenshot()
 {
-    DataModel* model = DataModel::getModel();
-    const KSSize design = layout().design;
-    saveShareScreenshot(model->screenshotCanvases, getParent(), {4, 15, 61, 1000, 1001}, static_cast<int>(design.width),
-                        static_cast<int>(design.height), model->writablePath.getCString());
+    DataModel::getModel()->saveScreenshotOf(getParent(), {4, 15, 61, 1000, 1001});
 }
 
 KSMenuItemSprite* FriendHonorDlg::makeMenuButton(const char* normal, const char* pressed, const char* disabled, int tag,
