@@ -118,8 +118,7 @@ void HelpScene::buildTips()
     m_tips = KSLayer::create();
     m_tips->setVisible(false);
     addChild(m_tips, 1);
-    if (KSSprite* back = MenuKit::addCentred(m_tips, "help_tip_bg.png"))
-        back->setPositionY(back->getPositionY() - 20);
+    MenuKit::addCentred(m_tips, "help_tip_bg.png");
     if (KSSprite* tip = MenuKit::sprite("help_tip_1.png", 487, 314))
         m_tips->addChild(tip, 1, kTipTag);
     for (int i = 0; i < kTipCount; ++i) {

@@ -5,6 +5,7 @@
 #include "TowerMotif.h"
 #include "UiKit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -45,6 +46,39 @@ void screenBoard(cairo_t* cr, double w, double h)
     DrawKit::setColor(cr, Rgb::hex(0x7bc8f0));
     cairo_paint(cr);
     UiKit::board(cr, (w - 960) / 2 + 20, 78, 920, h - 96, 26);
+}
+
+// The board's parchment spans design x 46..914 and y 44..536 (y up); every
+// page of a tabbed screen lays one card on it with an even margin.
+constexpr int kCardLeft = 60;
+constexpr int kCardRight = 900;
+constexpr int kCardBottom = 58;
+constexpr int kCardTop = 522;
+constexpr double kCardWidth = kCardRight - kCardLeft;
+constexpr double kCardHeight = kCardTop - kCardBottom;
+
+// A page picture to be centred on the design point (cx, cy): large enough
+// that its card lands on the board's even margin wherever the page stands.
+// The content draws in the card's own space (origin its top left, y down).
+void addPage(SheetLayout& sheet, const std::string& name, int cx, int cy, const FramePainter& content = nullptr)
+{
+    const int halfWidth = std::max(cx - kCardLeft, kCardRight - cx);
+    const int halfHeight = std::max(cy - kCardBottom, kCardTop - cy);
+    const double left = kCardLeft - (cx - halfWidth);
+    const double top = cy + halfHeight - kCardTop;
+    sheet.add(name, 2 * halfWidth, 2 * halfHeight, [left, top, content](cairo_t* cr, double, double) {
+        cairo_translate(cr, left, top);
+        UiKit::card(cr, 0, 0, kCardWidth, kCardHeight, Rgb::hex(0xfff3d2));
+        if (content)
+            content(cr, kCardWidth, kCardHeight);
+    });
+}
+
+// A darker panel on a page's card, given in design points.
+void pagePanel(cairo_t* cr, double left, double bottom, double right, double top)
+{
+    DrawKit::roundedRect(cr, left - kCardLeft, kCardTop - top, right - left, top - bottom, 18);
+    DrawKit::paintFlat(cr, Rgb::hex(0xf6dfae), 3);
 }
 
 void addTabs(SheetLayout& sheet, const std::string& prefix, const char* const names[3], const char* const texts[3])
@@ -94,9 +128,7 @@ SheetLayout helpSheet()
     const char* const tabNames[3] = {"tip", "monster", "tower"};
     const char* const tabTexts[3] = {"游戏提示", "怪物", "防御塔"};
     addTabs(sheet, "help_title_", tabNames, tabTexts);
-    sheet.add("help_tip_bg.png", 860, 470, [](cairo_t* cr, double w, double h) {
-        UiKit::card(cr, 0, 0, w, h, Rgb::hex(0xfff3d2));
-    });
+    addPage(sheet, "help_tip_bg.png", 480, 320);
     const char* const tips[4] = {
         "点击路边的空地，选择防御塔建造。金币够了才能建造。",
         "点击已建造的防御塔，可以升级或者出售它。",
@@ -136,26 +168,23 @@ SheetLayout helpSheet()
             });
         }
     }
-    sheet.add("help_monster.png", 820, 440, [](cairo_t* cr, double w, double h) {
-        UiKit::card(cr, 0, 0, w, h, Rgb::hex(0xfff3d2));
-        UiKit::caption(cr, "小心这些怪物！", w / 2, 44, 36, Rgb::hex(0xffd23f));
-        UiKit::paragraph(cr, "地面怪物沿路前进，飞行怪物会越过障碍。首领血量很多，要集中火力！", w / 2, h - 70,
+    addPage(sheet, "help_monster.png", 481, 296, [](cairo_t* cr, double w, double h) {
+        UiKit::caption(cr, "小心这些怪物！", w / 2, 50, 36, Rgb::hex(0xffd23f));
+        UiKit::paragraph(cr, "地面怪物沿路前进，飞行怪物会越过障碍。首领血量很多，要集中火力！", w / 2, h - 88,
                          w - 80, 26);
         const uint32_t colors[4] = {0x9b59d0, 0xe85d5d, 0x4cb5ae, 0xf2a541};
         for (int i = 0; i < 4; ++i) {
-            DrawKit::ellipse(cr, 130 + i * 185, 220, 62, 58);
+            const double x = w / 2 - 277.5 + i * 185;
+            DrawKit::ellipse(cr, x, 226, 62, 58);
             DrawKit::paint(cr, Rgb::hex(colors[i]), 4);
-            DrawKit::eye(cr, 112 + i * 185, 205, 13);
-            DrawKit::eye(cr, 148 + i * 185, 205, 13);
-            DrawKit::mouth(cr, 130 + i * 185, 245, 34, -0.5);
+            DrawKit::eye(cr, x - 18, 211, 13);
+            DrawKit::eye(cr, x + 18, 211, 13);
+            DrawKit::mouth(cr, x, 251, 34, -0.5);
         }
     });
-    sheet.add("help_tower_bg.png", 860, 470, [](cairo_t* cr, double w, double h) {
-        UiKit::card(cr, 0, 0, w, h, Rgb::hex(0xfff3d2));
-        // The details side.
-        DrawKit::roundedRect(cr, 470, 20, 370, h - 40, 18);
-        DrawKit::paintFlat(cr, Rgb::hex(0xf6dfae), 3);
-    });
+    // The details side, right of the grid's last column and its selection frame.
+    addPage(sheet, "help_tower_bg.png", 461, 298,
+            [](cairo_t* cr, double, double) { pagePanel(cr, 556, 70, 888, 510); });
     sheet.add("help_tower_locked.png", 100, 100, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 4, 4, w - 8, h - 8, 16);
         DrawKit::paint(cr, Rgb::hex(0x9d9486), 4);
@@ -182,7 +211,7 @@ SheetLayout helpSheet()
             TowerMotif::draw(cr, motif, w / 2, h / 2 + 2, w * 0.3, 1, 0);
         });
         addCaption(sheet, "help_tower_" + key + "_title.png", name, 300, 60, 38);
-        addPanelText(sheet, "help_tower_" + key + "_desp.png", text, 360, 110, 24);
+        addPanelText(sheet, "help_tower_" + key + "_desp.png", text, 300, 110, 24);
     }
     for (int price : kPrices) {
         sheet.add("help_tower_money_" + std::to_string(price) + ".png", 180, 56,
@@ -213,11 +242,9 @@ SheetLayout settingSheet()
     const char* const tabNames[3] = {"setting", "data", "about"};
     const char* const tabTexts[3] = {"设置", "数据", "关于"};
     addTabs(sheet, "option_title_", tabNames, tabTexts);
-    sheet.add("option_setting_bg.png", 820, 440, [](cairo_t* cr, double w, double h) {
-        UiKit::card(cr, 0, 0, w, h, Rgb::hex(0xfff3d2));
-        DrawKit::roundedRect(cr, 420, 30, 370, h - 60, 18);
-        DrawKit::paintFlat(cr, Rgb::hex(0xf6dfae), 3);
-    });
+    // The account side holds the free-gems hint's whole hop.
+    addPage(sheet, "option_setting_bg.png", 477, 305,
+            [](cairo_t* cr, double, double) { pagePanel(cr, 482, 70, 884, 510); });
     for (bool on : {true, false})
         sheet.add(on ? "option_switch_on.png" : "option_switch_off.png", 240, 90,
                   [on](cairo_t* cr, double w, double h) { paintSwitch(cr, w, h, on); });
@@ -239,7 +266,10 @@ SheetLayout settingSheet()
     addCaption(sheet, "option_setting_reset.png", "重置游戏", 260, 100, 38);
     addCaption(sheet, "option_setting_connect.png", "连接微博", 260, 100, 38);
     addCaption(sheet, "option_setting_unconnect.png", "退出登录", 260, 100, 38);
-    addPanelText(sheet, "option_setting_weibo.png", "登录微博，和好友一起保卫帕维尔！", 320, 120, 28);
+    // The text at the picture's top, above the reach of the hopping hint.
+    sheet.add("option_setting_weibo.png", 320, 120, [](cairo_t* cr, double w, double) {
+        UiKit::paragraph(cr, "登录微博，和好友一起保卫帕维尔！", w / 2, 34, w - 20, 24);
+    });
     addCaption(sheet, "option_setting_from.png", "来自微博", 150, 44, 24);
     sheet.add("option_setting_avatar.png", 80, 80, [](cairo_t* cr, double w, double h) {
         DrawKit::roundedRect(cr, 4, 4, w - 8, h - 8, 12);
@@ -247,28 +277,29 @@ SheetLayout settingSheet()
         DrawKit::setColor(cr, UiKit::wood());
         cairo_stroke(cr);
     });
-    sheet.add("option_data_bg.png", 820, 440, [](cairo_t* cr, double w, double h) {
-        UiKit::card(cr, 0, 0, w, h, Rgb::hex(0xfff3d2));
-        DrawKit::roundedRect(cr, 400, 24, 400, h - 48, 18);
-        DrawKit::paintFlat(cr, Rgb::hex(0xf6dfae), 3);
-        // Rows at design y 463, 383, 302, 220, 138 with the board centred at (478, 300).
+    addPage(sheet, "option_data_bg.png", 478, 300, [](cairo_t* cr, double, double) {
+        pagePanel(cr, 468, 70, 884, 510);
+        // Rows at design y 463, 383, 302, 220, 138, names at design x 578.
         const char* const rows[5] = {"金杯关卡", "完成任务关卡", "累计金币", "消灭怪物", "清除障碍"};
         const int ys[5] = {463, 383, 302, 220, 138};
         for (int i = 0; i < 5; ++i)
-            UiKit::caption(cr, rows[i], 510, 300 + h / 2 - ys[i], 28, Rgb::hex(0xffd23f));
+            UiKit::caption(cr, rows[i], 578 - kCardLeft, kCardTop - ys[i], 28, Rgb::hex(0xffd23f));
         // Beside the switches at design (288, 470) and (288, 328).
-        UiKit::caption(cr, "云存档", 62, 300 + h / 2 - 470, 24);
-        UiKit::caption(cr, "游戏中心", 62, 300 + h / 2 - 328, 22);
+        UiKit::caption(cr, "云存档", 130 - kCardLeft, kCardTop - 470, 24);
+        UiKit::caption(cr, "游戏中心", 130 - kCardLeft, kCardTop - 328, 22);
     });
     addCaption(sheet, "option_data_chart.png", "排行榜", 260, 100, 38);
     addCaption(sheet, "option_data_arch.png", "成就", 260, 100, 38);
-    sheet.add("option_about_bg.png", 820, 440, [](cairo_t* cr, double w, double h) {
-        UiKit::card(cr, 0, 0, w, h, Rgb::hex(0xfff3d2));
-        UiKit::caption(cr, "帕维尔保卫战", w / 2, 60, 44, Rgb::hex(0xffd23f));
-        UiKit::paragraph(cr, "版本", 150, 140, 200, 28);
-        UiKit::paragraph(cr, "怪物来袭！建造防御塔，保护可爱的帕维尔。感谢您的游玩！", 330, 280, 480, 28);
+    // Title at design (508, 458), the version's name beside its label at
+    // (290, 385), the text left of the classic button at (786, 162).
+    addPage(sheet, "option_about_bg.png", 508, 298, [](cairo_t* cr, double, double) {
+        UiKit::caption(cr, "帕维尔保卫战", 508 - kCardLeft, kCardTop - 458, 44, Rgb::hex(0xffd23f));
+        UiKit::paragraph(cr, "版本", 248 - kCardLeft, kCardTop - 378, 200, 28);
+        UiKit::paragraph(cr, "怪物来袭！建造防御塔，保护可爱的帕维尔。感谢您的游玩！", 428 - kCardLeft, kCardTop - 238,
+                         480, 28);
     });
-    sheet.add("option_about_classic.png", 240, 150, [](cairo_t* cr, double w, double h) {
+    // Narrow enough to stand on the card at (786, 162).
+    sheet.add("option_about_classic.png", 216, 150, [](cairo_t* cr, double w, double h) {
         UiKit::card(cr, 0, 0, w, h, Rgb::hex(0xffe38a));
         TowerMotif::draw(cr, TowerMotif::Star, w / 2, h * 0.4, 34, 2, 0);
         UiKit::caption(cr, "经典前作", w / 2, h * 0.8, 28);

@@ -136,13 +136,14 @@ void rankingFrames(SheetLayout& sheet)
 void loginFrames(SheetLayout& sheet)
 {
     // Centred on (481, 315), it frames the login button at y 211 and the close
-    // button (and its ring) at (815, 512).
+    // button (and its ring) at (815, 512); its text stands above the reach of
+    // the free-gems hint bobbing between the text and the login button.
     sheet.add("doconnect_bg.png", 768, 496, [](cairo_t* cr, double w, double h) {
         UiKit::board(cr, 0, 0, w, h);
         UiKit::ribbon(cr, w * 0.2, 20, w * 0.6, 74, Rgb::hex(0xe0474c));
         UiKit::caption(cr, "连接微博", w / 2, 52, 38);
-        UiKit::paragraph(cr, "登录微博，看看好友们打到了哪一关，", 454, 171, 462, 26);
-        UiKit::paragraph(cr, "和好友比比谁的奖杯多！", 454, 211, 462, 26);
+        UiKit::paragraph(cr, "登录微博，看看好友们打到了哪一关，", 454, 138, 462, 26);
+        UiKit::paragraph(cr, "和好友比比谁的奖杯多！", 454, 176, 462, 26);
         ParvelPose pose;
         pose.mood = 1.0;
         pose.cheer = true;

@@ -2,6 +2,8 @@
 // title and main button on the frame's centre line, its close button (and
 // the pictures that belong on the board) inside the frame.
 #include "DialogsFixture.h"
+#include "../FreeGemHint.h"
+#include "../InkScan.h"
 #include "../ScreenShape.h"
 
 #include "dialogs/LevelMissionDlg.h"
@@ -158,6 +160,18 @@ protected:
                                                      std::to_string(screenHeight) + ".png");
     }
     static KSNode* close(KSNode* dialog) { return showing(dialog, "popup_close.png"); }
+    KSNode* openLoginOffer(LevelSel* screen)
+    {
+        appHooks.openLoginDialog(screen);
+        KSNode* login = nullptr;
+        KSObject* child = nullptr;
+        KS_ARRAY_FOREACH(screen->getChildren(), child)
+        {
+            if (dynamic_cast<LoginDlg*>(child))
+                login = static_cast<KSNode*>(child);
+        }
+        return login;
+    }
 };
 
 TEST_P(FrameFitTest, NoticeFrameDialogs)
@@ -310,19 +324,28 @@ TEST_P(FrameFitTest, ShopAndLoginOffer)
     shoot("shop");
     shop->removeFromParentAndCleanup(true);
 
-    appHooks.openLoginDialog(screen);
-    KSNode* login = nullptr;
-    KSObject* child = nullptr;
-    KS_ARRAY_FOREACH(screen->getChildren(), child)
-    {
-        if (dynamic_cast<LoginDlg*>(child))
-            login = static_cast<KSNode*>(child);
-    }
+    KSNode* login = openLoginOffer(screen);
     ASSERT_NE(login, nullptr);
     const FrameFit loginFit("login offer", showing(login, "doconnect_bg.png"));
     loginFit.centred("login", showing(login, "btn_green_b.png"));
     loginFit.inside("close", close(login));
     shoot("login-offer");
+}
+
+// The free-gems hint bobs over the login offer's board below its text: at the
+// top of its hop the bubble covers plain parchment, no letter of the text.
+TEST_P(FrameFitTest, LoginOfferHintLeavesTheTextClear)
+{
+    LevelSel* screen = enter();
+    ASSERT_NE(screen, nullptr);
+    KSNode* login = openLoginOffer(screen);
+    ASSERT_NE(login, nullptr);
+    KSNode* hint = login->getChildByTag(LoginDlg::kHintTag);
+    ASSERT_NE(hint, nullptr);
+    const KSRect bubble = holdFreeGemHintAtItsTop(hint);
+    frames(2);
+    const int ink = InkScan(probe()).inkIn(bubble);
+    EXPECT_EQ(ink, 0) << "the hint's bubble covers text of the board";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FrameFitTest, allScreenShapes(), screenShapeName);
