@@ -53,7 +53,7 @@ void NodeOverlayHost::viewShown(int handle, const OverlayView& view)
         return;
     m_root->addChild(layer, handle);
     m_layers[handle] = layer;
-    layer->pushFrom(view.pushFrom, view.pushEasing);
+    layer->pushFrom(view.pushFrom, view.pushEasing, view.pushSeconds);
 }
 
 void NodeOverlayHost::viewUpdated(int handle, const OverlayView& view)

@@ -272,12 +272,12 @@ KSPoint OverlayLayer::offsetOf(OverlaySide side, const KSSize& window)
     return KSPoint(0, 0);
 }
 
-void OverlayLayer::pushFrom(OverlaySide side, OverlayEasing easing)
+void OverlayLayer::pushFrom(OverlaySide side, OverlayEasing easing, float seconds)
 {
     if (side == OverlaySide::kNone)
         return;
     setPosition(offsetOf(side, KSDirector::sharedDirector()->getWinSize()));
-    KSActionInterval* move = KSMoveTo::create(kSlideSeconds, KSPoint(0, 0));
+    KSActionInterval* move = KSMoveTo::create(seconds, KSPoint(0, 0));
     // An ease-out of rate 1/2 follows t squared: slow at the start only.
     runAction(easing == OverlayEasing::kEaseIn ? static_cast<KSActionInterval*>(KSEaseOut::create(move, 0.5f))
                                                : KSEaseInOut::create(move, 2.0f));

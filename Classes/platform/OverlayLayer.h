@@ -29,8 +29,8 @@ public:
     // Autoreleased; null when it cannot be built.
     static OverlayLayer* create(OverlayHost* host, int handle, const OverlayView& view);
 
-    // Seconds of a push or reveal slide.
-    static constexpr float kSlideSeconds = 0.25f;
+    // Seconds of a reveal slide, and of a push by default.
+    static constexpr float kSlideSeconds = kOverlaySlideSeconds;
 
     bool ksTouchBegan(kestrel::KSTouch* touch, kestrel::KSEvent* event) override;
     void ksTouchEnded(kestrel::KSTouch* touch, kestrel::KSEvent* event) override;
@@ -39,7 +39,8 @@ public:
     // Draws the view's new content in place.
     void rebuild(const OverlayView& view);
     // Slides in from a side of the window.
-    void pushFrom(OverlaySide side, OverlayEasing easing = OverlayEasing::kEaseInOut);
+    void pushFrom(OverlaySide side, OverlayEasing easing = OverlayEasing::kEaseInOut,
+                  float seconds = kSlideSeconds);
     // Stops taking touches, slides away from a side and leaves its parent.
     void revealFrom(OverlaySide side);
 

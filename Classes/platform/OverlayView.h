@@ -10,6 +10,8 @@
 enum class OverlaySide { kNone, kLeft, kRight, kTop, kBottom };
 // Pace of a slide: slow at both ends, or slow at the start only.
 enum class OverlayEasing { kEaseInOut, kEaseIn };
+// Seconds of a slide unless a view asks for another length.
+inline constexpr float kOverlaySlideSeconds = 0.25f;
 
 // A platform view shown over the game: a progress note, a one-button alert,
 // or the window of a stand-in service (store sheet, ad, offer wall, Game
@@ -39,9 +41,10 @@ struct OverlayView {
     float layoutWidth = 0;
     float layoutHeight = 0;
     unsigned char backdrop[3] = {255, 255, 255};
-    // Pushed in from this side when shown, at this pace.
+    // Pushed in from this side when shown, at this pace, in this time.
     OverlaySide pushFrom = OverlaySide::kNone;
     OverlayEasing pushEasing = OverlayEasing::kEaseInOut;
+    float pushSeconds = kOverlaySlideSeconds;
     // A pressed button leaves the view up (the owner closes it).
     bool staysOnPress = false;
 };

@@ -138,6 +138,8 @@ OverlayView WebLoginView::pageView()
     view.kind = kOverlayKind;
     // Kept on every redraw: the page's record tells how it came in.
     view.pushFrom = kPushFrom;
+    view.pushEasing = OverlayEasing::kEaseIn;
+    view.pushSeconds = kPushSeconds;
     view.title = Localization::shared()->text(m_titleKey);
     // Until its first page has come the view shows nothing of an earlier one.
     static const std::vector<HtmlForm> kNoForms;

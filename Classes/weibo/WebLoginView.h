@@ -27,7 +27,9 @@ public:
     // Tag of the loading note's box among the view's elements.
     static constexpr int kLoadingNoteTag = 7070;
     static constexpr float kLoadingNoteWidth = 70;
-    static constexpr OverlaySide kPushFrom = OverlaySide::kRight;
+    // Pushed in from the top, quickly, slow at the start.
+    static constexpr OverlaySide kPushFrom = OverlaySide::kTop;
+    static constexpr float kPushSeconds = 0.1f;
 
     ~WebLoginView() override;
 

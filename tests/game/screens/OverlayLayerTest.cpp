@@ -8,6 +8,7 @@
 #include "platform/KSScreenshot.h"
 
 #include <climits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -138,25 +139,39 @@ TEST_F(OverlayLayerTest, APushSlidesInAtItsPace)
     director->runWithScene(kestrel::KSScene::create());
     frame();
     NodeOverlayHost host;
-    for (OverlayEasing easing : {OverlayEasing::kEaseIn, OverlayEasing::kEaseInOut}) {
-        SCOPED_TRACE(easing == OverlayEasing::kEaseIn ? "ease in" : "ease in and out");
+    struct Case {
+        OverlaySide side;
+        OverlayEasing easing;
+        float seconds;
+    };
+    for (const Case& c : {Case{OverlaySide::kRight, OverlayEasing::kEaseIn, OverlayLayer::kSlideSeconds},
+                          Case{OverlaySide::kRight, OverlayEasing::kEaseInOut, OverlayLayer::kSlideSeconds},
+                          Case{OverlaySide::kTop, OverlayEasing::kEaseIn, 0.1f}}) {
+        const OverlayEasing easing = c.easing;
+        SCOPED_TRACE(std::string(easing == OverlayEasing::kEaseIn ? "ease in" : "ease in and out") + " over " +
+                     std::to_string(c.seconds) + " s");
+        // The distance still to go, along the side's axis.
+        auto away = [&c](OverlayLayer* layer) {
+            return c.side == OverlaySide::kTop ? layer->getPositionY() : layer->getPositionX();
+        };
         OverlayView view;
         view.kind = "screen";
         view.layoutWidth = 480;
         view.layoutHeight = 320;
         view.elements = {OverlayElement::fill(0, 0, 480, 320, 0, 0, 255)};
-        view.pushFrom = OverlaySide::kRight;
+        view.pushFrom = c.side;
         view.pushEasing = easing;
+        view.pushSeconds = c.seconds;
         const int screen = host.show(view);
         OverlayLayer* layer = host.layerOf(screen);
-        const float start = layer->getPositionX();
+        const float start = away(layer);
         ASSERT_GT(start, 0.0f);
         frame(0.0);
-        frame(OverlayLayer::kSlideSeconds / 2);
-        const float covered = 1.0f - layer->getPositionX() / start;
+        frame(c.seconds / 2);
+        const float covered = 1.0f - away(layer) / start;
         EXPECT_NEAR(covered, easing == OverlayEasing::kEaseIn ? 0.25f : 0.5f, 0.05f);
-        frame(OverlayLayer::kSlideSeconds);
-        EXPECT_FLOAT_EQ(layer->getPositionX(), 0.0f);
+        frame(c.seconds);
+        EXPECT_FLOAT_EQ(away(layer), 0.0f);
         host.dismiss(screen);
     }
 }

@@ -248,7 +248,9 @@ TEST_F(LoginViewTest, PageLayoutOnEachScreenSize)
         ASSERT_TRUE(waitFor([&] { return page->pageHandle() != 0; }));
         const OverlayView& view = *host.find(page->pageHandle());
         EXPECT_EQ(view.layoutWidth, c.screenWidth);
-        EXPECT_EQ(view.pushFrom, OverlaySide::kRight);
+        EXPECT_EQ(view.pushFrom, OverlaySide::kTop);
+        EXPECT_EQ(view.pushEasing, OverlayEasing::kEaseIn);
+        EXPECT_FLOAT_EQ(view.pushSeconds, 0.1f);
         ASSERT_GE(view.elements.size(), 3u);
         EXPECT_EQ(boxOf(view.elements.front()), c.web);
         const OverlayElement& close = view.elements.back();
