@@ -210,6 +210,11 @@ bool CTransSite::route(bool succeeded, int status, const std::string* text, cons
     }
     if (!m_centre)
         return false;
+    // A server error (a proxy's page when the game server cannot be reached)
+    // is no answer of the game server: it goes to the retries, never counting
+    // as delivered.
+    if (status >= 500)
+        succeeded = false;
     switch (m_kind) {
     case kAuth:
         if (succeeded && replyText)

@@ -120,6 +120,7 @@ TEST_F(CTransSiteTest, RoutingTable)
         bool succeeded;
         const char* body;  // null: no body
         const char* call;  // empty: none
+        int status = 0;    // 0: 200 when succeeded
     } cases[] = {
         {CTransSite::kAuth, true, "T", "onAuthReply:T"},
         {CTransSite::kAuth, true, nullptr, "retryAuth:0"},
@@ -133,6 +134,12 @@ TEST_F(CTransSiteTest, RoutingTable)
         {CTransSite::kUploadStatus, true, "T", "onUploadStatusReply:T"},
         {CTransSite::kUploadStatus, true, nullptr, "onUploadStatusReply:null"},
         {CTransSite::kUploadStatus, false, nullptr, "retryUploadStatus:1"},
+        // A proxy's error page: the game server never answered.
+        {CTransSite::kAuth, true, "<html>502</html>", "retryAuth:0", 502},
+        {CTransSite::kFriendsStatus, true, "<html>502</html>", "retryFriendsStatus:0", 502},
+        {CTransSite::kPostFriendIds, true, "<html>502</html>", "retryPostFriendIds:0", 502},
+        {CTransSite::kUploadStatus, true, "<html>504</html>", "retryUploadStatus:1", 504},
+        {CTransSite::kPostFriendIds, true, "plain", "onPostFriendIdsReply:plain", 404},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(std::to_string(entry.kind) + (entry.succeeded ? " ok " : " failed ") +
@@ -142,7 +149,7 @@ TEST_F(CTransSiteTest, RoutingTable)
         auto* request = new KSHttpRequest();
         auto* response = new KSHttpResponse(request);
         response->setSucceed(entry.succeeded);
-        response->setResponseCode(entry.succeeded ? 200 : 0);
+        response->setResponseCode(entry.status ? entry.status : entry.succeeded ? 200 : 0);
         if (entry.body)
             response->getResponseData()->assign(entry.body, entry.body + std::strlen(entry.body));
         site->onResponse(nullptr, response);
