@@ -4,7 +4,9 @@
 #include "base/KSInteger.h"
 #include "core/KSConfiguration.h"
 #include "core/KSTouchDispatcher.h"
+#include "nodes/KSLayerColor.h"
 #include "nodes/KSScene.h"
+#include "platform/KSImage.h"
 #include "platform/KSGL.h"
 #include "platform/KSScreenshot.h"
 
@@ -149,7 +151,10 @@ TEST_F(HeadlessGLFixture, ViewportAndScissorFollowTheDesignScale)
 
 TEST_F(HeadlessGLFixture, ScreenshotWritesTheFrameAsPNG)
 {
-    director->runWithScene(KSScene::create());
+    // A half-transparent shade leaves the frame's alpha below 255.
+    KSScene* scene = KSScene::create();
+    scene->addChild(KSLayerColor::create(ksColor4B{0, 0, 0, 128}, 960, 640));
+    director->runWithScene(scene);
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     frames(2);
     KsTempDir folder;
@@ -157,13 +162,22 @@ TEST_F(HeadlessGLFixture, ScreenshotWritesTheFrameAsPNG)
     ASSERT_TRUE(KSScreenshot::saveSurfaceToPNG(*surface, path));
     FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
-    unsigned char header[24] = {};
+    unsigned char header[26] = {};
     ASSERT_EQ(std::fread(header, 1, sizeof header, file), sizeof header);
     std::fclose(file);
     EXPECT_EQ(std::memcmp(header, "\x89PNG\r\n\x1a\n", 8), 0);
     // IHDR width and height, big-endian.
     EXPECT_EQ((header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19], 960);
     EXPECT_EQ((header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23], 640);
+    // Colour type 2: RGB, opaque as the window shows it, the shade over the red.
+    EXPECT_EQ(header[25], 2);
+    KSImage image;
+    ASSERT_TRUE(image.initWithImageFile(path.c_str()));
+    ASSERT_GE(image.getDataLength(), 4u);
+    const unsigned char* pixel = image.getData();
+    EXPECT_NEAR(pixel[0], 127, 2);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[3], 255);
 
     EXPECT_FALSE(KSScreenshot::saveSurfaceToPNG(*surface, folder.file("missing/frame.png")));
 }
