@@ -125,7 +125,7 @@ TEST_F(ShareWalkthroughTest, LoginPageComposeScreenPickerAndSend)
     model->saveScreenshotOf(director->getRunningScene(), {});
     shareToWeibo(3);
 
-    // No saved login: the login page is pushed in from the right at once,
+    // No saved login: the login page is pushed in from the top at once,
     // its note over the web view while the slow page loads.
     FakeRouteFault slow;
     slow.delayMs = 2500;
@@ -133,9 +133,9 @@ TEST_F(ShareWalkthroughTest, LoginPageComposeScreenPickerAndSend)
     m_net.setFault("/oauth2/authorize", slow);
     ASSERT_TRUE(waitFor([&] { return overlayOf("weblogin") != 0; }));
     const int page = overlayOf("weblogin");
-    run(0.1);
-    EXPECT_GT(m_overlay.layerOf(page)->getPositionX(), 1.0f) << "still sliding in";
-    run(0.3);
+    run(0.05);
+    EXPECT_GT(m_overlay.layerOf(page)->getPositionY(), 1.0f) << "still sliding in";
+    run(0.35);
     shot("share-0-loading");
     ASSERT_TRUE(WebLoginView::showsLoadingNote(*m_overlay.find(page))) << "the page came too soon";
     const KSPoint note = phone(240, 40 + 277 / 2);
