@@ -146,22 +146,28 @@ void MicroblogClient::requestAccessToken(const std::string& code, const std::str
     send(kOptionAccessToken, base + "/oauth2/access_token", form, std::string());
 }
 
+// The address is read under the lock; send() runs without it, so a refusal
+// reaches the failed delegate with no lock of this client held.
 void MicroblogClient::requestBilateralIds(const std::string& uid)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    send(kOptionBilateralIds,
-         m_apiBase + "/2/friendships/friends/bilateral/ids.json?source=" + UrlEscape::encode(m_appKey) +
-             "&access_token=" + UrlEscape::encode(m_accessToken) + "&uid=" + UrlEscape::encode(uid),
-         std::string(), uid);
+    std::string url;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        url = m_apiBase + "/2/friendships/friends/bilateral/ids.json?source=" + UrlEscape::encode(m_appKey) +
+              "&access_token=" + UrlEscape::encode(m_accessToken) + "&uid=" + UrlEscape::encode(uid);
+    }
+    send(kOptionBilateralIds, url, std::string(), uid);
 }
 
 void MicroblogClient::requestUserShow(const std::string& uid)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    send(kOptionUserShow,
-         m_apiBase + "/2/users/show.json?source=" + UrlEscape::encode(m_appKey) + "&access_token=" + UrlEscape::encode(m_accessToken) +
-             "&uid=" + UrlEscape::encode(uid),
-         std::string(), uid);
+    std::string url;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        url = m_apiBase + "/2/users/show.json?source=" + UrlEscape::encode(m_appKey) +
+              "&access_token=" + UrlEscape::encode(m_accessToken) + "&uid=" + UrlEscape::encode(uid);
+    }
+    send(kOptionUserShow, url, std::string(), uid);
 }
 
 void MicroblogClient::send(int option, const std::string& url, const std::string& form, const std::string& userData)
