@@ -69,6 +69,12 @@ GameMenu* GameMenu::showOn(KSNode* scene)
     return menu;
 }
 
+void GameMenu::dismissFrom(KSNode* scene)
+{
+    if (scene && dynamic_cast<GameMenu*>(scene->getChildByTag(kSceneTag)))
+        scene->removeChildByTag(kSceneTag, true);
+}
+
 bool GameMenu::init()
 {
     if (!KSLayer::init())

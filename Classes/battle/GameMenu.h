@@ -23,6 +23,9 @@ public:
     // Shows the scene's pause menu again or adds a new one (z 4, tag 4);
     // null when none can be built, so the caller can undo its pause.
     static GameMenu* showOn(kestrel::KSNode* scene);
+    // Takes the scene's menu (and its quit warning) down without resuming
+    // anything: the battle ended under it.
+    static void dismissFrom(kestrel::KSNode* scene);
 
     bool init() override;
     void onExit() override;

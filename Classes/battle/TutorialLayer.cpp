@@ -13,6 +13,7 @@
 #include "battle/BattleServices.h"
 #include "battle/Creep.h"
 #include "battle/GameHUD.h"
+#include "battle/GameMenu.h"
 #include "battle/GameOver.h"
 #include "battle/ParvelTower.h"
 #include "battle/SelSprite.h"
@@ -28,6 +29,7 @@
 #include "platform/KSLog.h"
 #include "platform/RandomSource.h"
 #include "save/UsersData.h"
+#include "screens/CommonDlg.h"
 #include "sprites/KSSprite.h"
 #include "sprites/KSSpriteFrameCache.h"
 #include "textures/KSTextureCache.h"
@@ -436,6 +438,9 @@ void TutorialLayer::endBattle(bool won)
     scheduler->m_fTimeScale = 1.0f;
     if (hud)
         hud->setTouchEnabled(false);
+    // Nothing may answer touches under the result panel.
+    GameMenu::dismissFrom(getParent());
+    CommonDlg::dismissAllWithin(DataModel::getModel()->effectLayer);
     if (won)
         GameOver::showWin(getParent());
     else

@@ -159,6 +159,35 @@ void CommonDlg::keyBackClicked()
     close();
 }
 
+void CommonDlg::dismiss()
+{
+    retain();
+    removeFromParentAndCleanup(true);
+    leaveModal();
+    release();
+}
+
+void CommonDlg::dismissAllWithin(KSNode* root)
+{
+    if (!root)
+        return;
+    // Taking one down may free the dialogs inside it: hold them all first.
+    std::vector<CommonDlg*> inside;
+    for (CommonDlg* dialog : s_open) {
+        for (KSNode* node = dialog->getParent(); node; node = node->getParent()) {
+            if (node == root) {
+                dialog->retain();
+                inside.push_back(dialog);
+                break;
+            }
+        }
+    }
+    for (auto dialog = inside.rbegin(); dialog != inside.rend(); ++dialog) {
+        (*dialog)->dismiss();
+        (*dialog)->release();
+    }
+}
+
 void CommonDlg::close()
 {
     // The parent may hold the last reference.

@@ -38,6 +38,12 @@ public:
     // Loads the dialog's own sprite sheets; called first by initWithFrame.
     virtual void loadResources() {}
 
+    // Takes the dialog down at once, silently and without resuming the
+    // timers: its screen ended under it.
+    void dismiss();
+    // Dismisses every open dialog inside the node, newest first.
+    static void dismissAllWithin(kestrel::KSNode* root);
+
     void setCloseLocked(bool locked) { m_closeLocked = locked; }
     void onCloseButton(kestrel::KSObject* sender);
 
