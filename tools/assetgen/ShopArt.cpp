@@ -300,7 +300,7 @@ void addFigureFrames(SheetLayout& sheet)
     sheet.add("shop_buyparvel_text.png", 600, 130, [](cairo_t* cr, double w, double h) {
         UiKit::paragraph(cr, "确定要花费宝石\n购买这个帕维尔形象吗？", w / 2, h / 2, w - 20, 34);
     });
-    sheet.add("shop_buyparvel_buy.png", 260, 100, [](cairo_t* cr, double w, double h) {
+    sheet.add("shop_buyparvel_buy.png", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, [](cairo_t* cr, double w, double h) {
         UiKit::caption(cr, "购买", w / 2, h / 2 - 4, 38);
     });
 }
