@@ -245,7 +245,7 @@ void addNoticeFrames(SheetLayout& sheet)
         cairo_move_to(cr, w * 0.3, 52);
         cairo_line_to(cr, w * 0.22, 70);
         cairo_line_to(cr, w * 0.45, 52);
-        DrawKit::paint(cr, Rgb::hex(0xfff2a0), 3.5);
+        DrawKit::paintPanel(cr, Rgb::hex(0xfff2a0), 3.5);
         UiKit::caption(cr, "登录送宝石！", w / 2, 30, 24, Rgb::hex(0xff8a1e));
     });
     // Until a news picture arrives (it covers the middle) the board says so.
