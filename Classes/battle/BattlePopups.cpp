@@ -106,7 +106,7 @@ void BattlePopups::showModeTour()
         up ? KSMenuItemSprite::create(up, down, nullptr, this, menu_selector(BattlePopups::onButton), 1.0f) : nullptr;
     if (ok) {
         if (KSSprite* caption = KSSprite::createWithSpriteFrameName("btn_blue_ok.png")) {
-            caption->setPosition(KSPoint(130 * f, 50 * f));
+            caption->setPosition(KSPoint(up->getContentSize().width / 2, up->getContentSize().height / 2));
             ok->addChild(caption, 1);
         }
         ok->setTag(kModeOkTag);

@@ -134,8 +134,9 @@ void GameMenu::addButton(KSNode* menu, int tag, const char* normal, const char* 
     if (!item)
         return;
     const float f = artFactor();
+    // On the button's middle row: the buttons differ in height.
     if (KSSprite* text = KSSprite::createWithSpriteFrameName(caption)) {
-        text->setPosition(KSPoint(captionX * f, 50 * f));
+        text->setPosition(KSPoint(captionX * f, up->getContentSize().height / 2));
         item->addChild(text, 1);
     }
     item->setTag(tag);

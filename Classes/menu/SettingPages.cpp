@@ -261,8 +261,10 @@ void SettingScene::openConfirmation(int tag)
         return;
     addChild(dim, tag, tag);
     if (KSSprite* board = KSSprite::createWithSpriteFrameName("woodbg_notice.png")) {
+        // Above the shade's own colour (children below zero draw under it),
+        // first among the pieces' z 0.
         board->setPosition(KSPoint(design.width / 2, design.height / 2));
-        dim->addChild(board, -1);
+        dim->addChild(board, 0);
     }
     const bool reset = tag == kResetConfirm;
     struct Piece {

@@ -122,9 +122,10 @@ void CloudSaveSync::loadDocument(bool showProgress)
         return;
     m_showTip = showProgress;
     m_syncing = true;
-    // The last sync's result may still show: its hide must not close this
-    // sync's notes.
-    if (m_hideTask) {
+    // The last sync's result may still show: its hide must not close a
+    // visible sync's notes (which replace it); a silent sync shows none, so
+    // the result closes on its own time.
+    if (m_hideTask && showProgress) {
         PlatformQueue::shared()->cancel(m_hideTask);
         m_hideTask = 0;
     }

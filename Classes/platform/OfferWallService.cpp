@@ -3,11 +3,10 @@
 #include "platform/BridgeFunctions.h"
 #include "platform/JiFenQiang.h"
 
-#include <memory>
-
 namespace {
 OfferWallService* g_installed = nullptr;
-std::unique_ptr<JiFenQiang> g_standIn;
+// Freed by purge alone, never at the process's end after the hosts it calls.
+JiFenQiang* g_standIn = nullptr;
 } // namespace
 
 OfferWallService* OfferWallService::shared()
@@ -15,8 +14,13 @@ OfferWallService* OfferWallService::shared()
     if (g_installed)
         return g_installed;
     if (!g_standIn)
-        g_standIn = std::make_unique<JiFenQiang>();
-    return g_standIn.get();
+        g_standIn = new JiFenQiang();
+    return g_standIn;
+}
+
+OfferWallService* OfferWallService::existing()
+{
+    return g_installed ? g_installed : g_standIn;
 }
 
 void OfferWallService::setShared(OfferWallService* service)
@@ -26,7 +30,9 @@ void OfferWallService::setShared(OfferWallService* service)
 
 void OfferWallService::purge()
 {
-    g_standIn.reset();
+    JiFenQiang* standIn = g_standIn;
+    g_standIn = nullptr;
+    delete standIn;
 }
 
 void OfferWallService::connectBridges()
@@ -34,5 +40,9 @@ void OfferWallService::connectBridges()
     BridgeReceivers& receivers = BridgeReceivers::shared();
     receivers.queryOfferWallPoints = [] { OfferWallService::shared()->queryScroe(); };
     receivers.openOfferWall = [](int button) { OfferWallService::shared()->showADWall(button); };
-    receivers.setOfferWallShopView = [](kestrel::KSNode* shop) { OfferWallService::shared()->setShopView(shop); };
+    // A closing shop (also after the services shut down) makes no service.
+    receivers.setOfferWallShopView = [](kestrel::KSNode* shop) {
+        if (OfferWallService* service = shop ? OfferWallService::shared() : OfferWallService::existing())
+            service->setShopView(shop);
+    };
 }

@@ -13,9 +13,12 @@ public:
 
     // The installed service (the four simulated walls, made on first use).
     static OfferWallService* shared();
+    // The installed service or the stand-in already made; null when there
+    // is neither (after purge).
+    static OfferWallService* existing();
     // Installs a replacement (not owned); null restores the stand-in.
     static void setShared(OfferWallService* service);
-    // Drops the stand-in (tests, process end).
+    // Drops the stand-in (tests, the shell's end); only this frees it.
     static void purge();
     // Points the bridge functions queryOfferWallPoints, openOfferWall and
     // setOfferWallShopView at the installed service.

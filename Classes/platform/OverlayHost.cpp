@@ -7,14 +7,24 @@
 
 namespace {
 OverlayHost* g_installed = nullptr;
-}
+RecordingOverlayHost* g_fallback = nullptr;
+} // namespace
 
 OverlayHost* OverlayHost::shared()
 {
     if (g_installed)
         return g_installed;
-    static RecordingOverlayHost recording;
-    return &recording;
+    if (!g_fallback)
+        g_fallback = new RecordingOverlayHost();
+    return g_fallback;
+}
+
+void OverlayHost::purgeFallback()
+{
+    // Cleared first: a view's callback freed with it may ask for the host.
+    RecordingOverlayHost* fallback = g_fallback;
+    g_fallback = nullptr;
+    delete fallback;
 }
 
 void OverlayHost::setShared(OverlayHost* host)

@@ -18,6 +18,10 @@ public:
     static OverlayHost* shared();
     // Installs a replacement (not owned); null restores the recording host.
     static void setShared(OverlayHost* host);
+    // Frees the recording host with its views (the shell's end). It is made
+    // on first use and never left to the process's end, where the stand-ins
+    // that call it may outlive it.
+    static void purgeFallback();
 
     // Shows the view on top; returns its handle (above 0).
     virtual int show(const OverlayView& view) = 0;

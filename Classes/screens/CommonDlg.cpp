@@ -103,12 +103,20 @@ void CommonDlg::buildFrame(int kind)
     if (!m_frame)
         return;
     const KSSize size = m_frame->boundingBox().size;
-    // The wooden ring under the close button (the shop's is in its own sheet).
-    const char* ring = kind == kNoticeFrame ? "popup_close_frame.png" : kind == kShopFrame ? "shop_close_bg.png" : nullptr;
-    if (KSSprite* backing = ring ? KSSprite::createWithSpriteFrameName(ring) : nullptr) {
-        backing->setPosition(KSPoint(style.closeX * size.width, style.closeY * size.height));
-        // The shop's pages lie over the frame's corner.
-        m_frame->addChild(backing, kind == kShopFrame ? 99 : 0);
+    // The wooden ring under the close button. The shop's backing, in its own
+    // sheet, is wider: it stands left of the button with its ring at its
+    // right end, over the shop's pages.
+    if (kind == kNoticeFrame) {
+        if (KSSprite* ring = KSSprite::createWithSpriteFrameName("popup_close_frame.png")) {
+            ring->setPosition(KSPoint(style.closeX * size.width, style.closeY * size.height));
+            m_frame->addChild(ring, 0);
+        }
+    } else if (kind == kShopFrame) {
+        if (KSSprite* backing = KSSprite::createWithSpriteFrameName("shop_close_bg.png")) {
+            const float f = CPlatfromSizeAdapter::sharedAdapter()->artFactor();
+            backing->setPosition(KSPoint(835 * f, 521 * f));
+            m_frame->addChild(backing, 99);
+        }
     }
     if (style.closeButton)
         addCloseButton(style.closeX * size.width, style.closeY * size.height);

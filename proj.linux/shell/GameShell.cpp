@@ -29,6 +29,8 @@ GameShell::~GameShell()
     finish();
     if (auto* bridge = dynamic_cast<LocalPlatformBridge*>(PlatformBridge::shared()))
         bridge->setOpener({});
+    // The director has ended: nothing left shows a view.
+    OverlayHost::purgeFallback();
 }
 
 void GameShell::finish()

@@ -81,8 +81,8 @@ void addLifeFrames(SheetLayout& sheet)
         text(cr, ":", 254, h - 62, 30, kWhite);
         lifeStar(cr, 360, h - 60, 26, kGold);
     });
-    sheet.add("nolife_get.png", 260, 100, [](cairo_t* cr, double w, double h) { text(cr, "买生命星", w / 2, h / 2 - 4, 36); });
-    sheet.add("nolife_ask.png", 260, 100, [](cairo_t* cr, double w, double h) { text(cr, "无限生命", w / 2, h / 2 - 4, 36); });
+    sheet.add("nolife_get.png", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, [](cairo_t* cr, double w, double h) { text(cr, "买生命星", w / 2, h / 2 - 4, 36); });
+    sheet.add("nolife_ask.png", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, [](cairo_t* cr, double w, double h) { text(cr, "无限生命", w / 2, h / 2 - 4, 36); });
     for (bool active : {true, false}) {
         const std::string state = active ? "_active.png" : "_disable.png";
         sheet.add("getlife_title_get" + state, 200, 60,
@@ -98,8 +98,8 @@ void addLifeFrames(SheetLayout& sheet)
         text(cr, "50", 370, h / 2, 56, kGold);
         text(cr, "一颗生命星", 440, h - 22, 24, kBrown.lighter(0.2));
     });
-    sheet.add("getlife_get.png", 260, 100, [](cairo_t* cr, double w, double h) { text(cr, "购买", w / 2, h / 2 - 4, 40); });
-    sheet.add("getlife_get_disable.png", 260, 100, [](cairo_t* cr, double w, double h) {
+    sheet.add("getlife_get.png", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, [](cairo_t* cr, double w, double h) { text(cr, "购买", w / 2, h / 2 - 4, 40); });
+    sheet.add("getlife_get_disable.png", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, [](cairo_t* cr, double w, double h) {
         UiKit::button(cr, w, h, Rgb::hex(0xa0a0a8), false);
         text(cr, "已满", w / 2, h / 2 - 4, 40, Rgb::hex(0xe8e8ee));
     });

@@ -21,7 +21,7 @@ struct ButtonSize {
     int width, height;
 };
 // Small buttons carry captions centred at (100, 50), like the others at half their width.
-const ButtonSize kButtonSizes[] = {{"m", 260, 100}, {"b", 300, 100}, {"s", 200, 100}};
+const ButtonSize kButtonSizes[] = {{"m", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight}, {"b", 300, 100}, {"s", 200, 100}};
 
 struct Caption {
     const char* name;
@@ -30,10 +30,10 @@ struct Caption {
 };
 // Captions are laid on their button at (0, 0) with anchor (0, 0): same size.
 const Caption kCaptions[] = {
-    {"btn_blue_m_ok.png", "确定", 260, 100},
-    {"btn_green_m_cancel.png", "取消", 260, 100},
+    {"btn_blue_m_ok.png", "确定", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight},
+    {"btn_green_m_cancel.png", "取消", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight},
     {"btn_blue_ok.png", "确定", 160, 70},
-    {"btn_ok.png", "好的", 260, 100},
+    {"btn_ok.png", "好的", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight},
 };
 
 void paintParvel(cairo_t* cr, double cx, double cy, double size, double mood, bool hurt = false)
@@ -245,7 +245,7 @@ void addNoticeFrames(SheetLayout& sheet)
         cairo_move_to(cr, w * 0.3, 52);
         cairo_line_to(cr, w * 0.22, 70);
         cairo_line_to(cr, w * 0.45, 52);
-        DrawKit::paint(cr, Rgb::hex(0xfff2a0), 3.5);
+        DrawKit::paintPanel(cr, Rgb::hex(0xfff2a0), 3.5);
         UiKit::caption(cr, "登录送宝石！", w / 2, 30, 24, Rgb::hex(0xff8a1e));
     });
     // Until a news picture arrives (it covers the middle) the board says so.

@@ -4,6 +4,7 @@
 #include "ParvelFigure.h"
 #include "SheetLayout.h"
 #include "TowerMotif.h"
+#include "UiKit.h"
 
 #include <pango/pangocairo.h>
 
@@ -442,7 +443,7 @@ void LevelSelUiArt::addSheets(std::vector<SheetLayout>& sheets)
         DrawKit::paintFlat(cr, Rgb::hex(0xffd23c), 3);
         text(cr, "或直接开启", w / 2, h * 0.74, 28, kCream);
     });
-    lock.add("themelocked_unlock.png", 260, 100, [](cairo_t* cr, double w, double h) { text(cr, "立即开启", w / 2, h / 2, 38); });
+    lock.add("themelocked_unlock.png", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, [](cairo_t* cr, double w, double h) { text(cr, "立即开启", w / 2, h / 2, 38); });
     sheets.push_back(std::move(lock));
 
     SheetLayout rate;

@@ -263,9 +263,9 @@ SheetLayout settingSheet()
                       });
         }
     }
-    addCaption(sheet, "option_setting_reset.png", "重置游戏", 260, 100, 38);
-    addCaption(sheet, "option_setting_connect.png", "连接微博", 260, 100, 38);
-    addCaption(sheet, "option_setting_unconnect.png", "退出登录", 260, 100, 38);
+    addCaption(sheet, "option_setting_reset.png", "重置游戏", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, 38);
+    addCaption(sheet, "option_setting_connect.png", "连接微博", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, 38);
+    addCaption(sheet, "option_setting_unconnect.png", "退出登录", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, 38);
     // The text at the picture's top, above the reach of the hopping hint.
     sheet.add("option_setting_weibo.png", 320, 120, [](cairo_t* cr, double w, double) {
         UiKit::paragraph(cr, "登录微博，和好友一起保卫帕维尔！", w / 2, 34, w - 20, 24);
@@ -288,8 +288,8 @@ SheetLayout settingSheet()
         UiKit::caption(cr, "云存档", 130 - kCardLeft, kCardTop - 470, 24);
         UiKit::caption(cr, "游戏中心", 130 - kCardLeft, kCardTop - 328, 22);
     });
-    addCaption(sheet, "option_data_chart.png", "排行榜", 260, 100, 38);
-    addCaption(sheet, "option_data_arch.png", "成就", 260, 100, 38);
+    addCaption(sheet, "option_data_chart.png", "排行榜", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, 38);
+    addCaption(sheet, "option_data_arch.png", "成就", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, 38);
     // Title at design (508, 458), the version's name beside its label at
     // (290, 385), the text left of the classic button at (786, 162).
     addPage(sheet, "option_about_bg.png", 508, 298, [](cairo_t* cr, double, double) {
@@ -307,8 +307,8 @@ SheetLayout settingSheet()
     addCaption(sheet, "option_reset_title.png", "重置游戏", 320, 70, 44);
     addPanelText(sheet, "option_reset_text.png", "确定要清除所有关卡进度吗？此操作无法恢复。", 480, 140, 30);
     addPanelText(sheet, "option_logout_text.png", "确定要退出微博登录吗？", 480, 140, 30);
-    addCaption(sheet, "option_reset_btn.png", "重置", 260, 100, 38);
-    addCaption(sheet, "option_logout_btn.png", "退出", 260, 100, 38);
+    addCaption(sheet, "option_reset_btn.png", "重置", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, 38);
+    addCaption(sheet, "option_logout_btn.png", "退出", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, 38);
     return sheet;
 }
 

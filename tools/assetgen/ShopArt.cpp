@@ -68,8 +68,21 @@ void addShopFrame(SheetLayout& sheet)
     sheet.add("shop_mainbg.png", 960, 640, [](cairo_t* cr, double w, double h) {
         UiKit::board(cr, 0, 36, w, h - 36, 26);
     });
-    // Under the close button, as on every other dialog.
-    sheet.add("shop_close_bg.png", 96, 96, UiKit::closeRing);
+    // Centred 69 left of the close button: a wooden arm reaching from the
+    // prop bar's end to the ring under the button at its right end.
+    sheet.add("shop_close_bg.png", 236, 96, [](cairo_t* cr, double w, double h) {
+        const double ringX = w - h / 2;
+        DrawKit::roundedRect(cr, 30, h / 2 - 20, ringX - 30, 40, 20);
+        DrawKit::paintPanel(cr, UiKit::wood().darker(0.85), 4);
+        for (double boltX : {52.0, 98.0}) {
+            DrawKit::ellipse(cr, boltX, h / 2, 5, 5);
+            DrawKit::paintFlat(cr, UiKit::wood().lighter(0.35), 2);
+        }
+        cairo_save(cr);
+        cairo_translate(cr, ringX - h / 2, 0);
+        UiKit::closeRing(cr, h, h);
+        cairo_restore(cr);
+    });
     sheet.add("shop_stone_bg.png", 170, 56, [](cairo_t* cr, double w, double h) {
         darkSlot(cr, 3, 5, w - 6, h - 10);
         UiKit::gem(cr, 22, h / 2, 15);
@@ -287,7 +300,7 @@ void addFigureFrames(SheetLayout& sheet)
     sheet.add("shop_buyparvel_text.png", 600, 130, [](cairo_t* cr, double w, double h) {
         UiKit::paragraph(cr, "确定要花费宝石\n购买这个帕维尔形象吗？", w / 2, h / 2, w - 20, 34);
     });
-    sheet.add("shop_buyparvel_buy.png", 260, 100, [](cairo_t* cr, double w, double h) {
+    sheet.add("shop_buyparvel_buy.png", UiKit::kMediumButtonWidth, UiKit::kMediumButtonHeight, [](cairo_t* cr, double w, double h) {
         UiKit::caption(cr, "购买", w / 2, h / 2 - 4, 38);
     });
 }

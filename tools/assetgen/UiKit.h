@@ -15,6 +15,10 @@ public:
 
     static constexpr double kBoardBorder = 22;
     static constexpr double kTabRailHeight = 58;
+    // The "m" buttons and their captions. Two of them stand 92 apart on the
+    // settings' data page: shorter than that, so they never overlap.
+    static constexpr int kMediumButtonWidth = 260;
+    static constexpr int kMediumButtonHeight = 88;
 
     // A wooden board filling (x, y, w, h) with a parchment face inset by border.
     static void board(cairo_t* cr, double x, double y, double w, double h, double border = kBoardBorder);

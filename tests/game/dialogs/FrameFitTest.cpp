@@ -6,6 +6,7 @@
 #include "../InkScan.h"
 #include "../ScreenShape.h"
 
+#include "CPlatfromSizeAdapter.h"
 #include "dialogs/LevelMissionDlg.h"
 #include "dialogs/LifeLessDlg.h"
 #include "dialogs/LifeRequestDlg.h"
@@ -321,6 +322,17 @@ TEST_P(FrameFitTest, ShopAndLoginOffer)
     const FrameFit shopFit("shop", shop->getFrame());
     shopFit.centred("middle tab", showing(shop, "shop_title_pack_disable.png"));
     shopFit.inside("close", close(shop));
+    // The close backing stands where the shop's frame puts it, its ring (the
+    // right end, as wide as the picture is high) under the close button.
+    KSSprite* backing = showing(shop, "shop_close_bg.png");
+    ASSERT_NE(backing, nullptr);
+    const float f = CPlatfromSizeAdapter::sharedAdapter()->artFactor();
+    EXPECT_FLOAT_EQ(backing->getPosition().x, 835 * f);
+    EXPECT_FLOAT_EQ(backing->getPosition().y, 521 * f);
+    const KSRect ring = boxIn(shop->getFrame(), backing);
+    const KSRect button = boxIn(shop->getFrame(), close(shop));
+    EXPECT_NEAR(ring.origin.x + ring.size.width - ring.size.height / 2, button.origin.x + button.size.width / 2, 2.0f);
+    EXPECT_NEAR(ring.origin.y + ring.size.height / 2, button.origin.y + button.size.height / 2, 2.0f);
     shoot("shop");
     shop->removeFromParentAndCleanup(true);
 

@@ -112,6 +112,25 @@ TEST_F(SettingSceneTest, GameCenterOffDimsAndDisablesItsButtons)
     EXPECT_TRUE(services.calls.empty());
 }
 
+// The two data buttons stand 92 apart: each takes only its own taps, to the
+// edge of its picture.
+TEST_F(SettingSceneTest, LeaderboardAndAchievementsHaveTheirOwnHitBands)
+{
+    SettingScene* screen = showSettings();
+    play("tap 478 569\n");
+    KSMenuItemSprite* board = screen->button(SettingScene::kLeaderboardTag);
+    KSMenuItemSprite* achievements = screen->button(SettingScene::kAchievementsTag);
+    ASSERT_TRUE(board && achievements);
+    const KSRect upper = board->rect();
+    const KSRect lower = achievements->rect();
+    EXPECT_LT(lower.getMaxY(), upper.getMinY()) << "the buttons' pictures overlap";
+    play("tap 244 " + std::to_string(lower.getMaxY() - 1) + "\n");
+    ASSERT_FALSE(services.calls.empty());
+    EXPECT_EQ(services.calls.back(), "achievements");
+    play("tap 244 " + std::to_string(upper.getMinY() + 1) + "\n");
+    EXPECT_EQ(services.calls.back(), "leaderboard");
+}
+
 TEST_F(SettingSceneTest, AccountRowShowsTheLoginAndGuardsItsFiles)
 {
     account.loggedIn = true;

@@ -182,6 +182,26 @@ TEST_F(PlatformLayerTest, ClosedOverlaysAreFreedWithTheirCallbacksAndTheRecordSt
     EXPECT_EQ(host.history().back(), "press 1000 0");
 }
 
+// The recording host used when none is installed lives until it is purged
+// (the shell's end), not until the process's static objects go.
+TEST_F(PlatformLayerTest, FallbackOverlayHostIsFreedByItsPurge)
+{
+    OverlayHost::setShared(nullptr);
+    auto held = std::make_shared<int>(0);
+    OverlayView view;
+    view.kind = "alert";
+    view.buttons = {"ok"};
+    view.onButton = [held](int) {};
+    OverlayHost* fallback = OverlayHost::shared();
+    fallback->show(view);
+    view.onButton = nullptr;
+    EXPECT_EQ(held.use_count(), 2) << "the shown view keeps its callback";
+    OverlayHost::purgeFallback();
+    EXPECT_EQ(held.use_count(), 1) << "the purge did not free the host and its views";
+    EXPECT_FALSE(OverlayHost::shared()->isShowing()) << "a host made after the purge starts empty";
+    OverlayHost::purgeFallback();
+}
+
 // A scene's receiver of the back key.
 class BackCounter : public kestrel::KSObject, public kestrel::KSKeypadDelegate {
 public:

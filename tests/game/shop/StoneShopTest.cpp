@@ -3,6 +3,7 @@
 
 #include "shop/AdWallDlg.h"
 #include "shop/FigureSprite.h"
+#include "platform/OfferWallService.h"
 #include "platform/ShopInterface.h"
 
 #include "nodes/KSMenuItemSprite.h"
@@ -242,4 +243,21 @@ TEST_F(ShopTest, StonePurchaseRefreshesBothCountersAndSurvivesAClosedShop)
     answerStore();
     user->load();
     EXPECT_EQ(user->getDiamond(), 1005);
+}
+
+// The shell's end shuts the offer walls down while a stone shop may still be
+// open; the shop's exit afterwards (when the director ends) must not make a
+// new stand-in, which nothing would free before the process's end.
+TEST_F(ShopTest, StoneShopClosingAfterTheOfferWallsShutDownMakesNoNewStandIn)
+{
+    OfferWallService::connectBridges();
+    ShopDlg* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(OfferWallService::existing(), nullptr) << "the open stone shop set no offer-wall view";
+    OfferWallService::purge();
+    shop->removeFromParentAndCleanup(true);
+    frame();
+    EXPECT_EQ(OfferWallService::existing(), nullptr);
+    BridgeReceivers::shared().setOfferWallShopView = nullptr;
+    OfferWallService::purge();
 }

@@ -154,6 +154,26 @@ TEST_F(CloudSaveSyncTest, ASyncRightAfterAnotherKeepsItsNote)
     EXPECT_FALSE(overlay.isShowing());
 }
 
+// A silent sync (a sign-in, the foreground, a battle's result) within the
+// second a visible result shows leaves that note to close on its own time.
+TEST_F(CloudSaveSyncTest, ASilentSyncUnderAResultLetsTheNoteClose)
+{
+    EXPECT_EQ(sync(true), "Sync success");
+    const size_t shown = overlay.shownViews().size();
+    clock.advance(0.5);
+    settle();
+    std::filesystem::remove(containerCopy());
+    m_sync.loadDocument(false);
+    settle();
+    EXPECT_TRUE(std::filesystem::exists(containerCopy())) << "the silent sync did not run";
+    EXPECT_EQ(overlay.shownViews().size(), shown) << "the silent sync showed a note";
+    ASSERT_TRUE(overlay.isShowing());
+    EXPECT_EQ(overlay.find(overlay.topHandle())->message, "Sync success");
+    clock.advance(0.5);
+    settle();
+    EXPECT_FALSE(overlay.isShowing()) << "the result note was left up";
+}
+
 TEST_F(CloudSaveSyncTest, OneSyncAtATimeAndOnlyWhenOn)
 {
     m_sync.loadDocument(false);
