@@ -334,7 +334,8 @@ int runHeadless(const Options& options)
              director->getTotalFrames() < static_cast<uint32_t>(frames) && refresh < frames * 15 + 15; ++refresh)
             refreshOnce(clock);
     }
-    KSLog("director: %u frames drawn, last delta %.4f s", director->getTotalFrames(), director->getDeltaTime());
+    KSLog("director: %u frames stepped, %u drawn, last delta %.4f s", director->getTotalFrames(),
+          director->getDrawnFrames(), director->getDeltaTime());
     const bool saved = saveScreenshot(surface.get(), options.screenshot);
     program->finish();
 

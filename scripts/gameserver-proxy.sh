@@ -9,7 +9,8 @@
 #    rest dropped, while the other addresses are answered at once;
 #  - a forged X-Forwarded-For through the proxy, or sent straight to the
 #    server from an address it does not trust, does not change the logged address;
-#  - none of the tokens sent shows in the proxy's logs.
+#  - none of the tokens sent shows in the proxy's logs;
+#  - no process the run started is left running at its end.
 # Exit 0 when all hold, 1 when not, 77 when nginx, openssl or a program is missing.
 #
 #   scripts/gameserver-proxy.sh [SERVER]   (default: the asan build's; the fake
@@ -31,13 +32,43 @@ fi
 
 work=$(mktemp -d)
 pids=()
-# Stops the proxy before the server: the server then has no idle connection to wait out.
+# Every process this run starts carries this mark, so that its end can find
+# any left behind, even one whose parent is gone.
+export KS_PROXY_RUN="$work"
+# Lists in `left` the processes still running with this run's mark; reads
+# /proc with builtins only, so that the search starts no marked process itself.
+marked_processes() {
+    left=()
+    local environ pid entries entry command
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        mapfile -d '' entries 2>/dev/null <"$environ" || continue
+        for entry in "${entries[@]}"; do
+            if [ "$entry" = "KS_PROXY_RUN=$work" ]; then
+                mapfile -d '' command 2>/dev/null <"/proc/$pid/cmdline" || true
+                left+=("$pid ${command[*]:0:4}")
+                break
+            fi
+        done
+    done
+}
+# Stops the proxy before the server: the server then has no idle connection
+# to wait out. A process of this run still running afterwards fails the run.
 cleanup() {
+    local status=$?
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2>/dev/null || true
         wait "${pids[i]}" 2>/dev/null || true
     done
     rm -rf "$work"
+    marked_processes
+    if ((${#left[@]})); then
+        echo "gameserver-proxy: FAIL: processes of this run still running:" >&2
+        printf '  %s\n' "${left[@]}" >&2
+        status=1
+    fi
+    exit "$status"
 }
 trap cleanup EXIT
 
@@ -59,10 +90,12 @@ while time.monotonic() < end:
 sys.exit(1)
 PY
 }
-# Starts a program that prints "listening on 127.0.0.1:PORT"; prints the port.
+# Starts a program that prints "listening on 127.0.0.1:PORT" and sets the
+# variable named first to the port. Called in this shell, not in a command
+# substitution, so that the program's pid stays in pids for the cleanup.
 start_listening() {
-    local name=$1 log=$2
-    shift 2
+    local variable=$1 name=$2 log=$3
+    shift 3
     "$@" >"$log" 2>&1 &
     pids+=($!)
     local port=""
@@ -72,17 +105,17 @@ start_listening() {
         sleep 0.05
     done
     [ -n "$port" ] || { echo "gameserver-proxy: the $name did not start" >&2; cat "$log" >&2; exit 1; }
-    echo "$port"
+    printf -v "$variable" '%s' "$port"
 }
 
 # Accounts 2001-2088: 48 for the logins from six addresses, 40 for those from one.
 users=$(seq 2001 2088 | sed 's/.*/&:p&/' | paste -sd,)
-network_port=$(start_listening "fake network" "$work/network.log" \
-    "$fakenet" --listen 127.0.0.1:0 --delay-ms 400 --users "$users" --friends 2001-2002)
+start_listening network_port "fake network" "$work/network.log" \
+    "$fakenet" --listen 127.0.0.1:0 --delay-ms 400 --users "$users" --friends 2001-2002
 # Token checks are not limited below the logins at once, so that every login stays under way.
-server_port=$(start_listening "server" "$work/server.log" \
+start_listening server_port "server" "$work/server.log" \
     "$server" --listen 127.0.0.1:0 --db "$work/game.db" --network-api "http://127.0.0.1:$network_port/" \
-    --trusted-proxy 127.0.0.1 --token-checks 64)
+    --trusted-proxy 127.0.0.1 --token-checks 64
 
 # The README's server block, with this run's ports, certificate and log folder.
 block=$(awk '/^      server \{$/ { on = 1 } on { print substr($0, 7) } on && /^      \}$/ { exit }' README.md)

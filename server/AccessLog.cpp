@@ -29,7 +29,17 @@ bool isPlain(const std::string& text, size_t limit)
            });
 }
 
-// The query as sent, item by item, with secrets and odd values masked.
+// Whether the server reads a token from this query item: the item is parsed
+// as the server parses a query, so every spelling of the name counts.
+bool carriesSecret(const std::string& item)
+{
+    httplib::Params params;
+    httplib::detail::parse_query_text(item, params);
+    return std::any_of(params.begin(), params.end(), [](const auto& param) { return isSecret(param.first); });
+}
+
+// The query as sent, item by item, with secrets and odd values masked. A
+// further '?' separates items too: the server skips a doubled one.
 std::string maskedQuery(const std::string& target)
 {
     const size_t start = target.find('?');
@@ -39,16 +49,17 @@ std::string maskedQuery(const std::string& target)
     size_t items = 0;
     size_t at = start + 1;
     while (at <= target.size() && items < kMaxQueryItems) {
-        const size_t end = std::min(target.find('&', at), target.size());
+        const size_t end = std::min(target.find_first_of("&?", at), target.size());
         const std::string item = target.substr(at, end - at);
         const size_t equals = item.find('=');
         const std::string name = item.substr(0, equals);
-        masked += items++ == 0 ? "?" : "&";
+        masked += target[at - 1];
         masked += isPlain(name, kMaxValueLength) ? name : "?";
         if (equals != std::string::npos) {
             const std::string value = item.substr(equals + 1);
-            masked += "=" + (isSecret(name) ? "*" : isPlain(value, kMaxValueLength) ? value : "?");
+            masked += "=" + (carriesSecret(item) ? "*" : isPlain(value, kMaxValueLength) ? value : "?");
         }
+        ++items;
         at = end + 1;
     }
     if (at <= target.size())

@@ -13,8 +13,9 @@ struct Response;
 
 // One line per answered request, handed to a sink: client address, method,
 // path with its query in order, status, request and answer body sizes, and the
-// time taken. Token values are shown as "*", and any other value that is not
-// short plain text as "?", so a line never carries a secret.
+// time taken. Token values are shown as "*" under any spelling of the name
+// that the server reads as a token, and any other value that is not short
+// plain text as "?", so a line never carries a secret.
 class AccessLog {
 public:
     using Sink = std::function<void(const std::string&)>;

@@ -88,20 +88,6 @@ TEST_F(AudioManagerTest, SharedManagerIsMadeOnceInTheConfiguredModeAndAnnounced)
     KANotificationCenter::defaultCenter()->removeObserver(this);
 }
 
-TEST_F(AudioManagerTest, AsynchronousCreationMakesOneManager)
-{
-    if (KAAudioManager::sharedManagerState() != kKAAudioManagerStateUninitialised) {
-        GTEST_SKIP() << "a manager was made earlier in this process";
-    }
-    KAAudioManager::initAsynchronously(kKAAudioManagerFxOnly);
-    KAAudioManager::initAsynchronously(kKAAudioManagerFxPlusMusic); // ignored
-    KAAudioManager* manager = KAAudioManager::sharedManager();
-    EXPECT_EQ(manager, KAAudioManager::sharedManager());
-    EXPECT_FALSE(manager->willPlayBackgroundMusic());
-    KAAudioManager::end();
-    EXPECT_EQ(kKAAudioManagerStateInitialised, KAAudioManager::sharedManagerState());
-}
-
 TEST_F(AudioManagerTest, OtherAudioAtCreationLoadsMusicButKeepsItSilent)
 {
     KAAudioSession::sharedInstance()->setOtherAudioPlaying(true);

@@ -88,7 +88,7 @@ bool KSDirector::init()
     m_pNextScene = nullptr;
     m_pNotificationNode = nullptr;
     m_pobScenesStack = new KSArray(10);
-    m_uTotalFrames = m_uFrames = 0;
+    m_uTotalFrames = m_uDrawnFrames = m_uFrames = 0;
     m_fAccumDt = 0.0f;
     m_fFrameRate = 0.0f;
     m_sLastUpdate = KSTimeVal();
@@ -232,6 +232,7 @@ void KSDirector::drawScene()
     mxGLPopMatrix();
 
     ++m_uTotalFrames;
+    ++m_uDrawnFrames;
 
     if (m_pobOpenGLView)
         m_pobOpenGLView->swapBuffers();

@@ -86,7 +86,10 @@ public:
     void end();
     bool isPaused() const { return m_bPaused; }
     double getAnimationInterval() const { return m_dAnimationInterval; }
+    // Frames stepped, whether drawn or not.
     uint32_t getTotalFrames() const { return m_uTotalFrames; }
+    // Frames whose scene was drawn (not skipped).
+    uint32_t getDrawnFrames() const { return m_uDrawnFrames; }
     void setDisplayStats(bool display) { m_bDisplayStats = display; }
     bool isDisplayStats() const { return m_bDisplayStats; }
     float getSecondsPerFrame() const { return m_fSecondsPerFrame; }
@@ -156,6 +159,7 @@ protected:
     bool m_bStatsLabelsTried = false;
     bool m_bPaused = false;
     uint32_t m_uTotalFrames = 0;
+    uint32_t m_uDrawnFrames = 0;
     uint32_t m_uFrames = 0;
     float m_fSecondsPerFrame = 0.0f;
     KSScene* m_pRunningScene = nullptr;

@@ -186,7 +186,7 @@ bool KSTexturePVR::unpackPVRv2Data(const unsigned char* data, size_t length, boo
     if (!info || !sizeAllowed(width, height))
         return false;
     m_pPixelFormatInfo = info;
-    m_eFormat = info->ccPixelFormat;
+    m_eFormat = info->pixelFormat;
     m_uWidth = width;
     m_uHeight = height;
     m_bHasAlpha = read32(data + 40) != 0;
@@ -204,11 +204,11 @@ bool KSTexturePVR::unpackPVRv3Data(const unsigned char* data, size_t length, boo
 {
     if (length < kHeaderSize || read32(data) != kPVRv3Version)
         return false;
-    const uint64_t pixelFormat = read64(data + 8);
+    const uint64_t formatCode = read64(data + 8);
     const ksPVRFormatInfo* info = nullptr;
     bool known = false;
     for (const V3Format& entry : kV3Formats) {
-        if (entry.format == pixelFormat) {
+        if (entry.format == formatCode) {
             info = usableRow(entry.row);
             known = true;
             break;
@@ -222,7 +222,7 @@ bool KSTexturePVR::unpackPVRv3Data(const unsigned char* data, size_t length, boo
         (withLevels && dataStart > length))
         return false;
     m_pPixelFormatInfo = info;
-    m_eFormat = info->ccPixelFormat;
+    m_eFormat = info->pixelFormat;
     m_uWidth = width;
     m_uHeight = height;
     m_bHasAlpha = info->alpha;

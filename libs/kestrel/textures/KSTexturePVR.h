@@ -18,7 +18,7 @@ struct ksPVRFormatInfo {
     uint32_t bpp;
     bool compressed;
     bool alpha;
-    KSTexture2DPixelFormat ccPixelFormat;
+    KSTexture2DPixelFormat pixelFormat;
 };
 
 struct ksPVRMipmap {

@@ -193,6 +193,7 @@ TEST_F(DirectorTest, SkippedDrawingRunsTimersAndScenesButLeavesTheFramebuffer)
     EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:enterDone", "a:exitStart", "a:exit", "a:cleanup",
                                              "b:enter", "b:enterDone"}));
     EXPECT_EQ(m_director->getTotalFrames(), 2u);
+    EXPECT_EQ(m_director->getDrawnFrames(), 0u);
     EXPECT_EQ(m_view->getClearCount(), 0u);
     EXPECT_EQ(m_view->getSwapCount(), 0u);
     EXPECT_EQ(g_uNumberOfDraws, 7u) << "the statistics did not run";
@@ -206,6 +207,7 @@ TEST_F(DirectorTest, SkippedDrawingRunsTimersAndScenesButLeavesTheFramebuffer)
     EXPECT_EQ(m_view->getClearCount(), 1u);
     EXPECT_EQ(m_view->getSwapCount(), 1u);
     EXPECT_EQ(m_director->getTotalFrames(), 3u);
+    EXPECT_EQ(m_director->getDrawnFrames(), 1u);
     m_director->getScheduler()->unscheduleAllForTarget(&counter);
 }
 

@@ -1,7 +1,12 @@
 // Every dialog's content against its frame, at the three screen shapes: its
-// title and main button on the frame's centre line, its close button (and
-// the pictures that belong on the board) inside the frame.
+// title on the frame's centre line, its close button (and the pictures that
+// belong on the board) inside the frame, the notices' and the life dialog's
+// pieces inside the board's panel and clear of each other, and each frame
+// kind's panel filled evenly to every edge.
 #include "DialogsFixture.h"
+#include "FrameAlone.h"
+#include "PanelScan.h"
+#include "PixelBox.h"
 #include "../FreeGemHint.h"
 #include "../InkScan.h"
 #include "../ScreenShape.h"
@@ -24,6 +29,7 @@
 #include "textures/KSTextureCache.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kestrel;
@@ -115,6 +121,22 @@ public:
 
     void inside(const char* piece, KSNode* node) const { inside(piece, node, m_frame); }
 
+    // The panel's rim equally deep on each side (the top too, without a tab
+    // rail) and its fill the same beside every edge.
+    void evenPanel(const Panel& panel, bool tabRail) const
+    {
+        for (int side = 0; side < Panel::kSides; ++side)
+            ASSERT_GT(panel.depth[side], 0.0f) << m_dialog << ": no panel found from the " << Panel::kNames[side];
+        const int sides = tabRail ? Panel::kTop : Panel::kSides;
+        for (int side = 1; side < sides; ++side)
+            EXPECT_NEAR(panel.depth[side], panel.depth[Panel::kLeft], 1.5f)
+                << m_dialog << ": the rim's depth on the " << Panel::kNames[side] << " and the left";
+        for (int side = 1; side < Panel::kSides; ++side)
+            EXPECT_TRUE(PixelProbe::near(panel.fill[side], panel.fill[Panel::kLeft], 6))
+                << m_dialog << ": the panel's fill by the " << Panel::kNames[side] << " edge "
+                << PixelProbe::hex(panel.fill[side]) << ", by the left " << PixelProbe::hex(panel.fill[Panel::kLeft]);
+    }
+
     // The node's box within the outer node's box.
     void inside(const char* piece, KSNode* node, KSNode* outer) const
     {
@@ -161,6 +183,41 @@ protected:
                                                      std::to_string(screenHeight) + ".png");
     }
     static KSNode* close(KSNode* dialog) { return showing(dialog, "popup_close.png"); }
+
+    // The frame's panel, measured with the frame alone on screen.
+    Panel panelOf(KSNode* board, int topOutlines = 2)
+    {
+        FrameAlone alone(board);
+        frame(0);
+        return PanelScan(board, probe()).measure(topOutlines);
+    }
+
+    // Where each piece shows (the pixels that change when it is hidden, the
+    // clock held still): inside the panel and clear of every other piece.
+    void expectLaidOut(const std::string& dialog, KSNode* board, const Panel& panel,
+                       const std::vector<std::pair<const char*, KSNode*>>& pieces)
+    {
+        frame(0);
+        const PixelProbe whole = probe();
+        const PixelBox inner = PanelScan(board, whole).inView(panel);
+        std::vector<PixelBox> shown;
+        for (const auto& [piece, node] : pieces) {
+            ASSERT_NE(node, nullptr) << dialog << ": no " << piece;
+            node->setVisible(false);
+            frame(0);
+            node->setVisible(true);
+            const PixelBox box = PixelBox::ofChanges(whole, probe());
+            EXPECT_FALSE(box.empty()) << dialog << ": " << piece << " shows nowhere";
+            EXPECT_TRUE(inner.holds(box, 1)) << dialog << ": " << piece << " at " << box << ", the panel at " << inner;
+            shown.push_back(box);
+        }
+        frame(0);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].meets(shown[j])) << dialog << ": " << pieces[i].first << " at " << shown[i]
+                                                       << " meets " << pieces[j].first << " at " << shown[j];
+    }
+
     KSNode* openLoginOffer(LevelSel* screen)
     {
         appHooks.openLoginDialog(screen);
@@ -184,8 +241,14 @@ TEST_P(FrameFitTest, NoticeFrameDialogs)
     CommonDlg* gems = top();
     ASSERT_NE(gems, nullptr);
     const FrameFit gemsFit("gems notice", gems->getFrame());
+    const Panel gemsPanel = panelOf(gems->getFrame());
+    gemsFit.evenPanel(gemsPanel, false);
     gemsFit.centred("title", showing(gems, "nostone_top.png"));
-    gemsFit.centred("OK", showing(gems, "btn_blue_m.png"));
+    expectLaidOut("gems notice", gems->getFrame(), gemsPanel,
+                  {{"title", showing(gems, "nostone_top.png")},
+                   {"picture", showing(gems, "toweibo_getstone_rate.png")},
+                   {"separator", showing(gems, "sepline_s.png")},
+                   {"OK", showing(gems, "btn_blue_m.png")}});
     gemsFit.inside("close", close(gems));
     shoot("gems-notice");
     gems->removeFromParentAndCleanup(true);
@@ -194,7 +257,11 @@ TEST_P(FrameFitTest, NoticeFrameDialogs)
     CommonDlg* notice = top();
     ASSERT_NE(notice, nullptr);
     const FrameFit noticeFit("no-stars notice", notice->getFrame());
-    noticeFit.centred("buttons", showing(notice, "btn_blue_m.png"), showing(notice, "btn_green_m.png"));
+    expectLaidOut("no-stars notice", notice->getFrame(), panelOf(notice->getFrame()),
+                  {{"text", showing(notice, "nolife_text.png")},
+                   {"separator", showing(notice, "sepline_s.png")},
+                   {"get", showing(notice, "btn_blue_m.png")},
+                   {"ask", showing(notice, "btn_green_m.png")}});
     noticeFit.inside("close", close(notice));
     shoot("no-stars-notice");
     notice->removeFromParentAndCleanup(true);
@@ -203,8 +270,10 @@ TEST_P(FrameFitTest, NoticeFrameDialogs)
     ASSERT_NE(noStones, nullptr);
     noStones->setKind(1);
     screen->addChild(noStones, 100);
-    const FrameFit noStonesFit("no-stones notice", noStones->getFrame());
-    noStonesFit.centred("buttons", showing(noStones, "btn_blue_m.png"), showing(noStones, "btn_green_m.png"));
+    expectLaidOut("no-stones notice", noStones->getFrame(), panelOf(noStones->getFrame()),
+                  {{"offer", showing(noStones, "nostone_buy.png")},
+                   {"OK", showing(noStones, "btn_blue_m.png")},
+                   {"cancel", showing(noStones, "btn_green_m.png")}});
     shoot("no-stones-notice");
 }
 
@@ -219,9 +288,20 @@ TEST_P(FrameFitTest, TabFrameDialogs)
     auto* lives = dynamic_cast<LifeRequestDlg*>(screen->getChildByTag(LifeRequestDlg::kTag));
     ASSERT_NE(lives, nullptr);
     const FrameFit livesFit("life dialog", lives->getFrame());
+    // Below the tab rail.
+    const Panel livesPanel = panelOf(lives->getFrame(), 3);
+    livesFit.evenPanel(livesPanel, true);
     livesFit.centred("tab titles", lives->getStarTitle(), lives->getUnlimitedTitle());
     KSNode* buyMenu = lives->getFrame()->getChildByTag(LifeRequestDlg::kBuyMenuTag);
-    livesFit.centred("buy", buyMenu ? buyMenu->getChildByTag(LifeRequestDlg::kBuyTag) : nullptr);
+    std::vector<std::pair<const char*, KSNode*>> starTab = {
+        {"star for gems", showing(lives, "getlife_stone.png")},
+        {"gem count", showing(lives, "stone_amountbg.png")},
+        {"separator", showing(lives, "sepline.png")},
+        {"buy", buyMenu ? buyMenu->getChildByTag(LifeRequestDlg::kBuyTag) : nullptr}};
+    const char* const starNames[] = {"star 1", "star 2", "star 3", "star 4", "star 5"};
+    for (int star = 1; star <= 5; ++star)
+        starTab.emplace_back(starNames[star - 1], lives->getStarPage()->getChildByTag(star));
+    expectLaidOut("life dialog", lives->getFrame(), livesPanel, starTab);
     livesFit.inside("close", close(lives));
     shoot("life-dialog");
     lives->setTab(LifeRequestDlg::kUnlimitedAlone);
@@ -252,6 +332,7 @@ TEST_P(FrameFitTest, TitleFrameDialogsOfLevelSelection)
     auto* info = dynamic_cast<LevelInfoDlg*>(top());
     ASSERT_NE(info, nullptr);
     const FrameFit infoFit("level information", info->getFrame());
+    infoFit.evenPanel(panelOf(info->getFrame()), false);
     infoFit.centred("play", showing(info, "btn_green_b.png"));
     infoFit.inside("close", close(info));
     infoFit.inside("tab label", showing(info, "stageinfo_rollover_mission.png"), info->getTabPicture());

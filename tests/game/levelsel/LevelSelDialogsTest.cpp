@@ -13,7 +13,9 @@
 #include "sprites/KSSpriteFrameCache.h"
 #include "textures/KSTextureCache.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,6 +116,93 @@ TEST_F(LevelSelDialogsTest, StageNumberAndTowerRow)
     const float left = 480 - 242 / 2.0f;
     for (size_t i = 0; i < icons.size(); ++i)
         EXPECT_FLOAT_EQ(icons[i], left + 30 + 62 * i);
+}
+
+// What the information page says of each kind of level: the kind badge, the
+// instruction with its number (the time limit or the wave count; a gate
+// level has none) and the three cup slots, each empty until earned.
+TEST_F(LevelSelDialogsTest, InformationPageShowsTheLevelsKindInstructionAndCups)
+{
+    openLevels(30);
+    LevelSel* screen = enter();
+    ASSERT_NE(screen, nullptr);
+    const std::vector<const char*> kBadges = {"stageinfo_stagenum_adv.png", "stageinfo_stagenum_boss.png",
+                                              "stageinfo_stagenum_gate.png"};
+    const std::vector<const char*> kInstructions = {"stageinfo_ins_adv.png", "stageinfo_ins_boss.png",
+                                                    "stageinfo_ins_gate.png"};
+    const std::vector<const char*> kCups = {"stageinfo_cup_mission.png", "stageinfo_cup_clear.png",
+                                            "stageinfo_cup_gold.png", "stageinfo_cup_silver.png",
+                                            "stageinfo_cup_wood.png"};
+    const struct {
+        const char* name;
+        int level;
+        int cup;
+        bool everyMission;
+        bool cleared;
+        const char* badge;
+        const char* instruction;
+        const char* number;    // none on a gate level
+        float numberX;         // from the middle
+        const char* slots[3];  // the mission cup, the cleared cup, the level's cup
+    } cases[] = {
+        {"adventure, gold cup, every mission", 12, 3, true, false, kBadges[0], kInstructions[0], "25", -124,
+         {"stageinfo_cup_mission.png", nullptr, "stageinfo_cup_gold.png"}},
+        {"adventure not won yet", 1, 0, false, false, kBadges[0], kInstructions[0], "15", -124,
+         {nullptr, nullptr, nullptr}},
+        {"timed, silver cup, obstacles cleared", 14, 2, false, true, kBadges[1], kInstructions[1], "150", -84,
+         {nullptr, "stageinfo_cup_clear.png", "stageinfo_cup_silver.png"}},
+        {"gate, wooden cup, everything", 29, 1, true, true, kBadges[2], kInstructions[2], nullptr, 0,
+         {"stageinfo_cup_mission.png", "stageinfo_cup_clear.png", "stageinfo_cup_wood.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user->levelData(c.level)->resultBits = c.cup;
+        for (int kind = 1; c.everyMission && kind <= 3; ++kind)
+            user->setMissionDone(c.level, kind, 0);
+        if (c.cleared)
+            user->setLevelObjectsCleared(c.level);
+        screen->showLevelInfo(c.level);
+        LevelInfoDlg* dialog = infoDialog(screen);
+        ASSERT_NE(dialog, nullptr);
+        // Of each list, only the pictures placed show, each once at its place.
+        const std::vector<kestrel::KSSprite*> pictures = childrenOf<kestrel::KSSprite>(dialog->getInfoPage());
+        auto expectShown = [&](const std::vector<const char*>& list,
+                               const std::vector<std::pair<const char*, kestrel::KSPoint>>& placed) {
+            for (const char* picture : list) {
+                std::vector<kestrel::KSPoint> places;
+                for (kestrel::KSSprite* sprite : pictures)
+                    if (shows(sprite, picture))
+                        places.push_back(sprite->getPosition());
+                const auto wanted = std::find_if(placed.begin(), placed.end(), [&](const auto& entry) {
+                    return entry.first && std::string(entry.first) == picture;
+                });
+                EXPECT_EQ(places.size(), wanted == placed.end() ? 0u : 1u) << picture;
+                if (!places.empty() && wanted != placed.end()) {
+                    EXPECT_TRUE(places[0].equals(wanted->second))
+                        << picture << " at " << places[0].x << ", " << places[0].y;
+                }
+            }
+        };
+        expectShown(kBadges, {{c.badge, kestrel::KSPoint(480 - 295, 320 + 170)}});
+        expectShown(kInstructions, {{c.instruction, kestrel::KSPoint(480, 320 - 45)}});
+        expectShown(kCups, {{c.slots[0], kestrel::KSPoint(440, 380)},
+                            {c.slots[1], kestrel::KSPoint(440 + 138, 380)},
+                            {c.slots[2], kestrel::KSPoint(440 + 276, 380)}});
+
+        // Beside the stage number, the instruction's number.
+        std::vector<std::string> numbers;
+        for (kestrel::KSLabelAtlas* label : childrenOf<kestrel::KSLabelAtlas>(dialog->getInfoPage())) {
+            if (label->getPosition().equals(kestrel::KSPoint(480 - 312, 320 + 196)))
+                continue;
+            numbers.push_back(label->getString());
+            EXPECT_FLOAT_EQ(label->getPosition().x, 480 + c.numberX);
+            EXPECT_FLOAT_EQ(label->getPosition().y, 320 - 58);
+        }
+        EXPECT_EQ(numbers, c.number ? std::vector<std::string>{c.number} : std::vector<std::string>{});
+
+        dialog->removeFromParentAndCleanup(true);
+        frame();
+    }
 }
 
 TEST_F(LevelSelDialogsTest, ClosingTheDialogReleasesThePreviewSheets)

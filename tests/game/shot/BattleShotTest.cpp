@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace kestrel;
@@ -118,4 +119,20 @@ TEST(BattleShot, LevelOnePlayedWithTaps)
     EXPECT_TRUE(differs(fired, upgraded, tile[0], tile[1], tile[2], tile[3]));
     EXPECT_TRUE(isGrass(designPixel(sold, 255, 300)));
     EXPECT_TRUE(isGrass(designPixel(sold, 285, 300)));
+}
+
+// A script draws only the frames its shots read: the closing line tells the
+// frames stepped from those drawn.
+TEST(BattleShot, TheClosingLineCountsFramesSteppedAndDrawnApart)
+{
+    if (!std::filesystem::exists(kResources + "/Themes/Maps/BG01.tmx"))
+        GTEST_SKIP() << "no generated resources in " << kResources;
+    KsTempDir folder;
+    std::ofstream(folder.file("second.script")) << "wait 1\n";
+    const KsGameRun run = ksRunGame(VANTOREL_EXECUTABLE,
+                                    "--level 9 --headless --script second.script --resources '" + kResources +
+                                        "' --data-dir data",
+                                    folder.path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("director: 61 frames stepped, 2 drawn,"), std::string::npos) << run.output;
 }

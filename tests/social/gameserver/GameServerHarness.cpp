@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 
@@ -41,6 +42,7 @@ void GameServerHarness::startServer()
     m_server->setAccessLog([this](const std::string& line) {
         std::lock_guard<std::mutex> lock(m_accessMutex);
         m_accessLines.push_back(line);
+        m_accessWritten.notify_all();
     });
     if (!m_server->start("127.0.0.1", 0))
         ADD_FAILURE() << "game server did not bind to 127.0.0.1";
@@ -64,9 +66,14 @@ httplib::Result GameServerHarness::rawGet(const std::string& target)
     return client.Get(target);
 }
 
+Json::Value GameServerHarness::getTarget(const std::string& target)
+{
+    return parseReply(rawGet(target));
+}
+
 Json::Value GameServerHarness::get(const std::string& query)
 {
-    return parseReply(rawGet("/v1/do.php?" + query + "&t=" + std::to_string(std::time(nullptr))));
+    return getTarget("/v1/do.php?" + query + "&t=" + std::to_string(std::time(nullptr)));
 }
 
 Json::Value GameServerHarness::post(const std::string& query, const std::string& body,
@@ -91,6 +98,22 @@ std::vector<std::string> GameServerHarness::accessLines() const
 {
     std::lock_guard<std::mutex> lock(m_accessMutex);
     return m_accessLines;
+}
+
+std::string GameServerHarness::awaitAccessLine(const std::string& part) const
+{
+    std::unique_lock<std::mutex> lock(m_accessMutex);
+    std::string found;
+    m_accessWritten.wait_for(lock, std::chrono::seconds(10), [&] {
+        for (const std::string& line : m_accessLines) {
+            if (line.find(part) != std::string::npos) {
+                found = line;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
 }
 
 std::string GameServerHarness::tables() const

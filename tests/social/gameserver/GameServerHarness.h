@@ -8,6 +8,7 @@
 #include <json/value.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,8 @@ public:
     // POST "/v1/do.php?<query>" with the body and, as the game sends it, a trailing NUL.
     Json::Value post(const std::string& query, const std::string& body, bool trailingNul = true);
     httplib::Result rawGet(const std::string& target);
+    // GET target as it stands; a null value when the answer is not JSON.
+    Json::Value getTarget(const std::string& target);
 
     // Grants the network token and logs in; the game token, or "" on refusal.
     std::string login(const std::string& uid);
@@ -49,6 +52,9 @@ public:
 
     // The server's access lines so far.
     std::vector<std::string> accessLines() const;
+    // The first access line holding `part`, once the server has written it
+    // (it logs after answering); "" when none comes within ten seconds.
+    std::string awaitAccessLine(const std::string& part) const;
 
 private:
     void startServer();
@@ -58,6 +64,7 @@ private:
     int m_ritSeconds;
     std::shared_ptr<FakeTokenVerifier> m_network;
     mutable std::mutex m_accessMutex;  // the server writes while it runs: it goes first
+    mutable std::condition_variable m_accessWritten;
     std::vector<std::string> m_accessLines;
     std::unique_ptr<GameServer> m_server;
     ServerLimits m_limits;
