@@ -4,10 +4,10 @@
 #include "app/AppLevelSelHooks.h"
 #include "app/AppMenuServices.h"
 #include "app/AppSocial.h"
-#include "app/CommonSheetDiagnosis.h"
+#include "app/GameStartup.h"
 #include "battle/GameHUD.h"
-#include "CPlatfromSizeAdapter.h"
 #include "battle/TutorialLayer.h"
+#include "CPlatfromSizeAdapter.h"
 #include "data/DataModel.h"
 #include "levelsel/LevelSel.h"
 #include "platform/OfferWallService.h"
@@ -23,11 +23,7 @@
 #include "nodes/KSScene.h"
 #include "platform/KSEGLView.h"
 #include "platform/KSLog.h"
-#include "sprites/KSSpriteFrameCache.h"
-#include "support/KSSettings.h"
-#include "support/ZipUtils.h"
 #include "textures/KSTexture2D.h"
-#include "textures/KSTextureCache.h"
 
 using namespace kestrel;
 
@@ -37,13 +33,6 @@ namespace {
 constexpr double kRatingTimeFloor = 8.0;
 constexpr double kRatingSettled = 2.0;
 constexpr double kRatingAskedOnce = 1.0;
-
-KSSize frameSizeOf(KSDirectorView* view)
-{
-    if (auto* glView = dynamic_cast<KSEGLViewProtocol*>(view))
-        return glView->getFrameSize();
-    return view ? view->getDesignResolutionSize() : KSSize(0, 0);
-}
 
 } // namespace
 
@@ -85,43 +74,18 @@ bool AppDelegate::applicationDidFinishLaunching()
 {
     m_startupError.clear();
     KSDirector* director = KSDirector::sharedDirector();
-    KSDirectorView* view = m_view ? m_view : KSEGLView::sharedOpenGLView();
-    director->setOpenGLView(view);
+    GameStartup::installView(m_view ? m_view : KSEGLView::sharedOpenGLView());
     AppSocial::install();
-
-    const KSSize frame = frameSizeOf(view);
-    CPlatfromSizeAdapter::initWithScreenSize(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    if (frame.width >= 900 || frame.height >= 600) {
-        KSLog("not enableRetinaDisplay");
-        director->setContentScaleFactor(1.0f);
-    } else {
-        if (director->getContentScaleFactor() != 2.0f)
-            KSLog("not support 2x disaple");
-        director->setContentScaleFactor(2.0f);
-    }
 
     DataModel* model = DataModel::getModel();
     if (!model || !model->usersData)
         return failLaunch("the game's data model could not be built");
     model->usersData->runsTick += 1;
 
-    director->setAnimationInterval(1.0 / 60);
-    director->setProjection(kKSDirectorProjection2D);
-    KSTexture2D::setDefaultAlphaPixelFormat(kKSTexture2DPixelFormat_RGBA8888);
-    KSTexture2D::PVRImagesHavePremultipliedAlpha(true);
-
-    // The key never reaches the log.
-    const bool haveKey = ZipUtils::ksSetPvrEncryptionKeyFromSettings(*KSSettings::shared());
-    if (!haveKey)
-        KSLog("settings hold no texture key: enciphered textures will not load");
-
-    KSSpriteFrameCache* frames = KSSpriteFrameCache::sharedSpriteFrameCache();
-    frames->addSpriteFramesWithFile(kCommonSheet);
-    KSTexture2D* common = KSTextureCache::sharedTextureCache()->textureForKey(kCommonTexture);
-    // Every screen draws from this sheet: without it there is no game to show.
-    if (!common)
-        return failLaunch(CommonSheetDiagnosis(*KSSettings::shared(), kCommonSheet, kCommonTexture).explain(haveKey));
-    frames->keepSpriteFramesOfTexture(common);
+    // Every screen draws from the common sheet: without it there is no game to show.
+    const std::string artError = GameStartup::prepareArt();
+    if (!artError.empty())
+        return failLaunch(artError);
 
     if (startLevel > 0) {
         model->setCurrentLevel(startLevel);

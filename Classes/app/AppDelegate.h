@@ -16,8 +16,6 @@ class AppMenuServices;
 // happens on every return to the foreground.
 class AppDelegate : public kestrel::KSApplication {
 public:
-    static constexpr const char* kCommonSheet = "Themes/Items/Common01-hd.plist";
-    static constexpr const char* kCommonTexture = "Themes/Items/Common01-hd.pvr.ksz";
     // Seconds away on the store's rating page that earn the reward.
     static constexpr double kRatingAwaySeconds = 12.0;
     static constexpr int kRatingReward = 200;

@@ -17,6 +17,7 @@
 #include "support/KSFileUtils.h"
 #include "support/KSSettings.h"
 #include "support/KSUserDefault.h"
+#include "textures/KSTexture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,9 @@ protected:
         kestrel::KSUserDefault::purgeSharedUserDefault();
         kestrel::KSFileUtils::purgeFileUtils();
         kestrel::KSSettings::purge();
+        // The game's start-up changes how textures load; each test starts from the engine's defaults.
+        kestrel::KSTexture2D::setDefaultAlphaPixelFormat(kestrel::kKSTexture2DPixelFormat_Default);
+        kestrel::KSTexture2D::PVRImagesHavePremultipliedAlpha(false);
     }
 
     // A new process over the same files: the store is read again.

@@ -3,6 +3,7 @@
 #include "GameServicesEnvironment.h"
 
 #include "CPlatfromSizeAdapter.h"
+#include "app/GameStartup.h"
 #include "data/DataModel.h"
 #include "data/SoundOutput.h"
 #include "script/PixelProbe.h"
@@ -15,7 +16,6 @@
 #include "platform/KSEGLView.h"
 #include "platform/linux/KSEGLHeadlessSurface.h"
 #include "sprites/KSSpriteFrameCache.h"
-#include "support/ZipUtils.h"
 #include "textures/KSTextureCache.h"
 
 #include <memory>
@@ -53,14 +53,11 @@ public:
 };
 
 // Screens over the generated resources: a director drawing off screen on a
-// window of the chosen size, the adapter classified for it, the common sheet
-// loaded as start-up loads it, a fake clock that frames advance, a script
-// player and pixel probes. Writable files go to a fresh folder.
+// window of the chosen size, set up by the game's own start-up steps, a fake
+// clock that frames advance, a script player and pixel probes. Writable
+// files go to a fresh folder.
 class ScreenTest : public GameServicesTest {
 protected:
-    static constexpr const char* kCommonSheet = "Themes/Items/Common01-hd.plist";
-    static constexpr const char* kCommonTexture = "Themes/Items/Common01-hd.pvr.ksz";
-
     void SetUp() override
     {
         GameServicesTest::SetUp();
@@ -94,22 +91,18 @@ protected:
             kestrel::KSDirectorCaller::destroy();
     }
 
-    // The director on an off-screen window of that size, the data model made
-    // and the common sheet kept through purges.
+    // The director on an off-screen window of that size, started as the game
+    // starts: the adapter and content scale for the window, the data model,
+    // the texture formats, blend and key, and the common sheet.
     void startScreens(int width = 960, int height = 640)
     {
         surface.reset(kestrel::KSEGLHeadlessSurface::create(width, height));
         ASSERT_NE(surface, nullptr) << "no headless EGL context";
-        CPlatfromSizeAdapter::initWithScreenSize(width, height);
+        GameStartup::installView(new kestrel::KSEGLView(surface.get()));
         director = kestrel::KSDirector::sharedDirector();
-        director->setOpenGLView(new kestrel::KSEGLView(surface.get()));
         model = DataModel::getModel();
         ASSERT_NE(model, nullptr);
-        ASSERT_TRUE(kestrel::ZipUtils::ksSetPvrEncryptionKeyFromSettings(*kestrel::KSSettings::shared()));
-        kestrel::KSSpriteFrameCache* frames = kestrel::KSSpriteFrameCache::sharedSpriteFrameCache();
-        frames->addSpriteFramesWithFile(kCommonSheet);
-        if (kestrel::KSTexture2D* common = kestrel::KSTextureCache::sharedTextureCache()->textureForKey(kCommonTexture))
-            frames->keepSpriteFramesOfTexture(common);
+        ASSERT_EQ(GameStartup::prepareArt(), "");
     }
 
     // Runs a scene (the first) or replaces the running one, then draws a frame.

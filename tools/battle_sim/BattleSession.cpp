@@ -1,6 +1,7 @@
 #include "BattleSession.h"
 
 #include "CPlatfromSizeAdapter.h"
+#include "app/GameStartup.h"
 #include "base/KSPoolManager.h"
 #include "battle/AnimeFamily.h"
 #include "battle/TutorialLayer.h"
@@ -17,15 +18,14 @@
 #include "platform/KSGLFunctions.h"
 #include "platform/KSEGLView.h"
 #include "platform/linux/KSEGLHeadlessSurface.h"
-#include "sprites/KSSpriteFrameCache.h"
 #include "support/KSAppFolders.h"
 #include "support/KSSettings.h"
-#include "support/ZipUtils.h"
 #include "textures/KSTexture2D.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -33,7 +33,6 @@ using namespace kestrel;
 
 namespace {
 constexpr int64_t kStartMicroseconds = 1773144000LL * 1000000; // a fixed day, for repeatable runs
-constexpr const char* kCommonSheet = "Themes/Items/Common01-hd.plist";
 } // namespace
 
 BattleSession::BattleSession(const Options& options) : m_options(options), m_random(options.seed)
@@ -49,19 +48,19 @@ BattleSession::BattleSession(const Options& options) : m_options(options), m_ran
     RandomSource::setShared(&m_random);
     SoundOutput::setShared(&m_silence);
     KSPoolManager::sharedPoolManager()->push();
-    CPlatfromSizeAdapter::initWithScreenSize(960, 640);
-    KSDirector* director = KSDirector::sharedDirector();
     if (options.images || options.draw)
         m_surface.reset(KSEGLHeadlessSurface::create(960, 640));
     if (m_surface) {
-        director->setOpenGLView(new KSEGLView(m_surface.get()));
+        GameStartup::installView(new KSEGLView(m_surface.get()));
     } else {
         ksUseOfflineGL();
-        director->setOpenGLView(new KSHeadlessView(KSSize(960.0f, 640.0f)));
+        GameStartup::installView(new KSHeadlessView(KSSize(960.0f, 640.0f)));
     }
-    director->setAnimationInterval(1.0 / kFramesPerSecond);
-    ZipUtils::ksSetPvrEncryptionKeyFromSettings(*KSSettings::shared());
-    KSSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(kCommonSheet);
+    // Drawn as the game draws: the same texture formats, blend and common sheet.
+    const std::string artError = GameStartup::prepareArt();
+    if (!artError.empty())
+        std::fprintf(stderr, "battle_sim: %s\n", artError.c_str());
+    KSDirector::sharedDirector()->setAnimationInterval(1.0 / kFramesPerSecond);
 }
 
 BattleSession::~BattleSession()

@@ -5,6 +5,7 @@
 
 #include "CPlatfromSizeAdapter.h"
 #include "KSNumber.h"
+#include "app/GameStartup.h"
 #include "base/KSArray.h"
 #include "battle/AnimeFamily.h"
 #include "battle/Creep.h"
@@ -23,6 +24,8 @@
 #include "platform/KSEGLView.h"
 #include "platform/linux/KSEGLHeadlessSurface.h"
 #include "save/UsersData.h"
+#include "sprites/KSSpriteFrameCache.h"
+#include "textures/KSTextureCache.h"
 
 #include <initializer_list>
 #include <memory>
@@ -124,11 +127,10 @@ protected:
     {
         GameServicesTest::SetUp();
         SoundOutput::setShared(&sound);
-        CPlatfromSizeAdapter::initWithScreenSize(960, 640);
         surface.reset(kestrel::KSEGLHeadlessSurface::create(960, 640));
         ASSERT_NE(surface, nullptr) << "no headless EGL context";
+        GameStartup::installView(new kestrel::KSEGLView(surface.get()));
         director = kestrel::KSDirector::sharedDirector();
-        director->setOpenGLView(new kestrel::KSEGLView(surface.get()));
         model = DataModel::getModel();
         ASSERT_NE(model, nullptr);
     }
@@ -144,6 +146,9 @@ protected:
         }
         DataModel::purgeModel();
         CPlatfromSizeAdapter::purge();
+        // Textures belong to this test's GL context, kept frames included.
+        kestrel::KSSpriteFrameCache::purgeSharedSpriteFrameCache();
+        kestrel::KSTextureCache::purgeSharedTextureCache();
         SoundOutput::setShared(nullptr);
         GameServicesTest::TearDown();
         surface.reset();

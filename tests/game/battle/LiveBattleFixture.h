@@ -11,7 +11,6 @@
 #include "defs/TowerDefine.h"
 #include "support/KSAppFolders.h"
 #include "support/KSSettings.h"
-#include "support/ZipUtils.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -31,7 +30,7 @@ protected:
         kestrel::KSFileUtils::purgeFileUtils();
         // The generated textures are enciphered with the bundled key.
         kestrel::KSSettings::shared()->loadFiles({resources + "/settings.json"});
-        kestrel::ZipUtils::ksSetPvrEncryptionKeyFromSettings(*kestrel::KSSettings::shared());
+        ASSERT_EQ(GameStartup::prepareArt(), "");
     }
 
     // The battle scene of a level, running; false when it cannot be built.

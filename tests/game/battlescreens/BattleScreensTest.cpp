@@ -62,7 +62,7 @@ TEST_F(BattleScreensTest, LevelOnePlayedToItsEndShowsTheLosePanel)
     wait(2.0);
     play("shot lose_panel.png");
     expectNear(150, 150, 0xfff4d6);           // the board
-    expectNear(468, 412, 0x8c90a0, 40);       // the tombstone over the title
+    expectNear(468, 412, 0x7c7f88, 40);       // the tombstone over the title
     EXPECT_TRUE(bluish(pixel(6, 634)));       // the grey-blue rays
     EXPECT_FALSE(bluish(pixel(150, 150)));
 }

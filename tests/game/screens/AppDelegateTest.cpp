@@ -17,8 +17,9 @@ public:
 
 class AppDelegateTest : public ScreensTest {
 protected:
-    // Launches on an off-screen window of that size; the log of the launch.
-    std::string launch(int width, int height)
+    // Launches on an off-screen window of that size, the director's content
+    // scale set as a platform would before; the log of the launch.
+    std::string launch(int width, int height, float platformScale = 1.0f)
     {
         surface.reset(kestrel::KSEGLHeadlessSurface::create(width, height));
         if (!surface) {
@@ -26,6 +27,7 @@ protected:
             return "";
         }
         app = std::make_unique<AppDelegate>();
+        kestrel::KSDirector::sharedDirector()->setContentScaleFactor(platformScale);
         testing::internal::CaptureStdout();
         app->run();
         director = kestrel::KSDirector::sharedDirector();
@@ -83,16 +85,29 @@ TEST_F(AppDelegateTest, LaunchPreparesTheGameAndRunsTheLaunchHub)
 
 TEST_F(AppDelegateTest, ContentScaleByFrameSizeAndUnknownSizesStillLaunch)
 {
+    // A small window's surface has only the window's pixels: one pixel per
+    // point, unless the platform already doubled the scale.
     struct Case {
         int width;
         int height;
+        float platformScale;
         float scale;
-    } cases[] = {{960, 640, 1}, {1024, 768, 1}, {800, 600, 1}, {480, 320, 2}, {899, 599, 2}, {1334, 750, 1}};
+        const char* logLine;
+    } cases[] = {
+        {960, 640, 1, 1, "not enableRetinaDisplay"}, {1024, 768, 1, 1, "not enableRetinaDisplay"},
+        {800, 600, 1, 1, "not enableRetinaDisplay"}, {1334, 750, 2, 1, "not enableRetinaDisplay"},
+        {480, 320, 1, 1, "not support 2x disaple"},  {899, 599, 1, 1, "not support 2x disaple"},
+        {720, 480, 1, 1, "not support 2x disaple"},  {480, 320, 2, 2, nullptr},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const std::string log = launch(c.width, c.height);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " on " +
+                     std::to_string(c.platformScale));
+        const std::string log = launch(c.width, c.height, c.platformScale);
         ASSERT_NE(director, nullptr);
         EXPECT_EQ(director->getContentScaleFactor(), c.scale);
+        if (c.logLine) {
+            EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
+        }
         EXPECT_TRUE(kestrel::KSDirectorCaller::sharedDirectorCaller()->hasDisplayLink());
         EXPECT_EQ(log.find("not Support Display") != std::string::npos,
                   CPlatfromSizeAdapter::codeForSize(c.width, c.height) == 0);
