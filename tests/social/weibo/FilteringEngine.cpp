@@ -35,7 +35,7 @@ void FilteringEngine::unregisterCallbacks()
 int FilteringEngine::startRequest(uint32_t& requestId, const char* url, const char* body, size_t bodyLength,
                                   int method)
 {
-    if (url && std::string(url).find(m_refused) != std::string::npos) {
+    if (!m_refused.empty() && url && std::string(url).find(m_refused) != std::string::npos) {
         ++m_refusals;
         return kKSHttpStartRefused;
     }

@@ -10,8 +10,8 @@
 #include <string>
 
 // The engine's libcurl transfers, except that addresses containing `refused`
-// are refused as a full queue refuses them. Counts the requests under way
-// and the most there ever were.
+// (when not empty) are refused as a full queue refuses them. Counts the
+// requests under way and the most there ever were.
 class FilteringEngine : public kestrel::extension::KSHttpTransferEngine {
 public:
     explicit FilteringEngine(std::string refused);

@@ -1,7 +1,9 @@
-// Requests the transfer engine refuses are reported at once, on the thread
-// that made them: inside the driver's own delegate on the worker, or inside a
-// task on the main thread while the worker waits to post to it. Neither may
-// hang the driver, the centre or the game's end.
+// The microblog driver and centre over a transfer engine that refuses or
+// counts requests. Refusals are reported at once, on the thread that made
+// them: inside the driver's own delegate on the worker, or inside a task on
+// the main thread while the worker waits to post to it. Neither may hang the
+// driver, the centre or the game's end. A long friend list must not fill the
+// engine's queue.
 #include "FilteringEngine.h"
 #include "HangGuard.h"
 #include "KsLoopbackPort.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -28,7 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class DriverRefusalTest : public ::testing::Test {
+class DriverUnderLoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -44,7 +47,7 @@ protected:
                                                 R"("redirect":"http://game.test/sina2/callback"}})");
         WeiboTestCaseHelper::destroyShared();
         WeiboTestCaseHelper::setEngineFactory([this] {
-            auto engine = std::make_shared<FilteringEngine>("/2/users/show.json");
+            auto engine = std::make_shared<FilteringEngine>(m_refused);
             m_engine = engine;
             return engine;
         });
@@ -67,11 +70,12 @@ protected:
 
     NetworkFrames m_frames;
     FakeNetwork m_net;
+    std::string m_refused = "/2/users/show.json";
     std::shared_ptr<FilteringEngine> m_engine;
     WeiboCenter* m_centre = nullptr;
 };
 
-TEST_F(DriverRefusalTest, TheOwnProfileRefusedInsideTheTokenAnswerIsRetriedAndTheGameEnds)
+TEST_F(DriverUnderLoadTest, TheOwnProfileRefusedInsideTheTokenAnswerIsRetriedAndTheGameEnds)
 {
     HangGuard guard(60s, "a login whose own-profile request is refused");
     m_centre = new WeiboCenter(m_frames.writable());
@@ -83,7 +87,7 @@ TEST_F(DriverRefusalTest, TheOwnProfileRefusedInsideTheTokenAnswerIsRetriedAndTh
     endCentre();
 }
 
-TEST_F(DriverRefusalTest, ARefusalInsideAMainThreadTaskWhileTheWorkerWaitsToPostToIt)
+TEST_F(DriverUnderLoadTest, ARefusalInsideAMainThreadTaskWhileTheWorkerWaitsToPostToIt)
 {
     HangGuard guard(60s, "a refusal inside a main-thread task");
     // Logged in as 1002 with a game token; no map yet, so nothing is asked.
@@ -112,6 +116,44 @@ TEST_F(DriverRefusalTest, ARefusalInsideAMainThreadTaskWhileTheWorkerWaitsToPost
     ASSERT_TRUE(m_frames.runUntil([&] { return ran; }));
     // Both refusals (the task's and the worker's own) reach the profile retries.
     EXPECT_TRUE(m_frames.runUntil([&] { return m_centre->profileRetries("1001") >= 2; }));
+    m_centre->detachMap();
+    map->release();
+    endCentre();
+}
+
+TEST_F(DriverUnderLoadTest, EightyFriendsWithoutAvatarsAreAskedForAFewAtATime)
+{
+    m_refused.clear();
+    m_net.setDelayForAll(20);
+    std::string friends;
+    for (int i = 0; i < 80; ++i) {
+        const std::string uid = std::to_string(2000 + i);
+        m_net.state().addUser(uid, "friend" + uid);
+        friends += std::string(i ? "," : "") + R"({"uid":")" + uid + R"(","pos":)" + std::to_string(i + 1) +
+                   R"(,"gold":1,"silver":1,"dateline":1})";
+    }
+    std::ofstream(m_frames.writable() + WeiboCenter::kDataFile)
+        << R"({"ver":1,"posted":true,"upedinfo":true,"myuid":"1001","token":")"
+        << m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600) << R"(","mirta_token":"g1"})"
+        << "\n";
+    m_centre = new WeiboCenter(m_frames.writable());
+    std::ofstream(WeiboFiles::avatarPath(m_frames.writable(), "1001")) << "head";
+    kestrel::KSNode* map = kestrel::KSNode::create();
+    map->retain();
+    m_centre->attachMap(map);
+
+    m_centre->onFriendsStatusReply((R"({"error_code":0,"friends":[)" + friends + "]}").c_str());
+    EXPECT_EQ(m_centre->profilesUnderWay(), WeiboCenter::kProfilesUnderWay);
+    // Every friend's head arrives, while the engine holds at most the five
+    // profiles and the friend ids.
+    EXPECT_TRUE(m_frames.runUntil([&] {
+        const auto entries = m_centre->perLevelFriends();
+        return std::all_of(entries.begin(), entries.end(), [](const FRIENDS_IN_MAP& e) { return e.infoState == 3; });
+    }));
+    EXPECT_EQ(m_centre->perLevelFriends().size(), 80u);
+    EXPECT_LE(m_engine->mostUnderWay(), static_cast<int>(WeiboCenter::kProfilesUnderWay) + 1);
+    EXPECT_EQ(m_centre->profilesUnderWay() + m_centre->profilesWaiting(), 0u);
+    EXPECT_EQ(m_net.requestsTo("/2/users/show.json").size(), 80u);
     m_centre->detachMap();
     map->release();
     endCentre();
