@@ -8,8 +8,9 @@ namespace kestrel {
 
 KSWheelDispatcher* KSWheelDispatcher::sharedDispatcher()
 {
-    static KSWheelDispatcher dispatcher;
-    return &dispatcher;
+    // Never destroyed: layers may leave the dispatcher during static destruction at exit.
+    static KSWheelDispatcher* const dispatcher = new KSWheelDispatcher();
+    return dispatcher;
 }
 
 void KSWheelDispatcher::addDelegate(KSWheelDelegate* delegate)
