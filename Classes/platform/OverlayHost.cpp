@@ -54,6 +54,17 @@ void OverlayHost::claimBackKey()
     });
 }
 
+bool OverlayHost::scroll(int handle, float points)
+{
+    const OverlayView* view = find(handle);
+    if (!view || !view->onScroll)
+        return false;
+    // The callback may replace the view that holds it.
+    const std::function<void(float)> callback = view->onScroll;
+    callback(points);
+    return true;
+}
+
 int OverlayHost::present(int handle, OverlayView view, OverlaySide pushFrom)
 {
     if (handle && update(handle, view))

@@ -42,6 +42,9 @@ public:
     // The shown view of the handle, or null.
     virtual const OverlayView* find(int handle) const = 0;
 
+    // The player scrolled the view's scroll box by `points` (towards the
+    // content's end when positive); false when the view has nothing to scroll.
+    bool scroll(int handle, float points);
     // The back key while a view is up: the top view's back button is
     // pressed, if it has one. False when no view is up (the key goes on).
     bool takeBackKey();

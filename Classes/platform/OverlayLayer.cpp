@@ -5,6 +5,7 @@
 
 #include "core/KSDirector.h"
 #include "core/KSTouch.h"
+#include "core/KSWheelDispatcher.h"
 #include "actions/KSCallFunc.h"
 #include "actions/KSEaseInOut.h"
 #include "actions/KSEaseOut.h"
@@ -17,6 +18,7 @@
 #include "textures/KSTextureCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace kestrel;
 
@@ -94,6 +96,8 @@ void OverlayLayer::rebuild(const OverlayView& view)
     m_hits.clear();
     m_pressedArt.clear();
     m_held = -1;
+    m_scrollBox = KSRect();
+    // A drag under way goes on over the new content.
     build(view);
 }
 
@@ -105,11 +109,17 @@ void OverlayLayer::addScreen(const OverlayView& view, const KSSize& window)
     // The layout keeps its shape, centred in the window.
     const float scale = std::min(window.width / view.layoutWidth, window.height / view.layoutHeight);
     const KSPoint corner((window.width - view.layoutWidth * scale) / 2, (window.height - view.layoutHeight * scale) / 2);
+    auto onWindow = [&](float x, float y, float width, float height) {
+        return KSRect(corner.x + x * scale, corner.y + (view.layoutHeight - y - height) * scale, width * scale,
+                      height * scale);
+    };
+    m_layoutScale = scale;
+    m_wheelStep = view.wheelStep;
+    if (view.scrollBox.width > 0 && view.scrollBox.height > 0 && view.onScroll)
+        m_scrollBox = onWindow(view.scrollBox.x, view.scrollBox.y, view.scrollBox.width, view.scrollBox.height);
     m_buttons.assign(view.buttons.size(), KSRect());
     for (const OverlayElement& element : view.elements) {
-        const KSRect rect(corner.x + element.x * scale,
-                          corner.y + (view.layoutHeight - element.y - element.height) * scale, element.width * scale,
-                          element.height * scale);
+        const KSRect rect = onWindow(element.x, element.y, element.width, element.height);
         const OverlayScreenArt::Built built = OverlayScreenArt::build(element, rect, scale);
         if (built.node)
             addChild(built.node);
@@ -120,6 +130,21 @@ void OverlayLayer::addScreen(const OverlayView& view, const KSSize& window)
         KSTexture2D* pressed = OverlayScreenArt::texture(element.pressedImage);
         if (built.sprite && pressed)
             m_pressedArt.push_back({element.button, built.sprite, built.sprite->getTexture(), pressed});
+    }
+    // Whatever reaches past the layout (content scrolled beyond its box) is
+    // covered where the backdrop shows.
+    const ksColor4B backdrop{view.backdrop[0], view.backdrop[1], view.backdrop[2], 255};
+    const KSRect margins[] = {{0, 0, window.width, corner.y},
+                              {0, window.height - corner.y, window.width, corner.y},
+                              {0, 0, corner.x, window.height},
+                              {window.width - corner.x, 0, corner.x, window.height}};
+    for (const KSRect& margin : margins) {
+        if (margin.size.width < 0.5f || margin.size.height < 0.5f)
+            continue;
+        if (KSLayerColor* cover = KSLayerColor::create(backdrop, margin.size.width, margin.size.height)) {
+            cover->setPosition(margin.origin);
+            addChild(cover);
+        }
     }
 }
 
@@ -217,17 +242,57 @@ void OverlayLayer::addButton(const std::string& caption, const KSRect& rect)
     }
 }
 
+void OverlayLayer::onEnter()
+{
+    KSLayer::onEnter();
+    KSWheelDispatcher::sharedDispatcher()->addDelegate(this);
+}
+
+void OverlayLayer::onExit()
+{
+    KSWheelDispatcher::sharedDispatcher()->removeDelegate(this);
+    KSLayer::onExit();
+}
+
 bool OverlayLayer::ksTouchBegan(KSTouch* touch, KSEvent*)
 {
-    m_held = buttonAt(convertTouchToNodeSpace(touch));
+    m_touchStart = convertTouchToNodeSpace(touch);
+    m_touchInScrollBox = m_scrollBox.containsPoint(m_touchStart);
+    m_dragging = false;
+    m_held = buttonAt(m_touchStart);
     showHeld(true);
     return true;
+}
+
+void OverlayLayer::ksTouchMoved(KSTouch* touch, KSEvent*)
+{
+    if (!m_touchInScrollBox)
+        return;
+    const KSPoint point = convertTouchToNodeSpace(touch);
+    if (!m_dragging) {
+        if (std::fabs(point.y - m_touchStart.y) < kDragStart)
+            return;
+        // A drag: the content follows the finger from where it went down, and no button is pressed.
+        m_dragging = true;
+        m_dragY = m_touchStart.y;
+        showHeld(false);
+        m_held = -1;
+    }
+    const float moved = point.y - m_dragY;
+    m_dragY = point.y;
+    // Upwards (y grows) moves the content up, towards its end.
+    if (m_host && moved != 0.0f)
+        m_host->scroll(m_handle, moved / m_layoutScale);
 }
 
 void OverlayLayer::ksTouchEnded(KSTouch* touch, KSEvent*)
 {
     showHeld(false);
     m_held = -1;
+    if (m_dragging) {
+        m_dragging = false;
+        return;
+    }
     const int button = buttonAt(convertTouchToNodeSpace(touch));
     if (button >= 0 && m_host)
         m_host->press(m_handle, button);
@@ -237,6 +302,18 @@ void OverlayLayer::ksTouchCancelled(KSTouch*, KSEvent*)
 {
     showHeld(false);
     m_held = -1;
+    m_dragging = false;
+}
+
+bool OverlayLayer::wheelScrolled(const KSPoint& location, float lines)
+{
+    // A view on its way out lets the turn go to the one under it.
+    if (!isTouchEnabled())
+        return false;
+    // Turned away from the player: back towards the content's start.
+    if (m_host && m_wheelStep > 0 && m_scrollBox.containsPoint(convertToNodeSpace(location)))
+        m_host->scroll(m_handle, -lines * m_wheelStep);
+    return true;
 }
 
 void OverlayLayer::showHeld(bool held)

@@ -3,6 +3,7 @@
 #include "platform/OverlayView.h"
 
 #include "base/KSRect.h"
+#include "core/KSWheelDelegate.h"
 #include "nodes/KSLayer.h"
 
 #include <climits>
@@ -20,11 +21,14 @@ class KSTexture2D;
 // full screen drawn from them. While it runs it takes every touch first
 // (targeted, swallowing, lowest priority number; the newest view first) so
 // nothing under it reacts; a touch released on a button presses it through
-// the host.
-class OverlayLayer : public kestrel::KSLayer {
+// the host. A drag that starts in the view's scroll box, and the wheel
+// anywhere over the view (which takes every turn), scroll through the host.
+class OverlayLayer : public kestrel::KSLayer, public kestrel::KSWheelDelegate {
 public:
     static constexpr int kTouchPriority = INT_MIN;
     static constexpr uint8_t kDimAlpha = 150;
+    // How far (design points) a touch moves before it counts as a drag.
+    static constexpr float kDragStart = 10.0f;
 
     // Autoreleased; null when it cannot be built.
     static OverlayLayer* create(OverlayHost* host, int handle, const OverlayView& view);
@@ -32,9 +36,13 @@ public:
     // Seconds of a reveal slide, and of a push by default.
     static constexpr float kSlideSeconds = kOverlaySlideSeconds;
 
+    void onEnter() override;
+    void onExit() override;
     bool ksTouchBegan(kestrel::KSTouch* touch, kestrel::KSEvent* event) override;
+    void ksTouchMoved(kestrel::KSTouch* touch, kestrel::KSEvent* event) override;
     void ksTouchEnded(kestrel::KSTouch* touch, kestrel::KSEvent* event) override;
     void ksTouchCancelled(kestrel::KSTouch* touch, kestrel::KSEvent* event) override;
+    bool wheelScrolled(const kestrel::KSPoint& location, float lines) override;
 
     // Draws the view's new content in place.
     void rebuild(const OverlayView& view);
@@ -78,4 +86,13 @@ private:
     };
     std::vector<PressedArt> m_pressedArt;
     int m_held = -1;
+    // The scroll box on the window; window points a layout point; a notch of the wheel in layout points.
+    kestrel::KSRect m_scrollBox;
+    float m_layoutScale = 1.0f;
+    float m_wheelStep = 0.0f;
+    // The touch under way: where it began, whether it drags the scroll box, its last height.
+    kestrel::KSPoint m_touchStart;
+    bool m_touchInScrollBox = false;
+    bool m_dragging = false;
+    float m_dragY = 0.0f;
 };

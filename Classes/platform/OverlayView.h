@@ -13,6 +13,11 @@ enum class OverlayEasing { kEaseInOut, kEaseIn };
 // Seconds of a slide unless a view asks for another length.
 inline constexpr float kOverlaySlideSeconds = 0.25f;
 
+// A box of a full-screen view, in its layout points (origin top left).
+struct OverlayBox {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
 // A platform view shown over the game: a progress note, a one-button alert,
 // or the window of a stand-in service (store sheet, ad, offer wall, Game
 // Center screen). The texts are shown as they stand. A view with elements is
@@ -47,4 +52,11 @@ struct OverlayView {
     float pushSeconds = kOverlaySlideSeconds;
     // A pressed button leaves the view up (the owner closes it).
     bool staysOnPress = false;
+    // A part of the full screen whose content scrolls: a drag that starts in
+    // it (and then presses no button), or the wheel over it, calls onScroll
+    // with how far the content is to move towards its end, in layout points;
+    // a notch of the wheel is wheelStep points. Width 0: nothing scrolls.
+    OverlayBox scrollBox;
+    float wheelStep = 0;
+    std::function<void(float points)> onScroll;
 };

@@ -5,6 +5,8 @@
 #include "platform/Localization.h"
 #include "platform/OverlayHost.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string field(const Json::Value& record, const char* name)
@@ -87,8 +89,6 @@ OverlayView FriendPicker::pickerView()
     view.title = Localization::shared()->text("My buddy");
     view.message = m_searchText;
     view.buttons = rowTitles();
-    if (view.buttons.size() > kShownRows)
-        view.buttons.resize(kShownRows);
     const int rows = static_cast<int>(view.buttons.size());
     view.buttons.push_back(Localization::shared()->text("Close"));
     view.buttons.push_back(Localization::shared()->text("Cancel"));
@@ -114,31 +114,32 @@ OverlayView FriendPicker::pickerView()
     const float u = screen.unit();
     view.layoutWidth = screen.width();
     view.layoutHeight = screen.height();
-    // The search bar: the text field and its cancel button.
-    const ShareRect& bar = rects.searchBar;
-    view.elements.push_back(OverlayElement::fill(bar.x, bar.y, bar.width, bar.height, 201, 206, 214));
-    const ShareRect field{bar.x + 8 * u, bar.y + 6 * u, bar.width - 94 * u, bar.height - 12 * u};
-    OverlayElement fieldBox = OverlayElement::fill(field.x, field.y, field.width, field.height, 255, 255, 255);
-    fieldBox.button = fieldButton;
-    view.elements.push_back(fieldBox);
-    // While the keyboard is held a caret shows where typing goes.
-    OverlayElement typed = OverlayElement::label(m_searchText + (m_keyboard.held() ? "|" : ""), field.x + 8 * u,
-                                                 field.y, field.width - 16 * u, field.height, 15 * u, 40, 40, 40);
-    typed.align = OverlayElement::kLeft;
-    typed.font = "Helvetica";
-    view.elements.push_back(typed);
-    OverlayElement cancel =
-        OverlayElement::fill(bar.x + bar.width - 80 * u, field.y, 72 * u, field.height, 139, 151, 168);
-    cancel.button = cancelButton;
-    view.elements.push_back(cancel);
-    view.elements.push_back(OverlayElement::label(view.buttons[static_cast<size_t>(cancelButton)], cancel.x,
-                                                  cancel.y, cancel.width, cancel.height, 14 * u, 255, 255, 255));
-    // Ten rows share the list's height.
     const ShareRect& list = rects.list;
+    view.scrollBox = {list.x, list.y, list.width, list.height};
+    view.wheelStep = list.height / static_cast<float>(kShownRows);
+    view.onScroll = [this](float points) { scrollBy(points); };
+    // The rows first: the bars above cover a row scrolled under them.
+    addRows(view, list, u, rows);
+    addSearchBar(view, rects.searchBar, u, cancelButton, fieldButton);
+    view.elements.push_back(ShareArt::titleBar(rects.titleBar));
+    view.elements.push_back(ShareArt::title(view.title, rects.label, 20 * u));
+    view.elements.push_back(ShareArt::closeButton(rects.close, rows));
+    return view;
+}
+
+void FriendPicker::addRows(OverlayView& view, const ShareRect& list, float u, int rows) const
+{
+    // Ten rows share the list's height; those scrolled out of it are left out.
     const float rowHeight = list.height / static_cast<float>(kShownRows);
+    const float listBottom = list.y + list.height;
     for (int i = 0; i < rows; ++i) {
-        const float top = list.y + rowHeight * static_cast<float>(i);
-        OverlayElement row = OverlayElement::fill(list.x, top, list.width, rowHeight, 255, 255, 255);
+        const float top = list.y + rowHeight * static_cast<float>(i) - m_scroll;
+        if (top + rowHeight <= list.y || top >= listBottom)
+            continue;
+        // The row's touch box stays inside the list.
+        const float boxTop = std::max(top, list.y);
+        OverlayElement row =
+            OverlayElement::fill(list.x, boxTop, list.width, std::min(top + rowHeight, listBottom) - boxTop, 255, 255, 255);
         row.button = i;
         view.elements.push_back(row);
         OverlayElement name = OverlayElement::label(view.buttons[static_cast<size_t>(i)], list.x + 12 * u, top,
@@ -149,10 +150,43 @@ OverlayView FriendPicker::pickerView()
         view.elements.push_back(OverlayElement::fill(list.x + 12 * u, top + rowHeight - 1, list.width - 12 * u, 1,
                                                      224, 224, 224));
     }
-    view.elements.push_back(ShareArt::titleBar(rects.titleBar));
-    view.elements.push_back(ShareArt::title(view.title, rects.label, 20 * u));
-    view.elements.push_back(ShareArt::closeButton(rects.close, rows));
-    return view;
+}
+
+void FriendPicker::addSearchBar(OverlayView& view, const ShareRect& bar, float u, int cancelButton, int fieldButton)
+{
+    // The text field and its cancel button.
+    view.elements.push_back(OverlayElement::fill(bar.x, bar.y, bar.width, bar.height, 201, 206, 214));
+    const ShareRect box{bar.x + 8 * u, bar.y + 6 * u, bar.width - 94 * u, bar.height - 12 * u};
+    OverlayElement fieldBox = OverlayElement::fill(box.x, box.y, box.width, box.height, 255, 255, 255);
+    fieldBox.button = fieldButton;
+    view.elements.push_back(fieldBox);
+    // While the keyboard is held a caret shows where typing goes.
+    OverlayElement typed = OverlayElement::label(m_searchText + (m_keyboard.held() ? "|" : ""), box.x + 8 * u,
+                                                 box.y, box.width - 16 * u, box.height, 15 * u, 40, 40, 40);
+    typed.align = OverlayElement::kLeft;
+    typed.font = "Helvetica";
+    view.elements.push_back(typed);
+    OverlayElement cancel = OverlayElement::fill(bar.x + bar.width - 80 * u, box.y, 72 * u, box.height, 139, 151, 168);
+    cancel.button = cancelButton;
+    view.elements.push_back(cancel);
+    view.elements.push_back(OverlayElement::label(view.buttons[static_cast<size_t>(cancelButton)], cancel.x,
+                                                  cancel.y, cancel.width, cancel.height, 14 * u, 255, 255, 255));
+}
+
+float FriendPicker::scrollLimit() const
+{
+    const ShareRect list = controlsRect(ShareScreenSize::current()).list;
+    const float rowHeight = list.height / static_cast<float>(kShownRows);
+    return std::max(0.0f, rowHeight * static_cast<float>(m_users.size()) - list.height);
+}
+
+void FriendPicker::scrollBy(float points)
+{
+    const float scroll = std::clamp(m_scroll + points, 0.0f, scrollLimit());
+    if (scroll == m_scroll)
+        return;
+    m_scroll = scroll;
+    refresh();
 }
 
 void FriendPicker::searchTextDidChange(const std::string& text)
@@ -218,6 +252,7 @@ void FriendPicker::results(const Json::Value& users, const std::string& keyword)
     for (const Json::Value& user : users)
         if (user.isObject())
             m_users.push_back(user);
+    m_scroll = 0;
     refresh();
 }
 

@@ -29,14 +29,14 @@ public:
 // accounts of the network of its type (0 first, 1 second) and a close
 // button. Every change of a non-empty text sends a search; answers for a
 // text that is no longer the current one are ignored. Pushed over the game
-// as a full-screen view: the title bar, the search bar and ten result rows
-// (the rows are its buttons, then "Close", the search bar's "Cancel", and
-// "Search", the search field, whose tap brings the keyboard back). Main
-// thread.
+// as a full-screen view: the title bar, the search bar and the result list,
+// ten rows high, which scrolls by drags and the wheel (the rows are its
+// buttons, then "Close", the search bar's "Cancel", and "Search", the search
+// field, whose tap brings the keyboard back). Main thread.
 class FriendPicker : public SinaDelegate, public TencentDelegate, public kestrel::KSIMEDelegate {
 public:
     static constexpr const char* kOverlayKind = "picker";
-    // Result rows on screen (the rest stay in rowTitles()).
+    // Result rows the list shows at once.
     static constexpr size_t kShownRows = 10;
 
     // The boxes of the picker's parts on a screen, in points.
@@ -66,6 +66,10 @@ public:
     // Names shown in the rows ("nickname" / "nick" of each record).
     std::vector<std::string> rowTitles() const;
     void selectRow(size_t row);
+    // Moves the list towards its end by that many points (back when
+    // negative), within its rows.
+    void scrollBy(float points);
+    float scrollOffset() const { return m_scroll; }
     void onButtonClose();
     bool didReLogin() const { return m_didReLogin; }
     int handle() const { return m_handle; }
@@ -87,6 +91,10 @@ private:
     void searchFailed(const std::string& keyword);
     void refresh();
     OverlayView pickerView();
+    void addRows(OverlayView& view, const ShareRect& list, float unit, int rows) const;
+    void addSearchBar(OverlayView& view, const ShareRect& bar, float unit, int cancelButton, int fieldButton);
+    // How far the list scrolls at most, in points.
+    float scrollLimit() const;
     void hide(OverlaySide revealFrom);
 
     int m_searchType;
@@ -95,6 +103,7 @@ private:
     std::unique_ptr<TencentWeibo> m_tencent;
     std::vector<Json::Value> m_users;
     std::string m_searchText;
+    float m_scroll = 0;
     bool m_didReLogin = false;
     bool m_shown = false;
     int m_handle = 0;

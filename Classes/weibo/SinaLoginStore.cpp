@@ -3,22 +3,26 @@
 #include "weibo/WeiboCenter.h"
 #include "weibo/WeiboDataFile.h"
 
-#include "support/KSAppFolders.h"
-
-#include <memory>
-
 namespace {
+
 SinaLoginStore* g_installed = nullptr;
+
+// The saved login of the shared centre's user; empty when it is someone else's.
+WeiboSaveData savedLogin()
+{
+    const WeiboCenter* centre = WeiboCenter::shared();
+    WeiboSaveData data = WeiboDataFile::load(centre->writableFolder() + WeiboCenter::kDataFile);
+    return data.uid == centre->uid() ? data : WeiboSaveData();
 }
+
+} // namespace
 
 SinaLoginStore* SinaLoginStore::shared()
 {
     if (g_installed)
         return g_installed;
-    static std::unique_ptr<CentreLoginStore> own;
-    if (!own)
-        own = std::make_unique<CentreLoginStore>(WeiboCenter::shared(), kestrel::KSAppFolders::writableFolder());
-    return own.get();
+    static CentreLoginStore own;
+    return &own;
 }
 
 void SinaLoginStore::setShared(SinaLoginStore* store)
@@ -26,34 +30,27 @@ void SinaLoginStore::setShared(SinaLoginStore* store)
     g_installed = store;
 }
 
-CentreLoginStore::CentreLoginStore(WeiboCenter* centre, const std::string& writable)
-    : m_centre(centre), m_writable(writable)
-{
-}
-
 std::string CentreLoginStore::uid() const
 {
-    return m_centre->uid();
+    return WeiboCenter::shared()->uid();
 }
 
 std::string CentreLoginStore::accessToken() const
 {
-    const WeiboSaveData data = WeiboDataFile::load(m_writable + WeiboCenter::kDataFile);
-    return data.uid == m_centre->uid() ? data.token : std::string();
+    return savedLogin().token;
 }
 
 std::string CentreLoginStore::expires() const
 {
-    const WeiboSaveData data = WeiboDataFile::load(m_writable + WeiboCenter::kDataFile);
-    return data.uid == m_centre->uid() ? data.expires : std::string();
+    return savedLogin().expires;
 }
 
 std::string CentreLoginStore::nickName() const
 {
-    return m_centre->getNickName();
+    return WeiboCenter::shared()->getNickName();
 }
 
 void CentreLoginStore::onLoginSuccess(const std::string& uid, const std::string& token, const std::string& expires)
 {
-    m_centre->onLoginSuccess(uid.c_str(), token.c_str(), expires.c_str(), 1);
+    WeiboCenter::shared()->onLoginSuccess(uid.c_str(), token.c_str(), expires.c_str(), 1);
 }

@@ -2,8 +2,6 @@
 
 #include <string>
 
-class WeiboCenter;
-
 // Where the first network's client keeps its login: the microblog centre.
 class SinaLoginStore {
 public:
@@ -22,19 +20,14 @@ public:
     static void setShared(SinaLoginStore* store);
 };
 
-// The store of a centre over its writable folder (token and expiry come from
-// the centre's saved file, which it rewrites on every login and logout).
+// The store of the shared centre, whichever it is at each call (token and
+// expiry come from the centre's saved file, which it rewrites on every login
+// and logout).
 class CentreLoginStore : public SinaLoginStore {
 public:
-    CentreLoginStore(WeiboCenter* centre, const std::string& writable);
-
     std::string uid() const override;
     std::string accessToken() const override;
     std::string expires() const override;
     std::string nickName() const override;
     void onLoginSuccess(const std::string& uid, const std::string& token, const std::string& expires) override;
-
-private:
-    WeiboCenter* m_centre;
-    std::string m_writable;
 };

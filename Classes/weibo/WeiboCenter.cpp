@@ -305,6 +305,7 @@ void WeiboCenter::logout()
         m_statusUploaded = false;
         m_version = 0;
     }
+    m_profileQueue.clear();
     m_loginPending = false;
     m_loginPagePending = false;
     saveData();
@@ -498,12 +499,15 @@ void WeiboCenter::onUserInfoFailed(const char* uid, int)
             ++count;
     }
     if (usedUp) {
+        profileEnded(id);
         finishLoginWithoutPicture(id);
         return;
     }
     later(kProfileRetryDelay, [this, id] {
         if (!m_switchedOff)
             m_driver->requestUserInfo(id.c_str());
+        else
+            profileEnded(id);
     });
 }
 

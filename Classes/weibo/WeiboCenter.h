@@ -2,6 +2,7 @@
 
 #include "weibo/FriendMap.h"
 #include "weibo/FriendsInMap.h"
+#include "weibo/ProfileQueue.h"
 #include "weibo/TransSiteCentre.h"
 #include "weibo/WeiboLoginObserver.h"
 #include "weibo/WeiboDriverOwner.h"
@@ -43,6 +44,8 @@ public:
     static constexpr const char* kSwitchKey = "weibocenter_switch";
     static constexpr int kLoginReward = 200;
     static constexpr int kProfilesPerRefresh = 5;
+    // Friends' profile requests under way at once; the rest wait their turn.
+    static constexpr size_t kProfilesUnderWay = 5;
     static constexpr int64_t kFriendIdsRefresh = 21599;
     static constexpr float kLoginFinishDelay = 0.5f;
     // How often a waiting login page checks whether the screen allows it.
@@ -151,6 +154,9 @@ public:
     int statusPollInterval() const;
     // Profile retries counted for the uid so far (0 when none is registered).
     int profileRetries(const std::string& uid) const;
+    // Friends' profile requests under way, and those waiting their turn.
+    size_t profilesUnderWay() const { return m_profileQueue.underWay(); }
+    size_t profilesWaiting() const { return m_profileQueue.waiting(); }
     bool pollsStarted() const { return m_pollsStarted; }
     // The friend-id list has reached the game server.
     bool posted() const;
@@ -179,7 +185,10 @@ private:
     void onLoginFinished();
     void sendFriendIds(const std::string& body);
     void placeAvatars(std::vector<std::string>& profiles);
+    // Friends' profiles: queued, and sent as earlier ones end.
     void requestProfiles(const std::vector<std::string>& uids);
+    void sendWantedProfiles();
+    void profileEnded(const std::string& uid);
     void downloadAvatar(const std::string& uid, const std::string& url);
     bool loginPageAllowed() const;
     void openLoginPageWhenAllowed();
@@ -217,6 +226,7 @@ private:
 
     mutable std::mutex m_profileMutex;
     std::map<std::string, int> m_profileRetries;
+    ProfileQueue m_profileQueue{kProfilesUnderWay};
 
     std::atomic<bool> m_switchedOff{false};
     std::atomic<bool> m_authInFlight{false};

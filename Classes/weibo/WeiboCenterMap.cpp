@@ -161,8 +161,24 @@ void WeiboCenter::requestProfiles(const std::vector<std::string>& uids)
 {
     if (m_switchedOff)
         return;
-    for (const std::string& uid : uids)
+    m_profileQueue.want(uids);
+    sendWantedProfiles();
+}
+
+void WeiboCenter::sendWantedProfiles()
+{
+    if (m_switchedOff)
+        return;
+    // A refused request is reported (and retried) within this call.
+    for (const std::string& uid : m_profileQueue.take())
         m_driver->requestUserInfo(uid.c_str());
+}
+
+void WeiboCenter::profileEnded(const std::string& uid)
+{
+    // The next ones go from the main thread, as every request does.
+    if (m_profileQueue.end(uid))
+        later(0.0f, [this] { sendWantedProfiles(); });
 }
 
 std::vector<FRIENDS_IN_MAP> WeiboCenter::getFriendsInMap(int level, int addSelf) const
@@ -394,6 +410,8 @@ void WeiboCenter::onAvatarsReady(float)
         std::lock_guard<std::mutex> lock(m_avatarMutex);
         ready.swap(m_avatarQueue);
     }
+    for (const std::string& uid : ready)
+        profileEnded(uid);
     std::vector<std::string> profiles;
     bool own = false;
     {
@@ -434,6 +452,7 @@ void WeiboCenter::onUserInfo(const char* uid, const char* name, const char* pict
         m_profileRetries.erase(uid);
     }
     WeiboFiles::writeProfile(m_writable, uid, picture ? picture : "", name ? name : "");
+    profileEnded(uid);
     // With a picture the login finishes when its avatar has arrived or failed.
     if (!(picture && *picture))
         finishLoginWithoutPicture(uid);

@@ -122,7 +122,8 @@ void WeiboTestCase::onResult(int option)
     }
     case MicroblogClient::kOptionUserShow:
         while (result && result->parsed) {
-            if (result->state == WeiboTestCaseResult::kCompleted)
+            // A profile without an id answers nothing: it fails for the uid asked.
+            if (result->state == WeiboTestCaseResult::kCompleted && !result->parsed->id.empty())
                 m_owner->onUserInfo(result->parsed->id.c_str(), result->parsed->name.c_str(),
                                     result->parsed->picture.c_str());
             else

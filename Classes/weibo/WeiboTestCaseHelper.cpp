@@ -12,6 +12,9 @@ namespace {
 
 std::mutex g_sharedMutex;
 std::shared_ptr<WeiboTestCaseHelper> g_shared;
+kestrel::extension::KSHttpTransferEngineFactory g_engineFactory;
+// Delegate calls in progress on this thread (a refusal nests one in another).
+thread_local int t_delegateCalls = 0;
 
 }  // namespace
 
@@ -19,7 +22,7 @@ std::shared_ptr<WeiboTestCaseHelper> WeiboTestCaseHelper::shared()
 {
     std::lock_guard<std::mutex> lock(g_sharedMutex);
     if (!g_shared)
-        g_shared = std::make_shared<WeiboTestCaseHelper>();
+        g_shared = std::make_shared<WeiboTestCaseHelper>(g_engineFactory);
     return g_shared;
 }
 
@@ -38,7 +41,14 @@ void WeiboTestCaseHelper::destroyShared()
     }
 }
 
-WeiboTestCaseHelper::WeiboTestCaseHelper()
+void WeiboTestCaseHelper::setEngineFactory(kestrel::extension::KSHttpTransferEngineFactory factory)
+{
+    std::lock_guard<std::mutex> lock(g_sharedMutex);
+    g_engineFactory = std::move(factory);
+}
+
+WeiboTestCaseHelper::WeiboTestCaseHelper(kestrel::extension::KSHttpTransferEngineFactory factory)
+    : m_client(std::move(factory))
 {
     KSSettings* settings = KSSettings::shared();
     m_redirect = settings->getString("microblog.redirect", "http://127.0.0.1:8090/sina2/callback");
@@ -101,13 +111,35 @@ void WeiboTestCaseHelper::setAccessToken(const std::string& token)
 
 void WeiboTestCaseHelper::setDelegate(std::function<void(int)> delegate)
 {
-    std::lock_guard<std::mutex> lock(m_delegateMutex);
-    m_delegate = std::move(delegate);
+    std::unique_lock<std::mutex> lock(m_delegateMutex);
+    m_delegate = delegate ? std::make_shared<const std::function<void(int)>>(std::move(delegate)) : nullptr;
+    // A call of this thread's own (the delegate replacing itself) is not waited for.
+    m_delegateCallEnded.wait(lock, [this] { return m_delegateCalls <= t_delegateCalls; });
 }
 
 void WeiboTestCaseHelper::clearDelegate()
 {
     setDelegate({});
+}
+
+void WeiboTestCaseHelper::callDelegate(int option)
+{
+    std::shared_ptr<const std::function<void(int)>> delegate;
+    {
+        std::lock_guard<std::mutex> lock(m_delegateMutex);
+        if (!m_delegate)
+            return;
+        delegate = m_delegate;
+        ++m_delegateCalls;
+    }
+    ++t_delegateCalls;
+    (*delegate)(option);
+    --t_delegateCalls;
+    {
+        std::lock_guard<std::mutex> lock(m_delegateMutex);
+        --m_delegateCalls;
+    }
+    m_delegateCallEnded.notify_all();
 }
 
 std::shared_ptr<WeiboTestCaseResult> WeiboTestCaseHelper::takeResult(int option)
@@ -116,8 +148,10 @@ std::shared_ptr<WeiboTestCaseResult> WeiboTestCaseHelper::takeResult(int option)
     const auto found = m_results.find(option);
     if (found == m_results.end())
         return nullptr;
-    auto result = found->second;
-    m_results.erase(found);
+    auto result = found->second.front();
+    found->second.pop_front();
+    if (found->second.empty())
+        m_results.erase(found);
     return result;
 }
 
@@ -168,11 +202,12 @@ void WeiboTestCaseHelper::onResponseProcess(int option, const MicroblogAnswer& a
             m_uid = oauth->uid;
             oauthToken = oauth->accessToken;
         }
-        m_results[option] = result;
+        auto& waiting = m_results[option];
+        if (waiting.size() >= kMaxResultsPerOption)
+            waiting.pop_front();
+        waiting.push_back(result);
     }
     if (!oauthToken.empty())
         m_client.setAccessToken(oauthToken);
-    std::lock_guard<std::mutex> lock(m_delegateMutex);
-    if (m_delegate)
-        m_delegate(option);
+    callDelegate(option);
 }

@@ -4,6 +4,8 @@
 #include "weibo/WeiboParsed.h"
 #include "weibo/WeiboTestCaseResult.h"
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,14 +22,19 @@ class WeiboTestCaseHelper {
 public:
     static constexpr const char* kLogName = "UNIT_LOG.log";
     static constexpr const char* kModule = "vantorel-weibo";
+    // Results nobody takes (no delegate) are kept up to this many per option.
+    static constexpr size_t kMaxResultsPerOption = 64;
 
     // Made on first use.
     static std::shared_ptr<WeiboTestCaseHelper> shared();
     static bool exists();
     // Ends the core (the client's worker first); tests.
     static void destroyShared();
+    // The transfer engines of the cores made from now on; empty: libcurl. Tests.
+    static void setEngineFactory(kestrel::extension::KSHttpTransferEngineFactory factory);
 
-    WeiboTestCaseHelper();
+    // Engines from the factory (libcurl when empty).
+    explicit WeiboTestCaseHelper(kestrel::extension::KSHttpTransferEngineFactory factory = {});
     ~WeiboTestCaseHelper();
     WeiboTestCaseHelper(const WeiboTestCaseHelper&) = delete;
     WeiboTestCaseHelper& operator=(const WeiboTestCaseHelper&) = delete;
@@ -39,12 +46,15 @@ public:
     std::string uid();
     void setAccessToken(const std::string& token);
 
-    // The delegate runs without the result lock; replacing or clearing it
-    // waits for a call in progress.
+    // The delegate is called with no lock of the core held: a refused
+    // request is reported on the requesting thread, which may be inside a
+    // delegate call already, or on the main thread while the worker's
+    // delegate waits for it. Replacing or clearing the delegate waits for
+    // the calls in progress on other threads.
     void setDelegate(std::function<void(int)> delegate);
     void clearDelegate();
 
-    // Takes the stored result of the option out of the table.
+    // Takes the oldest stored result of the option out of the table.
     std::shared_ptr<WeiboTestCaseResult> takeResult(int option);
 
     void onWeiboRespComplated(int option, const std::string& text, const MicroblogAnswer& answer);
@@ -56,13 +66,19 @@ private:
     void onResponseProcess(int option, const MicroblogAnswer& answer, int errorCode, int subErrorCode, int state);
     static std::string optionName(int option);
 
+    void callDelegate(int option);
+
     MicroblogClient m_client;
     std::string m_uid;
     std::string m_accessToken;
     std::string m_redirect;
-    std::map<int, std::shared_ptr<WeiboTestCaseResult>> m_results;
+    // Results wait in order: answers of one option may arrive on two threads
+    // at once (the worker's and a refusal's), and none may replace another.
+    std::map<int, std::deque<std::shared_ptr<WeiboTestCaseResult>>> m_results;
     std::map<int, WeiboParsed::Kind> m_parsers;
     std::mutex m_mutex;  // guards the results, uid and token
-    std::mutex m_delegateMutex;
-    std::function<void(int)> m_delegate;
+    std::mutex m_delegateMutex;  // guards the delegate and the count of its calls
+    std::condition_variable m_delegateCallEnded;
+    std::shared_ptr<const std::function<void(int)>> m_delegate;
+    int m_delegateCalls = 0;
 };

@@ -75,6 +75,16 @@ std::string parseLine(const std::vector<std::string>& words, ScriptCommand& comm
         command.y2 = points[3];
         return "";
     }
+    if (verb == "wheel") {
+        command.kind = ScriptCommand::Wheel;
+        float values[3];
+        if (args != 3 || !readCoordinates(words, 3, values))
+            return "wheel needs X Y LINES";
+        command.x1 = values[0];
+        command.y1 = values[1];
+        command.lines = values[2];
+        return "";
+    }
     if (verb == "key") {
         command.kind = ScriptCommand::KeyBack;
         if (args != 1 || words[1] != "back")

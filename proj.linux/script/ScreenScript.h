@@ -5,13 +5,15 @@
 
 // One command of a screen script.
 struct ScriptCommand {
-    enum Kind { Wait, WaitDownloads, Tap, Drag, KeyBack, Shot, ExpectScene, ExpectPixel };
+    enum Kind { Wait, WaitDownloads, Tap, Drag, Wheel, KeyBack, Shot, ExpectScene, ExpectPixel };
 
     Kind kind = Wait;
     int line = 0;
     double seconds = 0.0;
-    // Design points: the tap, the drag's start and end, the probed pixel.
+    // Design points: the tap, the drag's start and end, the wheel's pointer, the probed pixel.
     float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    // Notches of the wheel, positive away from the player.
+    float lines = 0.0f;
     // Shot file or scene name.
     std::string text;
     // Expected colour 0xRRGGBB and the largest difference per channel.
@@ -24,6 +26,7 @@ struct ScriptCommand {
 //   wait-downloads      (frames until every file download is answered)
 //   tap X Y
 //   drag X1 Y1 X2 Y2
+//   wheel X Y LINES     (turns the wheel with the pointer there; LINES > 0: away from the player)
 //   key back
 //   shot FILE.png
 //   expect-scene NAME

@@ -64,6 +64,9 @@ std::string ScriptPlayer::runOne(const ScriptCommand& command)
     case ScriptCommand::Drag:
         drag(command.x1, command.y1, command.x2, command.y2);
         return "";
+    case ScriptCommand::Wheel:
+        wheel(command.x1, command.y1, command.lines);
+        return "";
     case ScriptCommand::KeyBack:
         keyBack();
         return "";
@@ -159,6 +162,15 @@ void ScriptPlayer::drag(float x1, float y1, float x2, float y2)
         moveTo(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
     }
     release(x2, y2);
+}
+
+void ScriptPlayer::wheel(float x, float y, float lines)
+{
+    if (auto* view = dynamic_cast<KSEGLViewProtocol*>(KSDirector::sharedDirector()->getOpenGLView())) {
+        const KSPoint at = ScreenPoint::designToView(x, y);
+        view->handleWheel(at.x, at.y, lines);
+    }
+    frames(1);
 }
 
 void ScriptPlayer::keyBack()

@@ -11,8 +11,9 @@ class KSGLSurface;
 }
 
 // Plays a screen script against the running director: waits are counted in
-// frames of 1/60 s, touches go through the GL view at the screen points of
-// their design points, the back key goes to the keypad dispatcher.
+// frames of 1/60 s, touches and the wheel go through the GL view at the
+// screen points of their design points, the back key goes to the keypad
+// dispatcher.
 class ScriptPlayer {
 public:
     static constexpr int kFramesPerSecond = 60;
@@ -41,6 +42,8 @@ public:
     void frames(int count);
     void tap(float x, float y);
     void drag(float x1, float y1, float x2, float y2);
+    // Notches of the wheel (positive away from the player) with the pointer at a design point.
+    void wheel(float x, float y, float lines);
     void keyBack();
     // The parts of a touch, one frame each.
     void press(float x, float y);

@@ -61,6 +61,9 @@ public:
     virtual void handleTouchesMove(int num, const int64_t ids[], const float xs[], const float ys[]);
     virtual void handleTouchesEnd(int num, const int64_t ids[], const float xs[], const float ys[]);
     virtual void handleTouchesCancel(int num, const int64_t ids[], const float xs[], const float ys[]);
+    // A turn of the wheel with the pointer at (x, y) in drawable pixels: to
+    // the wheel delegates at the design point there.
+    virtual void handleWheel(float x, float y, float lines);
 
     const KSRect& getViewPortRect() const { return m_obViewPortRect; }
     float getScaleX() const { return m_fScaleX; }

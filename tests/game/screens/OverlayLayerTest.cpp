@@ -36,15 +36,45 @@ public:
 
 class OverlayLayerTest : public ScreensTest {
 protected:
-    void tap(const kestrel::KSPoint& glPoint)
+    void tap(const kestrel::KSPoint& glPoint) { drag({glPoint}); }
+    // A touch through the window's points (GL points on a 960 x 640 window):
+    // down at the first, moved through the others, up at the last.
+    void drag(const std::vector<kestrel::KSPoint>& glPoints)
     {
         auto* view = dynamic_cast<kestrel::KSEGLView*>(director->getOpenGLView());
         const int64_t id = 1;
-        const float x = glPoint.x;
-        const float y = 640.0f - glPoint.y;
-        view->handleSurfaceTouches(kestrel::kKSTouchPhaseBegan, 1, &id, &x, &y);
+        for (size_t i = 0; i < glPoints.size(); ++i) {
+            const float x = glPoints[i].x;
+            const float y = 640.0f - glPoints[i].y;
+            view->handleSurfaceTouches(i == 0 ? kestrel::kKSTouchPhaseBegan : kestrel::kKSTouchPhaseMoved, 1, &id,
+                                       &x, &y);
+        }
+        const float x = glPoints.back().x;
+        const float y = 640.0f - glPoints.back().y;
         view->handleSurfaceTouches(kestrel::kKSTouchPhaseEnded, 1, &id, &x, &y);
     }
+    // A full screen of 480 x 320 points on an empty scene that stays up on a
+    // press, its presses recorded in `pressed`.
+    OverlayView screenOnEmptyScene(const std::vector<std::string>& buttons)
+    {
+        startDirector(960, 640);
+        director->runWithScene(kestrel::KSScene::create());
+        frame();
+        OverlayView view;
+        view.kind = "screen";
+        view.layoutWidth = 480;
+        view.layoutHeight = 320;
+        view.buttons = buttons;
+        view.staysOnPress = true;
+        view.onButton = [this](int button) { pressed.push_back(button); };
+        return view;
+    }
+    void wheel(const kestrel::KSPoint& glPoint, float lines)
+    {
+        dynamic_cast<kestrel::KSEGLView*>(director->getOpenGLView())->handleWheel(glPoint.x, 640.0f - glPoint.y, lines);
+    }
+
+    std::vector<int> pressed;
 };
 
 TEST_F(OverlayLayerTest, AShownViewTakesEveryTouchAndItsButtonAnswers)
@@ -83,18 +113,8 @@ TEST_F(OverlayLayerTest, AShownViewTakesEveryTouchAndItsButtonAnswers)
 // view, and a reveal that slides it away before it leaves.
 TEST_F(OverlayLayerTest, AFullScreenViewStaysUpAndIsRedrawnInPlace)
 {
-    startDirector(960, 640);
-    director->runWithScene(kestrel::KSScene::create());
-    frame();
+    OverlayView view = screenOnEmptyScene({"under", "over"});
     NodeOverlayHost host;
-    std::vector<int> pressed;
-    OverlayView view;
-    view.kind = "screen";
-    view.layoutWidth = 480;
-    view.layoutHeight = 320;
-    view.buttons = {"under", "over"};
-    view.staysOnPress = true;
-    view.onButton = [&](int button) { pressed.push_back(button); };
     OverlayElement under = OverlayElement::fill(0, 0, 480, 320, 0, 0, 255);
     under.button = 0;
     OverlayElement over = OverlayElement::fill(100, 100, 50, 40, 255, 0, 0);
@@ -129,6 +149,46 @@ TEST_F(OverlayLayerTest, AFullScreenViewStaysUpAndIsRedrawnInPlace)
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_EQ(layers(), 0u);
+}
+
+// A full-screen view with a scroll box: a drag that starts in it scrolls by
+// layout points and presses nothing, a short wobble is still a tap, a drag
+// from outside scrolls nothing; the wheel over the box scrolls by its step,
+// and under a newer view it reaches only that one.
+TEST_F(OverlayLayerTest, AScrollBoxTakesDragsAndTheWheel)
+{
+    using kestrel::KSPoint;
+    OverlayView view = screenOnEmptyScene({"row", "title"});
+    NodeOverlayHost host;
+    float scrolled = 0;
+    OverlayElement row = OverlayElement::fill(0, 100, 480, 40, 255, 255, 255);
+    row.button = 0;
+    OverlayElement title = OverlayElement::fill(0, 0, 480, 80, 200, 200, 200);
+    title.button = 1;
+    view.elements = {row, title};
+    view.scrollBox = {0, 80, 480, 240};
+    view.wheelStep = 24;
+    view.onScroll = [&](float points) { scrolled += points; };
+    const int list = host.show(view);
+    frame();
+
+    const KSPoint onRow = host.layerOf(list)->buttonCentre(0);
+    drag({onRow, KSPoint(onRow.x, onRow.y + 4), KSPoint(onRow.x, onRow.y + 60)});
+    EXPECT_NEAR(scrolled, 30.0f, 0.1f) << "60 window points up: 30 layout points towards the end";
+    EXPECT_TRUE(pressed.empty()) << "a drag presses nothing";
+    drag({onRow, KSPoint(onRow.x + 3, onRow.y - 4)});
+    EXPECT_EQ(pressed, std::vector<int>{0});
+    const KSPoint onTitle = host.layerOf(list)->buttonCentre(1);
+    drag({onTitle, KSPoint(onTitle.x, onTitle.y - 100)});
+    EXPECT_NEAR(scrolled, 30.0f, 0.1f) << "a drag from outside the box";
+
+    wheel(onRow, 2);
+    EXPECT_NEAR(scrolled, -18.0f, 0.1f) << "two notches away from the player: back 48 points";
+    wheel(onTitle, -1);
+    EXPECT_NEAR(scrolled, -18.0f, 0.1f) << "the wheel outside the box";
+    host.showAlert("", "note", "OK");
+    wheel(onRow, -1);
+    EXPECT_NEAR(scrolled, -18.0f, 0.1f) << "the alert above takes the wheel";
 }
 
 // A view pushed in at an easing pace: halfway through its slide an ease-in

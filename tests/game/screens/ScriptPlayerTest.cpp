@@ -5,6 +5,8 @@
 
 #include "core/KSTouch.h"
 #include "core/KSTouchDispatcher.h"
+#include "core/KSWheelDelegate.h"
+#include "core/KSWheelDispatcher.h"
 #include "nodes/KSLayer.h"
 #include "nodes/KSLayerColor.h"
 
@@ -14,8 +16,8 @@ using namespace kestrel;
 
 namespace {
 
-// A named screen that records where its touches land and the back key.
-class ProbeLayer : public KSLayer, public NamedScreen {
+// A named screen that records where its touches and the wheel land, and the back key.
+class ProbeLayer : public KSLayer, public NamedScreen, public KSWheelDelegate {
 public:
     static ProbeLayer* create()
     {
@@ -41,8 +43,25 @@ public:
     void ksTouchMoved(KSTouch*, KSEvent*) override { ++moves; }
     void ksTouchEnded(KSTouch* touch, KSEvent*) override { ended.push_back(convertTouchToNodeSpace(touch)); }
     void keyBackClicked() override { ++backs; }
+    void onEnter() override
+    {
+        KSLayer::onEnter();
+        KSWheelDispatcher::sharedDispatcher()->addDelegate(this);
+    }
+    void onExit() override
+    {
+        KSWheelDispatcher::sharedDispatcher()->removeDelegate(this);
+        KSLayer::onExit();
+    }
+    bool wheelScrolled(const KSPoint& location, float lines) override
+    {
+        wheel.push_back(convertToNodeSpace(location));
+        wheelLines += lines;
+        return true;
+    }
 
-    std::vector<KSPoint> began, ended;
+    std::vector<KSPoint> began, ended, wheel;
+    float wheelLines = 0;
     int moves = 0;
     int backs = 0;
 };
@@ -78,6 +97,7 @@ TEST(ScreenScriptTest, BadLinesAreNamedByNumber)
         {"expect-pixel 1 2 red\n", "line 1: expect-pixel needs X Y #RRGGBB [TOLERANCE]"},
         {"expect-scene\n", "line 1: expect-scene needs one NAME"},
         {"wait-downloads 3\n", "line 1: wait-downloads takes nothing"},
+        {"wheel 1 2\n", "line 1: wheel needs X Y LINES"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> commands;
@@ -98,7 +118,7 @@ TEST(ScreenScriptTest, BadLinesAreNamedByNumber)
 }
 
 // A design point reaches the screen's layer at the same point of the 960
-// area, whatever the screen's shape.
+// area, whatever the screen's shape; so does the wheel's pointer.
 TEST_F(ScriptPlayerTest, TouchesLandOnTheirDesignPointOnEveryScreenShape)
 {
     struct Case {
@@ -108,7 +128,7 @@ TEST_F(ScriptPlayerTest, TouchesLandOnTheirDesignPointOnEveryScreenShape)
     for (const Case& c : {Case{960, 640, 0}, Case{1136, 640, 88}, Case{1024, 768, 0}, Case{1280, 720, 88}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         ProbeLayer* layer = showProbe(c.width, c.height);
-        play("tap 100 200\ndrag 500 300 700 320\nkey back\n");
+        play("tap 100 200\ndrag 500 300 700 320\nkey back\nwheel 300 400 -2\n");
         ASSERT_EQ(layer->began.size(), 2u);
         ASSERT_EQ(layer->ended.size(), 2u);
         EXPECT_NEAR(layer->began[0].x, 100 + c.margin, 1.0f);
@@ -117,6 +137,10 @@ TEST_F(ScriptPlayerTest, TouchesLandOnTheirDesignPointOnEveryScreenShape)
         EXPECT_NEAR(layer->ended[1].y, 320, 1.0f);
         EXPECT_EQ(layer->moves, ScriptPlayer::kDragSteps);
         EXPECT_EQ(layer->backs, 1);
+        ASSERT_EQ(layer->wheel.size(), 1u);
+        EXPECT_NEAR(layer->wheel[0].x, 300 + c.margin, 1.0f);
+        EXPECT_NEAR(layer->wheel[0].y, 400, 1.0f);
+        EXPECT_EQ(layer->wheelLines, -2.0f);
         TearDown();
         SetUp();
     }

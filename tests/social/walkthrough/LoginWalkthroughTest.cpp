@@ -3,6 +3,7 @@
 // page, the friends' heads on the level map and the ranking dialog.
 // Screenshots are saved beside the test binary and checked by pixel probes.
 #include "LevelSelFixture.h"
+#include "HangGuard.h"
 #include "WalkthroughWaits.h"
 
 #include "FakeNetwork.h"
@@ -32,8 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 using namespace kestrel;
@@ -50,8 +54,7 @@ protected:
         m_net.state().addUser("1003", "carol");
         m_net.state().makeFriends("1001", "1002");
         m_net.state().makeFriends("1001", "1003");
-        ASSERT_TRUE(m_net.start("127.0.0.1", 0));
-        // Two friends who played already.
+        // Two friends who played already, and as many more as the test wants.
         const std::string db = dataFile("game.db");
         {
             GameStore store(db);
@@ -59,7 +62,15 @@ protected:
             store.replaceFriends("1003", {"1001"});
             store.setStatus("1002", PlayerStatus{3, 2, 1}, 100);
             store.setStatus("1003", PlayerStatus{6, 5, 3}, 200);
+            for (int i = 0; i < m_moreFriends; ++i) {
+                const std::string uid = std::to_string(2000 + i);
+                m_net.state().addUser(uid, "friend" + uid);
+                m_net.state().makeFriends("1001", uid);
+                store.replaceFriends(uid, {"1001"});
+                store.setStatus(uid, PlayerStatus{10 + i, 1, 1}, 300 + i);
+            }
         }
+        ASSERT_TRUE(m_net.start("127.0.0.1", 0));
         m_server = std::make_unique<GameServer>(db, 30, std::make_shared<NetworkTokenVerifier>(m_net.baseUrl() + "/"));
         ASSERT_TRUE(m_server->start("127.0.0.1", 0));
         const std::string api = m_net.baseUrl();
@@ -109,6 +120,54 @@ protected:
         EXPECT_NEAR(p.b, want[2], tolerance) << x << "," << y;
     }
 
+    // The main menu's login offer, the login page and alice's button; the
+    // login finishes with the gems notice, which is closed.
+    void logInAsAlice()
+    {
+        startDirector();
+        AppSocial::install();
+        user->openFirstTime = false;
+        user->showLogin = false;
+        show(MainScene::scene());
+        wait(0.5);
+        ASSERT_EQ(sceneName(), "main-menu");
+
+        // The start button offers the login first.
+        tap(450, 191);
+        wait(0.5);
+        shot("walk-1-offer");
+        expectColour(360, 200, 0x5cc14a, 60); // the green login button
+        expectColour(792, 512, 0xe0474c, 60); // the red close button
+
+        tap(480, 211);
+        ASSERT_TRUE(waitFor([&] {
+            const int page = overlayOf("weblogin");
+            return page && m_overlay.find(page)->buttons.size() >= 3;
+        }));
+        const int page = overlayOf("weblogin");
+        const std::vector<std::string>& accounts = m_overlay.find(page)->buttons;
+        int alice = -1;
+        for (size_t i = 0; i < accounts.size(); ++i)
+            if (accounts[i].find("alice") != std::string::npos)
+                alice = static_cast<int>(i);
+        ASSERT_GE(alice, 0);
+        wait(0.4);  // the page has slid in
+        shot("walk-2-page");
+        const KSPoint button = m_overlay.layerOf(page)->buttonCentre(alice);
+        tap(button.x, button.y);
+
+        ASSERT_TRUE(waitFor([&] { return user->hadLogin; }));
+        EXPECT_EQ(m_centre->uid(), "1001");
+        wait(0.5);
+        shot("walk-3-reward");
+        ASSERT_NE(dynamic_cast<GetStoneDlg*>(CommonDlg::topDialog()), nullptr);
+        tap(480, 225);
+        wait(0.5);
+        EXPECT_EQ(CommonDlg::topDialog(), nullptr);
+    }
+
+    // Friends who played, besides bob and carol: 2000, 2001, ... at levels 10, 11, ...
+    int m_moreFriends = 0;
     FakeNetwork m_net;
     std::unique_ptr<GameServer> m_server;
     WeiboCenter* m_centre = nullptr;
@@ -118,47 +177,9 @@ protected:
 
 TEST_F(LoginWalkthroughTest, LogInFromTheMainMenuThenFriendsOnTheMapAndTheRanking)
 {
-    startDirector();
-    AppSocial::install();
-    user->openFirstTime = false;
-    user->showLogin = false;
-    show(MainScene::scene());
-    wait(0.5);
-    ASSERT_EQ(sceneName(), "main-menu");
-
-    // The start button offers the login first.
-    tap(450, 191);
-    wait(0.5);
-    shot("walk-1-offer");
-    expectColour(360, 200, 0x5cc14a, 60); // the green login button
-    expectColour(792, 512, 0xe0474c, 60); // the red close button
-
-    tap(480, 211);
-    ASSERT_TRUE(waitFor([&] {
-        const int page = overlayOf("weblogin");
-        return page && m_overlay.find(page)->buttons.size() >= 3;
-    }));
-    const int page = overlayOf("weblogin");
-    const std::vector<std::string>& accounts = m_overlay.find(page)->buttons;
-    int alice = -1;
-    for (size_t i = 0; i < accounts.size(); ++i)
-        if (accounts[i].find("alice") != std::string::npos)
-            alice = static_cast<int>(i);
-    ASSERT_GE(alice, 0);
-    wait(0.4);  // the page has slid in
-    shot("walk-2-page");
-    const KSPoint button = m_overlay.layerOf(page)->buttonCentre(alice);
-    tap(button.x, button.y);
-
-    // The login finishes on the main menu with the gems notice.
-    ASSERT_TRUE(waitFor([&] { return user->hadLogin; }));
-    EXPECT_EQ(m_centre->uid(), "1001");
-    wait(0.5);
-    shot("walk-3-reward");
-    ASSERT_NE(dynamic_cast<GetStoneDlg*>(CommonDlg::topDialog()), nullptr);
-    tap(480, 225);
-    wait(0.5);
-    EXPECT_EQ(CommonDlg::topDialog(), nullptr);
+    logInAsAlice();
+    if (HasFatalFailure())
+        return;
 
     // Level selection: the game server knows two friends, their heads come.
     tap(450, 191);
@@ -193,6 +214,42 @@ TEST_F(LoginWalkthroughTest, LogInFromTheMainMenuThenFriendsOnTheMapAndTheRankin
     EXPECT_EQ(ranking->getEntries()[2].uid, "1001");
     for (int row = 0; row < 3; ++row)
         expectColour(470, 435 - 102 * row, 0xf6dfae, 40); // the parchment of each row
+}
+
+// Eighty more friends who played, none with a picture on this device yet, on
+// a slow network: their profiles are asked for a few at a time, every head
+// reaches the map, and the game ends cleanly.
+class CrowdedLoginWalkthroughTest : public LoginWalkthroughTest {
+protected:
+    CrowdedLoginWalkthroughTest() { m_moreFriends = 80; }
+
+    HangGuard m_guard{std::chrono::seconds(120), "the login with eighty friends and the game's end"};
+};
+
+TEST_F(CrowdedLoginWalkthroughTest, EightyFriendsWithoutPicturesOnASlowNetwork)
+{
+    m_net.setDelayForAll(40);
+    logInAsAlice();
+    if (HasFatalFailure())
+        return;
+    tap(450, 191);
+    ASSERT_TRUE(waitFor([&] { return sceneName() == "level-select"; }));
+    ASSERT_TRUE(waitFor([&] {
+        const auto entries = m_centre->perLevelFriends();
+        return entries.size() == 82 && std::all_of(entries.begin(), entries.end(), [](const FRIENDS_IN_MAP& e) {
+                   return e.infoState == 3;
+               });
+    }));
+    for (int level : {3, 6, 10, 50, 89})
+        EXPECT_NE(m_centre->avatarAt(level), nullptr) << level;
+    EXPECT_EQ(m_centre->profilesUnderWay() + m_centre->profilesWaiting(), 0u);
+    // No request was turned away for a full queue of the microblog client.
+    std::ifstream log(KSAppFolders::writableFolder() + WeiboTestCaseHelper::kLogName);
+    const std::string logText{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_NE(logText.find("onWeiboRespComplated"), std::string::npos);
+    EXPECT_EQ(logText.find("refused"), std::string::npos);
+    wait(0.5);
+    shot("walk-6-crowded-map");
 }
 
 } // namespace

@@ -36,7 +36,7 @@ protected:
     {
         LevelSelTest::SetUp();
         m_net.state().addUser("1001", "alice");
-        // More matches than the picker's rows.
+        // More matches than the network suggests at once (ten).
         for (int i = 0; i < 12; ++i)
             m_net.state().addUser(std::to_string(2001 + i), "bob" + std::to_string(i + 1));
         ASSERT_TRUE(m_net.start("127.0.0.1", 0));
@@ -108,6 +108,23 @@ protected:
     }
     // A point of the 480 x 320 phone layout (origin top left) on the 960 x 640 window.
     static KSPoint phone(float x, float y) { return KSPoint(2 * x, 640 - 2 * y); }
+    // With a saved login, a share from level selection: the handle of the
+    // compose screen, shown at once (0 when it is not).
+    int openCompose(int width, int height)
+    {
+        m_store.savedUid = "1001";
+        m_store.savedToken = m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
+        m_store.savedExpires = "3600";
+        m_store.profileName = "alice";
+        startDirector(width, height);
+        openLevels(6);
+        if (!enter())
+            return 0;
+        run(0.5);
+        model->saveScreenshotOf(director->getRunningScene(), {});
+        shareToWeibo(2);
+        return overlayOf("compose");
+    }
 
     FakeNetwork m_net;
     std::unique_ptr<FilePlatformSettings> m_settings;
@@ -182,7 +199,7 @@ TEST_F(ShareWalkthroughTest, LoginPageComposeScreenPickerAndSend)
     run(0.2);
     EXPECT_EQ(m_overlay.layerOf(compose)->getChildByTag(ComposeLayout::kEnlargedTag), nullptr);
 
-    // The friend picker: ten rows of the twelve matches.
+    // The friend picker: the ten suggestions in its ten rows.
     tapButton(compose, ComposeScreen::kButtonAt);
     ASSERT_NE(screen->picker(), nullptr);
     type("bob");
@@ -245,17 +262,7 @@ class ComposeSizesTest : public ShareWalkthroughTest {
 protected:
     void composeOn(int width, int height, const std::string& name)
     {
-        m_store.savedUid = "1001";
-        m_store.savedToken = m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
-        m_store.savedExpires = "3600";
-        m_store.profileName = "alice";
-        startDirector(width, height);
-        openLevels(6);
-        ASSERT_NE(enter(), nullptr);
-        run(0.5);
-        model->saveScreenshotOf(director->getRunningScene(), {});
-        shareToWeibo(2);
-        const int compose = overlayOf("compose");
+        const int compose = openCompose(width, height);
         ASSERT_NE(compose, 0) << "a saved login shows the screen at once";
         run(0.3);
         shot(name);
@@ -279,6 +286,68 @@ protected:
         EXPECT_NEAR(closeButton.x, w - 25 * k, 1.0f);
     }
 };
+
+// Twelve suggestions in a list ten rows high: a drag (which picks nothing)
+// or the wheel brings the last rows into reach, and a tap on one picks it.
+TEST_F(ShareWalkthroughTest, PickerListScrollsByDragAndWheel)
+{
+    FakeRouteFault twelve;
+    twelve.body = "[";
+    for (int i = 1; i <= 12; ++i)
+        twelve.body += std::string(i > 1 ? "," : "") + R"({"uid":)" + std::to_string(2000 + i) +
+                       R"(,"nickname":"bob)" + std::to_string(i) + R"(","remark":""})";
+    twelve.body += "]";
+    m_net.setFault("/2/search/suggestions/at_users.json", twelve);
+    const int compose = openCompose(960, 640);
+    ASSERT_NE(compose, 0);
+    ComposeScreen* screen = ShareModel::getModel()->composeScreen();
+    const KSPoint bottomRow = phone(240, 320 - 12);
+    const struct {
+        const char* how;
+        std::function<void()> scroll;
+        const char* bottom;  // the row then at the bottom of the list
+    } cases[] = {
+        {"drag", [&] {
+             // Half a row first: the row under the search bar stays under it.
+             player().drag(480, 100, 480, 134);
+             shot("share-picker-half-row");
+             const KSPoint searchBar = phone(240, 42);
+             expectColour(searchBar.x, searchBar.y, 0xc9ced6, 10);
+             player().drag(480, 100, 480, 400);
+         }, "bob12"},
+        {"wheel", [&] {
+             for (float lines : {-1.0f, -1.0f, -1.0f, 1.0f})
+                 player().wheel(480, 300, lines);
+         }, "bob11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        tapButton(compose, ComposeScreen::kButtonAt);
+        FriendPicker* picker = screen->picker();
+        ASSERT_NE(picker, nullptr);
+        type("bob");
+        ASSERT_TRUE(waitFor([&] { return picker->rowTitles().size() == 12; }));
+        run(0.5);
+        const int handle = picker->handle();
+        const std::vector<std::string> titles = picker->rowTitles();
+        EXPECT_EQ(m_overlay.layerOf(handle)->buttonAt(bottomRow), 9);
+        c.scroll();
+        run(0.1);
+        ASSERT_EQ(overlayOf("picker"), handle) << "still open: the drag picked nothing";
+        const int row = m_overlay.layerOf(handle)->buttonAt(bottomRow);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(titles[static_cast<size_t>(row)], c.bottom);
+        shot(std::string("share-picker-") + c.how);
+        // The bars stay over the list; the bottom row is a plain white row.
+        const KSPoint searchBar = phone(240, 42);
+        expectColour(searchBar.x, searchBar.y, 0xc9ced6, 10);
+        expectColour(bottomRow.x + 300, bottomRow.y, 0xffffff, 4);
+        tap(bottomRow.x, bottomRow.y);
+        run(0.5);
+        EXPECT_EQ(overlayOf("picker"), 0);
+        EXPECT_NE(screen->text().find(std::string("@") + c.bottom), std::string::npos) << screen->text();
+    }
+}
 
 TEST_F(ComposeSizesTest, TallPhone)
 {

@@ -6,6 +6,8 @@
 #include "extensions/network/KSHttpClient.h"
 #include "support/KSAppFolders.h"
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 using namespace kestrel;
@@ -50,4 +52,10 @@ bool NetworkFrames::runUntil(const std::function<bool()>& done, double dt)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+std::string NetworkFrames::fileText(const std::string& name) const
+{
+    std::ifstream file(writable() + name);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

@@ -30,6 +30,8 @@ public:
     int64_t nowSeconds() const { return m_clock.getMicroseconds() / 1000000; }
     // The writable folder, with a trailing '/'.
     std::string writable() const { return m_folder.path() + "/"; }
+    // The text of a file in the writable folder; "" when there is none.
+    std::string fileText(const std::string& name) const;
 
 private:
     kestrel::KSManualClock m_clock;

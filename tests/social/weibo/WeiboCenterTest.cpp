@@ -106,12 +106,6 @@ struct CountingObserver : WeiboLoginObserver {
     int calls = 0;
 };
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 class WeiboCenterTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -207,7 +201,7 @@ TEST_F(WeiboCenterTest, LoginStateWalk)
     m_centre->onLoginSuccess("1001", m_token.c_str(), "3600", 0);
     EXPECT_EQ(m_centre->getLoginState(1), 2);
     EXPECT_EQ(m_centre->getLoginState(0), 0);
-    EXPECT_NE(fileText(m_frames.writable() + "weibo.dat").find(R"("myuid":"1001")"), std::string::npos);
+    EXPECT_NE(m_frames.fileText("weibo.dat").find(R"("myuid":"1001")"), std::string::npos);
     ASSERT_TRUE(m_frames.runUntil([&] { return menu.calls == 1; }));
     EXPECT_EQ(gone.calls, 0);
     EXPECT_EQ(m_centre->getNickName(), "alice");
@@ -234,7 +228,7 @@ TEST_F(WeiboCenterTest, LoginStateWalk)
     m_centre->logout();
     EXPECT_EQ(m_centre->getLoginState(1), 1);
     EXPECT_FALSE(fs::exists(m_frames.writable() + "friends.dat"));
-    EXPECT_EQ(fileText(m_frames.writable() + "weibo.dat").find("1001"), std::string::npos);
+    EXPECT_EQ(m_frames.fileText("weibo.dat").find("1001"), std::string::npos);
 }
 
 TEST_F(WeiboCenterTest, AuthorizeCodeFromTheWebLoginLogsIn)
@@ -576,7 +570,7 @@ TEST_F(WeiboCenterTest, ARefusedTokenIsForgottenAndTheLoginPageWaitsForTheBattle
     // the page waits while the battle runs, even for further refusals.
     advance(21);
     ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->getLoginState(1) == 1; }));
-    const std::string saved = fileText(m_frames.writable() + "weibo.dat");
+    const std::string saved = m_frames.fileText("weibo.dat");
     EXPECT_EQ(saved.find(m_token), std::string::npos);
     EXPECT_NE(saved.find(R"("myuid":"1001")"), std::string::npos);
     m_centre->onFriendsStatusReply(R"({"error_code":2})");

@@ -219,6 +219,7 @@ TEST_F(WeiboDriverTest, ErrorAnswers)
         {"dropped ids", ids, 0, "", true, 66, "retryFriendIds:1"},
         {"dropped profile", show, 0, "", true, 44, "onUserInfoFailed:1002:1"},
         {"500 profile", show, 500, "", false, 44, "onUserInfoFailed:1002:1"},
+        {"profile without id", show, 200, R"({"screen_name":"bob"})", false, 44, "onUserInfoFailed:1002:1"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.what);

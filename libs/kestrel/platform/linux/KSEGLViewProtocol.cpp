@@ -1,7 +1,9 @@
 #include "platform/KSEGLViewProtocol.h"
 
 #include "base/KSSet.h"
+#include "core/KSDirector.h"
 #include "core/KSTouch.h"
+#include "core/KSWheelDispatcher.h"
 #include "platform/EGLTouchDelegate.h"
 #include "platform/KSGL.h"
 
@@ -137,6 +139,12 @@ float KSEGLViewProtocol::toDesignX(float x) const
 float KSEGLViewProtocol::toDesignY(float y) const
 {
     return (y - m_obViewPortRect.origin.y) / m_fScaleY;
+}
+
+void KSEGLViewProtocol::handleWheel(float x, float y, float lines)
+{
+    const KSPoint location = KSDirector::sharedDirector()->convertToGL(KSPoint(toDesignX(x), toDesignY(y)));
+    KSWheelDispatcher::sharedDispatcher()->dispatchWheel(location, lines);
 }
 
 int KSEGLViewProtocol::takeFreeSlot()

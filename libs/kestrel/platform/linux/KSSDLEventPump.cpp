@@ -34,6 +34,9 @@ void KSSDLEventPump::handleEvent(const SDL_Event& event)
     case SDL_MOUSEMOTION:
         handleMouse(event);
         break;
+    case SDL_MOUSEWHEEL:
+        handleWheel(event);
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
@@ -95,6 +98,17 @@ void KSSDLEventPump::handleMouse(const SDL_Event& event)
         m_input.mouseButtonDown(event.button.x * scaleX, event.button.y * scaleY);
     else
         m_input.mouseButtonUp(event.button.x * scaleX, event.button.y * scaleY);
+}
+
+void KSSDLEventPump::handleWheel(const SDL_Event& event)
+{
+    if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.y == 0)
+        return;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    const float lines = static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                           : event.wheel.y);
+    m_input.mouseWheel(x * m_surface.getPixelScaleX(), y * m_surface.getPixelScaleY(), lines);
 }
 
 void KSSDLEventPump::handleFinger(const SDL_Event& event)

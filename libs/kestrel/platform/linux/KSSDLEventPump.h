@@ -8,8 +8,8 @@ namespace kestrel {
 
 class KSSDLWindowSurface;
 
-// Feeds the window's SDL events to KSWindowInput: the left mouse button and
-// touch-screen fingers (scaled to drawable pixels), Escape and the back key
+// Feeds the window's SDL events to KSWindowInput: the left mouse button, the
+// wheel and touch-screen fingers (scaled to drawable pixels), Escape and the back key
 // as "back", the menu key as "menu", focus, minimising (or hiding), restoring
 // (or showing) and closing.
 class KSSDLEventPump {
@@ -23,6 +23,7 @@ public:
 private:
     void handleWindowEvent(const SDL_Event& event);
     void handleMouse(const SDL_Event& event);
+    void handleWheel(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
 

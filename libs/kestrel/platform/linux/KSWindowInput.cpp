@@ -43,6 +43,12 @@ void KSWindowInput::mouseButtonUp(float x, float y)
     sendTouch(kKSTouchPhaseEnded, kMouseTouchId, x, y);
 }
 
+void KSWindowInput::mouseWheel(float x, float y, float lines)
+{
+    if (auto* view = dynamic_cast<KSEGLView*>(KSDirector::sharedDirector()->getOpenGLView()))
+        view->handleWheel(x, y, lines);
+}
+
 void KSWindowInput::fingerDown(int64_t fingerId, float x, float y)
 {
     if (fingerId != kMouseTouchId)

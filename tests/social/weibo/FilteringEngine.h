@@ -1,0 +1,38 @@
+#pragma once
+
+#include "extensions/network/KSHttpTransferEngine.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+// The engine's libcurl transfers, except that addresses containing `refused`
+// (when not empty) are refused as a full queue refuses them. Counts the
+// requests under way and the most there ever were.
+class FilteringEngine : public kestrel::extension::KSHttpTransferEngine {
+public:
+    explicit FilteringEngine(std::string refused);
+
+    bool init() override;
+    void registerCallbacks(const kestrel::extension::KSHttpTransferCallbacks& callbacks) override;
+    void unregisterCallbacks() override;
+    int startRequest(uint32_t& requestId, const char* url, const char* body, size_t bodyLength, int method) override;
+    bool setOption(uint32_t requestId, int kind, const char* text, long value) override;
+    void shutdown() override;
+
+    int refusals() const { return m_refusals; }
+    int mostUnderWay() const { return m_mostUnderWay; }
+
+private:
+    void ended(uint32_t id);
+
+    std::string m_refused;
+    std::shared_ptr<kestrel::extension::KSHttpTransferEngine> m_engine;
+    std::mutex m_mutex;
+    std::set<uint32_t> m_underWay;
+    std::atomic<int> m_refusals{0};
+    std::atomic<int> m_mostUnderWay{0};
+};
