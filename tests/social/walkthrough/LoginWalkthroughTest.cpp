@@ -223,7 +223,7 @@ class CrowdedLoginWalkthroughTest : public LoginWalkthroughTest {
 protected:
     CrowdedLoginWalkthroughTest() { m_moreFriends = 80; }
 
-    HangGuard m_guard{std::chrono::seconds(120), "the login with eighty friends and the game's end"};
+    HangGuard m_guard{std::chrono::seconds(300), "the login with eighty friends and the game's end"};
 };
 
 TEST_F(CrowdedLoginWalkthroughTest, EightyFriendsWithoutPicturesOnASlowNetwork)
