@@ -28,10 +28,15 @@ const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    // The software rasteriser draws on the calling thread: its worker threads,
-    // still winding down at exit, can crash LeakSanitizer's stop-the-world
-    // walk, and a dozen of them per test process crowd a parallel test run.
+    // The GL driver starts no thread of its own: the software rasteriser
+    // draws on the calling thread and no shader cache is written to disk.
+    // The driver ends its threads only in an exit handler, so they would
+    // still be exiting as LeakSanitizer stops every thread for its check at
+    // exit, which crashes it now and then; a dozen rasteriser threads per
+    // test process would crowd a parallel run too. Test programs and the
+    // games they start share no cache folder either.
     setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     setenv("LC_ALL", "C", 1);
     std::setlocale(LC_ALL, "C");
     ::testing::InitGoogleTest(&argc, argv);
