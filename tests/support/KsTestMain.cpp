@@ -1,7 +1,10 @@
 // Test entry point: a quiet, reproducible environment before any test runs.
+#include "KsRunningThreads.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" {
@@ -40,5 +43,16 @@ int main(int argc, char** argv)
     setenv("LC_ALL", "C", 1);
     std::setlocale(LC_ALL, "C");
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A thread still running now is ended by an exit handler at best, and so
+    // may still be exiting while LeakSanitizer stops every thread for its
+    // check at exit, which can crash it: what a test starts, it ends.
+    const std::vector<std::string> running = ksRunningThreads();
+    if (running.empty())
+        return result;
+    std::fprintf(stderr, "threads still running after the last test:");
+    for (const std::string& name : running)
+        std::fprintf(stderr, " '%s'", name.c_str());
+    std::fprintf(stderr, "\n");
+    return 1;
 }
