@@ -7,7 +7,8 @@ CTest runs each test program as one process (or a few shards); every process
 writes its cases to GTEST_RESULTS_DIR/<ctest name>.xml. A CTest test without
 such a file (a script, a walk-through, a program that died before writing it)
 counts as one case. A program whose cases all passed but whose process failed
-(a leak report at exit, a crash after the last case) counts as one failure.
+(a leak report at exit, a crash after the last case, threads still running
+after it) counts as one failure.
 Exits 1 when anything failed.
 """
 import os
@@ -68,7 +69,8 @@ def main():
             if not case_passed:
                 failures.append(f"{test}: {name}: {message}")
         if not test_passed and all(case[1] for case in cases):
-            print(f"FAIL {test}: the process failed after its cases passed (leak report, crash at exit)")
+            print(f"FAIL {test}: the process failed after its cases passed "
+                  "(leak report, crash at exit, threads still running)")
             failed += 1
             failures.append(f"{test}: process failed at exit")
     if failures:

@@ -5,6 +5,7 @@
 #include "weibo/WeiboDataFile.h"
 #include "weibo/WeiboFiles.h"
 #include "weibo/WeiboTestCase.h"
+#include "weibo/WeiboTestCaseHelper.h"
 
 #include "platform/BridgeFunctions.h"
 #include "platform/HttpDownload.h"
@@ -64,6 +65,7 @@ void WeiboCenter::purgeShared()
     g_processCentre = nullptr;
     if (centre)
         centre->release();
+    WeiboTestCaseHelper::destroyShared();
 }
 
 WeiboCenter::WeiboCenter(const std::string& writable)

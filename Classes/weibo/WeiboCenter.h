@@ -57,8 +57,10 @@ public:
     // Puts a centre of the caller's in place of the process-wide one (not
     // owned; null goes back). For tests of the screens.
     static void setShared(WeiboCenter* centre);
-    // Deletes the process-wide centre (its driver stopped, its data saved);
-    // the application's end. A later shared() makes a new one.
+    // Deletes the process-wide centre (its driver stopped, its data saved)
+    // and ends the client library's core with its worker thread, which
+    // would otherwise outlive the program's end; the application's end. A
+    // later shared() makes a new one.
     static void purgeShared();
 
     // writable: the folder of the centre's files, ending in '/'.

@@ -28,7 +28,8 @@ public:
     // Made on first use.
     static std::shared_ptr<WeiboTestCaseHelper> shared();
     static bool exists();
-    // Ends the core (the client's worker first); tests.
+    // Ends the core (the client's worker first) once no driver holds it; the
+    // process-wide centre's end and tests.
     static void destroyShared();
     // The transfer engines of the cores made from now on; empty: libcurl. Tests.
     static void setEngineFactory(kestrel::extension::KSHttpTransferEngineFactory factory);

@@ -13,6 +13,7 @@
 #include "platform/PlatformQueue.h"
 #include "platform/RandomSource.h"
 #include "platform/StoreService.h"
+#include "weibo/WeiboCenter.h"
 #include "support/KSAppFolders.h"
 #include "support/KSFileUtils.h"
 #include "support/KSSettings.h"
@@ -85,6 +86,8 @@ protected:
 
     static void resetSingletons()
     {
+        // First: the centre saves its data into the writable folder.
+        WeiboCenter::purgeShared();
         LocalNotificationManager::purge();
         StoreService::purge();
         OfferWallService::purge();

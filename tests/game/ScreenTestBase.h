@@ -11,6 +11,7 @@
 #include "screens/NamedScreen.h"
 
 #include "core/KSDirector.h"
+#include "extensions/network/KSHttpClient.h"
 #include "nodes/KSScene.h"
 #include "platform/KSDirectorCaller.h"
 #include "platform/KSEGLView.h"
@@ -79,10 +80,12 @@ protected:
         surface.reset();
     }
 
-    // Ends the director (its scenes leave) and its frame caller.
+    // Ends the HTTP client (its transfer threads joined while the director
+    // still runs), the director (its scenes leave) and its frame caller.
     void endDirector()
     {
         if (director) {
+            kestrel::extension::KSHttpClient::destroyInstance();
             director->end();
             director->mainLoop();
             director = nullptr;

@@ -1,7 +1,10 @@
 // Test entry point: a quiet, reproducible environment before any test runs.
+#include "KsRunningThreads.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" {
@@ -28,12 +31,28 @@ const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    // The software rasteriser draws on the calling thread: its worker threads,
-    // still winding down at exit, can crash LeakSanitizer's stop-the-world
-    // walk, and a dozen of them per test process crowd a parallel test run.
+    // The GL driver starts no thread of its own: the software rasteriser
+    // draws on the calling thread and no shader cache is written to disk.
+    // The driver ends its threads only in an exit handler, so they would
+    // still be exiting as LeakSanitizer stops every thread for its check at
+    // exit, which crashes it now and then; a dozen rasteriser threads per
+    // test process would crowd a parallel run too. Test programs and the
+    // games they start share no cache folder either.
     setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     setenv("LC_ALL", "C", 1);
     std::setlocale(LC_ALL, "C");
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A thread still running now is ended by an exit handler at best, and so
+    // may still be exiting while LeakSanitizer stops every thread for its
+    // check at exit, which can crash it: what a test starts, it ends.
+    const std::vector<std::string> running = ksRunningThreads();
+    if (running.empty())
+        return result;
+    std::fprintf(stderr, "threads still running after the last test:");
+    for (const std::string& name : running)
+        std::fprintf(stderr, " '%s'", name.c_str());
+    std::fprintf(stderr, "\n");
+    return 1;
 }

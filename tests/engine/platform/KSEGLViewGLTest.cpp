@@ -10,10 +10,12 @@
 #include "platform/KSGL.h"
 #include "platform/KSScreenshot.h"
 
+#include "KsRunningThreads.h"
 #include "KsTempDir.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using namespace kestrel;
@@ -103,6 +105,22 @@ TEST(KSEGLHeadlessSurface, RefusesSizesWithoutArea)
 {
     EXPECT_EQ(KSEGLHeadlessSurface::create(0, 640), nullptr);
     EXPECT_EQ(KSEGLHeadlessSurface::create(960, -1), nullptr);
+}
+
+// The test environment keeps the GL driver from starting threads of its own,
+// which it would end only in an exit handler, racing the leak check at exit.
+TEST(KSEGLHeadlessSurface, DrawingStartsNoThreadThatOutlivesTheSurface)
+{
+    std::unique_ptr<KSEGLHeadlessSurface> surface(KSEGLHeadlessSurface::create(16, 16));
+    ASSERT_NE(surface, nullptr);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(surface->readPixels(rgba, width, height));
+    EXPECT_EQ(Pixel(rgba.begin(), rgba.begin() + 4), (Pixel{255, 0, 0, 255}));
+    surface.reset();
+    EXPECT_EQ(ksRunningThreads(), std::vector<std::string>{});
 }
 
 TEST(KSConfiguration, LookupsFallBackByValueKind)

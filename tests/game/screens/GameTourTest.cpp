@@ -14,6 +14,7 @@
 #include "shop/ShopDlg.h"
 #include "weibo/FriendHonorDlg.h"
 #include "weibo/WeiboCenter.h"
+#include "weibo/WeiboTestCaseHelper.h"
 
 #include "base/KSArray.h"
 
@@ -155,9 +156,11 @@ TEST_F(GameTourTest, TheApplicationsEndDeletesTheMicroblogCentre)
     wait(0.5);
     ASSERT_NE(WeiboCenter::shared(), nullptr);
     EXPECT_TRUE(BridgeReceivers::shared().sinaAuthorizeCode) << "the centre takes the authorisation codes";
+    const std::weak_ptr<WeiboTestCaseHelper> library = WeiboTestCaseHelper::shared();
     endDirector();
     app.reset();
     EXPECT_FALSE(BridgeReceivers::shared().sinaAuthorizeCode) << "the centre's destructor ran";
+    EXPECT_TRUE(library.expired()) << "the microblog library and its worker thread ended with the application";
     std::ifstream data(dataFile(WeiboCenter::kDataFile), std::ios::binary);
     EXPECT_TRUE(data.good()) << "and saved its data";
 }

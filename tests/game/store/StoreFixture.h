@@ -16,6 +16,8 @@
 #include "platform/StoreService.h"
 #include "save/UsersData.h"
 
+#include "platform/AudioFacade.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +101,8 @@ protected:
         StoreService::purge();
         OfferWallService::purge();
         DataModel::purgeModel();
+        // A grant's sound starts the audio engine; its threads end with the test.
+        KestrelAudio::platform::AudioFacade::end();
         GameCenterService::setShared(nullptr);
         PlatformSettings::setShared(nullptr);
         OverlayHost::setShared(nullptr);

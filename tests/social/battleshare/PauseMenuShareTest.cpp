@@ -63,6 +63,8 @@ protected:
 
     void TearDown() override
     {
+        // The helper's login client ends its request threads while the overlay host is still up.
+        ShareHelper::purge();
         ShareModel::purge();
         OverlayHost::setShared(nullptr);
         overlays.reset();

@@ -90,6 +90,8 @@ protected:
     {
         LevelSelHooks::setShared(nullptr);
         AppSocial::uninstall();
+        // The helper's login client ends its request threads while the overlay host is still up.
+        ShareHelper::purge();
         OverlayHost::setShared(nullptr);
         BridgeReceivers::shared() = BridgeReceivers();
         WeiboCenter::setShared(nullptr);

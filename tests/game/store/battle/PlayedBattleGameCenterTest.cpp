@@ -15,6 +15,7 @@
 #include "platform/PlatformStateFile.h"
 #include "platform/RecordingOverlayHost.h"
 #include "save/UsersData.h"
+#include "weibo/WeiboCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,8 @@ TEST(PlayedBattleGameCenterTest, LevelOneWonFillsTheGameCenterFile)
                 << report.first;
         }
         EXPECT_GE(earned, 3) << "monsters, towers built and gold at least";
+        // The win's status upload made the process's microblog centre.
+        WeiboCenter::purgeShared();
         GameCenterService::setShared(nullptr);
     }
     BattleServices::setShared(nullptr);
