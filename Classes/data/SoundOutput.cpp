@@ -1,4 +1,5 @@
 #include "data/SoundOutput.h"
+#include "data/SilentSoundOutput.h"
 
 #include "AudioFacade.h"
 
@@ -21,13 +22,23 @@ private:
 };
 
 SoundOutput* g_installed = nullptr;
+bool g_facadeEnded = false;
 
 } // namespace
 
 SoundOutput* SoundOutput::shared()
 {
     static FacadeSoundOutput facadeOutput;
-    return g_installed ? g_installed : &facadeOutput;
+    static SilentSoundOutput silentOutput;
+    if (g_installed)
+        return g_installed;
+    return g_facadeEnded ? static_cast<SoundOutput*>(&silentOutput) : &facadeOutput;
 }
 
 void SoundOutput::setShared(SoundOutput* output) { g_installed = output; }
+
+void SoundOutput::endFacade()
+{
+    g_facadeEnded = true;
+    KestrelAudio::AudioFacade::end();
+}

@@ -23,4 +23,9 @@ public:
     static SoundOutput* shared();
     // Installs a replacement (not owned); null restores the facade.
     static void setShared(SoundOutput* output);
+    // The program's end: closes the facade's sound device, whose mixer
+    // threads would otherwise run on into the audio library's exit handler.
+    // From then on the facade's place is taken by a silent output, so a
+    // scene leaving afterwards opens no new device.
+    static void endFacade();
 };

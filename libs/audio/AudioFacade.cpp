@@ -29,6 +29,11 @@ AudioFacade* AudioFacade::sharedEngine()
     return g_sharedFacade;
 }
 
+void AudioFacade::end()
+{
+    platform::AudioFacade::end();
+}
+
 int32_t AudioFacade::getClassTypeInfo()
 {
     return kestrel::ksHashTypeName(typeid(*this).name());

@@ -14,6 +14,10 @@ class AudioFacade : public TypeInfo {
 public:
     // Made on first use and kept for the life of the process.
     static AudioFacade* sharedEngine();
+    // Ends the platform's facade and audio manager: the sound device closes
+    // and its threads are joined. A later play opens them anew. Needs the
+    // director still running.
+    static void end();
 
     int32_t getClassTypeInfo() override;
 

@@ -2,6 +2,8 @@
 
 #include "LibnotifyNotifier.h"
 
+#include "data/SoundOutput.h"
+
 #include "platform/DesktopUrlOpener.h"
 #include "platform/KSLog.h"
 #include "platform/GameCenterService.h"
@@ -53,6 +55,8 @@ void GameShell::finish()
         OverlayHost::setShared(nullptr);
         m_overlay.reset();
     }
+    // While the director still runs: the facade leaves its scheduler.
+    SoundOutput::endFacade();
 }
 
 bool GameShell::run()

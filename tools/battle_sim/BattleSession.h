@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/KSManualClock.h"
-#include "data/SoundOutput.h"
+#include "data/SilentSoundOutput.h"
 #include "platform/RandomSource.h"
 
 #include <cstdint>
@@ -73,17 +73,6 @@ public:
     const Options& options() const { return m_options; }
 
 private:
-    class Silence : public SoundOutput {
-    public:
-        uint32_t playEffect(const char*) override { return 0; }
-        bool isEffectCountCapped() override { return false; }
-        void recycleEffects() override {}
-        void playMusic(const char*, bool) override {}
-        void stopMusic() override {}
-        void pauseMusic() override {}
-        void resumeMusic() override {}
-        bool isMusicPlaying() override { return false; }
-    };
     class Seeded : public RandomSource {
     public:
         explicit Seeded(unsigned seed) : m_engine(seed) {}
@@ -98,7 +87,7 @@ private:
     Options m_options;
     std::string m_dataFolder;
     kestrel::KSManualClock m_clock;
-    Silence m_silence;
+    SilentSoundOutput m_silence;
     Seeded m_random;
     std::unique_ptr<kestrel::KSEGLHeadlessSurface> m_surface;
     DataModel* m_model = nullptr;
