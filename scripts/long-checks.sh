@@ -7,6 +7,7 @@
 #   tsan    ThreadSanitizer on the social programs (sample: fake network, share, weibo)
 #   fuzz    every libFuzzer target, 60 s each (sample: 5 s each)
 #   window  the mouse journey and the level-1 smoke run in a window of a virtual X display
+#           (full run: also the microblog login with 82 friends on a slow fake network)
 #   levels  all 65 levels with the built-in player, which must win each (sample: the
 #           fixed battle sample, each battle played to its end)
 #   bench   the benchmarks of the release build (sample: each benchmark once, briefly)
@@ -51,7 +52,8 @@ check_fuzz() {
 check_window() {
     release_build && scripts/install-deps.sh --window &&
         scripts/window-journey.sh release &&
-        scripts/window-smoke.sh build/release/proj.linux/vantorel build/release/Resources
+        scripts/window-smoke.sh build/release/proj.linux/vantorel build/release/Resources || return 1
+    ((sample)) || scripts/window-crowded-login.sh release
 }
 
 check_levels() {
