@@ -28,6 +28,24 @@ const char* __lsan_default_suppressions()
 }
 }
 
+namespace {
+
+// ThreadSanitizer's runtime keeps a thread of its own to the end, and no
+// leak check runs at exit there.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadsMustEnd = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadsMustEnd = false;
+#else
+constexpr bool kThreadsMustEnd = true;
+#endif
+#else
+constexpr bool kThreadsMustEnd = true;
+#endif
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -47,7 +65,7 @@ int main(int argc, char** argv)
     // A thread still running now is ended by an exit handler at best, and so
     // may still be exiting while LeakSanitizer stops every thread for its
     // check at exit, which can crash it: what a test starts, it ends.
-    const std::vector<std::string> running = ksRunningThreads();
+    const std::vector<std::string> running = kThreadsMustEnd ? ksRunningThreads() : std::vector<std::string>();
     if (running.empty())
         return result;
     std::fprintf(stderr, "threads still running after the last test:");
