@@ -9,20 +9,13 @@
 #   scripts/window-crowded-login.sh [PRESET]   (default: release when built, else asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset="${1:-}"
-if [ -z "$preset" ]; then
-  preset=asan
-  [ -x build/release/proj.linux/vantorel ] && preset=release
-fi
-build="build/$preset"
+source scripts/window/session.sh
+window_pick_build "${1:-}" server/vantorel-gameserver server/fakenet/vantorel-fakenet
+build=$window_build
 game="$build/proj.linux/vantorel"
 server="$build/server/vantorel-gameserver"
 fakenet="$build/server/fakenet/vantorel-fakenet"
-for program in "$game" "$server" "$fakenet"; do
-  [ -x "$program" ] || { echo "build $program first: cmake --build --preset $preset" >&2; exit 2; }
-done
 scripts/install-deps.sh --window
-source scripts/window/session.sh
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 

@@ -9,19 +9,11 @@
 #                                          when there is one, else asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset="${1:-}"
-if [ -z "$preset" ]; then
-  preset=asan
-  [ -x build/release/proj.linux/vantorel ] && preset=release
-fi
-game="build/$preset/proj.linux/vantorel"
-resources="build/$preset/Resources"
-[ -x "$game" ] && [ -d "$resources" ] || {
-  echo "build the game first: cmake --preset $preset && cmake --build --preset $preset" >&2
-  exit 2
-}
-scripts/install-deps.sh --window
 source scripts/window/session.sh
+window_pick_build "${1:-}"
+game="$window_build/proj.linux/vantorel"
+resources="$window_build/Resources"
+scripts/install-deps.sh --window
 
 window_start_display
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"

@@ -37,6 +37,25 @@ window_stop() {
 }
 trap window_stop EXIT
 
+# The build to play, PRESET or (empty) release when built, else asan, in
+# window_build; exits 2 when the game, its resources or a program named after
+# the preset (a path in the build) is missing: PRESET [PROGRAM...].
+window_pick_build() {
+  local preset=$1 program
+  shift
+  if [ -z "$preset" ]; then
+    preset=asan
+    [ -x build/release/proj.linux/vantorel ] && preset=release
+  fi
+  window_build="build/$preset"
+  for program in proj.linux/vantorel "$@"; do
+    [ -x "$window_build/$program" ] && [ -d "$window_build/Resources" ] || {
+      echo "build the game first: cmake --preset $preset && cmake --build --preset $preset" >&2
+      exit 2
+    }
+  done
+}
+
 # A display of its own: Xvfb picks a free number and reports it.
 window_start_display() {
   local numberFile="$WINDOW_OUT/display"
