@@ -3,6 +3,8 @@
 # Every target runs; the script fails when any of them reports a crash, a leak
 # or a sanitizer finding (undefined behaviour aborts the target too).
 # Usage: scripts/fuzz.sh [SECONDS] [target-name-filter]
+# FUZZ_SEED fixes the fuzzers' random seed, so a short run repeats the same
+# inputs each time (a run of its own seed each time when unset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --fuzz
@@ -28,7 +30,7 @@ for target in build/fuzz/tests/fuzz/fuzz_*; do
   log="build/fuzz/findings/$name.log"
   echo "== $name for ${seconds}s"
   status=0
-  "$target" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$findings/" \
+  "$target" -max_total_time="$seconds" ${FUZZ_SEED:+-seed="$FUZZ_SEED"} -rss_limit_mb=4096 -artifact_prefix="$findings/" \
     "$corpus" $seeds >"$log" 2>&1 || status=$?
   grep -E '^(#[0-9]+ *DONE|Done [0-9]+ runs)' "$log" | tail -n 1 || true
   # A report that did not stop the target still counts as a finding.

@@ -5,7 +5,8 @@
 # CHECK is any of: tsan fuzz window levels bench proxy (default: all).
 # --sample runs a short form of each (what CI runs after ./test.sh):
 #   tsan    ThreadSanitizer on the social programs (sample: fake network, share, weibo)
-#   fuzz    every libFuzzer target, 60 s each (sample: 5 s each)
+#   fuzz    every libFuzzer target, 60 s each (sample: 5 s each from one fixed seed, so
+#           that CI repeats the same inputs; the full run draws a new seed each time)
 #   window  the mouse journey and the level-1 smoke run in a window of a virtual X display
 #           (full run: also the microblog login with 82 friends on a slow fake network)
 #   levels  all 65 levels with the built-in player, which must win each (sample: the
@@ -46,7 +47,11 @@ check_tsan() {
 }
 
 check_fuzz() {
-    FUZZ_JOBS=$jobs scripts/fuzz.sh "$( ((sample)) && echo 5 || echo 60)"
+    if ((sample)); then
+        FUZZ_JOBS=$jobs FUZZ_SEED=1 scripts/fuzz.sh 5
+    else
+        FUZZ_JOBS=$jobs scripts/fuzz.sh 60
+    fi
 }
 
 check_window() {

@@ -175,14 +175,22 @@ KSObject* parseTop(const char* data, size_t size, Kind wanted)
     return createValue(root, ok);
 }
 
-// An XML reader turns a bare carriage return into a line feed, so text keeps
-// its carriage returns through a write and a read only as references.
+// An XML reader turns a bare carriage return into a line feed and drops text
+// made of white space alone, so text keeps its carriage returns, and white
+// space alone keeps its first character, through a write and a read only as
+// references.
 class PlistPrinter : public tinyxml2::XMLPrinter {
 public:
     void pushText(const std::string& text)
     {
         size_t from = 0;
-        for (size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', from)) {
+        // The reader's white space is what isspace() takes.
+        if (!text.empty() && text[0] != '\r' && text.find_first_not_of(" \t\n\v\f\r") == std::string::npos) {
+            PushText(""); // closes the open tag
+            Write(("&#" + std::to_string(static_cast<int>(text[0])) + ";").c_str());
+            from = 1;
+        }
+        for (size_t cr = text.find('\r', from); cr != std::string::npos; cr = text.find('\r', from)) {
             PushText(text.substr(from, cr - from).c_str());
             Write("&#13;");
             from = cr + 1;

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using kestrel::KSArray;
@@ -20,9 +21,9 @@ using kestrel::KSString;
 
 namespace {
 
-std::string text(KSDictionary* dictionary, const char* key)
+std::string text(KSDictionary* dictionary, const std::string& key)
 {
-    auto* string = dynamic_cast<KSString*>(dictionary->objectForKey(std::string(key)));
+    auto* string = dynamic_cast<KSString*>(dictionary->objectForKey(key));
     return string ? string->getString() : "<absent>";
 }
 
@@ -184,19 +185,32 @@ TEST_F(KSFileUtilsTest, PropertyListOfEveryValueTypeReadsAndWritesBack)
     dictionary->release();
 }
 
-TEST_F(KSFileUtilsTest, CarriageReturnsInKeysAndStringsSurviveAWriteAndARead)
+TEST_F(KSFileUtilsTest, AwkwardTextInKeysAndStringsSurvivesAWriteAndARead)
 {
-    KSDictionary* dictionary = new KSDictionary();
-    KSString* value = new KSString("one\rtwo\r\nthree\r");
-    dictionary->setObject(value, std::string("\rkey\r"));
-    value->release();
-    const std::string written = kestrel::KSPropertyList::textOfDictionary(dictionary);
-    KSDictionary* again = kestrel::KSPropertyList::createDictionaryFromData(written.data(), written.size());
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(text(again, "\rkey\r"), "one\rtwo\r\nthree\r");
-    EXPECT_EQ(kestrel::KSPropertyList::textOfDictionary(again), written);
-    again->release();
-    dictionary->release();
+    // Carriage returns, and text made of white space only (a reader drops it
+    // unless something marks it as text).
+    const std::pair<std::string, std::string> cases[] = {
+        {"\rkey\r", "one\rtwo\r\nthree\r"},
+        {"\n\n\n", "value"},
+        {"key", " "},
+        {" \t", "\n\r\n"},
+        {"\r", "\t\t"},
+        {"\n\v\n", "\f"},
+    };
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(key);
+        KSDictionary* dictionary = new KSDictionary();
+        KSString* string = new KSString(value);
+        dictionary->setObject(string, key);
+        string->release();
+        const std::string written = kestrel::KSPropertyList::textOfDictionary(dictionary);
+        KSDictionary* again = kestrel::KSPropertyList::createDictionaryFromData(written.data(), written.size());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(text(again, key), value);
+        EXPECT_EQ(kestrel::KSPropertyList::textOfDictionary(again), written);
+        again->release();
+        dictionary->release();
+    }
 }
 
 TEST_F(KSFileUtilsTest, BadPropertyListsGiveNullOrAnEmptyArray)
