@@ -19,6 +19,7 @@
 #                                          server, for comparison
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/listening-port.sh
 server=${1:-build/asan/server/vantorel-gameserver}
 fakenet=$(dirname "$server")/fakenet/vantorel-fakenet
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
@@ -98,14 +99,8 @@ start_listening() {
     shift 3
     "$@" >"$log" 2>&1 &
     pids+=($!)
-    local port=""
-    for _ in $(seq 100); do
-        port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$log")
-        [ -n "$port" ] && break
-        sleep 0.05
-    done
-    [ -n "$port" ] || { echo "gameserver-proxy: the $name did not start" >&2; cat "$log" >&2; exit 1; }
-    printf -v "$variable" '%s' "$port"
+    await_listening_port "$variable" "$log" ||
+        { echo "gameserver-proxy: the $name did not start" >&2; cat "$log" >&2; exit 1; }
 }
 
 # Accounts 2001-2088: 48 for the logins from six addresses, 40 for those from one.

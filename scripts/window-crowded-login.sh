@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/window/session.sh
+source scripts/listening-port.sh
 window_pick_build "${1:-}" server/vantorel-gameserver server/fakenet/vantorel-fakenet
 build=$window_build
 game="$build/proj.linux/vantorel"
@@ -35,17 +36,9 @@ trap stop_all EXIT
 start_listening() {
   local variable=$1 log=$2
   shift 2
-  local name=$1
   "$@" >"$log" 2>&1 &
   services+=($!)
-  local port=""
-  for _ in $(seq 100); do
-    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$log")
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || window_fail "$name did not start (see $log)"
-  printf -v "$variable" '%s' "$port"
+  await_listening_port "$variable" "$log" || window_fail "$1 did not start (see $log)"
 }
 
 # alice (1001) with bob, carol and 80 more friends at levels 10 to 89.

@@ -32,14 +32,13 @@ namespace {
 
 // ThreadSanitizer's runtime keeps a thread of its own to the end, and no
 // leak check runs at exit there.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadsMustEnd = false;
-#elif defined(__has_feature)
+#if defined(__has_feature)
 #if __has_feature(thread_sanitizer)
-constexpr bool kThreadsMustEnd = false;
-#else
-constexpr bool kThreadsMustEnd = true;
+#define KS_THREAD_SANITIZER 1
 #endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(KS_THREAD_SANITIZER)
+constexpr bool kThreadsMustEnd = false;
 #else
 constexpr bool kThreadsMustEnd = true;
 #endif
