@@ -150,27 +150,29 @@ void MicroblogClient::requestAccessToken(const std::string& code, const std::str
 // reaches the failed delegate with no lock of this client held.
 void MicroblogClient::requestBilateralIds(const std::string& uid)
 {
-    std::string url;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        url = m_apiBase + "/2/friendships/friends/bilateral/ids.json?source=" + UrlEscape::encode(m_appKey) +
-              "&access_token=" + UrlEscape::encode(m_accessToken) + "&uid=" + UrlEscape::encode(uid);
-    }
-    send(kOptionBilateralIds, url, std::string(), uid);
+    sendForUser(kOptionBilateralIds, "/2/friendships/friends/bilateral/ids.json", uid);
 }
 
 void MicroblogClient::requestUserShow(const std::string& uid)
 {
-    std::string url;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        url = m_apiBase + "/2/users/show.json?source=" + UrlEscape::encode(m_appKey) +
-              "&access_token=" + UrlEscape::encode(m_accessToken) + "&uid=" + UrlEscape::encode(uid);
-    }
-    send(kOptionUserShow, url, std::string(), uid);
+    sendForUser(kOptionUserShow, "/2/users/show.json", uid);
 }
 
-void MicroblogClient::send(int option, const std::string& url, const std::string& form, const std::string& userData)
+void MicroblogClient::sendForUser(int option, const char* path, const std::string& uid)
+{
+    std::string url;
+    std::string token;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        token = m_accessToken;
+        url = m_apiBase + path + "?source=" + UrlEscape::encode(m_appKey) + "&access_token=" + UrlEscape::encode(token) +
+              "&uid=" + UrlEscape::encode(uid);
+    }
+    send(option, url, std::string(), uid, token);
+}
+
+void MicroblogClient::send(int option, const std::string& url, const std::string& form, const std::string& userData,
+                           const std::string& accessToken)
 {
     std::unique_lock<std::recursive_mutex> lock(m_mutex);
     uint32_t id = 0;
@@ -182,6 +184,7 @@ void MicroblogClient::send(int option, const std::string& url, const std::string
         Pending& pending = m_pending[id];
         pending.option = option;
         pending.userData = userData;
+        pending.accessToken = accessToken;
         return;
     }
     Failed failed = m_failed;
@@ -190,6 +193,7 @@ void MicroblogClient::send(int option, const std::string& url, const std::string
     MicroblogAnswer answer;
     answer.option = option;
     answer.userData = userData;
+    answer.accessToken = accessToken;
     if (failed)
         failed(option, -1, 0, answer);
 }
@@ -232,6 +236,7 @@ void MicroblogClient::onFinished(uint32_t id, int failed, int status)
     answer.httpStatus = failed ? 0 : status;
     answer.text = pending.body;
     answer.userData = pending.userData;
+    answer.accessToken = pending.accessToken;
     const int errorCode = WeiboParsed::errorCodeOf(answer.text);
     const bool good = !failed && !pending.tooLarge && status >= 200 && status <= 299 && errorCode == 0 &&
                       !answer.text.empty();

@@ -16,6 +16,7 @@ struct MicroblogAnswer {
     int httpStatus = 0;    // 0 when the transfer failed
     std::string text;      // the body
     std::string userData;  // what the request was given (the requested uid)
+    std::string accessToken;  // the token the request was sent with; never logged
 };
 
 // The microblog network's client library: the three API calls the game
@@ -69,11 +70,15 @@ private:
     struct Pending {
         int option = 0;
         std::string userData;
+        std::string accessToken;
         std::string body;
         bool tooLarge = false;
     };
 
-    void send(int option, const std::string& url, const std::string& form, const std::string& userData);
+    // A call about one user, with the access token of the moment.
+    void sendForUser(int option, const char* path, const std::string& uid);
+    void send(int option, const std::string& url, const std::string& form, const std::string& userData,
+              const std::string& accessToken = std::string());
     size_t onWrite(uint32_t id, const char* data, size_t size);
     void onStarted(uint32_t id);
     void onFinished(uint32_t id, int failed, int status);

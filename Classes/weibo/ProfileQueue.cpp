@@ -29,6 +29,22 @@ bool ProfileQueue::end(const std::string& uid)
     return m_underWay.erase(uid) > 0;
 }
 
+bool ProfileQueue::giveBack(const std::string& uid)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_underWay.erase(uid))
+        return false;
+    m_waiting.push_front(uid);
+    return true;
+}
+
+void ProfileQueue::restart()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_waiting.insert(m_waiting.begin(), m_underWay.begin(), m_underWay.end());
+    m_underWay.clear();
+}
+
 void ProfileQueue::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -10,7 +10,8 @@
 // The friends' profiles the microblog centre wants, asked of the network a
 // few at a time: a long friend list must not fill the transfer engine's
 // queue. A profile stays under way until its answer arrives or its
-// retries are used up. Any thread.
+// retries are used up; one refused for the access token goes back to wait
+// for the next login. Any thread.
 class ProfileQueue {
 public:
     explicit ProfileQueue(size_t mostUnderWay) : m_mostUnderWay(mostUnderWay) {}
@@ -21,6 +22,10 @@ public:
     std::vector<std::string> take();
     // The uid's request has ended; true when it was under way.
     bool end(const std::string& uid);
+    // The uid's request has ended unanswered: it waits again, first in line.
+    bool giveBack(const std::string& uid);
+    // A new login: whatever was under way waits again, first in line.
+    void restart();
     void clear();
 
     size_t underWay() const;

@@ -147,9 +147,13 @@ void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char*
         own = m_uid;
     }
     m_loginPagePending = false;
+    m_codeExchange = false;
     saveData();
-    // A new login authenticates afresh, whatever earlier logins used up.
+    // A new login authenticates afresh, whatever earlier logins used up, and
+    // asks again for the profiles the old token could not have.
     resetSlot(kSlotAuth);
+    m_profileQueue.restart();
+    later(0.0f, [this] { sendWantedProfiles(); });
     if (refreshMap == 1)
         later(0.0f, [this] { this->refreshMap(1); });
     if (own.empty())
@@ -217,6 +221,7 @@ void WeiboCenter::startLogin()
         std::lock_guard<std::mutex> lock(m_dataMutex);
         m_gameToken.clear();
     }
+    m_codeExchange = false;
     later(0.0f, [] { startSinaLogin(); });
 }
 
@@ -230,6 +235,9 @@ void WeiboCenter::onTokenRejected()
         m_gameToken.clear();
     }
     saveData();
+    // The token the code brings replaces the refused one.
+    if (m_codeExchange)
+        return;
     if (!m_loginPagePending.exchange(true))
         later(0.0f, [this] { openLoginPageWhenAllowed(); });
 }
@@ -277,8 +285,10 @@ void WeiboCenter::openLoginPageWhenAllowed()
 
 void WeiboCenter::requestAccessToken(const char* code)
 {
-    if (!m_switchedOff && code && *code)
-        m_driver->requestAccessToken(code);
+    if (m_switchedOff || !code || !*code)
+        return;
+    m_codeExchange = true;
+    m_driver->requestAccessToken(code);
 }
 
 void WeiboCenter::receiveAuthorizeCodes()
@@ -310,6 +320,7 @@ void WeiboCenter::logout()
     m_profileQueue.clear();
     m_loginPending = false;
     m_loginPagePending = false;
+    m_codeExchange = false;
     saveData();
     detachMap();
 }

@@ -74,7 +74,9 @@ public:
     // The network refused the access token (its own error codes, or the game
     // server's check of it at authentication): both tokens are forgotten,
     // also in the file, and the login page opens once the running screen
-    // allows it (not during a battle or a scene change). Any thread.
+    // allows it (not during a battle or a scene change). Refusals while the
+    // page waits, is open or its login is under way join that login. Any
+    // thread.
     void onTokenRejected() override;
     // The game server refused its own token (expired or unknown): only that
     // token is forgotten and the game server is asked for a new one with the
@@ -148,6 +150,8 @@ public:
     void retryFriendIds(int fromWorker) override;
     void onUserInfo(const char* uid, const char* name, const char* picture) override;
     void onUserInfoFailed(const char* uid, int fromWorker) override;
+    // The profile waits for the next login, first in line.
+    void onUserInfoTokenRefused(const char* uid) override;
 
     // State for screens and tests.
     std::string uid() const;
@@ -240,6 +244,8 @@ private:
     // profile was asked for again already, or the picture cannot be had.
     std::atomic<bool> m_finishWithoutPicture{false};
     std::atomic<bool> m_loginPagePending{false};
+    // An authorisation code is being traded for a token.
+    std::atomic<bool> m_codeExchange{false};
     std::function<bool()> m_loginPageGate;
     bool m_receivesCodes = false;
     uint64_t m_statusPollGeneration = 0;

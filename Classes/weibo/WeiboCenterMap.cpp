@@ -169,6 +169,12 @@ void WeiboCenter::sendWantedProfiles()
 {
     if (m_switchedOff)
         return;
+    {
+        // A refused token: the profiles wait for the new login.
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        if (m_token.empty())
+            return;
+    }
     // A refused request is reported (and retried) within this call.
     for (const std::string& uid : m_profileQueue.take())
         m_driver->requestUserInfo(uid.c_str());
@@ -456,6 +462,12 @@ void WeiboCenter::onUserInfo(const char* uid, const char* name, const char* pict
     // With a picture the login finishes when its avatar has arrived or failed.
     if (!(picture && *picture))
         finishLoginWithoutPicture(uid);
+}
+
+void WeiboCenter::onUserInfoTokenRefused(const char* uid)
+{
+    if (uid && m_profileQueue.giveBack(uid))
+        later(0.0f, [this] { sendWantedProfiles(); });
 }
 
 void WeiboCenter::onAvatarFailed(const std::string& uid)

@@ -16,4 +16,7 @@ public:
     virtual void retryFriendIds(int fromWorker) = 0;
     virtual void onUserInfo(const char* uid, const char* name, const char* picture) = 0;
     virtual void onUserInfoFailed(const char* uid, int fromWorker) = 0;
+    // The profile request of uid was refused for its access token: not that
+    // user's failure, the request is to be made again with a new login.
+    virtual void onUserInfoTokenRefused(const char* uid) = 0;
 };

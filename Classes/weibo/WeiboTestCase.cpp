@@ -87,10 +87,19 @@ void WeiboTestCase::onResult(int option)
     auto result = m_core->takeResult(option);
     if (!result || !m_owner)
         return;
-    const bool completed = result->state == WeiboTestCaseResult::kCompleted;
+    handle(option, *result);
+    // Every stored profile answer is handled now; later calls find none left.
+    while (option == MicroblogClient::kOptionUserShow &&
+           (result = m_core->takeResult(MicroblogClient::kOptionUserShow)))
+        handle(option, *result);
+}
 
-    if (!result->text.empty()) {
-        const int code = WeiboParsed::errorCodeOf(result->text);
+void WeiboTestCase::handle(int option, const WeiboTestCaseResult& result)
+{
+    const bool completed = result.state == WeiboTestCaseResult::kCompleted;
+
+    if (!result.text.empty()) {
+        const int code = WeiboParsed::errorCodeOf(result.text);
         const bool relogin = std::find(std::begin(kReloginCodes), std::end(kReloginCodes), code) !=
                              std::end(kReloginCodes);
         if (code > 0 && option == MicroblogClient::kOptionAccessToken) {
@@ -98,14 +107,18 @@ void WeiboTestCase::onResult(int option)
             return;
         }
         if (relogin) {
-            m_owner->onTokenRejected();
+            // A request sent before the latest login says nothing of its token.
+            if (result.accessToken == m_core->accessToken())
+                m_owner->onTokenRejected();
+            if (option == MicroblogClient::kOptionUserShow)
+                m_owner->onUserInfoTokenRefused(result.userData.c_str());
             return;
         }
     }
 
     switch (option) {
     case MicroblogClient::kOptionAccessToken: {
-        const auto& oauth = result->parsed;
+        const auto& oauth = result.parsed;
         if (completed && oauth && !oauth->accessToken.empty() && !oauth->uid.empty())
             m_owner->onLoginSuccess(oauth->uid.c_str(), oauth->accessToken.c_str(), oauth->expiresIn.c_str(), 1);
         else
@@ -116,21 +129,20 @@ void WeiboTestCase::onResult(int option)
         std::string text;
         if (!completed)
             m_owner->retryFriendIds(1);
-        else if (friendIdsText(result->text, text))
+        else if (friendIdsText(result.text, text))
             m_owner->postFriendIds(text.c_str(), 0);
         break;
     }
-    case MicroblogClient::kOptionUserShow:
-        while (result && result->parsed) {
-            // A profile without an id answers nothing: it fails for the uid asked.
-            if (result->state == WeiboTestCaseResult::kCompleted && !result->parsed->id.empty())
-                m_owner->onUserInfo(result->parsed->id.c_str(), result->parsed->name.c_str(),
-                                    result->parsed->picture.c_str());
-            else
-                m_owner->onUserInfoFailed(result->userData.c_str(), 1);
-            result = m_core->takeResult(MicroblogClient::kOptionUserShow);
-        }
+    case MicroblogClient::kOptionUserShow: {
+        // A profile without an id, or of another user, answers nothing: it
+        // fails for the uid asked.
+        const auto& user = result.parsed;
+        if (completed && user && !user->id.empty() && user->id == result.userData)
+            m_owner->onUserInfo(user->id.c_str(), user->name.c_str(), user->picture.c_str());
+        else
+            m_owner->onUserInfoFailed(result.userData.c_str(), 1);
         break;
+    }
     default:
         break;
     }

@@ -4,6 +4,7 @@
 
 class WeiboDriverOwner;
 class WeiboTestCaseHelper;
+struct WeiboTestCaseResult;
 
 // The microblog centre's side of the native client driver: starts the
 // three requests the game uses and turns their results into calls of the
@@ -34,6 +35,8 @@ public:
     void onResult(int option);
 
 private:
+    void handle(int option, const WeiboTestCaseResult& result);
+
     std::shared_ptr<WeiboTestCaseHelper> m_core;
     WeiboDriverOwner* m_owner = nullptr;
 };

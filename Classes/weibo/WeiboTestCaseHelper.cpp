@@ -100,6 +100,12 @@ std::string WeiboTestCaseHelper::uid()
     return m_uid;
 }
 
+std::string WeiboTestCaseHelper::accessToken()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_accessToken;
+}
+
 void WeiboTestCaseHelper::setAccessToken(const std::string& token)
 {
     {
@@ -186,6 +192,7 @@ void WeiboTestCaseHelper::onResponseProcess(int option, const MicroblogAnswer& a
         result->subErrorCode = subErrorCode;
         result->text = answer.text;
         result->userData = answer.userData;
+        result->accessToken = answer.accessToken;
         if (state == WeiboTestCaseResult::kCompleted) {
             const auto parser = m_parsers.find(option);
             if (parser != m_parsers.end())

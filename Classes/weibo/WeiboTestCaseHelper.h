@@ -46,6 +46,7 @@ public:
     void setUid(const std::string& uid);
     std::string uid();
     void setAccessToken(const std::string& token);
+    std::string accessToken();
 
     // The delegate is called with no lock of the core held: a refused
     // request is reported on the requesting thread, which may be inside a

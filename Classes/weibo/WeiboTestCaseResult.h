@@ -16,4 +16,5 @@ struct WeiboTestCaseResult {
     std::string text;
     std::shared_ptr<WeiboParsed> parsed;  // none when no parser fits the option
     std::string userData;                 // the requested uid
+    std::string accessToken;              // the token the request was sent with
 };

@@ -43,6 +43,7 @@ public:
     {
         record(std::string("onUserInfoFailed:") + uid + ":" + std::to_string(fromWorker));
     }
+    void onUserInfoTokenRefused(const char* uid) override { record(std::string("onUserInfoTokenRefused:") + uid); }
 
     // The next call, or "" when none came within 10 s.
     std::string next()
@@ -208,10 +209,12 @@ TEST_F(WeiboDriverTest, ErrorAnswers)
         bool drop;
         int option;
         const char* call;
+        const char* then = nullptr;  // a second call
     } cases[] = {
         {"profile", "", 0, "", false, 44, "onUserInfo:1002:bob:"},
         {"21327 ids", ids, 400, R"({"error_code":21327,"error":"expired_token"})", false, 66, "onTokenRejected"},
-        {"21327 profile", show, 401, R"({"error_code":"21327"})", false, 44, "onTokenRejected"},
+        {"21327 profile", show, 401, R"({"error_code":"21327"})", false, 44, "onTokenRejected",
+         "onUserInfoTokenRefused:1002"},
         {"21327 token", "/oauth2/access_token", 400, R"({"error_code":21327})", false, 1, "startLogin"},
         {"10001 token", "/oauth2/access_token", 400, R"({"error_code":10001})", false, 1, "startLogin"},
         {"10001 ids", ids, 400, R"({"error_code":10001})", false, 66, "retryFriendIds:1"},
@@ -220,6 +223,10 @@ TEST_F(WeiboDriverTest, ErrorAnswers)
         {"dropped profile", show, 0, "", true, 44, "onUserInfoFailed:1002:1"},
         {"500 profile", show, 500, "", false, 44, "onUserInfoFailed:1002:1"},
         {"profile without id", show, 200, R"({"screen_name":"bob"})", false, 44, "onUserInfoFailed:1002:1"},
+        {"profile of another user", show, 200, R"({"idstr":"1003","screen_name":"carol"})", false, 44,
+         "onUserInfoFailed:1002:1"},
+        {"profile with an unsafe id", show, 200, R"({"idstr":"../1002","screen_name":"bob"})", false, 44,
+         "onUserInfoFailed:1002:1"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.what);
@@ -239,8 +246,28 @@ TEST_F(WeiboDriverTest, ErrorAnswers)
             m_driver->requestFriendIds();
         const std::string call = m_owner.next();
         EXPECT_EQ(call.substr(0, std::string(entry.call).size()), entry.call);
+        if (entry.then) {
+            EXPECT_EQ(m_owner.next(), entry.then);
+        }
     }
     EXPECT_TRUE(m_owner.allOnOtherThreads());
+}
+
+TEST_F(WeiboDriverTest, ARefusalOfATokenSinceReplacedOnlyGivesTheProfileBack)
+{
+    logIn();
+    FakeRouteFault expired;
+    expired.status = 401;
+    expired.body = R"({"error_code":21327,"error":"expired_token"})";
+    m_network.setFault("/2/users/show.json", expired);
+    // Sent with the old token; a new login's token arrives before the answer.
+    m_driver->requestUserInfo("1002");
+    m_driver->setAccessToken(m_network.state().issueToken(FakeNetworkState::Network::First, "1001", 3600).c_str());
+    EXPECT_EQ(m_owner.next(), "onUserInfoTokenRefused:1002");
+    // The new token refused too: that is news.
+    m_driver->requestUserInfo("1003");
+    EXPECT_EQ(m_owner.next(), "onTokenRejected");
+    EXPECT_EQ(m_owner.next(), "onUserInfoTokenRefused:1003");
 }
 
 TEST(WeiboOptionNamesTest, NamesForTableIdsAndNumbersForOthers)
