@@ -136,12 +136,15 @@ void ShareHelper::weiboLogin()
 
 void ShareHelper::startSinaLogin()
 {
-    // The earlier client may be the one whose callback led here.
-    m_oldLoginClient = std::move(m_loginClient);
-    m_loginClient = std::make_unique<SinaWeibo>();
-    m_loginClient->setUseCrossPlatform(true);
-    // Asked for when a new login is needed (also when the network refused the saved token): the page
-    // always opens.
-    m_loginClient->SetChange(true);
+    // One page serves every request for a login while it is open.
+    if (m_loginClient && m_loginClient->loginView().isShown())
+        return;
+    if (!m_loginClient) {
+        m_loginClient = std::make_unique<SinaWeibo>();
+        m_loginClient->setUseCrossPlatform(true);
+        // Asked for when a new login is needed (also when the network refused the saved token): the page
+        // always opens.
+        m_loginClient->SetChange(true);
+    }
     m_loginClient->Login();
 }

@@ -28,7 +28,8 @@ public:
     // Shares "game.jpg" of the writable folder with the kind's text.
     void postWeibo(int kind);
     void weiboLogin();
-    // The web login of the first network, its code handed to the centre.
+    // The web login of the first network, its code handed to the centre;
+    // nothing while its page is open.
     void startSinaLogin();
 
     SharingLibrary* library();
@@ -38,8 +39,8 @@ private:
     SharingLibrary* m_library;
     std::unique_ptr<SharingLibrary> m_ownLibrary;
     SharingLibrary* m_registeredWith = nullptr;
+    // The web login's client, kept for the next login.
     std::unique_ptr<SinaWeibo> m_loginClient;
-    std::unique_ptr<SinaWeibo> m_oldLoginClient;
     // The stand-in program's answer to a login asked of it.
     std::unique_ptr<MicroblogAppLogin> m_appLogin;
 };
