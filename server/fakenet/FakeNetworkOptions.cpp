@@ -42,6 +42,9 @@ std::optional<FakeNetworkOptions> FakeNetworkOptions::parse(const std::vector<st
         options.contentFolder = value;
         return value.empty() ? "--content wants a folder" : "";
     });
+    loop.add("--expired-tokens", [&options](const std::string& value) -> std::string {
+        return parsePairs(value, ':', options.expiredTokens) ? "" : "--expired-tokens wants UID:TOKEN,...";
+    });
     if (!loop.parse(args, options.help, error))
         return std::nullopt;
     return options;

@@ -9,13 +9,15 @@
 struct FakeNetworkOptions {
     static constexpr const char* kUsage =
         "usage: vantorel-fakenet [--listen ADDR:PORT] [--users UID:NAME,...] [--friends UID-UID,...]\n"
-        "                        [--delay-ms N] [--content DIR] [--help]\n"
+        "                        [--delay-ms N] [--content DIR] [--expired-tokens UID:TOKEN,...] [--help]\n"
         "  --listen    address to serve on (default 127.0.0.1:8090)\n"
         "  --users     accounts (default 1001:小明,1002:小红,1003:小刚)\n"
         "  --friends   mutual friendships (default: every listed account with every other)\n"
         "  --delay-ms  wait this long before every answer (default 0)\n"
         "  --content   serve the game's content files of DIR under /content/ (news, pages,\n"
-        "              cross-promotion sheet; assetgen writes them to the resource folder's web/)\n";
+        "              cross-promotion sheet; assetgen writes them to the resource folder's web/)\n"
+        "  --expired-tokens  first-network tokens of earlier runs that have expired since (every\n"
+        "              call with one is refused with 21327, as a saved login the network no longer takes)\n";
 
     std::string host = "127.0.0.1";
     int port = 8090;
@@ -27,6 +29,8 @@ struct FakeNetworkOptions {
     int delayMs = 0;
     // Empty: no content served.
     std::string contentFolder;
+    // (uid, token) of the first network.
+    std::vector<std::pair<std::string, std::string>> expiredTokens;
     bool help = false;
 
     // No value and `error` set on a mistake.

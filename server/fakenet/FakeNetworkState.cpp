@@ -169,6 +169,13 @@ void FakeNetworkState::expireToken(Network network, const std::string& token)
         found->second.expiresAt = at;
 }
 
+void FakeNetworkState::addExpiredToken(Network network, const std::string& uid, const std::string& token)
+{
+    const int64_t at = now();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tokens[token] = Token{network, uid, at - 1, at};
+}
+
 bool FakeNetworkState::addPost(const Post& post, int64_t* postId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -65,6 +65,9 @@ public:
                           int64_t* secondsLeft = nullptr, int64_t* createdAt = nullptr) const;
     // Ends a token at once, as the network does when a login is revoked.
     void expireToken(Network network, const std::string& token);
+    // A token of the user handed out before this run that has expired since:
+    // a saved login the network no longer takes.
+    void addExpiredToken(Network network, const std::string& uid, const std::string& token);
 
     // False when the user already posted this text (the network refuses repeats).
     bool addPost(const Post& post, int64_t* postId);

@@ -42,6 +42,8 @@ int main(int argc, char** argv)
                 network.state().makeFriends(options->users[i].first, options->users[j].first);
         }
     }
+    for (const auto& [uid, token] : options->expiredTokens)
+        network.state().addExpiredToken(FakeNetworkState::Network::First, uid, token);
     network.setDelayForAll(options->delayMs);
     if (!options->contentFolder.empty() && !network.serveContent(options->contentFolder)) {
         std::cerr << "vantorel-fakenet: no folder " << options->contentFolder << '\n';

@@ -142,6 +142,13 @@ TEST_F(FakeNetworkTest, SecondNetworkLoginAndApiRoutes)
     EXPECT_EQ(parse(m_client->Post("/oauth2/get_token_info", httplib::Params{{"access_token", token}})->body)["error_code"].asInt(), 21332);
 }
 
+TEST_F(FakeNetworkTest, ATokenOfAnEarlierRunThatHasExpiredIsRefusedAsExpired)
+{
+    m_network.state().addExpiredToken(FakeNetworkState::Network::First, "1001", "2.00earlier");
+    const Json::Value answer = parse(m_client->Get("/2/users/show.json?access_token=2.00earlier&uid=1002")->body);
+    EXPECT_EQ(answer["error_code"].asInt(), 21327);
+}
+
 TEST_F(FakeNetworkTest, RouteFaults)
 {
     const std::string path = "/avatars/<uid>.jpg";

@@ -9,6 +9,7 @@
 #include "FakeNetwork.h"
 #include "GameServer.h"
 #include "GameStore.h"
+#include "GameTokens.h"
 #include "NetworkTokenVerifier.h"
 
 #include "app/AppLevelSelHooks.h"
@@ -35,9 +36,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <thread>
 
 using namespace kestrel;
@@ -69,6 +72,7 @@ protected:
                 store.replaceFriends(uid, {"1001"});
                 store.setStatus(uid, PlayerStatus{10 + i, 1, 1}, 300 + i);
             }
+            beforeServerStarts(store);
         }
         ASSERT_TRUE(m_net.start("127.0.0.1", 0));
         m_server = std::make_unique<GameServer>(db, 30, std::make_shared<NetworkTokenVerifier>(m_net.baseUrl() + "/"));
@@ -102,6 +106,9 @@ protected:
         CTransSite::destroyRegistry();
         m_server.reset();
     }
+
+    // What the game's earlier runs left in the data folder and the server.
+    virtual void beforeServerStarts(GameStore&) {}
 
     bool waitFor(const std::function<bool()>& done)
     {
@@ -252,6 +259,132 @@ TEST_F(CrowdedLoginWalkthroughTest, EightyFriendsWithoutPicturesOnASlowNetwork)
     EXPECT_EQ(logText.find("refused"), std::string::npos);
     wait(0.5);
     shot("walk-6-crowded-map");
+}
+
+// A player whose saved microblog login the network has let expire since the
+// last run, with twenty more friends on the map whose pictures never reached
+// this computer. Every call with the old token is refused (21327): the login
+// page opens once, and after one login every friend's head comes.
+class ExpiredLoginWalkthroughTest : public LoginWalkthroughTest {
+protected:
+    ExpiredLoginWalkthroughTest() { m_moreFriends = 20; }
+
+    void beforeServerStarts(GameStore& store) override
+    {
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        const std::string gameToken = GameTokens::create();
+        store.addTokenDigest("1001", GameTokens::digest(gameToken), now + 3600, now);
+        const std::string token = m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
+        m_net.state().expireToken(FakeNetworkState::Network::First, token);
+        std::string map = R"({"uid":"1002","pos":3,"gold":2,"silver":1,"dateline":100},)"
+                          R"({"uid":"1003","pos":6,"gold":5,"silver":3,"dateline":200})";
+        for (int i = 0; i < m_moreFriends; ++i)
+            map += R"(,{"uid":")" + std::to_string(2000 + i) + R"(","pos":)" + std::to_string(10 + i) +
+                   R"(,"gold":1,"silver":1,"dateline":)" + std::to_string(300 + i) + "}";
+        std::ofstream(KSAppFolders::writableFolder() + WeiboCenter::kDataFile)
+            << R"({"ver":1,"posted":true,"upedinfo":true,"myuid":"1001","token":")" << token
+            << R"(","mirta_token":")" << gameToken << R"(","map":[)" << map << "]}\n";
+    }
+
+    // Level selection over the saved login, the login page it leads to, and
+    // alice's button pressed once.
+    void logInAgainFromTheMap()
+    {
+        startDirector();
+        AppSocial::install();
+        user->openFirstTime = false;
+        user->showLogin = false;
+        user->hadLogin = true;
+        ASSERT_NE(enter(), nullptr);
+        ASSERT_TRUE(waitFor([&] {
+            notePages();
+            const int page = overlayOf("weblogin");
+            return page && m_overlay.find(page)->buttons.size() >= 3 && m_centre->getLoginState(0) == 1;
+        }));
+        // The friends' profiles asked with the old token are refused too, and wait.
+        ASSERT_TRUE(waitFor([&] {
+            notePages();
+            return m_centre->profilesUnderWay() == 0;
+        }));
+        EXPECT_GT(m_centre->profilesWaiting(), 0u);
+        EXPECT_EQ(m_pages.size(), 1u) << "login pages opened for the old token's refusals";
+        // The page on top, where the player's finger lands, once it has loaded.
+        int page = 0;
+        ASSERT_TRUE(waitFor([&] {
+            const std::vector<int> shown = m_overlay.shownHandles();
+            const auto top = std::find_if(shown.rbegin(), shown.rend(),
+                                          [&](int handle) { return m_overlay.find(handle)->kind == "weblogin"; });
+            page = top == shown.rend() ? 0 : *top;
+            return page && m_overlay.find(page)->buttons.size() >= 3;
+        }));
+        wait(0.4);  // the page has slid in
+        const std::vector<std::string>& accounts = m_overlay.find(page)->buttons;
+        const auto alice = std::find_if(accounts.begin(), accounts.end(),
+                                        [](const std::string& b) { return b.find("alice") != std::string::npos; });
+        ASSERT_NE(alice, accounts.end());
+        const KSPoint button = m_overlay.layerOf(page)->buttonCentre(static_cast<int>(alice - accounts.begin()));
+        tap(button.x, button.y);
+    }
+
+    // Waits until every friend's head is written and placed on the map.
+    bool everyHeadCame()
+    {
+        const size_t friends = 2 + static_cast<size_t>(m_moreFriends);
+        return waitFor([&] {
+            notePages();
+            const auto entries = m_centre->perLevelFriends();
+            return entries.size() == friends && std::all_of(entries.begin(), entries.end(), [](const FRIENDS_IN_MAP& e) {
+                       return e.infoState == 3;
+                   });
+        });
+    }
+
+    void expectEveryHeadWritten()
+    {
+        std::vector<std::string> uids = {"1001", "1002", "1003"};
+        for (int i = 0; i < m_moreFriends; ++i)
+            uids.push_back(std::to_string(2000 + i));
+        for (const std::string& uid : uids)
+            EXPECT_TRUE(std::ifstream(KSAppFolders::writableFolder() + "head/" + uid + ".jpg").good()) << uid;
+        EXPECT_EQ(m_centre->profilesUnderWay() + m_centre->profilesWaiting(), 0u);
+        EXPECT_EQ(m_centre->getLoginState(1), 0);
+    }
+
+    // Every login page seen so far, by its overlay handle.
+    void notePages()
+    {
+        for (int handle : m_overlay.shownHandles())
+            if (m_overlay.find(handle)->kind == "weblogin")
+                m_pages.insert(handle);
+    }
+
+    std::set<int> m_pages;
+    HangGuard m_guard{std::chrono::seconds(300), "a login after the saved token expired"};
+};
+
+TEST_F(ExpiredLoginWalkthroughTest, EveryFriendsHeadComesAfterTheNewLogin)
+{
+    logInAgainFromTheMap();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(everyHeadCame());
+    expectEveryHeadWritten();
+    wait(0.5);
+    shot("walk-7-heads-after-login");
+}
+
+TEST_F(ExpiredLoginWalkthroughTest, RefusalsArrivingApartOpenOneLoginPage)
+{
+    // The network's answers come one after another, 0.15 s apart: the old
+    // token's refusals reach the game while its login page is up.
+    m_net.setDelayForAll(150);
+    logInAgainFromTheMap();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(everyHeadCame());
+    EXPECT_EQ(m_pages.size(), 1u);
+    EXPECT_EQ(m_net.requestsTo("/oauth2/access_token").size(), 1u);
+    expectEveryHeadWritten();
 }
 
 } // namespace
