@@ -135,7 +135,7 @@ void GameServer::stop()
 
 void GameServer::setAccessLog(std::function<void(const std::string&)> sink)
 {
-    m_accessLog = std::make_unique<AccessLog>(std::move(sink));
+    m_accessLog = std::make_unique<AccessLog>(std::move(sink), std::set<std::string>{kPath});
     m_accessLog->attach(*m_http);
 }
 
