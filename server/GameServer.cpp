@@ -96,9 +96,15 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
         }
         serve(request, response, body);
     });
-    // Unknown paths, oversized or malformed requests still get a JSON refusal.
+    // Unknown paths, oversized or malformed requests still get a JSON refusal;
+    // one the server cannot read keeps its HTTP error and ends the connection.
     const httplib::Server::Handler refuse = [](const httplib::Request&, httplib::Response& response) {
+        const int status = response.status;
         answer(response, GameService::refusal(GameErrorCode::BadRequest));
+        if (!ConnectionGuard::requestRead()) {
+            response.status = status;
+            response.set_header("Connection", "close");
+        }
     };
     m_http->set_error_handler(refuse);
 }
