@@ -1,5 +1,7 @@
 #include "AccessLog.h"
 
+#include "RequestBodies.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 
 namespace {
 
-constexpr size_t kMaxValueLength = 40;
+constexpr size_t kMaxNameLength = 40;
 constexpr size_t kMaxQueryItems = 16;
 
 // When the current request on this worker thread started; set before routing.
@@ -15,6 +17,26 @@ thread_local std::chrono::steady_clock::time_point t_started;
 thread_local bool t_timed = false;
 // Size of a body a route read itself (the request does not keep it).
 thread_local size_t t_bodySize = 0;
+
+// Values the line may show: parameters the server reads or that clients add
+// with nothing secret in them, each in the form it takes.
+struct PlainParameter {
+    const char* name;
+    bool (*accepts)(const std::string& value);
+};
+
+bool isVerb(const std::string& value)
+{
+    return value == "auth" || value == "getfuidsstatus" || value == "postfuids" || value == "upstatus";
+}
+
+// A uid or a time stamp in seconds: 1 to 20 digits either way.
+bool isNumber(const std::string& value)
+{
+    return RequestBodies::isUid(value);
+}
+
+const PlainParameter kPlainParameters[] = {{"ac", isVerb}, {"uid", isNumber}, {"t", isNumber}};
 
 bool isSecret(const std::string& name)
 {
@@ -29,17 +51,38 @@ bool isPlain(const std::string& text, size_t limit)
            });
 }
 
-// Whether the server reads a token from this query item: the item is parsed
-// as the server parses a query, so every spelling of the name counts.
-bool carriesSecret(const std::string& item)
+// One query item as written: a name the server knows in the spelling sent,
+// "?" for any other; the value of a plain parameter when it has its form,
+// "*" for any other value. The item is parsed as the server parses a query,
+// so every spelling of a name counts as that name.
+std::string maskedItem(const std::string& item)
 {
+    if (item.empty())
+        return item;
     httplib::Params params;
     httplib::detail::parse_query_text(item, params);
-    return std::any_of(params.begin(), params.end(), [](const auto& param) { return isSecret(param.first); });
+    const size_t equals = item.find('=');
+    const std::string sentName = item.substr(0, equals);
+    std::string name = "?";
+    std::string value = "*";
+    if (params.size() == 1) {
+        const auto& [readName, readValue] = *params.begin();
+        const std::string& spelled = isPlain(sentName, kMaxNameLength) ? sentName : readName;
+        const auto plain = std::find_if(std::begin(kPlainParameters), std::end(kPlainParameters),
+                                        [&](const PlainParameter& p) { return readName == p.name; });
+        if (plain != std::end(kPlainParameters)) {
+            name = spelled;
+            if (plain->accepts(readValue))
+                value = readValue;
+        } else if (isSecret(readName)) {
+            name = spelled;
+        }
+    }
+    return equals == std::string::npos ? name : name + "=" + value;
 }
 
-// The query as sent, item by item, with secrets and odd values masked. A
-// further '?' separates items too: the server skips a doubled one.
+// The query as sent, item by item, masked. A further '?' separates items
+// too: the server skips a doubled one.
 std::string maskedQuery(const std::string& target)
 {
     const size_t start = target.find('?');
@@ -50,15 +93,8 @@ std::string maskedQuery(const std::string& target)
     size_t at = start + 1;
     while (at <= target.size() && items < kMaxQueryItems) {
         const size_t end = std::min(target.find_first_of("&?", at), target.size());
-        const std::string item = target.substr(at, end - at);
-        const size_t equals = item.find('=');
-        const std::string name = item.substr(0, equals);
         masked += target[at - 1];
-        masked += isPlain(name, kMaxValueLength) ? name : "?";
-        if (equals != std::string::npos) {
-            const std::string value = item.substr(equals + 1);
-            masked += "=" + (carriesSecret(item) ? "*" : isPlain(value, kMaxValueLength) ? value : "?");
-        }
+        masked += maskedItem(target.substr(at, end - at));
         ++items;
         at = end + 1;
     }
@@ -70,10 +106,9 @@ std::string maskedQuery(const std::string& target)
 }  // namespace
 
 std::string AccessLog::line(const httplib::Request& request, const httplib::Response& response,
-                            std::chrono::microseconds elapsed)
+                            std::chrono::microseconds elapsed) const
 {
-    std::string path = request.path.substr(0, 64);
-    std::replace_if(path.begin(), path.end(), [](char c) { return c < 0x21 || c > 0x7e; }, '_');
+    const std::string path = request.path.empty() || m_routes.count(request.path) ? request.path : "/*";
     const std::string method = isPlain(request.method, 8) ? request.method : "?";
     return (request.remote_addr.empty() ? "-" : request.remote_addr) + " " + (method.empty() ? "-" : method) +
            " " + (path.empty() ? "-" : path) + maskedQuery(request.target) + " " +

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace httplib {
@@ -13,14 +14,17 @@ struct Response;
 
 // One line per answered request, handed to a sink: client address, method,
 // path with its query in order, status, request and answer body sizes, and the
-// time taken. Token values are shown as "*" under any spelling of the name
-// that the server reads as a token, and any other value that is not short
-// plain text as "?", so a line never carries a secret.
+// time taken. Only what is known to be plain is written, so a line never
+// carries a secret: a path that is not one of the routes shows as "/*"; in
+// the query, names other than those the server knows show as "?", and values
+// as "*" unless they belong to a plain parameter (the verb, the uid, the time
+// stamp) and have its form.
 class AccessLog {
 public:
     using Sink = std::function<void(const std::string&)>;
 
-    explicit AccessLog(Sink sink) : m_sink(std::move(sink)) {}
+    // `routes`: the paths the server serves.
+    AccessLog(Sink sink, std::set<std::string> routes) : m_sink(std::move(sink)), m_routes(std::move(routes)) {}
 
     // Hooks the log into a server before it starts.
     void attach(httplib::Server& server);
@@ -28,10 +32,11 @@ public:
     // A route that reads the body itself tells its size here (same thread).
     static void noteBodySize(size_t size);
 
-    static std::string line(const httplib::Request& request, const httplib::Response& response,
-                            std::chrono::microseconds elapsed);
+    std::string line(const httplib::Request& request, const httplib::Response& response,
+                     std::chrono::microseconds elapsed) const;
 
 private:
     Sink m_sink;
+    std::set<std::string> m_routes;
     std::mutex m_mutex;  // one line at a time
 };

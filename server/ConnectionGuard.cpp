@@ -9,12 +9,19 @@ namespace {
 
 // The verdict on the request under way on this worker thread.
 thread_local bool t_requestRefused = false;
+// Whether that request's line and headers were read (it was then set up).
+thread_local bool t_requestRead = false;
 
 }  // namespace
 
 bool ConnectionGuard::requestRefused()
 {
     return t_requestRefused;
+}
+
+bool ConnectionGuard::requestRead()
+{
+    return t_requestRead;
 }
 
 void ConnectionGuard::configure(httplib::Server& server)
@@ -52,6 +59,7 @@ void ConnectionGuard::serve(int socket, const OpenStream& open, const ServeOne& 
             const bool closeAfter = served + 1 == m_limits.requestsPerConnection;
             std::string placeTaken;  // the forwarded client whose place this request holds
             const SetupRequest setup = [&](httplib::Request& request) {
+                t_requestRead = true;
                 if (!viaProxy)
                     return;
                 request.remote_addr = m_limits.trustedProxies.clientAddress(peer, request);
@@ -60,11 +68,15 @@ void ConnectionGuard::serve(int socket, const OpenStream& open, const ServeOne& 
                 else
                     t_requestRefused = true;
             };
+            t_requestRead = false;
             const bool goOn = serveOne(*stream, closeAfter, closed, setup);
+            // Past a request it could not read the stream holds no next request.
+            const bool read = t_requestRead;
             t_requestRefused = false;
+            t_requestRead = false;
             if (!placeTaken.empty())
                 release(placeTaken);
-            if (!goOn || closed)
+            if (!goOn || closed || !read)
                 break;
         }
     }

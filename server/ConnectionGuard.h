@@ -49,6 +49,10 @@ public:
     // True while the request served on this thread found its forwarded
     // client's places taken: the server drops it unanswered.
     static bool requestRefused();
+    // False while the request answered on this thread could not be read (a
+    // request line or headers the server cannot parse): the connection ends
+    // after its answer.
+    static bool requestRead();
 
 private:
     bool admit(const std::string& address);

@@ -96,9 +96,15 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
         }
         serve(request, response, body);
     });
-    // Unknown paths, oversized or malformed requests still get a JSON refusal.
+    // Unknown paths, oversized or malformed requests still get a JSON refusal;
+    // one the server cannot read keeps its HTTP error and ends the connection.
     const httplib::Server::Handler refuse = [](const httplib::Request&, httplib::Response& response) {
+        const int status = response.status;
         answer(response, GameService::refusal(GameErrorCode::BadRequest));
+        if (!ConnectionGuard::requestRead()) {
+            response.status = status;
+            response.set_header("Connection", "close");
+        }
     };
     m_http->set_error_handler(refuse);
 }
@@ -135,7 +141,7 @@ void GameServer::stop()
 
 void GameServer::setAccessLog(std::function<void(const std::string&)> sink)
 {
-    m_accessLog = std::make_unique<AccessLog>(std::move(sink));
+    m_accessLog = std::make_unique<AccessLog>(std::move(sink), std::set<std::string>{kPath});
     m_accessLog->attach(*m_http);
 }
 

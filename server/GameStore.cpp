@@ -10,8 +10,11 @@
 namespace {
 
 const char* const kSchema[] = {
+    // `issued` orders a player's tokens by their login; a row put in without
+    // it counts as issued before them all.
     "CREATE TABLE IF NOT EXISTS tokens("
-    " digest TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL) WITHOUT ROWID",
+    " digest TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL,"
+    " issued INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID",
     "CREATE INDEX IF NOT EXISTS tokens_by_uid ON tokens(uid, expires_at)",
     "CREATE TABLE IF NOT EXISTS friends("
     " uid TEXT NOT NULL, fuid TEXT NOT NULL, PRIMARY KEY(uid, fuid)) WITHOUT ROWID",
@@ -40,6 +43,7 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
         execute("PRAGMA synchronous=NORMAL");
         for (const char* sql : kSchema)
             execute(sql);
+        addIssueOrder();
         migrateTokens(static_cast<int64_t>(std::time(nullptr)) + migratedTokenLife);
     } catch (...) {
         sqlite3_close(m_db);
@@ -69,6 +73,12 @@ void GameStore::inTransaction(const std::function<void()>& steps)
     }
 }
 
+void GameStore::addIssueOrder()
+{
+    if (!SqliteStatement(m_db, "SELECT 1 FROM pragma_table_info('tokens') WHERE name = 'issued'").step())
+        execute("ALTER TABLE tokens ADD COLUMN issued INTEGER NOT NULL DEFAULT 0");
+}
+
 void GameStore::migrateTokens(int64_t expiresAt)
 {
     if (!SqliteStatement(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'players'").step())
@@ -89,14 +99,16 @@ void GameStore::addTokenDigest(const std::string& uid, const std::string& digest
     std::lock_guard<std::mutex> lock(m_mutex);
     inTransaction([&] {
         SqliteStatement(m_db, "DELETE FROM tokens WHERE expires_at <= ?1").bind(1, now).run();
-        SqliteStatement(m_db, "INSERT OR REPLACE INTO tokens(digest, uid, expires_at) VALUES(?1, ?2, ?3)")
+        SqliteStatement(m_db,
+                        "INSERT OR REPLACE INTO tokens(digest, uid, expires_at, issued) VALUES(?1, ?2, ?3,"
+                        " (SELECT COALESCE(MAX(issued), 0) + 1 FROM tokens WHERE uid = ?2))")
             .bind(1, digest)
             .bind(2, uid)
             .bind(3, expiresAt)
             .run();
         SqliteStatement(m_db,
-                        "DELETE FROM tokens WHERE uid = ?1 AND digest NOT IN"
-                        " (SELECT digest FROM tokens WHERE uid = ?1 ORDER BY expires_at DESC LIMIT ?2)")
+                        "DELETE FROM tokens WHERE uid = ?1 AND digest NOT IN (SELECT digest FROM tokens"
+                        " WHERE uid = ?1 ORDER BY issued DESC, expires_at DESC LIMIT ?2)")
             .bind(1, uid)
             .bind(2, int64_t{kMaxTokensPerPlayer})
             .run();

@@ -23,7 +23,8 @@ public:
     GameStore(const GameStore&) = delete;
     GameStore& operator=(const GameStore&) = delete;
 
-    // Most live tokens a player keeps (one per device); the oldest go first.
+    // Most live tokens a player keeps (one per device); the earliest issued
+    // go first.
     static constexpr int kMaxTokensPerPlayer = 8;
 
     // Adds a token digest for the player, valid until `expiresAt` (Unix
@@ -43,6 +44,9 @@ private:
     void execute(const char* sql);
     // Runs the steps in one write transaction, rolled back when they throw.
     void inTransaction(const std::function<void()>& steps);
+    // Gives a tokens table of earlier versions the order of issue; its
+    // tokens count as issued before any later login.
+    void addIssueOrder();
     // Moves tokens of the one-token-per-player table of earlier versions.
     void migrateTokens(int64_t expiresAt);
 

@@ -46,4 +46,39 @@ TEST(GameServerAccessLogTest, TokensUnderEncodedNamesAreServedAndMasked)
     }
 }
 
+// Only the route and the parameters known to be plain are written: any other
+// value, name or path is masked, whatever a client put there by mistake.
+TEST(GameServerAccessLogTest, OnlyTheRouteAndPlainParametersAreWritten)
+{
+    GameServerHarness harness;
+    const std::string secret = "f00dfacef00dfacef00dfacef00dface";
+    struct Case {
+        std::string target;   // before "&t=<mark>"
+        std::string written;  // path and query as the line shows them
+    };
+    const Case cases[] = {
+        {"/v1/do.php?ac=auth&uid=102&sina_token=" + secret, "/v1/do.php?ac=auth&uid=102&sina_token=*"},
+        {"/v1/do.php?ac=getfuidsstatus&TOKEN=" + secret, "/v1/do.php?ac=getfuidsstatus&?=*"},
+        {"/v1/do.php?ac=getfuidsstatus&%2574oken=" + secret, "/v1/do.php?ac=getfuidsstatus&?=*"},
+        {"/v1/do.php?ac=getfuidsstatus&token%00=" + secret, "/v1/do.php?ac=getfuidsstatus&?=*"},
+        {"/v1/do.php?ac=getfuidsstatus&" + secret, "/v1/do.php?ac=getfuidsstatus&?"},
+        {"/v1/do.php?ac=getfuidsstatus&uid=" + secret, "/v1/do.php?ac=getfuidsstatus&uid=*"},
+        {"/v1/do.php?ac=" + secret, "/v1/do.php?ac=*"},
+        {"/v1/do.php?ac=auth=" + secret, "/v1/do.php?ac=*"},
+        {"/v1/" + secret + "/do.php?ac=getfuidsstatus", "/*?ac=getfuidsstatus"},
+        {"/v1/do.php/" + secret + "?ac=getfuidsstatus", "/*?ac=getfuidsstatus"},
+        {"/v1/do.php%3Ftoken=" + secret + "?ac=getfuidsstatus", "/*?ac=getfuidsstatus"},
+    };
+    int mark = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string tail = "&t=" + std::to_string(++mark);
+        harness.rawGet(c.target + tail);
+        const std::string line = harness.awaitAccessLine(tail + " ");
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        EXPECT_NE(line.find(" GET " + c.written + tail + " "), std::string::npos) << line;
+    }
+}
+
 }  // namespace

@@ -116,6 +116,17 @@ std::string GameServerHarness::awaitAccessLine(const std::string& part) const
     return found;
 }
 
+void GameServerHarness::execute(const std::string& sql) const
+{
+    sqlite3* db = nullptr;
+    char* error = nullptr;
+    if (sqlite3_open(m_databasePath.c_str(), &db) != SQLITE_OK || sqlite3_busy_timeout(db, 5000) != SQLITE_OK ||
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+        ADD_FAILURE() << "cannot run " << sql << ": " << (error ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
 std::string GameServerHarness::tables() const
 {
     sqlite3* db = nullptr;

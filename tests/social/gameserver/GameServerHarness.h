@@ -49,6 +49,8 @@ public:
 
     // Every row of every table, for before/after comparisons.
     std::string tables() const;
+    // Runs SQL on the database as another program would, beside the server.
+    void execute(const std::string& sql) const;
 
     // The server's access lines so far.
     std::vector<std::string> accessLines() const;

@@ -139,6 +139,36 @@ TEST_F(GameServerSlowClientTest, SlowAndIdleConnectionsLeaveANormalPlayerServed)
         ::close(fd);
 }
 
+// A request line the server cannot read is answered once, with the headers
+// after it left unread, and the connection ends.
+TEST_F(GameServerSlowClientTest, UnreadableRequestLineIsAnsweredOnceThenClosed)
+{
+    const std::string headers = "Host: 127.0.0.1\r\nAccept: */*\r\nX-Mark: 1\r\n\r\n";
+    const std::string lines[] = {
+        "GET /v1/do.php?ac=getfuidsstatus??token=0 HTTP/1.1\r\n",
+        std::string("GET /v1/do.php?ac=getfuidsstatus") + '\0' + "&token=0 HTTP/1.1\r\n",
+        "GET /v1/do.php?ac=getfuidsstatus&token=0\r\n",
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const size_t logged = harness.accessLines().size();
+        const int fd = connectTo(harness.server().port());
+        ASSERT_GE(fd, 0);
+        const std::string request = line + headers;
+        ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        std::string answer;
+        char chunk[4096];
+        ssize_t got = 0;
+        while (serverSpeaksOrCloses(fd, 10000ms) && (got = ::recv(fd, chunk, sizeof chunk, 0)) > 0)
+            answer.append(chunk, static_cast<size_t>(got));
+        EXPECT_EQ(got, 0) << "the connection stayed open";
+        ::close(fd);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 400 ", 0), 0u) << answer;
+        EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << answer;
+        EXPECT_EQ(harness.accessLines().size(), logged + 1);
+    }
+}
+
 TEST_F(GameServerSlowClientTest, ConnectionsFromOneAddressAreBounded)
 {
     ServerLimits limits;

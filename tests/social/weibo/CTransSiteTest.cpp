@@ -94,8 +94,9 @@ TEST_F(CTransSiteTest, RequestShapesAsTheGameServerLogsThem)
     expected.push_back("POST /v1/do.php?ac=upstatus&token=* 200 in=37B ");
     CTransSite::create(m_spy, 0, "1001", "net-1001", gameToken)->upStatus(R"(status={"pos":3,"gold":2,"silver":1})");
     ASSERT_TRUE(waitForCalls(4));
-    // Values are percent-encoded.
-    expected.push_back("GET /v1/do.php?ac=auth&uid=1%202%26x&sina_token=*&t=" + std::to_string(m_frames.nowSeconds()) +
+    // Values are percent-encoded: the '&' in the uid starts no item of its own
+    // (the log masks a uid that is not digits).
+    expected.push_back("GET /v1/do.php?ac=auth&uid=*&sina_token=*&t=" + std::to_string(m_frames.nowSeconds()) +
                        " 200 in=0B ");
     CTransSite::create(m_spy, 0, "1 2&x", "a b", "")->auth();
     ASSERT_TRUE(waitForCalls(5));
