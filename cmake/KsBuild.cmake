@@ -77,6 +77,17 @@ function(ks_test name)
   endforeach()
 endfunction()
 
+# ks_test_in_shell(NAME PROGRAM target FILTER cases LABEL label ENV VAR=value...):
+# runs some cases of a ks_test program with variables a developer's shell may
+# hold; the program sets its own environment, so they must change nothing.
+function(ks_test_in_shell name)
+  cmake_parse_arguments(T "" "PROGRAM;FILTER;LABEL" "ENV" ${ARGN})
+  add_test(NAME ${name}
+    COMMAND ${T_PROGRAM} --gtest_filter=${T_FILTER} --gtest_output=xml:${KS_TEST_RESULTS_DIR}/${name}.xml
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT 900 ENVIRONMENT "${T_ENV}")
+endfunction()
+
 # ks_fuzz(NAME SOURCE file LIBS libs...): a libFuzzer target, built only with KS_FUZZ.
 function(ks_fuzz name)
   cmake_parse_arguments(F "" "SOURCE" "LIBS" ${ARGN})
