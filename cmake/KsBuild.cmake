@@ -34,7 +34,7 @@ function(ks_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# ks_test(NAME LABEL label LIBS libs... [SOURCES files...] [ENV VAR=value...]
+# ks_test(NAME LABEL labels... LIBS libs... [SOURCES files...] [ENV VAR=value...]
 #         [TIMEOUT seconds] [SHARDS n]):
 # one GoogleTest executable registered with CTest as one test under LABEL (or
 # as n tests, each running one GoogleTest shard of the cases, so a long program
@@ -43,7 +43,7 @@ endfunction()
 # every .cpp of the current folder.
 set(KS_TEST_RESULTS_DIR ${CMAKE_BINARY_DIR}/test-results CACHE INTERNAL "GoogleTest result files")
 function(ks_test name)
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT;SHARDS" "LIBS;SOURCES;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;SHARDS" "LABEL;LIBS;SOURCES;ENV" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -75,6 +75,17 @@ function(ks_test name)
       set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
     endif()
   endforeach()
+endfunction()
+
+# ks_test_in_shell(NAME PROGRAM target FILTER cases LABEL labels... ENV VAR=value...):
+# runs some cases of a ks_test program with variables a developer's shell may
+# hold; the program sets its own environment, so they must change nothing.
+function(ks_test_in_shell name)
+  cmake_parse_arguments(T "" "PROGRAM;FILTER" "LABEL;ENV" ${ARGN})
+  add_test(NAME ${name}
+    COMMAND ${T_PROGRAM} --gtest_filter=${T_FILTER} --gtest_output=xml:${KS_TEST_RESULTS_DIR}/${name}.xml
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" TIMEOUT 900 ENVIRONMENT "${T_ENV}")
 endfunction()
 
 # ks_fuzz(NAME SOURCE file LIBS libs...): a libFuzzer target, built only with KS_FUZZ.

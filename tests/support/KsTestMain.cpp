@@ -47,16 +47,18 @@ constexpr bool kThreadsMustEnd = true;
 
 int main(int argc, char** argv)
 {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    // The GL driver starts no thread of its own: the software rasteriser
-    // draws on the calling thread and no shader cache is written to disk.
-    // The driver ends its threads only in an exit handler, so they would
-    // still be exiting as LeakSanitizer stops every thread for its check at
-    // exit, which crashes it now and then; a dozen rasteriser threads per
-    // test process would crowd a parallel run too. Test programs and the
-    // games they start share no cache folder either.
-    setenv("LP_NUM_THREADS", "0", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    // The test program decides its own environment, whatever the shell set:
+    // no sound device (the audio probe names its own driver for the program
+    // it starts). The GL driver starts no thread of its own: the software
+    // rasteriser draws on the calling thread and no shader cache is written
+    // to disk. The driver ends its threads only in an exit handler, so they
+    // would still be exiting as LeakSanitizer stops every thread for its
+    // check at exit, which crashes it now and then; a dozen rasteriser
+    // threads per test process would crowd a parallel run too. Test programs
+    // and the games they start share no cache folder either.
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("LP_NUM_THREADS", "0", 1);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     setenv("LC_ALL", "C", 1);
     std::setlocale(LC_ALL, "C");
     ::testing::InitGoogleTest(&argc, argv);
