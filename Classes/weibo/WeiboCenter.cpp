@@ -271,7 +271,8 @@ void WeiboCenter::openLoginPageWhenAllowed()
 {
     if (!m_loginPagePending)
         return;
-    if (m_switchedOff) {
+    // A login under way since the refusal serves it.
+    if (m_switchedOff || m_codeExchange) {
         m_loginPagePending = false;
         return;
     }
@@ -288,6 +289,7 @@ void WeiboCenter::requestAccessToken(const char* code)
     if (m_switchedOff || !code || !*code)
         return;
     m_codeExchange = true;
+    m_loginPagePending = false;
     m_driver->requestAccessToken(code);
 }
 

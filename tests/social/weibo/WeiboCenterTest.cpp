@@ -592,4 +592,22 @@ TEST_F(WeiboCenterTest, ARefusedTokenIsForgottenAndTheLoginPageWaitsForTheBattle
     EXPECT_FALSE(m_centre->loginPageWaiting());
 }
 
+TEST_F(WeiboCenterTest, ARefusalJustBeforeTheLoginsCodeOpensNoSecondPage)
+{
+    int pages = 0;
+    BridgeReceivers::shared().startSinaLogin = [&pages] { ++pages; };
+    loggedIn();
+    m_centre->setLoginPageGate([] { return true; });
+    m_centre->onTokenRejected();
+    ASSERT_TRUE(m_frames.runUntil([&] { return pages == 1; }));
+    // A refusal of the old token, then, before the next frame, the page's code.
+    m_centre->onTokenRejected();
+    m_centre->requestAccessToken(m_net.state().issueCode("1001").c_str());
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->getLoginState(0) == 0; }));
+    m_frames.frame();
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(m_centre->loginPageWaiting());
+    BridgeReceivers::shared().startSinaLogin = nullptr;
+}
+
 } // namespace

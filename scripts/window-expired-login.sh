@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Plays a saved microblog login that the network has let expire since the
+# last run, in a window of a virtual X display, with the mouse: the player
+# has 20 friends who played, none with a picture on this computer yet. Every
+# call with the old token is refused (21327, the first friends' profiles
+# among them); one login page opens, one login serves every request, every
+# friend's head is written within a minute, and the game exits 0 when its
+# window is closed. Screenshots and logs stay in the folder printed at the
+# end. Not part of the tests (it needs an X server).
+#   scripts/window-expired-login.sh [PRESET]   (default: release when built, else asan)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/window/session.sh
+source scripts/listening-port.sh
+window_pick_build "${1:-}" server/vantorel-gameserver server/fakenet/vantorel-fakenet
+build=$window_build
+game="$build/proj.linux/vantorel"
+server="$build/server/vantorel-gameserver"
+fakenet="$build/server/fakenet/vantorel-fakenet"
+scripts/install-deps.sh --window
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+
+services=()
+stop_all() {
+  window_stop
+  local pid
+  for pid in "${services[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+trap stop_all EXIT
+
+# alice (1001) and 20 friends at levels 10 to 29; the token of her saved login expired.
+friendCount=20
+users="1001:alice"
+friends=""
+rows=""
+map=""
+for ((i = 0; i < friendCount; i++)); do
+  uid=$((2000 + i))
+  users+=",$uid:friend$uid"
+  friends+="${friends:+,}1001-$uid"
+  rows+="${rows:+,}('$uid','1001',$((10 + i)))"
+  map+="${map:+,}{\"uid\":\"$uid\",\"pos\":$((10 + i)),\"gold\":1,\"silver\":1,\"dateline\":1}"
+done
+oldToken="2.00$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+start_listening services network_port "$WINDOW_OUT/fakenet.log" \
+  "$fakenet" --listen 127.0.0.1:0 --users "$users" --friends "$friends" --expired-tokens "1001:$oldToken" ||
+  window_fail "the fake network did not start"
+db="$WINDOW_OUT/gameserver.db"
+start_listening services server_port "$WINDOW_OUT/gameserver.log" \
+  "$server" --listen 127.0.0.1:0 --db "$db" --network-api "http://127.0.0.1:$network_port/" ||
+  window_fail "the game server did not start"
+# The game token of the saved login is still good on the game server.
+gameToken=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
+digest=$(printf %s "$gameToken" | sha256sum | cut -d' ' -f1)
+now=$(date +%s)
+sqlite3 -cmd ".timeout 5000" "$db" "
+  INSERT INTO tokens(digest, uid, expires_at) VALUES('$digest', '1001', $((now + 86400)));
+  CREATE TEMP TABLE played(uid TEXT, fuid TEXT, pos INTEGER);
+  INSERT INTO played VALUES $rows;
+  INSERT INTO friends(uid, fuid) SELECT uid, fuid FROM played;
+  INSERT INTO statuses(uid, pos, gold, silver, dateline) SELECT uid, pos, 1, 1, $now FROM played;"
+
+data="$WINDOW_OUT/data"
+mkdir -p "$data"
+base="http://127.0.0.1:$network_port"
+cat >"$data/settings.json" <<JSON
+{"gameServer": {"base": "http://127.0.0.1:$server_port/v1/do.php?"},
+ "microblog": {"apiBase": "$base", "redirect": "$base/sina2/callback"}}
+JSON
+cat >"$data/weibo.dat" <<JSON
+{"ver":1,"posted":true,"upedinfo":true,"myuid":"1001","token":"$oldToken","mirta_token":"$gameToken","map":[$map]}
+JSON
+
+window_start_display
+window_start_game "$game" --resources "$build/Resources" --data-dir "$data"
+window_wait_pixel 300 420 '#9fdcff' 60 "the comic"
+window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
+# Logged in already: the start button leads to level selection, where the
+# old token's refusals open the login page.
+window_click 450 191
+window_wait_pixel 140 610 '#f2e1b9' 60 "the network's login page"
+window_wait_pixel 40 320 '#ffffff' 10 "its account list"
+# The friends' profiles asked with the old token are refused meanwhile.
+deadline=$((SECONDS + 30))
+until [ "$(grep -c 'GET /2/users/show.json 401' "$WINDOW_OUT/fakenet.log" || true)" -ge 5 ]; do
+  [ $SECONDS -lt $deadline ] || window_fail "the friends' profiles were not asked with the old token"
+  sleep 0.5
+done
+sleep 1
+window_shot login-page
+# alice's button, the list's first.
+window_click 480 467
+loggedIn=$SECONDS
+
+heads() { find "$data/head" -name '2*.jpg' 2>/dev/null | wc -l; }
+until [ "$(heads)" -ge $friendCount ]; do
+  kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while the heads came"
+  [ $((SECONDS - loggedIn)) -lt 60 ] || window_fail "$(heads) of $friendCount friends' heads a minute after the login"
+  sleep 1
+done
+window_log "$(heads) friends' heads $((SECONDS - loggedIn)) s after the login"
+# The first login of this save brings its gems; their notice is closed.
+sleep 1
+if window_pixel_is 360 495 '#3d9be9' 60; then
+  window_shot reward
+  window_click 480 230
+fi
+sleep 2
+window_shot map
+count() { grep -c "$1" "$WINDOW_OUT/fakenet.log" || true; }
+pages=$(count 'GET /oauth2/authorize ')
+logins=$(count 'POST /oauth2/access_token 200')
+refused=$(count 'GET /2/users/show.json 401')
+window_log "$pages login page(s), $logins login(s), $refused profile request(s) refused"
+[ "$pages" -eq 1 ] || window_fail "$pages login pages opened"
+[ "$logins" -eq 1 ] || window_fail "$logins logins"
+
+window_close
+[ "$window_game_status" -eq 0 ] || window_fail "the game exited with $window_game_status after its window closed"
+window_log "the window closed; the game exited 0"
+window_pngs
+window_log "passed; screenshots and logs in $WINDOW_OUT"
