@@ -66,7 +66,8 @@ std::string maskedItem(const std::string& item)
     std::string name = "?";
     std::string value = "*";
     if (params.size() == 1) {
-        const auto& [readName, readValue] = *params.begin();
+        const std::string& readName = params.begin()->first;
+        const std::string& readValue = params.begin()->second;
         const std::string& spelled = isPlain(sentName, kMaxNameLength) ? sentName : readName;
         const auto plain = std::find_if(std::begin(kPlainParameters), std::end(kPlainParameters),
                                         [&](const PlainParameter& p) { return readName == p.name; });
