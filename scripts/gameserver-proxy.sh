@@ -91,26 +91,14 @@ while time.monotonic() < end:
 sys.exit(1)
 PY
 }
-# Starts a program that prints "listening on 127.0.0.1:PORT" and sets the
-# variable named first to the port. Called in this shell, not in a command
-# substitution, so that the program's pid stays in pids for the cleanup.
-start_listening() {
-    local variable=$1 name=$2 log=$3
-    shift 3
-    "$@" >"$log" 2>&1 &
-    pids+=($!)
-    await_listening_port "$variable" "$log" ||
-        { echo "gameserver-proxy: the $name did not start" >&2; cat "$log" >&2; exit 1; }
-}
-
 # Accounts 2001-2088: 48 for the logins from six addresses, 40 for those from one.
 users=$(seq 2001 2088 | sed 's/.*/&:p&/' | paste -sd,)
-start_listening network_port "fake network" "$work/network.log" \
-    "$fakenet" --listen 127.0.0.1:0 --delay-ms 400 --users "$users" --friends 2001-2002
+start_listening pids network_port "$work/network.log" \
+    "$fakenet" --listen 127.0.0.1:0 --delay-ms 400 --users "$users" --friends 2001-2002 || exit 1
 # Token checks are not limited below the logins at once, so that every login stays under way.
-start_listening server_port "server" "$work/server.log" \
+start_listening pids server_port "$work/server.log" \
     "$server" --listen 127.0.0.1:0 --db "$work/game.db" --network-api "http://127.0.0.1:$network_port/" \
-    --trusted-proxy 127.0.0.1 --token-checks 64
+    --trusted-proxy 127.0.0.1 --token-checks 64 || exit 1
 
 # The README's server block, with this run's ports, certificate and log folder.
 block=$(awk '/^      server \{$/ { on = 1 } on { print substr($0, 7) } on && /^      \}$/ { exit }' README.md)

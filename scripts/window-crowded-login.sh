@@ -31,16 +31,6 @@ stop_all() {
 }
 trap stop_all EXIT
 
-# Starts a program that prints "listening on 127.0.0.1:PORT"; sets the
-# variable named first to the port (in this shell, so the pid is kept).
-start_listening() {
-  local variable=$1 log=$2
-  shift 2
-  "$@" >"$log" 2>&1 &
-  services+=($!)
-  await_listening_port "$variable" "$log" || window_fail "$1 did not start (see $log)"
-}
-
 # alice (1001) with bob, carol and 80 more friends at levels 10 to 89.
 friendCount=80
 users="1001:alice,1002:bob,1003:carol"
@@ -51,12 +41,14 @@ for ((i = 0; i < friendCount; i++)); do
   friends+=",1001-$((2000 + i))"
   rows+=",('$((2000 + i))','1001',$((10 + i)))"
 done
-start_listening network_port "$WINDOW_OUT/fakenet.log" \
-  "$fakenet" --listen 127.0.0.1:0 --delay-ms 40 --users "$users" --friends "$friends"
+start_listening services network_port "$WINDOW_OUT/fakenet.log" \
+  "$fakenet" --listen 127.0.0.1:0 --delay-ms 40 --users "$users" --friends "$friends" ||
+  window_fail "the fake network did not start"
 # The server makes its tables; the friends' progress goes in while it runs.
 db="$WINDOW_OUT/gameserver.db"
-start_listening server_port "$WINDOW_OUT/gameserver.log" \
-  "$server" --listen 127.0.0.1:0 --db "$db" --network-api "http://127.0.0.1:$network_port/"
+start_listening services server_port "$WINDOW_OUT/gameserver.log" \
+  "$server" --listen 127.0.0.1:0 --db "$db" --network-api "http://127.0.0.1:$network_port/" ||
+  window_fail "the game server did not start"
 now=$(date +%s)
 sqlite3 -cmd ".timeout 5000" "$db" "
   CREATE TEMP TABLE played(uid TEXT, fuid TEXT, pos INTEGER);
@@ -109,11 +101,8 @@ log="$data/UNIT_LOG.log"
 ! grep -q refused "$log" || window_fail "requests refused: $(grep -c refused "$log")"
 
 # Closing the window ends the game.
-kill -TERM "$window_game_pid"
-status=0
-wait "$window_game_pid" || status=$?
-window_game_pid=""
-[ "$status" -eq 0 ] || window_fail "the game exited with $status"
-window_log "the game exited 0"
+window_close
+[ "$window_game_status" -eq 0 ] || window_fail "the game exited with $window_game_status after its window closed"
+window_log "the window closed; the game exited 0"
 window_pngs
 window_log "passed; screenshots and logs in $WINDOW_OUT"

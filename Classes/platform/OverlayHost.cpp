@@ -27,6 +27,11 @@ void OverlayHost::purgeFallback()
     delete fallback;
 }
 
+bool OverlayHost::hasFallback()
+{
+    return g_fallback != nullptr;
+}
+
 void OverlayHost::setShared(OverlayHost* host)
 {
     g_installed = host;

@@ -22,6 +22,8 @@ public:
     // on first use and never left to the process's end, where the stand-ins
     // that call it may outlive it.
     static void purgeFallback();
+    // Whether the recording host exists now (made and not yet purged).
+    static bool hasFallback();
 
     // Shows the view on top; returns its handle (above 0).
     virtual int show(const OverlayView& view) = 0;

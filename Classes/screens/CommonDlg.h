@@ -39,7 +39,7 @@ public:
     virtual void loadResources() {}
 
     // Takes the dialog down at once, silently and without resuming the
-    // timers: its screen ended under it.
+    // timers: its screen ended under it, or a notice was answered.
     void dismiss();
     // Dismisses every open dialog inside the node, newest first.
     static void dismissAllWithin(kestrel::KSNode* root);

@@ -160,15 +160,6 @@ void NoStoneDlg::onButton(KSObject* sender)
     dismiss();
 }
 
-void NoStoneDlg::dismiss()
-{
-    setVisible(false);
-    retain();
-    removeFromParentAndCleanup(true);
-    leaveModal();
-    release();
-}
-
 void NoStoneDlg::onExit()
 {
     DataModel::getModel()->modalDialogOpen = false;

@@ -55,7 +55,6 @@ public:
 
 private:
     NoStoneDlg() = default;
-    void dismiss();
 
     CommonDlg* m_owner = nullptr;
     int m_ownerKind = -1;

@@ -15,7 +15,7 @@
 #include "platform/StoreService.h"
 
 GameShell::GameShell(kestrel::KSDirectorView* view, bool windowed, std::vector<std::string> urls)
-    : m_app(view), m_urls(std::move(urls)), m_windowed(windowed)
+    : m_app(std::make_unique<AppDelegate>(view)), m_urls(std::move(urls)), m_windowed(windowed)
 {
     AppController::Services services;
     if (windowed) {
@@ -31,7 +31,11 @@ GameShell::~GameShell()
     finish();
     if (auto* bridge = dynamic_cast<LocalPlatformBridge*>(PlatformBridge::shared()))
         bridge->setOpener({});
-    // The director has ended: nothing left shows a view.
+    m_controller.reset();
+    m_notifier.reset();
+    // The app's end closes the share's login views, which ask for the
+    // overlay host: the recording host goes after it.
+    m_app.reset();
     OverlayHost::purgeFallback();
 }
 
@@ -82,6 +86,6 @@ bool GameShell::run()
 
 std::string GameShell::failure() const
 {
-    const std::string& cause = m_app.startupError();
+    const std::string& cause = m_app->startupError();
     return cause.empty() ? std::string("the game's start-up failed") : cause;
 }

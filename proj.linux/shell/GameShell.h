@@ -30,10 +30,10 @@ public:
     // stand-ins shut down, then the drawn views go. Runs once.
     void finish();
     AppController& controller() { return *m_controller; }
-    AppDelegate& app() { return m_app; }
+    AppDelegate& app() { return *m_app; }
 
 private:
-    AppDelegate m_app;
+    std::unique_ptr<AppDelegate> m_app;
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<NodeOverlayHost> m_overlay;
     std::unique_ptr<AppController> m_controller;

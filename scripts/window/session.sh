@@ -3,6 +3,7 @@
 # shots and pixel waits in design points (960 x 640, origin bottom left, the
 # window's default size); window_stop ends what was started (also on exit).
 # Needs Xvfb, xdotool, xwd and python3 (scripts/install-deps.sh --window).
+# Xvfb runs no window manager: window_close sends the close request itself.
 
 WINDOW_TOOLS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 WINDOW_OUT="${WINDOW_OUT:-$(mktemp -d /tmp/vantorel-window.XXXXXX)}"
@@ -87,6 +88,23 @@ window_start_game() {
   window_x=$X
   window_y=$Y
   window_log "game window $window_id at $window_x,$window_y"
+}
+
+# Closes the game's window as a player does with the window manager's close
+# button, then waits up to 30 s for the game to end; its exit status goes to
+# window_game_status.
+window_close() {
+  python3 "$WINDOW_TOOLS/close_request.py" "$window_id" || window_fail "the window took no close request"
+  for _ in $(seq 1 300); do
+    kill -0 "$window_game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$window_game_pid" 2>/dev/null; then
+    window_fail "the game still runs 30 s after its window was closed"
+  fi
+  window_game_status=0
+  wait "$window_game_pid" || window_game_status=$?
+  window_game_pid=""
 }
 
 window_screen_x() { echo $((window_x + $1)); }

@@ -299,7 +299,9 @@ void addPropSheet(std::vector<SheetLayout>& sheets)
         UiKit::card(cr, 6, 6, w - 12, h - 12, Rgb::hex(0xf6dfae));
         DrawKit::glow(cr, w / 2, h / 2, h / 2 - 8, Rgb::hex(0xfff2a0), 0.8);
     });
-    sheet.add("getprop_get.png", 260, 100, [](cairo_t* cr, double w, double h) {
+    // Centred 104 up the frame, below the separator at 152: 76 high, its top
+    // clears the line by as much as the life dialog's buy button does.
+    sheet.add("getprop_get.png", 260, 76, [](cairo_t* cr, double w, double h) {
         UiKit::button(cr, w, h, kGreen, false);
         text(cr, "购买", w / 2, h / 2 - 4, 40);
     });

@@ -240,11 +240,18 @@ void addNoticeFrames(SheetLayout& sheet)
     }
     // The bubble sits in the frame's top part so that, centred where the
     // settings screen puts it, it floats above the connect button.
+    // One outline goes round the body and its tail.
     sheet.add("toweibo_freestone.png", 210, 160, [](cairo_t* cr, double w, double) {
-        DrawKit::roundedRect(cr, 4, 4, w - 8, 50, 18);
-        cairo_move_to(cr, w * 0.3, 52);
+        const double left = 4, top = 4, right = w - 4, bottom = 54, radius = 18;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, right - radius, top + radius, radius, -kPi / 2, 0);
+        cairo_arc(cr, right - radius, bottom - radius, radius, 0, kPi / 2);
+        cairo_line_to(cr, w * 0.45, bottom);
         cairo_line_to(cr, w * 0.22, 70);
-        cairo_line_to(cr, w * 0.45, 52);
+        cairo_line_to(cr, w * 0.3, bottom);
+        cairo_arc(cr, left + radius, bottom - radius, radius, kPi / 2, kPi);
+        cairo_arc(cr, left + radius, top + radius, radius, kPi, 1.5 * kPi);
+        cairo_close_path(cr);
         DrawKit::paintPanel(cr, Rgb::hex(0xfff2a0), 3.5);
         UiKit::caption(cr, "登录送宝石！", w / 2, 30, 24, Rgb::hex(0xff8a1e));
     });

@@ -1,7 +1,8 @@
-// A battle won while the pause menu or a battle dialog is open: level 1 is
-// played to its last monster, the menu or dialog is opened by a tap or the
-// back key, the last monster's death effect ends the battle under it, and
-// taps where its buttons lay must leave the result panel alone in charge.
+// A battle won while the pause menu or a battle dialog (also one with its
+// no-gems notice inside) is open: level 1 is played to its last monster, the
+// menu or dialog is opened by a tap or the back key, the last monster's death
+// effect ends the battle under it, and taps where its buttons lay must leave
+// the result panel alone in charge.
 #include "../ScreenTestBase.h"
 
 #include "base/KSAffineTransform.h"
@@ -39,7 +40,7 @@ public:
     }
 };
 
-enum class Opened { PauseMenu, QuitWarning, MissionPanel, StonesDialog };
+enum class Opened { PauseMenu, QuitWarning, MissionPanel, StonesDialog, NoStonesNotice };
 
 const char* nameOf(Opened opened)
 {
@@ -48,6 +49,7 @@ const char* nameOf(Opened opened)
     case Opened::QuitWarning: return "QuitWarning";
     case Opened::MissionPanel: return "MissionPanel";
     case Opened::StonesDialog: return "StonesDialog";
+    case Opened::NoStonesNotice: return "NoStonesNotice";
     }
     return "";
 }
@@ -201,6 +203,22 @@ protected:
         case Opened::StonesDialog:
             tapAt(centre(worldBox(bar->getChildByTag(PropBar::kFirstItemTag + 4))));
             return CommonDlg::topDialog();
+        case Opened::NoStonesNotice: {
+            // The stones dialog, its buy button pressed without gems: the
+            // notice opens inside it; their buttons lie one over the other.
+            auto* dialog = dynamic_cast<StoneToPropDlg*>(open(Opened::StonesDialog));
+            if (!dialog)
+                return nullptr;
+            KSNode* buy = nullptr;
+            KSObject* menu = nullptr;
+            KS_ARRAY_FOREACH(dialog->getFrame()->getChildren(), menu)
+            buy = buy ? buy : static_cast<KSNode*>(menu)->getChildByTag(StoneToPropDlg::kGetTag);
+            if (!buy)
+                return nullptr;
+            tapAt(centre(worldBox(buy)));
+            EXPECT_NE(dialog->getChildByTag(StoneToPropDlg::kNoStonesTag), nullptr) << "no notice opened";
+            return dialog;
+        }
         }
         return nullptr;
     }
@@ -249,9 +267,10 @@ TEST_P(BattleEndScreensTest, AWinUnderItLeavesTheResultPanelAloneAnswering)
     UsersData* user = model->usersData;
     // The stones dialog sells a prop that is unlocked and used up: a player
     // who has opened level 8 plays level 1 again.
-    if (opened == Opened::StonesDialog)
+    if (opened == Opened::StonesDialog || opened == Opened::NoStonesNotice)
         user->setOpenedLevel(8, false);
-    user->addDiamond(500, true);
+    // The notice's row buys with no gems at all.
+    user->addDiamond(opened == Opened::NoStonesNotice ? -user->getDiamond() : 500, true);
     playToTheLastMonster();
     ASSERT_NE(last, nullptr);
 
@@ -289,11 +308,12 @@ TEST_P(BattleEndScreensTest, AWinUnderItLeavesTheResultPanelAloneAnswering)
     play("shot win_under_" + std::string(nameOf(opened)) + ".png");
     EXPECT_EQ(battle->getChildByTag(GameMenu::kSceneTag), nullptr);
     EXPECT_EQ(CommonDlg::openDialogCount(), 0);
+    EXPECT_FALSE(model->modalDialogOpen) << "a notice's hold on the dialogs' close buttons outlived it";
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenAtTheWin, BattleEndScreensTest,
                          ::testing::Values(Opened::PauseMenu, Opened::QuitWarning, Opened::MissionPanel,
-                                           Opened::StonesDialog),
+                                           Opened::StonesDialog, Opened::NoStonesNotice),
                          [](const ::testing::TestParamInfo<Opened>& info) { return nameOf(info.param); });
 
 } // namespace

@@ -1,8 +1,9 @@
 // Every dialog's content against its frame, at the three screen shapes: its
 // title on the frame's centre line, its close button (and the pictures that
-// belong on the board) inside the frame, the notices' and the life dialog's
-// pieces inside the board's panel and clear of each other, and each frame
-// kind's panel filled evenly to every edge.
+// belong on the board) inside the frame, the notices', the life dialog's and
+// the stones-for-props dialog's pieces inside the board's panel and clear of
+// each other, a button clear of the separator above it, and each frame kind's
+// panel filled evenly to every edge.
 #include "DialogsFixture.h"
 #include "FrameAlone.h"
 #include "PanelScan.h"
@@ -192,10 +193,15 @@ protected:
         return PanelScan(board, probe()).measure(topOutlines);
     }
 
+    // Pixels clear between a separator and the button under it.
+    static constexpr int kRoomUnderSeparator = 6;
+
     // Where each piece shows (the pixels that change when it is hidden, the
-    // clock held still): inside the panel and clear of every other piece.
+    // clock held still): inside the panel and clear of every other piece;
+    // each (separator, button) pair of piece names has the room above.
     void expectLaidOut(const std::string& dialog, KSNode* board, const Panel& panel,
-                       const std::vector<std::pair<const char*, KSNode*>>& pieces)
+                       const std::vector<std::pair<const char*, KSNode*>>& pieces,
+                       const std::vector<std::pair<std::string, std::string>>& underSeparator = {})
     {
         frame(0);
         const PixelProbe whole = probe();
@@ -216,6 +222,18 @@ protected:
             for (size_t j = i + 1; j < shown.size(); ++j)
                 EXPECT_FALSE(shown[i].meets(shown[j])) << dialog << ": " << pieces[i].first << " at " << shown[i]
                                                        << " meets " << pieces[j].first << " at " << shown[j];
+        const auto boxOf = [&](const std::string& name) {
+            for (size_t i = 0; i < pieces.size(); ++i)
+                if (name == pieces[i].first)
+                    return shown[i];
+            ADD_FAILURE() << dialog << ": no piece " << name;
+            return PixelBox();
+        };
+        for (const auto& [separator, button] : underSeparator) {
+            const PixelBox line = boxOf(separator), below = boxOf(button);
+            EXPECT_GE(below.top - line.bottom - 1, kRoomUnderSeparator)
+                << dialog << ": " << button << " at " << below << " under " << separator << " at " << line;
+        }
     }
 
     KSNode* openLoginOffer(LevelSel* screen)
@@ -248,7 +266,8 @@ TEST_P(FrameFitTest, NoticeFrameDialogs)
                   {{"title", showing(gems, "nostone_top.png")},
                    {"picture", showing(gems, "toweibo_getstone_rate.png")},
                    {"separator", showing(gems, "sepline_s.png")},
-                   {"OK", showing(gems, "btn_blue_m.png")}});
+                   {"OK", showing(gems, "btn_blue_m.png")}},
+                  {{"separator", "OK"}});
     gemsFit.inside("close", close(gems));
     shoot("gems-notice");
     gems->removeFromParentAndCleanup(true);
@@ -261,7 +280,8 @@ TEST_P(FrameFitTest, NoticeFrameDialogs)
                   {{"text", showing(notice, "nolife_text.png")},
                    {"separator", showing(notice, "sepline_s.png")},
                    {"get", showing(notice, "btn_blue_m.png")},
-                   {"ask", showing(notice, "btn_green_m.png")}});
+                   {"ask", showing(notice, "btn_green_m.png")}},
+                  {{"separator", "get"}, {"separator", "ask"}});
     noticeFit.inside("close", close(notice));
     shoot("no-stars-notice");
     notice->removeFromParentAndCleanup(true);
@@ -301,7 +321,7 @@ TEST_P(FrameFitTest, TabFrameDialogs)
     const char* const starNames[] = {"star 1", "star 2", "star 3", "star 4", "star 5"};
     for (int star = 1; star <= 5; ++star)
         starTab.emplace_back(starNames[star - 1], lives->getStarPage()->getChildByTag(star));
-    expectLaidOut("life dialog", lives->getFrame(), livesPanel, starTab);
+    expectLaidOut("life dialog", lives->getFrame(), livesPanel, starTab, {{"separator", "buy"}});
     livesFit.inside("close", close(lives));
     shoot("life-dialog");
     lives->setTab(LifeRequestDlg::kUnlimitedAlone);
@@ -388,6 +408,9 @@ TEST_P(FrameFitTest, TitleFrameDialogsOfTheBattle)
     const FrameFit propsFit("stones for props", props->getFrame());
     propsFit.centred("title", showing(props, "getprop_title.png"));
     propsFit.centred("get", showing(props, "getprop_get.png"));
+    expectLaidOut("stones for props", props->getFrame(), panelOf(props->getFrame()),
+                  {{"separator", showing(props, "sepline.png")}, {"get", showing(props, "getprop_get.png")}},
+                  {{"separator", "get"}});
     propsFit.inside("close", close(props));
     shoot("stones-for-props");
 }

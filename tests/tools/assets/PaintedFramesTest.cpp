@@ -78,4 +78,32 @@ TEST(PaintedFramesTest, FreeGemHintBubbleIsEvenToItsEdges)
     }
 }
 
+// The hint's bubble and its tail (from the body's bottom edge at y 54,
+// between x 63 and 94, down to its tip at 46, 70) are one outlined shape:
+// down the tail's middle nothing dark lies between the body's fill and the
+// tail's, while across the tail the outline shows on both of its sides.
+TEST(PaintedFramesTest, FreeGemHintTailJoinsItsBubble)
+{
+    SheetLayout common;
+    FrontArt::addCommonFrames(common);
+    const PaintedFrame hint(common, "toweibo_freestone.png");
+    ASSERT_TRUE(hint.found());
+    // Mostly opaque and, its alpha taken out, darker than 110 a channel on average.
+    const auto dark = [](const Rgba& c) { return c[3] >= 128 && (c[0] + c[1] + c[2]) * 255 < 3 * 110 * c[3]; };
+    for (int x : {66, 68, 70}) {
+        for (int y = 46; y <= 57; ++y)
+            EXPECT_FALSE(dark(hint.at(x, y))) << "the outline crosses the tail's mouth at (" << x << ", " << y
+                                              << "): " << text(hint.at(x, y));
+    }
+    // Across the tail at y 60: outline, fill, outline.
+    std::string runs;
+    for (int x = 40; x < 100; ++x) {
+        const Rgba c = hint.at(x, 60);
+        const char kind = c[3] < 128 ? '.' : dark(c) ? '#' : 'o';
+        if (runs.empty() || runs.back() != kind)
+            runs += kind;
+    }
+    EXPECT_EQ(runs, ".#o#.") << "across the tail at y 60";
+}
+
 } // namespace
