@@ -94,6 +94,13 @@ bool ConnectionGuard::admit(const std::string& address)
     return true;
 }
 
+size_t ConnectionGuard::placesTaken(const std::string& address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto entry = m_perAddress.find(address);
+    return entry == m_perAddress.end() ? 0 : entry->second;
+}
+
 void ConnectionGuard::release(const std::string& address)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

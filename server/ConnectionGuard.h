@@ -54,6 +54,9 @@ public:
     // after its answer.
     static bool requestRead();
 
+    // Places of a client address now taken (see ServerLimits::connectionsPerAddress).
+    size_t placesTaken(const std::string& address) const;
+
 private:
     bool admit(const std::string& address);
     void release(const std::string& address);
@@ -64,6 +67,6 @@ private:
     ServerLimits m_limits;
     WorkerLoad m_load;
     std::atomic<int> m_listeningSocket{-1};
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::map<std::string, size_t> m_perAddress;
 };

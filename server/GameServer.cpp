@@ -139,6 +139,11 @@ void GameServer::stop()
     m_thread.stop();
 }
 
+size_t GameServer::placesTaken(const std::string& address) const
+{
+    return m_guard->placesTaken(address);
+}
+
 void GameServer::setAccessLog(std::function<void(const std::string&)> sink)
 {
     m_accessLog = std::make_unique<AccessLog>(std::move(sink), std::set<std::string>{kPath});

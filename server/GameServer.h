@@ -53,6 +53,10 @@ public:
     // One access line per request goes to the sink (see AccessLog). Before start().
     void setAccessLog(std::function<void(const std::string&)> sink);
 
+    // Connections (through a trusted proxy, requests under way) now served
+    // for a client address.
+    size_t placesTaken(const std::string& address) const;
+
     // Fault injection for tests: the next `count` requests fail as transient
     // internal errors before touching any state.
     void failNextRequests(int count);

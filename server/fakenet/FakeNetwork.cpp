@@ -114,12 +114,21 @@ bool FakeNetwork::serveContent(const std::string& folder)
 bool FakeNetwork::start(const std::string& host, int port)
 {
     m_host = host;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = false;
+    }
     return m_thread.start(*m_http, host, port);
 }
 
 void FakeNetwork::stop()
 {
-    // Delays end early while the server stops.
+    // Delays and holds end early while the server stops.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_released.notify_all();
     m_thread.stop();
 }
 
@@ -136,8 +145,8 @@ std::string FakeNetwork::baseUrl() const
 void FakeNetwork::setFault(const std::string& path, const FakeRouteFault& fault)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const bool noEffect = fault.delayMs <= 0 && fault.status == 0 && !fault.emptyBody && !fault.dropConnection &&
-                          fault.body.empty();
+    const bool noEffect = fault.delayMs <= 0 && !fault.hold && fault.status == 0 && !fault.emptyBody &&
+                          !fault.dropConnection && fault.body.empty();
     if (noEffect || fault.times == 0)
         m_faults.erase(path);
     else
@@ -155,6 +164,30 @@ void FakeNetwork::clearFaults()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_faults.clear();
     m_delayForAll = 0;
+}
+
+int FakeNetwork::heldAnswers() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_held;
+}
+
+void FakeNetwork::releaseHeld()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_releases;
+    }
+    m_released.notify_all();
+}
+
+void FakeNetwork::waitForRelease()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const uint64_t releases = m_releases;
+    ++m_held;
+    m_released.wait(lock, [&] { return m_releases != releases || m_stopping; });
+    --m_held;
 }
 
 std::vector<FakeRequest> FakeNetwork::requests() const
@@ -237,6 +270,8 @@ void FakeNetwork::serve(const std::string& path, const Handler& handler, const h
     // Sleeps in steps so that stop() never waits for a long delay.
     while (std::chrono::steady_clock::now() < until && m_http->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(fault.delayMs, 20)));
+    if (fault.hold)
+        waitForRelease();
 
     if (fault.dropConnection) {
         response.status = 200;

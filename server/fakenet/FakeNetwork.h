@@ -3,6 +3,8 @@
 #include "FakeNetworkState.h"
 #include "HttpServerThread.h"
 
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +21,7 @@ struct Response;
 // What a route does instead of its normal answer, for tests.
 struct FakeRouteFault {
     int delayMs = 0;              // wait before answering (capped at 60 s)
+    bool hold = false;            // wait for releaseHeld() (or stop()) before answering
     int status = 0;               // answer with this status; 0 keeps the route's own
     bool emptyBody = false;       // answer without a body
     std::string body;             // answer with this body instead (when not empty)
@@ -71,6 +74,10 @@ public:
     // A delay for every route, on top of route faults.
     void setDelayForAll(int delayMs);
     void clearFaults();
+    // Answers held by a fault, waiting to be released.
+    int heldAnswers() const;
+    // Lets every answer held so far go.
+    void releaseHeld();
 
     std::vector<FakeRequest> requests() const;
     // Requests of one path.
@@ -90,6 +97,7 @@ private:
     void serve(const std::string& path, const Handler& handler, const httplib::Request& request,
                httplib::Response& response);
     FakeRouteFault takeFault(const std::string& path);
+    void waitForRelease();
     void record(const httplib::Request& request);
 
     void addFirstNetworkRoutes();
@@ -107,6 +115,10 @@ private:
     mutable std::mutex m_mutex;  // guards what follows
     std::map<std::string, FakeRouteFault> m_faults;
     int m_delayForAll = 0;
+    int m_held = 0;
+    uint64_t m_releases = 0;  // releaseHeld() calls
+    bool m_stopping = false;
+    std::condition_variable m_released;
     std::vector<FakeRequest> m_requests;
     std::function<void(const std::string&)> m_accessLog;
     HttpServerThread m_thread;  // last: stopped before the members it serves go

@@ -16,10 +16,11 @@
 #include <gtest/gtest.h>
 
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +81,34 @@ public:
 private:
     int m_startResult;
     KSHttpTransferCallbacks m_callbacks;
+};
+
+// Threads wait() until it is opened, once and for good.
+class Latch {
+public:
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open; });
+    }
+    // Opens the latch when the scope ends, however it ends.
+    struct OpenOnExit {
+        Latch& latch;
+        ~OpenOnExit() { latch.open(); }
+    };
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
 };
 
 size_t threadCount()
@@ -257,14 +286,16 @@ TEST_F(HttpClientTest, ARequesterMayDestroyTheClientFromItsCallback)
 
 TEST_F(HttpClientTest, LaterTransfersThatEndFirstAreDeliveredFirst)
 {
-    // The slow answer waits until the quick one has been delivered.
-    std::atomic<bool> quickDelivered{false};
-    LoopbackHttpServer server([&quickDelivered](const LoopbackHttpServer::Request& request) {
-        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (request.header("X-Which") == "slow" && !quickDelivered && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The slow answer waits, however long it takes, until the quick one has
+    // been delivered or the test is over; meanwhile the client must not give up on it.
+    m_client->setTimeoutForRead(60);
+    Latch quickDeliveredOrOver;
+    LoopbackHttpServer server([&quickDeliveredOrOver](const LoopbackHttpServer::Request& request) {
+        if (request.header("X-Which") == "slow")
+            quickDeliveredOrOver.wait();
         return Reply();
     });
+    const Latch::OpenOnExit release{quickDeliveredOrOver};  // before the server joins its threads
     ASSERT_TRUE(server.isListening());
     KSHttpRequest* slow = request("slow", server.url("/"));
     slow->setHeaders({"X-Which: slow"});
@@ -274,12 +305,14 @@ TEST_F(HttpClientTest, LaterTransfersThatEndFirstAreDeliveredFirst)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (m_receiver->deliveries.size() < 2 && std::chrono::steady_clock::now() < deadline) {
         frame();
-        quickDelivered = !m_receiver->deliveries.empty();
+        if (!m_receiver->deliveries.empty())
+            quickDeliveredOrOver.open();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_EQ(2u, m_receiver->deliveries.size());
     EXPECT_EQ("quick", m_receiver->deliveries[0].tag);
     EXPECT_EQ("slow", m_receiver->deliveries[1].tag);
+    EXPECT_TRUE(m_receiver->deliveries[1].succeeded);
     EXPECT_LT(m_receiver->deliveries[0].frame, m_receiver->deliveries[1].frame);
 }
 

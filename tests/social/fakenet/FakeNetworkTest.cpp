@@ -1,5 +1,6 @@
 #include "FakeNetwork.h"
 #include "FakeNetworkText.h"
+#include "HangGuard.h"
 #include "KsTempDir.h"
 
 #include <httplib.h>
@@ -11,7 +12,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -181,6 +184,45 @@ TEST_F(FakeNetworkTest, RouteFaults)
     m_network.clearFaults();
     EXPECT_EQ(m_client->Get("/avatars/1001.jpg")->status, 200);
     EXPECT_EQ(m_network.requestsTo("/avatars/1001.jpg").size(), 6u);
+}
+
+// A held answer waits for its release while later ones go; stopping lets
+// go of what is still held.
+TEST_F(FakeNetworkTest, HeldAnswersWaitForTheirRelease)
+{
+    HangGuard guard(std::chrono::seconds(60), "held answers");
+    const int port = m_network.port();
+    auto heldGet = [port] {
+        return std::async(std::launch::async, [port] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(60);
+            const auto answer = client.Get("/avatars/1001.jpg");
+            return answer ? answer->status : 0;
+        });
+    };
+    auto awaitHeld = [&] {
+        while (m_network.heldAnswers() == 0)
+            std::this_thread::yield();
+    };
+    FakeRouteFault hold;
+    hold.hold = true;
+    hold.times = 1;
+    m_network.setFault("/avatars/<uid>.jpg", hold);
+    std::future<int> held = heldGet();
+    awaitHeld();
+    EXPECT_EQ(m_client->Get("/avatars/1001.jpg")->status, 200);
+    EXPECT_EQ(held.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    EXPECT_EQ(m_network.heldAnswers(), 1);
+    m_network.releaseHeld();
+    EXPECT_EQ(held.get(), 200);
+    EXPECT_EQ(m_network.heldAnswers(), 0);
+
+    m_network.setFault("/avatars/<uid>.jpg", hold);
+    held = heldGet();
+    awaitHeld();
+    m_network.stop();
+    held.get();
+    EXPECT_EQ(m_network.heldAnswers(), 0);
 }
 
 TEST_F(FakeNetworkTest, AccessLogLinesCarryNoParameterValues)

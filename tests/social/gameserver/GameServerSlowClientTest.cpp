@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -62,16 +63,32 @@ bool closedUnanswered(int fd, std::chrono::milliseconds limit)
     return serverSpeaksOrCloses(fd, limit) && ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
 }
 
-// Sends a request one byte every 100 ms; records whether the server ended
-// the connection before the bytes ran out.
-void dribble(int fd, std::atomic<int>& cutShort)
+// Sends a request one byte every 100 ms at the most, counting the first
+// byte sent; records whether the server ended the connection before the
+// bytes ran out.
+void dribble(int fd, std::atomic<int>& started, std::atomic<int>& cutShort)
 {
-    for (char byte : kRequest) {
-        if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1 || serverSpeaksOrCloses(fd, 100ms)) {
+    for (size_t i = 0; i < kRequest.size(); ++i) {
+        const bool sent = ::send(fd, &kRequest[i], 1, MSG_NOSIGNAL) == 1;
+        if (i == 0)
+            ++started;
+        if (!sent || serverSpeaksOrCloses(fd, 100ms)) {
             ++cutShort;
             return;
         }
     }
+}
+
+// Checks done() until it holds; false when it does not within ten seconds.
+bool eventually(const std::function<bool()>& done)
+{
+    const auto end = Clock::now() + 10s;
+    while (!done()) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
 }
 
 // A client shaped like the game's, that gives up after two seconds.
@@ -101,7 +118,9 @@ TEST_F(GameServerSlowClientTest, SlowAndIdleConnectionsLeaveANormalPlayerServed)
     const int port = harness.server().port();
 
     // Eight connections dribble requests and eight stay open after their
-    // first answer: every worker is taken.
+    // first answer: every worker is taken. The dribbling starts once every
+    // worker holds a connection, so no request deadline runs out before.
+    std::atomic<int> started{0};
     std::atomic<int> cutShort{0};
     std::vector<std::thread> dribblers;
     std::vector<int> sockets;
@@ -109,14 +128,15 @@ TEST_F(GameServerSlowClientTest, SlowAndIdleConnectionsLeaveANormalPlayerServed)
         const int fd = connectTo(port);
         ASSERT_GE(fd, 0);
         sockets.push_back(fd);
-        if (i < 8) {
-            dribblers.emplace_back(dribble, fd, std::ref(cutShort));
-        } else {
+        if (i >= 8) {
             ::send(fd, kKeptOpenRequest.data(), kKeptOpenRequest.size(), MSG_NOSIGNAL);
             ASSERT_TRUE(serverSpeaksOrCloses(fd, 5000ms));
         }
     }
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(eventually([&] { return harness.server().placesTaken("127.0.0.1") == 16; }));
+    for (int i = 0; i < 8; ++i)
+        dribblers.emplace_back(dribble, sockets[i], std::ref(started), std::ref(cutShort));
+    ASSERT_TRUE(eventually([&] { return started == 8; }));
 
     harness.network().grant("1001", "net-1001");
     httplib::Client client = patientClient(port);
@@ -190,17 +210,13 @@ TEST_F(GameServerSlowClientTest, ConnectionsFromOneAddressAreBounded)
     ::send(extra, kRequest.data(), kRequest.size(), MSG_NOSIGNAL);
     EXPECT_TRUE(closedUnanswered(extra, 5000ms));
     ::close(extra);
+    EXPECT_EQ(harness.server().placesTaken("127.0.0.1"), 4u);  // the refused one took none
 
     // A freed place serves the next connection.
     ::close(held.back());
     held.pop_back();
-    bool served = false;
-    for (int attempt = 0; attempt < 20 && !served; ++attempt) {
-        served = static_cast<bool>(patientClient(port).Get("/v1/do.php?ac=getfuidsstatus&token=bad"));
-        if (!served)
-            std::this_thread::sleep_for(100ms);
-    }
-    EXPECT_TRUE(served);
+    ASSERT_TRUE(eventually([&] { return harness.server().placesTaken("127.0.0.1") == 3; }));
+    EXPECT_TRUE(harness.rawGet("/v1/do.php?ac=getfuidsstatus&token=bad"));
     for (int fd : held)
         ::close(fd);
 }

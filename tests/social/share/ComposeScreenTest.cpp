@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 using ComposeScreenTest = ShareTest;
 
@@ -193,19 +194,38 @@ TEST_F(ComposeScreenTest, PickerCancelPutsTheKeyboardAway)
 
 TEST_F(ComposeScreenTest, AnswersForAnOlderSearchTextAreIgnored)
 {
+    // Hands the client's answers on to the picker, counting the searches answered.
+    struct AnswerCounter : SinaDelegate {
+        explicit AnswerCounter(FriendPicker& picker) : picker(picker) { picker.sina().setDelegate(this); }
+        ~AnswerCounter() override { picker.sina().setDelegate(&picker); }
+        void sinaDidSearch(SinaWeibo& sina, const Json::Value& users, const std::string& keyword) override
+        {
+            ++answered[keyword];
+            picker.sinaDidSearch(sina, users, keyword);
+        }
+        void sinaSearchFail(SinaWeibo& sina, const std::string& keyword) override
+        {
+            ++answered[keyword];
+            picker.sinaSearchFail(sina, keyword);
+        }
+        FriendPicker& picker;
+        std::map<std::string, int> answered;
+    };
     saveLogin();
     FriendPicker picker(0);
     picker.show();
-    FakeRouteFault slow;
-    slow.delayMs = 300;
-    slow.times = 1;
-    net.setFault("/2/search/suggestions/at_users.json", slow);
-    picker.searchTextDidChange("小");    // slow answer: 小明, 小红
+    AnswerCounter counter(picker);
+    FakeRouteFault held;
+    held.hold = true;
+    held.times = 1;
+    net.setFault("/2/search/suggestions/at_users.json", held);
+    picker.searchTextDidChange("小");  // held answer: 小明, 小红
+    ASSERT_TRUE(waitFor([&] { return net.heldAnswers() == 1; }));
     picker.searchTextDidChange("小红");  // quick answer: 小红
-    ASSERT_TRUE(waitFor([&] { return net.requestsTo("/2/search/suggestions/at_users.json").size() == 2 &&
-                                     !picker.rowTitles().empty(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    PlatformQueue::shared()->pump();
+    ASSERT_TRUE(waitFor([&] { return counter.answered["小红"] == 1; }));
+    EXPECT_EQ(picker.rowTitles(), std::vector<std::string>{"小红"});
+    net.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return counter.answered["小"] == 1; }));
     EXPECT_EQ(picker.rowTitles(), std::vector<std::string>{"小红"});
 }
 

@@ -68,14 +68,23 @@ protected:
     // Pumps the platform queue until done() holds; false after 15 s.
     bool waitFor(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < end) {
+        return poll([&] {
             PlatformQueue::shared()->pump();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+            return done();
+        });
+    }
+
+    // Runs send(), waits for the next task another thread posts to the
+    // platform queue (an answer handed to the main thread) and runs it; false
+    // when none comes within 15 s. Nothing else may pump meanwhile.
+    bool runNextAnswer(const std::function<void()>& send)
+    {
+        const size_t queued = PlatformQueue::shared()->size();
+        send();
+        if (!poll([&] { return PlatformQueue::shared()->size() > queued; }))
+            return false;
+        PlatformQueue::shared()->pump();
+        return true;
     }
 
     // The newest shown view of a kind, or 0.
@@ -114,4 +123,17 @@ protected:
     std::unique_ptr<AppUserDefaults> defaults;
     RecordingOverlayHost host;
     MemoryLoginStore store;
+
+private:
+    // Checks done() until it holds; false after 15 s.
+    static bool poll(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
 };

@@ -100,13 +100,8 @@ TEST_F(TencentWeiboTest, SearchAnswers)
         net.setFault("/api/friends/match_nick_tips", fault);
         recorder.events.clear();
         const size_t before = net.requestsTo("/api/friends/match_nick_tips").size();
-        client.SearchUsers("a");
-        ASSERT_TRUE(waitFor([&] { return net.requestsTo("/api/friends/match_nick_tips").size() > before; }));
-        if (c.events.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        else
-            waitFor([&] { return recorder.events.size() >= c.events.size(); });
-        PlatformQueue::shared()->pump();
+        ASSERT_TRUE(runNextAnswer([&] { client.SearchUsers("a"); }));
+        EXPECT_GT(net.requestsTo("/api/friends/match_nick_tips").size(), before);
         EXPECT_EQ(recorder.events, c.events);
     }
 }

@@ -105,10 +105,13 @@ TEST_F(DriverUnderLoadTest, ARefusalInsideAMainThreadTaskWhileTheWorkerWaitsToPo
         // The token answer logs 1001 in on the worker, inside the driver's
         // delegate, which then waits for this task to end to post its refresh.
         m_centre->requestAccessToken(code.c_str());
+        const auto loggedIn = [&] {
+            return m_frames.fileText(WeiboCenter::kDataFile).find(R"("myuid":"1001")") != std::string::npos;
+        };
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (m_frames.fileText(WeiboCenter::kDataFile).find(R"("myuid":"1001")") == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline)
+        while (!loggedIn() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
+        EXPECT_TRUE(loggedIn()) << "the worker never logged 1001 in";
         // The map's refresh asks for 1001's profile (no avatar yet): refused here.
         m_centre->attachMap(map);
         ran = true;
