@@ -8,7 +8,8 @@
 #   fuzz    every libFuzzer target, 60 s each (sample: 5 s each from one fixed seed, so
 #           that CI repeats the same inputs; the full run draws a new seed each time)
 #   window  the mouse journey and the level-1 smoke run in a window of a virtual X display
-#           (full run: also the microblog login with 82 friends on a slow fake network)
+#           (full run: also the microblog login with 82 friends on a slow fake network, and
+#           a saved login the network let expire: one login page, every friend's head)
 #   levels  all 65 levels with the built-in player, which must win each (sample: the
 #           fixed battle sample, each battle played to its end)
 #   bench   the benchmarks of the release build (sample: each benchmark once, briefly)
@@ -58,7 +59,7 @@ check_window() {
     release_build && scripts/install-deps.sh --window &&
         scripts/window-journey.sh release &&
         scripts/window-smoke.sh build/release/proj.linux/vantorel build/release/Resources || return 1
-    ((sample)) || scripts/window-crowded-login.sh release
+    ((sample)) || { scripts/window-crowded-login.sh release && scripts/window-expired-login.sh release; }
 }
 
 check_levels() {
