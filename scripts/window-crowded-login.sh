@@ -11,25 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/window/session.sh
 source scripts/listening-port.sh
-window_pick_build "${1:-}" server/vantorel-gameserver server/fakenet/vantorel-fakenet
-build=$window_build
-game="$build/proj.linux/vantorel"
-server="$build/server/vantorel-gameserver"
-fakenet="$build/server/fakenet/vantorel-fakenet"
-scripts/install-deps.sh --window
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-
-services=()
-stop_all() {
-  window_stop
-  local pid
-  for pid in "${services[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-}
-trap stop_all EXIT
+source scripts/window/microblog.sh
+microblog_setup "${1:-}"
 
 # alice (1001) with bob, carol and 80 more friends at levels 10 to 89.
 friendCount=80
@@ -41,28 +24,10 @@ for ((i = 0; i < friendCount; i++)); do
   friends+=",1001-$((2000 + i))"
   rows+=",('$((2000 + i))','1001',$((10 + i)))"
 done
-start_listening services network_port "$WINDOW_OUT/fakenet.log" \
-  "$fakenet" --listen 127.0.0.1:0 --delay-ms 40 --users "$users" --friends "$friends" ||
-  window_fail "the fake network did not start"
-# The server makes its tables; the friends' progress goes in while it runs.
-db="$WINDOW_OUT/gameserver.db"
-start_listening services server_port "$WINDOW_OUT/gameserver.log" \
-  "$server" --listen 127.0.0.1:0 --db "$db" --network-api "http://127.0.0.1:$network_port/" ||
-  window_fail "the game server did not start"
-now=$(date +%s)
-sqlite3 -cmd ".timeout 5000" "$db" "
-  CREATE TEMP TABLE played(uid TEXT, fuid TEXT, pos INTEGER);
-  INSERT INTO played VALUES $rows;
-  INSERT INTO friends(uid, fuid) SELECT uid, fuid FROM played;
-  INSERT INTO statuses(uid, pos, gold, silver, dateline) SELECT uid, pos, 1, 1, $now FROM played;"
+microblog_start_services --delay-ms 40 --users "$users" --friends "$friends"
+microblog_record_play "$rows"
 
-data="$WINDOW_OUT/data"
-mkdir -p "$data"
-base="http://127.0.0.1:$network_port"
-cat >"$data/settings.json" <<JSON
-{"gameServer": {"base": "http://127.0.0.1:$server_port/v1/do.php?"},
- "microblog": {"apiBase": "$base", "redirect": "$base/sina2/callback"}}
-JSON
+microblog_write_settings
 
 window_start_display
 window_start_game "$game" --resources "$build/Resources" --data-dir "$data"
@@ -100,9 +65,4 @@ window_pixel_is 186 168 '#ffd639' 40 || window_fail "no head by level 6's flag"
 log="$data/UNIT_LOG.log"
 ! grep -q refused "$log" || window_fail "requests refused: $(grep -c refused "$log")"
 
-# Closing the window ends the game.
-window_close
-[ "$window_game_status" -eq 0 ] || window_fail "the game exited with $window_game_status after its window closed"
-window_log "the window closed; the game exited 0"
-window_pngs
-window_log "passed; screenshots and logs in $WINDOW_OUT"
+microblog_close_and_pass

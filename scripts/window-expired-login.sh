@@ -12,25 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/window/session.sh
 source scripts/listening-port.sh
-window_pick_build "${1:-}" server/vantorel-gameserver server/fakenet/vantorel-fakenet
-build=$window_build
-game="$build/proj.linux/vantorel"
-server="$build/server/vantorel-gameserver"
-fakenet="$build/server/fakenet/vantorel-fakenet"
-scripts/install-deps.sh --window
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-
-services=()
-stop_all() {
-  window_stop
-  local pid
-  for pid in "${services[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-}
-trap stop_all EXIT
+source scripts/window/microblog.sh
+microblog_setup "${1:-}"
 
 # alice (1001) and 20 friends at levels 10 to 29; the token of her saved login expired.
 friendCount=20
@@ -46,31 +29,14 @@ for ((i = 0; i < friendCount; i++)); do
   map+="${map:+,}{\"uid\":\"$uid\",\"pos\":$((10 + i)),\"gold\":1,\"silver\":1,\"dateline\":1}"
 done
 oldToken="2.00$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')"
-start_listening services network_port "$WINDOW_OUT/fakenet.log" \
-  "$fakenet" --listen 127.0.0.1:0 --users "$users" --friends "$friends" --expired-tokens "1001:$oldToken" ||
-  window_fail "the fake network did not start"
-db="$WINDOW_OUT/gameserver.db"
-start_listening services server_port "$WINDOW_OUT/gameserver.log" \
-  "$server" --listen 127.0.0.1:0 --db "$db" --network-api "http://127.0.0.1:$network_port/" ||
-  window_fail "the game server did not start"
+microblog_start_services --users "$users" --friends "$friends" --expired-tokens "1001:$oldToken"
 # The game token of the saved login is still good on the game server.
 gameToken=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
 digest=$(printf %s "$gameToken" | sha256sum | cut -d' ' -f1)
-now=$(date +%s)
-sqlite3 -cmd ".timeout 5000" "$db" "
-  INSERT INTO tokens(digest, uid, expires_at) VALUES('$digest', '1001', $((now + 86400)));
-  CREATE TEMP TABLE played(uid TEXT, fuid TEXT, pos INTEGER);
-  INSERT INTO played VALUES $rows;
-  INSERT INTO friends(uid, fuid) SELECT uid, fuid FROM played;
-  INSERT INTO statuses(uid, pos, gold, silver, dateline) SELECT uid, pos, 1, 1, $now FROM played;"
+microblog_record_play "$rows" \
+  "INSERT INTO tokens(digest, uid, expires_at) VALUES('$digest', '1001', $(($(date +%s) + 86400)));"
 
-data="$WINDOW_OUT/data"
-mkdir -p "$data"
-base="http://127.0.0.1:$network_port"
-cat >"$data/settings.json" <<JSON
-{"gameServer": {"base": "http://127.0.0.1:$server_port/v1/do.php?"},
- "microblog": {"apiBase": "$base", "redirect": "$base/sina2/callback"}}
-JSON
+microblog_write_settings
 cat >"$data/weibo.dat" <<JSON
 {"ver":1,"posted":true,"upedinfo":true,"myuid":"1001","token":"$oldToken","mirta_token":"$gameToken","map":[$map]}
 JSON
@@ -119,8 +85,4 @@ window_log "$pages login page(s), $logins login(s), $refused profile request(s) 
 [ "$pages" -eq 1 ] || window_fail "$pages login pages opened"
 [ "$logins" -eq 1 ] || window_fail "$logins logins"
 
-window_close
-[ "$window_game_status" -eq 0 ] || window_fail "the game exited with $window_game_status after its window closed"
-window_log "the window closed; the game exited 0"
-window_pngs
-window_log "passed; screenshots and logs in $WINDOW_OUT"
+microblog_close_and_pass

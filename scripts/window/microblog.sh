@@ -1,0 +1,70 @@
+# Shell pieces for the window checks of the microblog login: the game with the
+# fake network and the game server on free ports, the friends' progress on the
+# server, the game's settings pointing at both. Source it (after
+# scripts/window/session.sh and scripts/listening-port.sh), then:
+#   microblog_setup PRESET                  game, server, fakenet; services end on exit
+#   microblog_start_services FAKENET_ARG... network_port, server_port, db
+#   microblog_record_play ROWS [SQL]        ROWS: ('uid','fuid',pos),... after SQL
+#   microblog_write_settings                data (the game's data folder)
+#   microblog_close_and_pass                closes the window, wants exit status 0
+
+microblog_services=()
+microblog_stop_all() {
+  window_stop
+  local pid
+  for pid in "${microblog_services[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
+microblog_setup() {
+  window_pick_build "$1" server/vantorel-gameserver server/fakenet/vantorel-fakenet
+  build=$window_build
+  game="$build/proj.linux/vantorel"
+  server="$build/server/vantorel-gameserver"
+  fakenet="$build/server/fakenet/vantorel-fakenet"
+  scripts/install-deps.sh --window
+  export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+  trap microblog_stop_all EXIT
+}
+
+# The server makes its tables; the friends' progress goes in while it runs.
+microblog_start_services() {
+  start_listening microblog_services network_port "$WINDOW_OUT/fakenet.log" \
+    "$fakenet" --listen 127.0.0.1:0 "$@" ||
+    window_fail "the fake network did not start"
+  db="$WINDOW_OUT/gameserver.db"
+  start_listening microblog_services server_port "$WINDOW_OUT/gameserver.log" \
+    "$server" --listen 127.0.0.1:0 --db "$db" --network-api "http://127.0.0.1:$network_port/" ||
+    window_fail "the game server did not start"
+}
+
+microblog_record_play() {
+  local rows=$1 before=${2:-}
+  sqlite3 -cmd ".timeout 5000" "$db" "$before
+    CREATE TEMP TABLE played(uid TEXT, fuid TEXT, pos INTEGER);
+    INSERT INTO played VALUES $rows;
+    INSERT INTO friends(uid, fuid) SELECT uid, fuid FROM played;
+    INSERT INTO statuses(uid, pos, gold, silver, dateline) SELECT uid, pos, 1, 1, $(date +%s) FROM played;"
+}
+
+microblog_write_settings() {
+  data="$WINDOW_OUT/data"
+  mkdir -p "$data"
+  local base="http://127.0.0.1:$network_port"
+  cat >"$data/settings.json" <<JSON
+{"gameServer": {"base": "http://127.0.0.1:$server_port/v1/do.php?"},
+ "microblog": {"apiBase": "$base", "redirect": "$base/sina2/callback"}}
+JSON
+}
+
+# Closing the window, as a player does, ends the game with status 0.
+microblog_close_and_pass() {
+  window_close
+  [ "$window_game_status" -eq 0 ] || window_fail "the game exited with $window_game_status after its window closed"
+  window_log "the window closed; the game exited 0"
+  window_pngs
+  window_log "passed; screenshots and logs in $WINDOW_OUT"
+}
