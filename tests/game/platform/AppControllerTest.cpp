@@ -12,7 +12,8 @@
 #include "data/DataModel.h"
 #include "platform/KSWindowInput.h"
 #include "platform/linux/KSSDLEventPump.h"
-#include "platform/linux/KSSDLWindowSurface.h"
+
+#include "KsOffscreenWindow.h"
 
 #include <SDL.h>
 
@@ -284,20 +285,16 @@ TEST_F(AppControllerTest, WindowEventsMapToTheLifeCycleInOrder)
 
 TEST_F(AppControllerTest, MinimisingAndRestoringAWindowLogsTheLifeCycleInOrder)
 {
-    // A real SDL window, off screen unless a display was named.
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!driver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::unique_ptr<kestrel::KSSDLWindowSurface> window(kestrel::KSSDLWindowSurface::create("test", 320, 200));
-    if (!window)
+    KsOffscreenWindow window(320, 200);
+    if (!window.surface())
         GTEST_SKIP() << "no SDL window";
     AppController& app = launched();
     LocalNotificationManager::shared()->schedule("生命已满", 101, 3600);
-    kestrel::KSSDLEventPump pump(*window, app);
+    kestrel::KSSDLEventPump pump(*window.surface(), app);
     auto send = [&](Uint8 windowEvent) {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
-        event.window.windowID = window->getWindowId();
+        event.window.windowID = window.surface()->getWindowId();
         event.window.event = windowEvent;
         pump.handleEvent(event);
     };
@@ -314,9 +311,7 @@ TEST_F(AppControllerTest, MinimisingAndRestoringAWindowLogsTheLifeCycleInOrder)
         ASSERT_NE(found, std::string::npos) << line << " in order in:\n" << log;
         at = found;
     }
-    window.reset();
-    if (!driver)
-        unsetenv("SDL_VIDEODRIVER");
+    window.close();
 }
 
 TEST_F(AppControllerTest, AddressesGoToTheLibraryTheyNameAndLogOnlySchemeAndHost)

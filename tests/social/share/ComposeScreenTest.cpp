@@ -6,7 +6,8 @@
 #include "core/KSIMEDispatcher.h"
 #include "platform/KSLifecycleDelegate.h"
 #include "platform/linux/KSSDLEventPump.h"
-#include "platform/linux/KSSDLWindowSurface.h"
+
+#include "KsOffscreenWindow.h"
 
 #include <SDL.h>
 
@@ -359,16 +360,11 @@ TEST_F(ComposeScreenTest, EmptyPicturePathLeavesNoOverlay)
 
 TEST_F(ComposeScreenTest, TypedKeysReachTheScreenAndThenThePicker)
 {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!driver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::unique_ptr<kestrel::KSSDLWindowSurface> window(kestrel::KSSDLWindowSurface::create("test", 320, 200));
-    if (!driver)
-        unsetenv("SDL_VIDEODRIVER");
-    if (!window)
+    KsOffscreenWindow window(320, 200);
+    if (!window.surface())
         GTEST_SKIP() << "no SDL window";
     kestrel::KSLifecycleDelegate lifecycle;
-    kestrel::KSSDLEventPump pump(*window, lifecycle);
+    kestrel::KSSDLEventPump pump(*window.surface(), lifecycle);
     auto type = [&](const char* text) {
         SDL_Event event{};
         event.type = SDL_TEXTINPUT;
