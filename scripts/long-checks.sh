@@ -9,7 +9,8 @@
 #           that CI repeats the same inputs; the full run draws a new seed each time)
 #   window  the mouse journey and the level-1 smoke run in a window of a virtual X display
 #           (full run: also the microblog login with 82 friends on a slow fake network, and
-#           a saved login the network let expire: one login page, every friend's head)
+#           a saved login the network let expire: one login page, every friend's head; and a
+#           logout while answers of the old login are held, then a login as the same player)
 #   levels  all 65 levels with the built-in player, which must win each (sample: the
 #           fixed battle sample, each battle played to its end)
 #   bench   the benchmarks of the release build (sample: each benchmark once, briefly)
@@ -59,7 +60,10 @@ check_window() {
     release_build && scripts/install-deps.sh --window &&
         scripts/window-journey.sh release &&
         scripts/window-smoke.sh build/release/proj.linux/vantorel build/release/Resources || return 1
-    ((sample)) || { scripts/window-crowded-login.sh release && scripts/window-expired-login.sh release; }
+    ((sample)) || {
+        scripts/window-crowded-login.sh release && scripts/window-expired-login.sh release &&
+            scripts/window-logout-login.sh release
+    }
 }
 
 check_levels() {

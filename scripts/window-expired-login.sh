@@ -17,29 +17,13 @@ microblog_setup "${1:-}"
 
 # alice (1001) and 20 friends at levels 10 to 29; the token of her saved login expired.
 friendCount=20
-users="1001:alice"
-friends=""
-rows=""
-map=""
-for ((i = 0; i < friendCount; i++)); do
-  uid=$((2000 + i))
-  users+=",$uid:friend$uid"
-  friends+="${friends:+,}1001-$uid"
-  rows+="${rows:+,}('$uid','1001',$((10 + i)))"
-  map+="${map:+,}{\"uid\":\"$uid\",\"pos\":$((10 + i)),\"gold\":1,\"silver\":1,\"dateline\":1}"
-done
-oldToken="2.00$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+microblog_friends $friendCount
+oldToken=$(microblog_new_token)
 microblog_start_services --users "$users" --friends "$friends" --expired-tokens "1001:$oldToken"
-# The game token of the saved login is still good on the game server.
-gameToken=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
-digest=$(printf %s "$gameToken" | sha256sum | cut -d' ' -f1)
-microblog_record_play "$rows" \
-  "INSERT INTO tokens(digest, uid, expires_at) VALUES('$digest', '1001', $(($(date +%s) + 86400)));"
-
+microblog_record_play "$rows"
 microblog_write_settings
-cat >"$data/weibo.dat" <<JSON
-{"ver":1,"posted":true,"upedinfo":true,"myuid":"1001","token":"$oldToken","mirta_token":"$gameToken","map":[$map]}
-JSON
+# The game token of the saved login is still good on the game server.
+microblog_saved_login "$oldToken" "$map"
 
 window_start_display
 window_start_game "$game" --resources "$build/Resources" --data-dir "$data"

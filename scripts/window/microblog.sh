@@ -6,6 +6,8 @@
 #   microblog_start_services FAKENET_ARG... network_port, server_port, db
 #   microblog_record_play ROWS [SQL]        ROWS: ('uid','fuid',pos),... after SQL
 #   microblog_write_settings                data (the game's data folder)
+#   microblog_friends COUNT                 users, friends, rows and map of alice's friends
+#   microblog_saved_login TOKEN MAP         alice's login saved in data/weibo.dat
 #   microblog_close_and_pass                closes the window, wants exit status 0
 
 microblog_services=()
@@ -58,6 +60,42 @@ microblog_write_settings() {
 {"gameServer": {"base": "http://127.0.0.1:$server_port/v1/do.php?"},
  "microblog": {"apiBase": "$base", "redirect": "$base/sina2/callback"}}
 JSON
+}
+
+# alice (1001) and COUNT friends (uids from 2000) at levels 10 on, none with a
+# picture: sets users and friends (fake network options), rows (for
+# microblog_record_play) and map (for microblog_saved_login).
+microblog_friends() {
+  local i uid
+  users="1001:alice"
+  friends=""
+  rows=""
+  map=""
+  for ((i = 0; i < $1; i++)); do
+    uid=$((2000 + i))
+    users+=",$uid:friend$uid"
+    friends+="${friends:+,}1001-$uid"
+    rows+="${rows:+,}('$uid','1001',$((10 + i)))"
+    map+="${map:+,}{\"uid\":\"$uid\",\"pos\":$((10 + i)),\"gold\":1,\"silver\":1,\"dateline\":1}"
+  done
+}
+
+# A saved login of alice (1001) with the microblog token TOKEN, a game token
+# the game server takes, and her friends' progress MAP (JSON items).
+microblog_saved_login() {
+  local token=$1 map=$2 gameToken digest
+  gameToken=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  digest=$(printf %s "$gameToken" | sha256sum | cut -d' ' -f1)
+  sqlite3 -cmd ".timeout 5000" "$db" \
+    "INSERT INTO tokens(digest, uid, expires_at) VALUES('$digest', '1001', $(($(date +%s) + 86400)));"
+  cat >"$data/weibo.dat" <<JSON
+{"ver":1,"posted":true,"upedinfo":true,"myuid":"1001","token":"$token","mirta_token":"$gameToken","map":[$map]}
+JSON
+}
+
+# A microblog access token of the network's form.
+microblog_new_token() {
+  echo "2.00$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')"
 }
 
 # Closing the window, as a player does, ends the game with status 0.

@@ -6,6 +6,11 @@
 # Xvfb runs no window manager: window_close sends the close request itself.
 
 WINDOW_TOOLS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# The system's Python (the window tools need only its standard library): a
+# version manager's launcher in PATH can take a second or more a call, and
+# each pixel check is one.
+WINDOW_PYTHON=/usr/bin/python3
+[ -x "$WINDOW_PYTHON" ] || WINDOW_PYTHON=python3
 WINDOW_OUT="${WINDOW_OUT:-$(mktemp -d /tmp/vantorel-window.XXXXXX)}"
 mkdir -p "$WINDOW_OUT"
 WINDOW_DESIGN_HEIGHT=640
@@ -15,7 +20,7 @@ window_id=""
 window_x=0
 window_y=0
 
-window_log() { echo "window: $*" >&2; }
+window_log() { echo "window: [$SECONDS s] $*" >&2; }
 window_fail() {
   window_log "FAILED: $*"
   window_shot failure 2>/dev/null || true
@@ -94,7 +99,7 @@ window_start_game() {
 # button, then waits up to 30 s for the game to end; its exit status goes to
 # window_game_status.
 window_close() {
-  python3 "$WINDOW_TOOLS/close_request.py" "$window_id" || window_fail "the window took no close request"
+  "$WINDOW_PYTHON" "$WINDOW_TOOLS/close_request.py" "$window_id" || window_fail "the window took no close request"
   for _ in $(seq 1 300); do
     kill -0 "$window_game_pid" 2>/dev/null || break
     sleep 0.1
@@ -124,14 +129,14 @@ window_pngs() {
   local dump
   for dump in "$WINDOW_OUT"/*.xwd; do
     [ "$(basename "$dump")" = probe.xwd ] && continue
-    python3 "$WINDOW_TOOLS/xwd_probe.py" "$dump" png "${dump%.xwd}.png" && rm -f "$dump"
+    "$WINDOW_PYTHON" "$WINDOW_TOOLS/xwd_probe.py" "$dump" png "${dump%.xwd}.png" && rm -f "$dump"
   done
 }
 
 window_pixel_is() {
   local dump="$WINDOW_OUT/probe.xwd"
   xwd -root -silent >"$dump" || return 1
-  python3 "$WINDOW_TOOLS/xwd_probe.py" "$dump" expect "$(window_screen_x "$1"),$(window_screen_y "$2")" "$3" \
+  "$WINDOW_PYTHON" "$WINDOW_TOOLS/xwd_probe.py" "$dump" expect "$(window_screen_x "$1"),$(window_screen_y "$2")" "$3" \
     "${4:-24}" 2>/dev/null
 }
 

@@ -164,6 +164,7 @@ void FakeNetwork::clearFaults()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_faults.clear();
     m_delayForAll = 0;
+    m_holdsEnded = false;
 }
 
 int FakeNetwork::heldAnswers() const
@@ -179,6 +180,15 @@ void FakeNetwork::releaseHeld()
         ++m_releases;
     }
     m_released.notify_all();
+}
+
+void FakeNetwork::endHolds()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holdsEnded = true;
+    }
+    releaseHeld();
 }
 
 void FakeNetwork::waitForRelease()
@@ -218,16 +228,24 @@ void FakeNetwork::setAccessLog(std::function<void(const std::string&)> log)
     m_accessLog = std::move(log);
 }
 
-FakeRouteFault FakeNetwork::takeFault(const std::string& path)
+std::function<void(const std::string&)> FakeNetwork::accessLog() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_accessLog;
+}
+
+FakeRouteFault FakeNetwork::takeFault(const std::string& path, const std::string& accessToken)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     FakeRouteFault fault;
     const auto found = m_faults.find(path);
-    if (found != m_faults.end()) {
+    if (found != m_faults.end() &&
+        (found->second.accessTokens.empty() || found->second.accessTokens.count(accessToken) != 0)) {
         fault = found->second;
         if (found->second.times > 0 && --found->second.times == 0)
             m_faults.erase(found);
     }
+    fault.hold = fault.hold && !m_holdsEnded;
     fault.delayMs = std::clamp(fault.delayMs + m_delayForAll, 0, kMaxDelayMs);
     return fault;
 }
@@ -265,13 +283,16 @@ void FakeNetwork::serve(const std::string& path, const Handler& handler, const h
 {
     const auto started = std::chrono::steady_clock::now();
     record(request);
-    const FakeRouteFault fault = takeFault(path);
+    const FakeRouteFault fault = takeFault(path, field(request, "access_token"));
     const auto until = started + std::chrono::milliseconds(fault.delayMs);
     // Sleeps in steps so that stop() never waits for a long delay.
     while (std::chrono::steady_clock::now() < until && m_http->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(fault.delayMs, 20)));
-    if (fault.hold)
+    if (fault.hold) {
+        if (const auto log = accessLog())
+            log(request.remote_addr + " " + request.method + " " + request.path + " held");
         waitForRelease();
+    }
 
     if (fault.dropConnection) {
         response.status = 200;
@@ -287,12 +308,7 @@ void FakeNetwork::serve(const std::string& path, const Handler& handler, const h
             response.body.clear();
     }
 
-    std::function<void(const std::string&)> log;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        log = m_accessLog;
-    }
-    if (log) {
+    if (const auto log = accessLog()) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - started);
         log(request.remote_addr + " " + request.method + " " + request.path + " " +

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct FakeRouteFault {
     std::string body;             // answer with this body instead (when not empty)
     bool dropConnection = false;  // announce a body and close the connection instead
     int times = -1;               // answers affected; -1 for every one
+    std::set<std::string> accessTokens;  // only requests with one of these; empty: every request
 };
 
 // One request as the fake network received it.
@@ -73,11 +75,15 @@ public:
     void setFault(const std::string& path, const FakeRouteFault& fault);
     // A delay for every route, on top of route faults.
     void setDelayForAll(int delayMs);
+    // Removes every fault and delay; faults may hold answers again.
     void clearFaults();
     // Answers held by a fault, waiting to be released.
     int heldAnswers() const;
     // Lets every answer held so far go.
     void releaseHeld();
+    // Lets every held answer go, and faults hold none until clearFaults()
+    // (what they do besides still happens, at once).
+    void endHolds();
 
     std::vector<FakeRequest> requests() const;
     // Requests of one path.
@@ -85,7 +91,8 @@ public:
     void clearRequests();
 
     // Called once per request with a line that names method, path, status and
-    // time, never parameter values.
+    // time, never parameter values; and once more, with "held" for status and
+    // time, as a fault starts holding its answer.
     void setAccessLog(std::function<void(const std::string&)> log);
 
     static const std::vector<std::string>& routes();
@@ -96,7 +103,8 @@ private:
     void route(const char* method, const std::string& path, Handler handler);
     void serve(const std::string& path, const Handler& handler, const httplib::Request& request,
                httplib::Response& response);
-    FakeRouteFault takeFault(const std::string& path);
+    FakeRouteFault takeFault(const std::string& path, const std::string& accessToken);
+    std::function<void(const std::string&)> accessLog() const;
     void waitForRelease();
     void record(const httplib::Request& request);
 
@@ -117,6 +125,7 @@ private:
     int m_delayForAll = 0;
     int m_held = 0;
     uint64_t m_releases = 0;  // releaseHeld() calls
+    bool m_holdsEnded = false;
     bool m_stopping = false;
     std::condition_variable m_released;
     std::vector<FakeRequest> m_requests;

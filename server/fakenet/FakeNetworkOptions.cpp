@@ -45,6 +45,10 @@ std::optional<FakeNetworkOptions> FakeNetworkOptions::parse(const std::vector<st
     loop.add("--expired-tokens", [&options](const std::string& value) -> std::string {
         return parsePairs(value, ':', options.expiredTokens) ? "" : "--expired-tokens wants UID:TOKEN,...";
     });
+    loop.add("--saved-tokens", [&options](const std::string& value) -> std::string {
+        return parsePairs(value, ':', options.savedTokens) ? "" : "--saved-tokens wants UID:TOKEN,...";
+    });
+    loop.addNumber("--hold-refused-profiles", 0, 1000, options.heldRefusedProfiles);
     if (!loop.parse(args, options.help, error))
         return std::nullopt;
     return options;

@@ -176,6 +176,14 @@ void FakeNetworkState::addExpiredToken(Network network, const std::string& uid, 
     m_tokens[token] = Token{network, uid, at - 1, at};
 }
 
+void FakeNetworkState::addSavedToken(Network network, const std::string& uid, const std::string& token,
+                                     int64_t lifeSeconds)
+{
+    const int64_t at = now();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tokens[token] = Token{network, uid, at, at + lifeSeconds};
+}
+
 bool FakeNetworkState::addPost(const Post& post, int64_t* postId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

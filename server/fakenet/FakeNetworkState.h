@@ -68,6 +68,9 @@ public:
     // A token of the user handed out before this run that has expired since:
     // a saved login the network no longer takes.
     void addExpiredToken(Network network, const std::string& uid, const std::string& token);
+    // A token of the user handed out before this run that is still good: a
+    // saved login the network takes.
+    void addSavedToken(Network network, const std::string& uid, const std::string& token, int64_t lifeSeconds);
 
     // False when the user already posted this text (the network refuses repeats).
     bool addPost(const Post& post, int64_t* postId);

@@ -24,6 +24,7 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     FakeNetwork network;
@@ -44,7 +45,19 @@ int main(int argc, char** argv)
     }
     for (const auto& [uid, token] : options->expiredTokens)
         network.state().addExpiredToken(FakeNetworkState::Network::First, uid, token);
+    for (const auto& [uid, token] : options->savedTokens)
+        network.state().addSavedToken(FakeNetworkState::Network::First, uid, token, FakeNetwork::kTokenLifeSeconds);
     network.setDelayForAll(options->delayMs);
+    if (options->heldRefusedProfiles > 0) {
+        FakeRouteFault refused;
+        refused.hold = true;
+        refused.status = 401;
+        refused.body = R"({"error":"expired_token","error_code":21327,"request":"/2/users/show.json"})";
+        refused.times = options->heldRefusedProfiles;
+        for (const auto& saved : options->savedTokens)
+            refused.accessTokens.insert(saved.second);
+        network.setFault("/2/users/show.json", refused);
+    }
     if (!options->contentFolder.empty() && !network.serveContent(options->contentFolder)) {
         std::cerr << "vantorel-fakenet: no folder " << options->contentFolder << '\n';
         return 2;
@@ -62,8 +75,10 @@ int main(int argc, char** argv)
         std::lock_guard<std::mutex> lock(outputMutex);
         std::cout << "listening on " << options->host << ':' << network.port() << std::endl;
     }
+    // SIGUSR1 ends the holds; SIGINT and SIGTERM stop.
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    while (sigwait(&stopSignals, &signal) == 0 && signal == SIGUSR1)
+        network.endHolds();
     network.stop();
     return 0;
 }

@@ -181,13 +181,21 @@ TEST_F(FakeNetworkTest, RouteFaults)
     EXPECT_EQ(m_client->Get("/avatars/1001.jpg")->status, 200);
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
 
+    FakeRouteFault chosen;
+    chosen.status = 401;
+    chosen.accessTokens = {"2.00chosen"};
+    chosen.times = 1;
+    m_network.setFault(path, chosen);
+    EXPECT_EQ(m_client->Get("/avatars/1001.jpg?access_token=2.00other")->status, 200);
+    EXPECT_EQ(m_client->Get("/avatars/1001.jpg?access_token=2.00chosen")->status, 401);
+
     m_network.clearFaults();
     EXPECT_EQ(m_client->Get("/avatars/1001.jpg")->status, 200);
-    EXPECT_EQ(m_network.requestsTo("/avatars/1001.jpg").size(), 6u);
+    EXPECT_EQ(m_network.requestsTo("/avatars/1001.jpg").size(), 8u);
 }
 
-// A held answer waits for its release while later ones go; stopping lets
-// go of what is still held.
+// A held answer waits for its release while later ones go; once holds end,
+// a holding fault answers at once; stopping lets go of what is still held.
 TEST_F(FakeNetworkTest, HeldAnswersWaitForTheirRelease)
 {
     HangGuard guard(std::chrono::seconds(60), "held answers");
@@ -217,6 +225,18 @@ TEST_F(FakeNetworkTest, HeldAnswersWaitForTheirRelease)
     EXPECT_EQ(held.get(), 200);
     EXPECT_EQ(m_network.heldAnswers(), 0);
 
+    hold.status = 503;
+    hold.times = 2;
+    m_network.setFault("/avatars/<uid>.jpg", hold);
+    held = heldGet();
+    awaitHeld();
+    m_network.endHolds();
+    EXPECT_EQ(held.get(), 503);
+    EXPECT_EQ(m_client->Get("/avatars/1001.jpg")->status, 503);
+
+    m_network.clearFaults();
+    hold.status = 0;
+    hold.times = 1;
     m_network.setFault("/avatars/<uid>.jpg", hold);
     held = heldGet();
     awaitHeld();
