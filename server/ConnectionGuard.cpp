@@ -52,7 +52,7 @@ void ConnectionGuard::serve(int socket, const OpenStream& open, const ServeOne& 
         return;
     if (std::unique_ptr<DeadlineStream> stream = open()) {
         for (size_t served = 0; served < m_limits.requestsPerConnection && !stopping(); ++served) {
-            if (!awaitRequest(*stream, served == 0 ? m_limits.firstRequestYield : m_limits.idleYield))
+            if (!awaitRequest(*stream, served == 0 ? m_limits.firstRequestYield : m_limits.idleYield, stopping))
                 break;
             stream->setReadDeadline(DeadlineStream::Clock::now() + m_limits.requestDeadline);
             bool closed = false;
@@ -109,7 +109,8 @@ void ConnectionGuard::release(const std::string& address)
         m_perAddress.erase(entry);
 }
 
-bool ConnectionGuard::awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield) const
+bool ConnectionGuard::awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield,
+                                   const std::function<bool()>& stopping) const
 {
     const auto start = DeadlineStream::Clock::now();
     const auto yieldAt = start + yield;
@@ -119,7 +120,7 @@ bool ConnectionGuard::awaitRequest(DeadlineStream& stream, std::chrono::millisec
     // Idle until the yield point, then only while no connection waits for a worker.
     if (stream.waitFor(POLLIN, std::min(yieldAt, end)))
         return true;
-    while (DeadlineStream::Clock::now() < end && !m_load.starved()) {
+    while (!stopping() && DeadlineStream::Clock::now() < end && !m_load.starved()) {
         if (stream.waitFor(POLLIN, std::min(end, DeadlineStream::Clock::now() + yield)))
             return true;
     }

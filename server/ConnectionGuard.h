@@ -61,8 +61,9 @@ private:
     bool admit(const std::string& address);
     void release(const std::string& address);
     // Waits for the first byte of the next request; false when the
-    // connection should close instead.
-    bool awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield) const;
+    // connection should close instead, at once when the server stops.
+    bool awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield,
+                      const std::function<bool()>& stopping) const;
 
     ServerLimits m_limits;
     WorkerLoad m_load;
