@@ -58,8 +58,11 @@ void ConnectionGuard::serve(int socket, const OpenStream& open, const ServeOne& 
             bool closed = false;
             const bool closeAfter = served + 1 == m_limits.requestsPerConnection;
             std::string placeTaken;  // the forwarded client whose place this request holds
+            RequestBodyFraming body;
             const SetupRequest setup = [&](httplib::Request& request) {
                 t_requestRead = true;
+                body = RequestBodyFraming(request.headers);
+                stream->followBody(&body);
                 if (!viaProxy)
                     return;
                 request.remote_addr = m_limits.trustedProxies.clientAddress(peer, request);
@@ -76,7 +79,10 @@ void ConnectionGuard::serve(int socket, const OpenStream& open, const ServeOne& 
             t_requestRead = false;
             if (!placeTaken.empty())
                 release(placeTaken);
-            if (!goOn || closed || !read)
+            // Bytes of a body left unread would be taken for the next request.
+            const bool next = goOn && !closed && read && passOverBody(*stream, body);
+            stream->followBody(nullptr);
+            if (!next)
                 break;
         }
     }
@@ -107,6 +113,16 @@ void ConnectionGuard::release(const std::string& address)
     auto entry = m_perAddress.find(address);
     if (entry != m_perAddress.end() && --entry->second == 0)
         m_perAddress.erase(entry);
+}
+
+bool ConnectionGuard::passOverBody(DeadlineStream& stream, const RequestBodyFraming& body) const
+{
+    char dropped[4096];
+    while (body.state() == RequestBodyFraming::State::Open && body.followed() <= m_limits.bodyBytesPassedOver) {
+        if (stream.read(dropped, std::min(sizeof dropped, body.readable())) <= 0)
+            return false;
+    }
+    return body.state() == RequestBodyFraming::State::Ended;
 }
 
 bool ConnectionGuard::awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield,

@@ -1,5 +1,7 @@
 #include "DeadlineStream.h"
 
+#include "RequestBodyFraming.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -76,6 +78,8 @@ ssize_t DeadlineStream::read(char* data, size_t size)
         if (!is_readable())
             return -1;
         const ssize_t got = receiveSome(data, size);
+        if (got > 0 && m_body)
+            m_body->follow(data, static_cast<size_t>(got));
         if (got != kWouldBlock)
             return got;
     }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 
+class RequestBodyFraming;
+
 // A connection's byte stream for the HTTP library in which every wait has an
 // end: reads stop at the request's deadline and each write after a timeout.
 // A request under way finishes when the server stops; waits for the next
@@ -20,6 +22,8 @@ public:
     // Waits until the socket has the wanted events or `until` passes, checking
     // for a stop in between; true when they came.
     bool waitFor(short events, Clock::time_point until) const { return waitReady(events, until, true); }
+    // Every byte read from now on goes through `body` too (null: none).
+    void followBody(RequestBodyFraming* body) { m_body = body; }
     // Bytes already received and decoded, readable without waiting.
     virtual bool hasBuffered() const { return false; }
 
@@ -44,4 +48,5 @@ private:
     std::function<bool()> m_stopping;
     Clock::duration m_writeTimeout;
     Clock::time_point m_readDeadline;
+    RequestBodyFraming* m_body = nullptr;
 };
