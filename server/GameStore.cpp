@@ -35,16 +35,17 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
     }
     try {
         sqlite3_busy_timeout(m_db, 5000);
-        {
-            SqliteStatement journal(m_db, "PRAGMA journal_mode=WAL");
-            if (!journal.step() || journal.text(0) != "wal")
-                throw TransientError("cannot switch " + path + " to WAL");
-        }
+        if (!switchToWal())
+            throw TransientError("cannot switch " + path + " to WAL");
         execute("PRAGMA synchronous=NORMAL");
-        for (const char* sql : kSchema)
-            execute(sql);
-        addIssueOrder();
-        migrateTokens(static_cast<int64_t>(std::time(nullptr)) + migratedTokenLife);
+        // Under the write lock: a server opening the database at the same
+        // moment waits, then finds the tables made and migrated.
+        inTransaction([&] {
+            for (const char* sql : kSchema)
+                execute(sql);
+            addIssueOrder();
+            migrateTokens(static_cast<int64_t>(std::time(nullptr)) + migratedTokenLife);
+        });
     } catch (...) {
         sqlite3_close(m_db);
         throw;
@@ -54,6 +55,23 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
 GameStore::~GameStore()
 {
     sqlite3_close(m_db);
+}
+
+bool GameStore::switchToWal()
+{
+    // Two openers switching one database at once would deadlock: SQLite
+    // refuses one at once, busy timeout or not. Its next try waits for the
+    // other's switch and finds it done.
+    constexpr int kTries = 3;
+    for (int tried = 1;; ++tried) {
+        try {
+            SqliteStatement journal(m_db, "PRAGMA journal_mode=WAL");
+            return journal.step() && journal.text(0) == "wal";
+        } catch (const TransientError&) {
+            if (tried == kTries || sqlite3_errcode(m_db) != SQLITE_BUSY)
+                throw;
+        }
+    }
 }
 
 void GameStore::execute(const char* sql)
@@ -83,14 +101,12 @@ void GameStore::migrateTokens(int64_t expiresAt)
 {
     if (!SqliteStatement(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'players'").step())
         return;
-    inTransaction([&] {
-        SqliteStatement(m_db,
-                        "INSERT OR IGNORE INTO tokens(digest, uid, expires_at)"
-                        " SELECT token_digest, uid, ?1 FROM players")
-            .bind(1, expiresAt)
-            .run();
-        execute("DROP TABLE players");
-    });
+    SqliteStatement(m_db,
+                    "INSERT OR IGNORE INTO tokens(digest, uid, expires_at)"
+                    " SELECT token_digest, uid, ?1 FROM players")
+        .bind(1, expiresAt)
+        .run();
+    execute("DROP TABLE players");
 }
 
 void GameStore::addTokenDigest(const std::string& uid, const std::string& digest, int64_t expiresAt,
