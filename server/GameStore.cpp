@@ -5,9 +5,13 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace {
+
+// How long a statement waits for another connection's lock.
+constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
 const char* const kSchema[] = {
     // `issued` orders a player's tokens by their login; a row put in without
@@ -34,7 +38,7 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
         throw TransientError("cannot open " + path + ": " + message);
     }
     try {
-        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_busy_timeout(m_db, static_cast<int>(kBusyTimeout.count()));
         if (!switchToWal())
             throw TransientError("cannot switch " + path + " to WAL");
         execute("PRAGMA synchronous=NORMAL");
@@ -60,17 +64,18 @@ GameStore::~GameStore()
 bool GameStore::switchToWal()
 {
     // Two openers switching one database at once would deadlock: SQLite
-    // refuses one at once, busy timeout or not. Its next try waits for the
-    // other's switch and finds it done.
-    constexpr int kTries = 3;
-    for (int tried = 1;; ++tried) {
+    // refuses one of them without waiting, busy timeout or not. That one
+    // tries again for as long as a lock is waited for.
+    const auto end = std::chrono::steady_clock::now() + kBusyTimeout;
+    for (;;) {
         try {
             SqliteStatement journal(m_db, "PRAGMA journal_mode=WAL");
             return journal.step() && journal.text(0) == "wal";
         } catch (const TransientError&) {
-            if (tried == kTries || sqlite3_errcode(m_db) != SQLITE_BUSY)
+            if (sqlite3_errcode(m_db) != SQLITE_BUSY || std::chrono::steady_clock::now() >= end)
                 throw;
         }
+        sqlite3_sleep(10);
     }
 }
 
