@@ -38,6 +38,15 @@ bool isNumber(const std::string& value)
 
 const PlainParameter kPlainParameters[] = {{"ac", isVerb}, {"uid", isNumber}, {"t", isNumber}};
 
+// Methods the HTTP reader accepts; a request line with any other is not read,
+// and what stood there may be anything, a secret included.
+bool isKnownMethod(const std::string& method)
+{
+    static const std::set<std::string> kMethods{"GET",     "HEAD",  "POST",  "PUT", "DELETE",
+                                                "CONNECT", "OPTIONS", "TRACE", "PATCH", "PRI"};
+    return kMethods.count(method) > 0;
+}
+
 bool isSecret(const std::string& name)
 {
     return name == "token" || name == "sina_token" || name == "access_token";
@@ -110,7 +119,7 @@ std::string AccessLog::line(const httplib::Request& request, const httplib::Resp
                             std::chrono::microseconds elapsed) const
 {
     const std::string path = request.path.empty() || m_routes.count(request.path) ? request.path : "/*";
-    const std::string method = isPlain(request.method, 8) ? request.method : "?";
+    const std::string method = request.method.empty() || isKnownMethod(request.method) ? request.method : "?";
     return (request.remote_addr.empty() ? "-" : request.remote_addr) + " " + (method.empty() ? "-" : method) +
            " " + (path.empty() ? "-" : path) + maskedQuery(request.target) + " " +
            std::to_string(response.status) + " in=" + std::to_string(std::max(request.body.size(), t_bodySize)) +

@@ -15,10 +15,11 @@ struct Response;
 // One line per answered request, handed to a sink: client address, method,
 // path with its query in order, status, request and answer body sizes, and the
 // time taken. Only what is known to be plain is written, so a line never
-// carries a secret: a path that is not one of the routes shows as "/*"; in
-// the query, names other than those the server knows show as "?", and values
-// as "*" unless they belong to a plain parameter (the verb, the uid, the time
-// stamp) and have its form.
+// carries a secret: a method other than the HTTP methods the server reads
+// shows as "?", a path that is not one of the routes as "/*"; in the query,
+// names other than those the server knows show as "?", and values as "*"
+// unless they belong to a plain parameter (the verb, the uid, the time stamp)
+// and have its form.
 class AccessLog {
 public:
     using Sink = std::function<void(const std::string&)>;

@@ -52,14 +52,17 @@ void ConnectionGuard::serve(int socket, const OpenStream& open, const ServeOne& 
         return;
     if (std::unique_ptr<DeadlineStream> stream = open()) {
         for (size_t served = 0; served < m_limits.requestsPerConnection && !stopping(); ++served) {
-            if (!awaitRequest(*stream, served == 0 ? m_limits.firstRequestYield : m_limits.idleYield))
+            if (!awaitRequest(*stream, served == 0 ? m_limits.firstRequestYield : m_limits.idleYield, stopping))
                 break;
             stream->setReadDeadline(DeadlineStream::Clock::now() + m_limits.requestDeadline);
             bool closed = false;
             const bool closeAfter = served + 1 == m_limits.requestsPerConnection;
             std::string placeTaken;  // the forwarded client whose place this request holds
+            RequestBodyFraming body;
             const SetupRequest setup = [&](httplib::Request& request) {
                 t_requestRead = true;
+                body = RequestBodyFraming(request.headers);
+                stream->followBody(&body);
                 if (!viaProxy)
                     return;
                 request.remote_addr = m_limits.trustedProxies.clientAddress(peer, request);
@@ -76,7 +79,10 @@ void ConnectionGuard::serve(int socket, const OpenStream& open, const ServeOne& 
             t_requestRead = false;
             if (!placeTaken.empty())
                 release(placeTaken);
-            if (!goOn || closed || !read)
+            // Bytes of a body left unread would be taken for the next request.
+            const bool next = goOn && !closed && read && passOverBody(*stream, body);
+            stream->followBody(nullptr);
+            if (!next)
                 break;
         }
     }
@@ -109,7 +115,18 @@ void ConnectionGuard::release(const std::string& address)
         m_perAddress.erase(entry);
 }
 
-bool ConnectionGuard::awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield) const
+bool ConnectionGuard::passOverBody(DeadlineStream& stream, const RequestBodyFraming& body) const
+{
+    char dropped[4096];
+    while (body.state() == RequestBodyFraming::State::Open && body.followed() <= m_limits.bodyBytesPassedOver) {
+        if (stream.read(dropped, std::min(sizeof dropped, body.readable())) <= 0)
+            return false;
+    }
+    return body.state() == RequestBodyFraming::State::Ended;
+}
+
+bool ConnectionGuard::awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield,
+                                   const std::function<bool()>& stopping) const
 {
     const auto start = DeadlineStream::Clock::now();
     const auto yieldAt = start + yield;
@@ -119,7 +136,7 @@ bool ConnectionGuard::awaitRequest(DeadlineStream& stream, std::chrono::millisec
     // Idle until the yield point, then only while no connection waits for a worker.
     if (stream.waitFor(POLLIN, std::min(yieldAt, end)))
         return true;
-    while (DeadlineStream::Clock::now() < end && !m_load.starved()) {
+    while (!stopping() && DeadlineStream::Clock::now() < end && !m_load.starved()) {
         if (stream.waitFor(POLLIN, std::min(end, DeadlineStream::Clock::now() + yield)))
             return true;
     }

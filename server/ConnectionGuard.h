@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeadlineStream.h"
+#include "RequestBodyFraming.h"
 #include "ServerLimits.h"
 #include "ServerWorkers.h"
 
@@ -60,9 +61,13 @@ public:
 private:
     bool admit(const std::string& address);
     void release(const std::string& address);
+    // Reads and drops what is left of a request's body, which `stream`
+    // follows; false when the next request cannot be found after it.
+    bool passOverBody(DeadlineStream& stream, const RequestBodyFraming& body) const;
     // Waits for the first byte of the next request; false when the
-    // connection should close instead.
-    bool awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield) const;
+    // connection should close instead, at once when the server stops.
+    bool awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield,
+                      const std::function<bool()>& stopping) const;
 
     ServerLimits m_limits;
     WorkerLoad m_load;

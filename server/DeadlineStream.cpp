@@ -1,5 +1,7 @@
 #include "DeadlineStream.h"
 
+#include "RequestBodyFraming.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -41,10 +43,10 @@ DeadlineStream::DeadlineStream(int socket, std::function<bool()> stopping, Clock
 {
 }
 
-bool DeadlineStream::waitFor(short events, Clock::time_point until) const
+bool DeadlineStream::waitReady(short events, Clock::time_point until, bool endAtStop) const
 {
     for (;;) {
-        if (m_stopping && m_stopping())
+        if (endAtStop && m_stopping && m_stopping())
             return false;
         const auto left = until - Clock::now();
         if (left <= Clock::duration::zero())
@@ -62,12 +64,12 @@ bool DeadlineStream::waitFor(short events, Clock::time_point until) const
 
 bool DeadlineStream::is_readable() const
 {
-    return hasBuffered() || waitFor(POLLIN, m_readDeadline);
+    return hasBuffered() || waitReady(POLLIN, m_readDeadline, false);
 }
 
 bool DeadlineStream::is_writable() const
 {
-    return waitFor(POLLOUT, Clock::now() + m_writeTimeout);
+    return waitReady(POLLOUT, Clock::now() + m_writeTimeout, false);
 }
 
 ssize_t DeadlineStream::read(char* data, size_t size)
@@ -76,6 +78,8 @@ ssize_t DeadlineStream::read(char* data, size_t size)
         if (!is_readable())
             return -1;
         const ssize_t got = receiveSome(data, size);
+        if (got > 0 && m_body)
+            m_body->follow(data, static_cast<size_t>(got));
         if (got != kWouldBlock)
             return got;
     }
@@ -85,7 +89,7 @@ ssize_t DeadlineStream::write(const char* data, size_t size)
 {
     const auto until = Clock::now() + m_writeTimeout;
     for (;;) {
-        if (!waitFor(POLLOUT, until))
+        if (!waitReady(POLLOUT, until, false))
             return -1;
         const ssize_t sent = sendSome(data, size);
         if (sent != kWouldBlock)

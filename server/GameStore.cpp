@@ -5,9 +5,13 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace {
+
+// How long a statement waits for another connection's lock.
+constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
 const char* const kSchema[] = {
     // `issued` orders a player's tokens by their login; a row put in without
@@ -34,17 +38,18 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
         throw TransientError("cannot open " + path + ": " + message);
     }
     try {
-        sqlite3_busy_timeout(m_db, 5000);
-        {
-            SqliteStatement journal(m_db, "PRAGMA journal_mode=WAL");
-            if (!journal.step() || journal.text(0) != "wal")
-                throw TransientError("cannot switch " + path + " to WAL");
-        }
+        sqlite3_busy_timeout(m_db, static_cast<int>(kBusyTimeout.count()));
+        if (!switchToWal())
+            throw TransientError("cannot switch " + path + " to WAL");
         execute("PRAGMA synchronous=NORMAL");
-        for (const char* sql : kSchema)
-            execute(sql);
-        addIssueOrder();
-        migrateTokens(static_cast<int64_t>(std::time(nullptr)) + migratedTokenLife);
+        // Under the write lock: a server opening the database at the same
+        // moment waits, then finds the tables made and migrated.
+        inTransaction([&] {
+            for (const char* sql : kSchema)
+                execute(sql);
+            addIssueOrder();
+            migrateTokens(static_cast<int64_t>(std::time(nullptr)) + migratedTokenLife);
+        });
     } catch (...) {
         sqlite3_close(m_db);
         throw;
@@ -54,6 +59,24 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
 GameStore::~GameStore()
 {
     sqlite3_close(m_db);
+}
+
+bool GameStore::switchToWal()
+{
+    // Two openers switching one database at once would deadlock: SQLite
+    // refuses one of them without waiting, busy timeout or not. That one
+    // tries again for as long as a lock is waited for.
+    const auto end = std::chrono::steady_clock::now() + kBusyTimeout;
+    for (;;) {
+        try {
+            SqliteStatement journal(m_db, "PRAGMA journal_mode=WAL");
+            return journal.step() && journal.text(0) == "wal";
+        } catch (const TransientError&) {
+            if (sqlite3_errcode(m_db) != SQLITE_BUSY || std::chrono::steady_clock::now() >= end)
+                throw;
+        }
+        sqlite3_sleep(10);
+    }
 }
 
 void GameStore::execute(const char* sql)
@@ -83,14 +106,12 @@ void GameStore::migrateTokens(int64_t expiresAt)
 {
     if (!SqliteStatement(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'players'").step())
         return;
-    inTransaction([&] {
-        SqliteStatement(m_db,
-                        "INSERT OR IGNORE INTO tokens(digest, uid, expires_at)"
-                        " SELECT token_digest, uid, ?1 FROM players")
-            .bind(1, expiresAt)
-            .run();
-        execute("DROP TABLE players");
-    });
+    SqliteStatement(m_db,
+                    "INSERT OR IGNORE INTO tokens(digest, uid, expires_at)"
+                    " SELECT token_digest, uid, ?1 FROM players")
+        .bind(1, expiresAt)
+        .run();
+    execute("DROP TABLE players");
 }
 
 void GameStore::addTokenDigest(const std::string& uid, const std::string& digest, int64_t expiresAt,

@@ -41,6 +41,8 @@ public:
     std::vector<FriendStatus> mutualFriendStatuses(const std::string& uid);
 
 private:
+    // False when the database keeps another journal mode.
+    bool switchToWal();
     void execute(const char* sql);
     // Runs the steps in one write transaction, rolled back when they throw.
     void inTransaction(const std::function<void()>& steps);
@@ -48,6 +50,7 @@ private:
     // tokens count as issued before any later login.
     void addIssueOrder();
     // Moves tokens of the one-token-per-player table of earlier versions.
+    // Both run inside the write transaction that makes the tables.
     void migrateTokens(int64_t expiresAt);
 
     std::mutex m_mutex;

@@ -30,6 +30,10 @@ struct ServerLimits {
     // Time for each part of an answer to leave.
     std::chrono::milliseconds writeTimeout{10000};
     size_t requestsPerConnection = 100;
+    // Body bytes the server reads and drops before the next request on a
+    // connection, for a body no route read to its end; a longer body ends
+    // the connection after its answer.
+    size_t bodyBytesPassedOver = 64 * 1024;
     // Connections the system queues before they are accepted.
     int listenBacklog = 1024;
 };

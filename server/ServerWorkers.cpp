@@ -2,6 +2,9 @@
 
 ServerWorkers::ServerWorkers(size_t count, WorkerLoad& load) : m_load(load)
 {
+    // A thread still starting takes a job as soon as a parked one: counting
+    // it busy would starve a fresh pool and close idle connections for nothing.
+    m_load.idle += static_cast<int>(count);
     for (size_t i = 0; i < count; ++i)
         m_threads.emplace_back([this] { run(); });
 }
@@ -40,15 +43,18 @@ void ServerWorkers::run()
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            ++m_load.idle;
             m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            --m_load.idle;
-            if (m_jobs.empty())
+            if (m_jobs.empty()) {
+                --m_load.idle;
                 return;
+            }
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            // Waiting first: the load never looks starved on the way.
             --m_load.waiting;
+            --m_load.idle;
         }
         job();
+        ++m_load.idle;
     }
 }

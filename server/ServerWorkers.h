@@ -14,7 +14,8 @@
 struct WorkerLoad {
     std::atomic<int> waiting{0};
     std::atomic<int> idle{0};
-    // More connections wait than threads are free.
+    // More connections wait than threads are free (starting threads count
+    // as free).
     bool starved() const { return waiting.load() > idle.load(); }
 };
 

@@ -1,4 +1,5 @@
 #include "GameServerHarness.h"
+#include "LoopbackConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -46,38 +47,46 @@ TEST(GameServerAccessLogTest, TokensUnderEncodedNamesAreServedAndMasked)
     }
 }
 
-// Only the route and the parameters known to be plain are written: any other
-// value, name or path is masked, whatever a client put there by mistake.
+// Only the route, methods the server knows and the parameters known to be
+// plain are written: any other value, name, method or path is masked,
+// whatever a client put there by mistake.
 TEST(GameServerAccessLogTest, OnlyTheRouteAndPlainParametersAreWritten)
 {
     GameServerHarness harness;
     const std::string secret = "f00dfacef00dfacef00dfacef00dface";
     struct Case {
+        std::string method;
         std::string target;   // before "&t=<mark>"
-        std::string written;  // path and query as the line shows them
+        std::string written;  // method, path and query as the line shows them
     };
     const Case cases[] = {
-        {"/v1/do.php?ac=auth&uid=102&sina_token=" + secret, "/v1/do.php?ac=auth&uid=102&sina_token=*"},
-        {"/v1/do.php?ac=getfuidsstatus&TOKEN=" + secret, "/v1/do.php?ac=getfuidsstatus&?=*"},
-        {"/v1/do.php?ac=getfuidsstatus&%2574oken=" + secret, "/v1/do.php?ac=getfuidsstatus&?=*"},
-        {"/v1/do.php?ac=getfuidsstatus&token%00=" + secret, "/v1/do.php?ac=getfuidsstatus&?=*"},
-        {"/v1/do.php?ac=getfuidsstatus&" + secret, "/v1/do.php?ac=getfuidsstatus&?"},
-        {"/v1/do.php?ac=getfuidsstatus&uid=" + secret, "/v1/do.php?ac=getfuidsstatus&uid=*"},
-        {"/v1/do.php?ac=" + secret, "/v1/do.php?ac=*"},
-        {"/v1/do.php?ac=auth=" + secret, "/v1/do.php?ac=*"},
-        {"/v1/" + secret + "/do.php?ac=getfuidsstatus", "/*?ac=getfuidsstatus"},
-        {"/v1/do.php/" + secret + "?ac=getfuidsstatus", "/*?ac=getfuidsstatus"},
-        {"/v1/do.php%3Ftoken=" + secret + "?ac=getfuidsstatus", "/*?ac=getfuidsstatus"},
+        {"GET", "/v1/do.php?ac=auth&uid=102&sina_token=" + secret, "GET /v1/do.php?ac=auth&uid=102&sina_token=*"},
+        {"GET", "/v1/do.php?ac=getfuidsstatus&TOKEN=" + secret, "GET /v1/do.php?ac=getfuidsstatus&?=*"},
+        {"GET", "/v1/do.php?ac=getfuidsstatus&%2574oken=" + secret, "GET /v1/do.php?ac=getfuidsstatus&?=*"},
+        {"GET", "/v1/do.php?ac=getfuidsstatus&token%00=" + secret, "GET /v1/do.php?ac=getfuidsstatus&?=*"},
+        {"GET", "/v1/do.php?ac=getfuidsstatus&" + secret, "GET /v1/do.php?ac=getfuidsstatus&?"},
+        {"GET", "/v1/do.php?ac=getfuidsstatus&uid=" + secret, "GET /v1/do.php?ac=getfuidsstatus&uid=*"},
+        {"GET", "/v1/do.php?ac=" + secret, "GET /v1/do.php?ac=*"},
+        {"GET", "/v1/do.php?ac=auth=" + secret, "GET /v1/do.php?ac=*"},
+        {"GET", "/v1/" + secret + "/do.php?ac=getfuidsstatus", "GET /*?ac=getfuidsstatus"},
+        {"GET", "/v1/do.php/" + secret + "?ac=getfuidsstatus", "GET /*?ac=getfuidsstatus"},
+        {"GET", "/v1/do.php%3Ftoken=" + secret + "?ac=getfuidsstatus", "GET /*?ac=getfuidsstatus"},
+        {"POST", "/v1/do.php?ac=upstatus", "POST /v1/do.php?ac=upstatus"},
+        {"HEAD", "/v1/do.php?ac=getfuidsstatus", "HEAD /v1/do.php?ac=getfuidsstatus"},
+        {secret.substr(0, 8), "/v1/do.php?ac=getfuidsstatus", "? -?ac=getfuidsstatus"},
+        {"get", "/v1/do.php?ac=getfuidsstatus", "? -?ac=getfuidsstatus"},
     };
     int mark = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.target);
+        SCOPED_TRACE(c.method + " " + c.target);
         const std::string tail = "&t=" + std::to_string(++mark);
-        harness.rawGet(c.target + tail);
+        const LoopbackConnection connection(harness.server().port());
+        connection.send(c.method + " " + c.target + tail +
+                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         const std::string line = harness.awaitAccessLine(tail + " ");
         ASSERT_FALSE(line.empty());
-        EXPECT_EQ(line.find(secret), std::string::npos) << line;
-        EXPECT_NE(line.find(" GET " + c.written + tail + " "), std::string::npos) << line;
+        EXPECT_EQ(line.find(secret.substr(0, 8)), std::string::npos) << line;
+        EXPECT_NE(line.find(" " + c.written + tail + " "), std::string::npos) << line;
     }
 }
 

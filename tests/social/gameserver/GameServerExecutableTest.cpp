@@ -1,3 +1,4 @@
+#include "HangGuard.h"
 #include "KsChildProcess.h"
 #include "KsTempDir.h"
 
@@ -7,17 +8,21 @@
 
 namespace {
 
+// A stop signal ends the program at once, with a connection left idle whose
+// idle time is far from over.
 TEST(GameServerExecutableTest, ServesOnLoopbackUntilTerminated)
 {
+    HangGuard guard(std::chrono::seconds(60), "the game server stopping on SIGTERM");
     KsTempDir folder;
-    KsChildProcess child(GAMESERVER_EXECUTABLE, {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--rit",
-                                                 "30", "--network-api", "http://127.0.0.1:9", "--trusted-proxy",
-                                                 "127.0.0.1"});
+    KsChildProcess child(GAMESERVER_EXECUTABLE,
+                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--rit", "30", "--network-api",
+                          "http://127.0.0.1:9", "--trusted-proxy", "127.0.0.1", "--idle-timeout-ms", "600000"});
     ASSERT_GT(child.pid(), 0);
     const int port = child.readListeningPort();
     ASSERT_GT(port, 0);
 
     httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
     const std::string token(32, 'e');
     const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus&token=" + token + "&t=1");
     ASSERT_TRUE(reply);

@@ -1,18 +1,16 @@
 #include "GameServerHarness.h"
 #include "KsTempDir.h"
+#include "LoopbackConnection.h"
 
 #include <httplib.h>
 #include <json/json.h>
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -34,45 +32,37 @@ const std::string kKeptOpenRequest =
     "GET /v1/do.php?ac=getfuidsstatus&token=00000000000000000000000000000000 HTTP/1.1\r\n"
     "Host: 127.0.0.1\r\n\r\n";
 
-// A TCP connection to 127.0.0.1:port; -1 when it cannot be made.
-int connectTo(int port, bool nonBlocking = false)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
-        ::close(fd);
-        return -1;
+// Threads joined when this object goes, so no way out of a test leaves one running.
+class JoiningThreads {
+public:
+    ~JoiningThreads() { join(); }
+    template <class... Args>
+    void start(Args&&... args)
+    {
+        m_threads.emplace_back(std::forward<Args>(args)...);
     }
-    return fd;
-}
+    void join()
+    {
+        for (std::thread& thread : m_threads) {
+            if (thread.joinable())
+                thread.join();
+        }
+    }
 
-// True when the server ends or answers the connection within `limit`.
-bool serverSpeaksOrCloses(int fd, std::chrono::milliseconds limit)
-{
-    pollfd entry{fd, POLLIN, 0};
-    return ::poll(&entry, 1, static_cast<int>(limit.count())) > 0;
-}
-
-// True when the server closed the connection without a byte, within `limit`.
-bool closedUnanswered(int fd, std::chrono::milliseconds limit)
-{
-    char byte;
-    return serverSpeaksOrCloses(fd, limit) && ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
-}
+private:
+    std::vector<std::thread> m_threads;
+};
 
 // Sends a request one byte every 100 ms at the most, counting the first
 // byte sent; records whether the server ended the connection before the
 // bytes ran out.
-void dribble(int fd, std::atomic<int>& started, std::atomic<int>& cutShort)
+void dribble(const LoopbackConnection& connection, std::atomic<int>& started, std::atomic<int>& cutShort)
 {
     for (size_t i = 0; i < kRequest.size(); ++i) {
-        const bool sent = ::send(fd, &kRequest[i], 1, MSG_NOSIGNAL) == 1;
+        const bool sent = connection.send(kRequest.substr(i, 1));
         if (i == 0)
             ++started;
-        if (!sent || serverSpeaksOrCloses(fd, 100ms)) {
+        if (!sent || connection.speaksOrCloses(100ms)) {
             ++cutShort;
             return;
         }
@@ -122,20 +112,20 @@ TEST_F(GameServerSlowClientTest, SlowAndIdleConnectionsLeaveANormalPlayerServed)
     // worker holds a connection, so no request deadline runs out before.
     std::atomic<int> started{0};
     std::atomic<int> cutShort{0};
-    std::vector<std::thread> dribblers;
-    std::vector<int> sockets;
+    std::vector<LoopbackConnection> connections;
     for (int i = 0; i < 16; ++i) {
-        const int fd = connectTo(port);
-        ASSERT_GE(fd, 0);
-        sockets.push_back(fd);
+        connections.emplace_back(port);
+        ASSERT_TRUE(connections.back().connected());
         if (i >= 8) {
-            ::send(fd, kKeptOpenRequest.data(), kKeptOpenRequest.size(), MSG_NOSIGNAL);
-            ASSERT_TRUE(serverSpeaksOrCloses(fd, 5000ms));
+            connections.back().send(kKeptOpenRequest);
+            ASSERT_TRUE(connections.back().speaksOrCloses(5000ms));
         }
     }
     ASSERT_TRUE(eventually([&] { return harness.server().placesTaken("127.0.0.1") == 16; }));
+    // Declared after the connections: joined before they close, whatever way the test ends.
+    JoiningThreads dribblers;
     for (int i = 0; i < 8; ++i)
-        dribblers.emplace_back(dribble, sockets[i], std::ref(started), std::ref(cutShort));
+        dribblers.start(dribble, std::cref(connections[i]), std::ref(started), std::ref(cutShort));
     ASSERT_TRUE(eventually([&] { return started == 8; }));
 
     harness.network().grant("1001", "net-1001");
@@ -152,11 +142,8 @@ TEST_F(GameServerSlowClientTest, SlowAndIdleConnectionsLeaveANormalPlayerServed)
         EXPECT_NE(status->body.find("\"rit\""), std::string::npos) << status->body;
     }
 
-    for (std::thread& dribbler : dribblers)
-        dribbler.join();
+    dribblers.join();
     EXPECT_EQ(cutShort, 8) << "a request longer than its deadline was let through";
-    for (int fd : sockets)
-        ::close(fd);
 }
 
 // A request line the server cannot read is answered once, with the headers
@@ -172,17 +159,12 @@ TEST_F(GameServerSlowClientTest, UnreadableRequestLineIsAnsweredOnceThenClosed)
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
         const size_t logged = harness.accessLines().size();
-        const int fd = connectTo(harness.server().port());
-        ASSERT_GE(fd, 0);
-        const std::string request = line + headers;
-        ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
-        std::string answer;
-        char chunk[4096];
-        ssize_t got = 0;
-        while (serverSpeaksOrCloses(fd, 10000ms) && (got = ::recv(fd, chunk, sizeof chunk, 0)) > 0)
-            answer.append(chunk, static_cast<size_t>(got));
-        EXPECT_EQ(got, 0) << "the connection stayed open";
-        ::close(fd);
+        const LoopbackConnection connection(harness.server().port());
+        ASSERT_TRUE(connection.connected());
+        ASSERT_TRUE(connection.send(line + headers));
+        bool closed = false;
+        const std::string answer = connection.readUntilClosed(10000ms, closed);
+        EXPECT_TRUE(closed) << "the connection stayed open";
         EXPECT_EQ(answer.rfind("HTTP/1.1 400 ", 0), 0u) << answer;
         EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << answer;
         EXPECT_EQ(harness.accessLines().size(), logged + 1);
@@ -199,26 +181,23 @@ TEST_F(GameServerSlowClientTest, ConnectionsFromOneAddressAreBounded)
     const int port = harness.server().port();
 
     // Four connections, each answered once and kept open.
-    std::vector<int> held;
+    std::vector<LoopbackConnection> held;
     for (int i = 0; i < 4; ++i) {
-        held.push_back(connectTo(port));
-        ::send(held.back(), kKeptOpenRequest.data(), kKeptOpenRequest.size(), MSG_NOSIGNAL);
-        ASSERT_TRUE(serverSpeaksOrCloses(held.back(), 5000ms));
+        held.emplace_back(port);
+        held.back().send(kKeptOpenRequest);
+        ASSERT_TRUE(held.back().speaksOrCloses(5000ms));
     }
-    const int extra = connectTo(port);
-    ASSERT_GE(extra, 0);
-    ::send(extra, kRequest.data(), kRequest.size(), MSG_NOSIGNAL);
-    EXPECT_TRUE(closedUnanswered(extra, 5000ms));
-    ::close(extra);
+    LoopbackConnection extra(port);
+    ASSERT_TRUE(extra.connected());
+    extra.send(kRequest);
+    EXPECT_TRUE(extra.closedUnanswered(5000ms));
+    extra.close();
     EXPECT_EQ(harness.server().placesTaken("127.0.0.1"), 4u);  // the refused one took none
 
     // A freed place serves the next connection.
-    ::close(held.back());
     held.pop_back();
     ASSERT_TRUE(eventually([&] { return harness.server().placesTaken("127.0.0.1") == 3; }));
     EXPECT_TRUE(harness.rawGet("/v1/do.php?ac=getfuidsstatus&token=bad"));
-    for (int fd : held)
-        ::close(fd);
 }
 
 TEST_F(GameServerSlowClientTest, ASecondServerOnTheSameAddressIsRefused)
@@ -265,11 +244,12 @@ TEST_F(GameServerSlowClientTest, ABurstOfAThousandConnectionsIsAllAnswered)
     const int port = harness.server().port();
 
     // All connect at once, then each sends its request as soon as it can.
+    std::vector<LoopbackConnection> connections;
     std::vector<pollfd> entries;
     for (int i = 0; i < kConnections; ++i) {
-        const int fd = connectTo(port, true);
-        ASSERT_GE(fd, 0) << "connection " << i;
-        entries.push_back({fd, POLLOUT, 0});
+        connections.emplace_back(port, true);
+        ASSERT_TRUE(connections.back().connected()) << "connection " << i;
+        entries.push_back({connections.back().fd(), POLLOUT, 0});
     }
     std::vector<std::string> answers(kConnections);
     int open = kConnections;
@@ -283,7 +263,7 @@ TEST_F(GameServerSlowClientTest, ABurstOfAThousandConnectionsIsAllAnswered)
                 continue;
             if (entry.events == POLLOUT) {
                 // Small enough to leave in one piece.
-                ::send(entry.fd, kRequest.data(), kRequest.size(), MSG_NOSIGNAL);
+                connections[i].send(kRequest);
                 entry.events = POLLIN;
                 continue;
             }
@@ -292,7 +272,7 @@ TEST_F(GameServerSlowClientTest, ABurstOfAThousandConnectionsIsAllAnswered)
             if (got > 0) {
                 answers[i].append(chunk, static_cast<size_t>(got));
             } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-                ::close(entry.fd);
+                connections[i].close();
                 entry.fd = -1;
                 --open;
             }
@@ -302,8 +282,4 @@ TEST_F(GameServerSlowClientTest, ABurstOfAThousandConnectionsIsAllAnswered)
     for (const std::string& answer : answers)
         answered += answer.find("\"error_code\"") != std::string::npos ? 1 : 0;
     EXPECT_EQ(answered, kConnections);
-    for (const pollfd& entry : entries) {
-        if (entry.fd >= 0)
-            ::close(entry.fd);
-    }
 }

@@ -8,7 +8,9 @@
 #include <ctime>
 
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -54,6 +56,54 @@ TEST(GameStoreTest, TokensOfTheEarlierOneTokenTableMoveOverWithAnExpiry)
     EXPECT_FALSE(store.uidForTokenDigest("d1", now));
     EXPECT_TRUE(store.uidForTokenDigest("d2", now));
     EXPECT_TRUE(store.uidForTokenDigest("digest-a", now));
+}
+
+// Two servers started at once on one database of an earlier version: both
+// open it, and the tokens move over once.
+TEST(GameStoreTest, TwoStoresOpeningOneEarlierDatabaseAtOnceBothMigrateIt)
+{
+    struct Schema {
+        const char* what;
+        const char* sql;
+    };
+    const Schema schemas[] = {
+        {"tokens without their order of issue",
+         "CREATE TABLE tokens(digest TEXT PRIMARY KEY, uid TEXT NOT NULL, expires_at INTEGER NOT NULL) WITHOUT ROWID;"
+         "INSERT INTO tokens VALUES('digest-a', '111', 9000000000);"},
+        {"one token per player",
+         "CREATE TABLE players(uid TEXT PRIMARY KEY, token_digest TEXT NOT NULL UNIQUE);"
+         "INSERT INTO players VALUES('111', 'digest-a');"},
+    };
+    constexpr int kRounds = 50;
+    for (const Schema& schema : schemas) {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(std::string(schema.what) + ", round " + std::to_string(round));
+            KsTempDir folder;
+            const std::string path = folder.file("game.db");
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, schema.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+
+            std::promise<void> start;
+            const std::shared_future<void> started = start.get_future().share();
+            const auto open = [&] {
+                started.wait();
+                try {
+                    GameStore store(path);
+                    return std::string();
+                } catch (const TransientError& error) {
+                    return std::string(error.what());
+                }
+            };
+            auto first = std::async(std::launch::async, open);
+            auto second = std::async(std::launch::async, open);
+            start.set_value();
+            EXPECT_EQ(first.get(), "");
+            EXPECT_EQ(second.get(), "");
+            EXPECT_EQ(GameStore(path).uidForTokenDigest("digest-a", std::time(nullptr)).value_or("none"), "111");
+        }
+    }
 }
 
 }  // namespace
