@@ -1,6 +1,7 @@
 #include "FakeNetwork.h"
 
 #include "FakeAvatar.h"
+#include "FakeNetworkControl.h"
 #include "FakeNetworkText.h"
 
 #include <httplib.h>
@@ -89,6 +90,7 @@ FakeNetwork::FakeNetwork(FakeNetworkState::Clock clock)
 {
     addFirstNetworkRoutes();
     addSecondNetworkRoutes();
+    FakeNetworkControl::install(*m_http, *this);
     m_http->set_error_handler([](const httplib::Request& request, httplib::Response& response) {
         if (response.status == 404 && response.body.empty())
             firstNetworkError(response, request, 10014, "the route does not exist", 404);
@@ -179,6 +181,13 @@ void FakeNetwork::releaseHeld()
         ++m_releases;
     }
     m_released.notify_all();
+}
+
+void FakeNetwork::stopHolding()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& entry : m_faults)
+        entry.second.hold = false;
 }
 
 void FakeNetwork::waitForRelease()

@@ -42,7 +42,7 @@ struct FakeRequest {
 // tokens, token info, profiles, bilateral friend ids, avatars, picture
 // uploads, follows and @-suggestions of the first network, and the login
 // page, uploads, follows and name suggestions of the second. Routes are listed
-// in routes().
+// in routes(); FakeNetworkControl's routes set faults from outside the process.
 class FakeNetwork {
 public:
     // Lifetime of the tokens it hands out.
@@ -78,6 +78,8 @@ public:
     int heldAnswers() const;
     // Lets every answer held so far go.
     void releaseHeld();
+    // The faults hold no further answers; their other effects stay.
+    void stopHolding();
 
     std::vector<FakeRequest> requests() const;
     // Requests of one path.

@@ -17,7 +17,10 @@ struct FakeNetworkOptions {
         "  --content   serve the game's content files of DIR under /content/ (news, pages,\n"
         "              cross-promotion sheet; assetgen writes them to the resource folder's web/)\n"
         "  --expired-tokens  first-network tokens of earlier runs that have expired since (every\n"
-        "              call with one is refused with 21327, as a saved login the network no longer takes)\n";
+        "              call with one is refused with 21327, as a saved login the network no longer takes)\n"
+        "Scripts set route faults through the control routes: POST /fakenet/fault (path, hold,\n"
+        "times, status, body, error_code, delay_ms, empty_body, drop), POST /fakenet/release\n"
+        "(stop_holding=1: hold no more), GET /fakenet/held, POST /fakenet/clear.\n";
 
     std::string host = "127.0.0.1";
     int port = 8090;

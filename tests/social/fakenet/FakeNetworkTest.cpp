@@ -225,6 +225,55 @@ TEST_F(FakeNetworkTest, HeldAnswersWaitForTheirRelease)
     EXPECT_EQ(m_network.heldAnswers(), 0);
 }
 
+// A script outside the process holds two profile answers and lets them go
+// as refusals of the token; the control requests are no network traffic.
+TEST_F(FakeNetworkTest, ControlRoutesSetFaultsAndReleaseHeldAnswers)
+{
+    HangGuard guard(std::chrono::seconds(60), "answers held through the control routes");
+    const std::string token = m_network.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
+    const std::string show = "/2/users/show.json?access_token=" + token + "&uid=1002";
+    const int port = m_network.port();
+    auto heldShow = [port, show] {
+        return std::async(std::launch::async, [port, show] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(60);
+            const auto answer = client.Get(show);
+            return answer ? parse(answer->body)["error_code"].asInt() * 1000 + answer->status : 0;
+        });
+    };
+    auto held = [&] { return parse(m_client->Get("/fakenet/held")->body)["held"].asInt(); };
+
+    const auto set = m_client->Post("/fakenet/fault", httplib::Params{{"path", "/2/users/show.json"}, {"hold", "1"},
+                                                                      {"times", "2"}, {"error_code", "21327"},
+                                                                      {"status", "401"}});
+    ASSERT_EQ(set->status, 200) << set->body;
+    std::future<int> first = heldShow();
+    while (held() == 0)
+        std::this_thread::yield();
+    EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    EXPECT_EQ(m_client->Post("/fakenet/release", httplib::Params{{"stop_holding", "1"}})->status, 200);
+    EXPECT_EQ(first.get(), 21327401);
+    // The fault's second answer is refused without waiting; the third is the route's own.
+    EXPECT_EQ(heldShow().get(), 21327401);
+    EXPECT_EQ(heldShow().get(), 200);
+    EXPECT_EQ(held(), 0);
+    EXPECT_EQ(m_network.requests().size(), 3u);
+
+    const httplib::Params mistakes[] = {
+        {{"path", "/2/nothing.json"}},
+        {{"hold", "1"}},
+        {{"path", "/2/users/show.json"}, {"times", "x"}},
+        {{"path", "/2/users/show.json"}, {"status", "99"}},
+        {{"path", "/2/users/show.json"}, {"colour", "red"}},
+    };
+    for (const httplib::Params& fields : mistakes)
+        EXPECT_EQ(m_client->Post("/fakenet/fault", fields)->status, 400);
+    m_client->Post("/fakenet/fault", httplib::Params{{"path", "/avatars/<uid>.jpg"}, {"status", "503"}});
+    EXPECT_EQ(m_client->Get("/avatars/1002.jpg")->status, 503);
+    EXPECT_EQ(m_client->Post("/fakenet/clear")->status, 200);
+    EXPECT_EQ(m_client->Get("/avatars/1002.jpg")->status, 200);
+}
+
 TEST_F(FakeNetworkTest, AccessLogLinesCarryNoParameterValues)
 {
     std::vector<std::string> lines;
