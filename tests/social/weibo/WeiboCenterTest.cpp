@@ -598,10 +598,11 @@ TEST_F(WeiboCenterTest, ARefusalJustBeforeTheLoginsCodeOpensNoSecondPage)
     BridgeReceivers::shared().startSinaLogin = [&pages] { ++pages; };
     loggedIn();
     m_centre->setLoginPageGate([] { return true; });
-    m_centre->onTokenRejected();
+    const uint64_t old = m_centre->session().id;
+    m_centre->onTokenRejected(old);
     ASSERT_TRUE(m_frames.runUntil([&] { return pages == 1; }));
     // A refusal of the old token, then, before the next frame, the page's code.
-    m_centre->onTokenRejected();
+    m_centre->onTokenRejected(old);
     m_centre->requestAccessToken(m_net.state().issueCode("1001").c_str());
     ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->getLoginState(0) == 0; }));
     m_frames.frame();
