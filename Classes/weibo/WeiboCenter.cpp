@@ -544,16 +544,18 @@ void WeiboCenter::onUserInfoFailed(const char* uid, int)
         if (!usedUp)
             ++count;
     }
+    // Its place goes to the next; the retry waits its turn and a token.
+    profileEnded(id);
     if (usedUp) {
-        profileEnded(id);
         finishLoginWithoutPicture(id);
         return;
     }
-    later(kProfileRetryDelay, [this, id] {
-        if (!m_switchedOff)
-            m_driver->requestUserInfo(id.c_str());
-        else
-            profileEnded(id);
+    const std::string account = this->uid();
+    later(kProfileRetryDelay, [this, id, account] {
+        if (m_switchedOff || this->uid() != account)
+            return;
+        m_profileQueue.wantFirst(id);
+        sendWantedProfiles();
     });
 }
 

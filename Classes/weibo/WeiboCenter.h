@@ -160,6 +160,8 @@ public:
     void postFriendIds(const char* text, int always) override;
     void retryFriendIds(int fromWorker) override;
     void onUserInfo(const char* uid, const char* name, const char* picture) override;
+    // The request ends and is made again 10 s later, first in line, for the
+    // same account once there is a token; 5 times at most.
     void onUserInfoFailed(const char* uid, int fromWorker) override;
     // The profile waits for a token, first in line.
     void onUserInfoUnanswered(const char* uid) override;

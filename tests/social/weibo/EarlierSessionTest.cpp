@@ -264,4 +264,36 @@ TEST_P(EarlierSessionTest, AnAnswerOfAnEarlierSessionChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Changes, EarlierSessionTest, ::testing::ValuesIn(kChanges),
                          [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
+// A profile answered 500 is asked again 10 s later; when the token has been
+// refused meanwhile, the retry waits for the new login and goes with its token.
+TEST_F(LoginSessionTest, AFailedProfilesRetryWaitsForTheNewLogin)
+{
+    FakeRouteFault busy = held(1);
+    busy.status = 500;
+    m_net.setFault(kShow, busy);
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    waitForHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string old = m_centre->session().token;
+    const std::string failed = m_net.requestsTo(kShow).at(0).params.find("uid")->second;
+    // The next profile's answer refuses the token.
+    FakeRouteFault refused = refusedToken(1);
+    refused.hold = false;
+    m_net.setFault(kShow, refused);
+    m_net.releaseHeld();
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_pages == 1 && m_engine->idle(); }));
+    // The retry's time comes while the login page is open.
+    for (int i = 0; i < 12; ++i)
+        m_frames.frame(1.0);
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_engine->idle(); }, 0.0));
+    EXPECT_EQ(profilesAsked(old)[failed], 1) << "asked again with the refused token";
+
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_frames.runUntil([this] { return everyHeadWritten(); }));
+    EXPECT_EQ(profilesAsked(m_centre->session().token)[failed], 1);
+    EXPECT_EQ(m_pages, 1);
+}
+
 } // namespace
