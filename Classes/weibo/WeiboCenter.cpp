@@ -124,8 +124,13 @@ void WeiboCenter::saveData()
 
 void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap)
 {
-    if (uid && *uid && !WeiboFiles::isSafeUid(uid))
+    // Whatever its outcome, a code traded for a token has ended here.
+    const bool exchanged = m_codeExchange.exchange(false);
+    if (uid && *uid && !WeiboFiles::isSafeUid(uid)) {
+        if (exchanged)
+            startLogin();
         return;
+    }
     std::string own;
     bool newSession = false;
     bool sameAccount = true;
@@ -147,7 +152,6 @@ void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char*
         own = m_session.uid;
     }
     m_loginPagePending = false;
-    m_codeExchange = false;
     if (newSession)
         m_profileQueue.newSession(sameAccount);
     saveData();

@@ -74,7 +74,8 @@ public:
     // Stops the driver's results first, then saves.
     ~WeiboCenter() override;
 
-    // Login. Null texts leave their value; an unsafe uid is refused whole.
+    // Login. Null texts leave their value; an unsafe uid is refused whole
+    // (a code traded for it counts as a failed login: the page opens again).
     // A new user or token starts a new session; a new user also forgets the
     // previous account's friends, as a logout does.
     void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) override;

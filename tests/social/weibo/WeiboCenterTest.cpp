@@ -611,4 +611,26 @@ TEST_F(WeiboCenterTest, ARefusalJustBeforeTheLoginsCodeOpensNoSecondPage)
     BridgeReceivers::shared().startSinaLogin = nullptr;
 }
 
+// A token answer naming an unsafe user id is a failed login: the page opens
+// again, and the exchange is over, so a later refusal opens its page too.
+TEST_F(WeiboCenterTest, ATokenAnswerWithAnUnsafeUidEndsTheExchangeAsAFailure)
+{
+    int pages = 0;
+    BridgeReceivers::shared().startSinaLogin = [&pages] { ++pages; };
+    loggedIn();
+    m_centre->setLoginPageGate([] { return true; });
+    FakeRouteFault unsafe;
+    unsafe.status = 200;
+    unsafe.body = R"({"access_token":"2.00other","uid":"../1001","expires_in":5})";
+    m_net.setFault("/oauth2/access_token", unsafe);
+    m_centre->requestAccessToken("code");
+    ASSERT_TRUE(m_frames.runUntil([&] { return pages == 1; }));
+    EXPECT_EQ(m_centre->uid(), "1001");
+    EXPECT_EQ(m_centre->session().token, m_token);
+
+    m_centre->onTokenRejected(m_centre->session().id);
+    ASSERT_TRUE(m_frames.runUntil([&] { return pages == 2; }));
+    BridgeReceivers::shared().startSinaLogin = nullptr;
+}
+
 } // namespace
