@@ -157,10 +157,11 @@ public:
     HangGuard m_guard{300s, "answers of an earlier login"};
 };
 
-// What ends alice's first login while some of its answers are held.
+// alice's first login with some of its answers held (each hold is set before
+// the requests it holds go out), and what ends that login meanwhile.
 struct Change {
     const char* name;
-    std::function<void(LoginSessionTest&)> hold;
+    std::function<void(LoginSessionTest&)> start;
     std::function<void(LoginSessionTest&)> change;
     bool loggedOut;  // the change was a logout: the test logs in again
 };
@@ -189,14 +190,23 @@ FakeRouteFault refusedToken(int times)
 }
 
 const Change kChanges[] = {
-    {"FriendIdsAfterLogout", [](LoginSessionTest& t) { t.m_net.setFault(kIds, held(1)); },
+    {"FriendIdsAfterLogout",
+     [](LoginSessionTest& t) {
+         t.m_net.setFault(kIds, held(1));
+         t.logIn();
+     },
      [](LoginSessionTest& t) { t.m_centre->logout(); }, true},
-    {"ProfileRefusalsAfterLogout", [](LoginSessionTest& t) { t.m_net.setFault(kShow, refusedToken(5)); },
+    {"ProfileRefusalsAfterLogout",
+     [](LoginSessionTest& t) {
+         t.m_net.setFault(kShow, refusedToken(5));
+         t.logIn();
+     },
      [](LoginSessionTest& t) { t.m_centre->logout(); }, true},
     // The game server's check of the old token is slow; a new login comes
     // meanwhile, then the old check is refused.
     {"GameServerRefusalOfTheReplacedToken",
      [](LoginSessionTest& t) {
+         t.logIn();
          t.m_net.setFault("/oauth2/get_token_info", held(1));
          t.m_centre->onGameTokenRefused();
      },
@@ -210,7 +220,11 @@ const Change kChanges[] = {
      },
      false},
     // Five profiles held while the player logs in again through the program.
-    {"ProfilesAfterANewLogin", [](LoginSessionTest& t) { t.m_net.setFault(kShow, held(5)); },
+    {"ProfilesAfterANewLogin",
+     [](LoginSessionTest& t) {
+         t.m_net.setFault(kShow, held(5));
+         t.logIn();
+     },
      [](LoginSessionTest& t) {
          t.m_centre->onLoginSuccess("1001",
                                     t.m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600).c_str(),
@@ -222,9 +236,8 @@ const Change kChanges[] = {
 TEST_P(EarlierSessionTest, AnAnswerOfAnEarlierSessionChangesNothing)
 {
     const Change& change = GetParam();
-    logIn();
+    change.start(*this);
     ASSERT_FALSE(HasFatalFailure());
-    change.hold(*this);
     waitForHeld();
     ASSERT_FALSE(HasFatalFailure());
     const size_t postsBefore = serverLines("ac=postfuids");
