@@ -611,6 +611,29 @@ TEST_F(WeiboCenterTest, ARefusalJustBeforeTheLoginsCodeOpensNoSecondPage)
     BridgeReceivers::shared().startSinaLogin = nullptr;
 }
 
+// A login as another account, without a logout first, starts from nothing:
+// the previous account's friends, list and game token are not its own.
+TEST_F(WeiboCenterTest, ALoginAsAnotherAccountForgetsThePreviousOnesFriends)
+{
+    loggedIn();
+    m_centre->onFriendsStatusReply(R"({"friends":[{"uid":"1002","pos":12,"gold":1,"silver":1,"dateline":1}]})");
+    std::ofstream(m_frames.writable() + WeiboCenter::kFriendsFile) << "fuids=1002\n";
+    ASSERT_EQ(m_centre->getFriendsInMap(0, 0).size(), 1u);
+    const uint64_t first = m_centre->session().id;
+
+    m_centre->onLoginSuccess("1003", m_net.state().issueToken(FakeNetworkState::Network::First, "1003", 3600).c_str(),
+                             "3600", 0);
+    EXPECT_NE(m_centre->session().id, first);
+    EXPECT_EQ(m_centre->friendCountAt(12), 0);
+    EXPECT_EQ(m_centre->gameToken(), "");
+    EXPECT_FALSE(fs::exists(m_frames.writable() + WeiboCenter::kFriendsFile));
+    EXPECT_EQ(m_frames.fileText("weibo.dat").find("1002"), std::string::npos);
+    // The same account's new token keeps them.
+    m_centre->onFriendsStatusReply(R"({"friends":[{"uid":"1002","pos":12,"gold":1,"silver":1,"dateline":1}]})");
+    m_centre->onLoginSuccess("1003", "2.00renewed", "3600", 0);
+    EXPECT_EQ(m_centre->friendCountAt(12), 1);
+}
+
 // A token answer naming an unsafe user id is a failed login: the page opens
 // again, and the exchange is over, so a later refusal opens its page too.
 TEST_F(WeiboCenterTest, ATokenAnswerWithAnUnsafeUidEndsTheExchangeAsAFailure)
