@@ -454,16 +454,17 @@ void WeiboCenter::onUserInfo(const char* uid, const char* name, const char* pict
 {
     if (!uid || !WeiboFiles::isSafeUid(uid))
         return;
-    if (picture && *picture)
-        downloadAvatar(uid, picture);
     {
         std::lock_guard<std::mutex> lock(m_profileMutex);
         m_profileRetries.erase(uid);
     }
     WeiboFiles::writeProfile(m_writable, uid, picture ? picture : "", name ? name : "");
+    // Ended before its avatar is asked for: the avatar may arrive first.
     profileEnded(uid);
     // With a picture the login finishes when its avatar has arrived or failed.
-    if (!(picture && *picture))
+    if (picture && *picture)
+        downloadAvatar(uid, picture);
+    else
         finishLoginWithoutPicture(uid);
 }
 
