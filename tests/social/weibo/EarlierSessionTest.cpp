@@ -97,6 +97,7 @@ public:
         CTransSite::destroyRegistry();
         CTransSite::setBaseAddress("");
         BridgeReceivers::shared().startSinaLogin = nullptr;
+        m_server.reset();
     }
 
     // alice's login page: her code traded for a token, then the game server's.
@@ -147,13 +148,14 @@ public:
     NetworkFrames m_frames;
     KsTempDir m_serverFolder;
     FakeNetwork m_net;
+    // Before the server, whose threads write them until it is gone.
+    std::mutex m_mutex;
+    std::vector<std::string> m_serverLines;
     std::unique_ptr<GameServer> m_server;
     std::shared_ptr<FilteringEngine> m_engine;
     WeiboCenter* m_centre = nullptr;
     kestrel::KSNode* m_map = nullptr;
     int m_pages = 0;
-    std::mutex m_mutex;
-    std::vector<std::string> m_serverLines;
     HangGuard m_guard{300s, "answers of an earlier login"};
 };
 
