@@ -43,10 +43,11 @@ std::string timeSuffix(const std::string& url)
 }  // namespace
 
 CTransSite* CTransSite::create(TransSiteCentre* centre, int kind, const std::string& uid,
-                               const std::string& token, const std::string& gameToken)
+                               const std::string& token, const std::string& gameToken, uint64_t session)
 {
     auto* site = new CTransSite();
     site->m_centre = centre;
+    site->m_session = session;
     site->m_kind = kind;
     site->m_uid = uid;
     site->m_token = token;
@@ -208,7 +209,7 @@ bool CTransSite::route(bool succeeded, int status, const std::string* text, cons
         }
         return false;
     }
-    if (!m_centre)
+    if (!m_centre || !m_centre->isCurrentSession(m_session))
         return false;
     // A server error (a proxy's page when the game server cannot be reached)
     // is no answer of the game server: it goes to the retries, never counting

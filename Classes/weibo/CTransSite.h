@@ -14,7 +14,7 @@ class TransSiteCentre;
 // One request of the microblog centre to the game server, or one avatar
 // download. It stays in a registry of live requests from its creation until
 // its answer was handled (or it could not be sent), and hands the answer to
-// the centre by its kind. Failed avatar downloads are resent on their own,
+// the centre by its kind while its session is the centre's current one. Failed avatar downloads are resent on their own,
 // 10 s apart, 6 tries in all.
 //
 // Game-server addresses are the base address (a setting with its scheme,
@@ -33,9 +33,10 @@ public:
     static constexpr const char* kDefaultBase = "http://127.0.0.1:8080/v1/do.php?";
 
     // The centre's user id, access token and game token are handed in, so
-    // no request ever locks the centre. Callable from any thread.
+    // no request ever locks the centre, with the session they belong to.
+    // Callable from any thread.
     static CTransSite* create(TransSiteCentre* centre, int kind, const std::string& uid,
-                              const std::string& token, const std::string& gameToken);
+                              const std::string& token, const std::string& gameToken, uint64_t session = 0);
 
     static void initRegistry();
     // Releases every request still registered.
@@ -81,6 +82,7 @@ private:
     std::string m_url;
     std::string m_body;
     TransSiteCentre* m_centre = nullptr;
+    uint64_t m_session = 0;
     int m_kind = kNone;
     int m_resendCount = 0;
 };

@@ -92,10 +92,11 @@ void MicroblogClient::setAppKey(const std::string& key, const std::string& secre
     m_appSecret = secret;
 }
 
-void MicroblogClient::setAccessToken(const std::string& token)
+void MicroblogClient::setAccessToken(const std::string& token, uint64_t session)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_accessToken = token;
+    m_session = session;
 }
 
 void MicroblogClient::setDelegates(Completed completed, Failed failed, Stopped stopped)
@@ -161,18 +162,18 @@ void MicroblogClient::requestUserShow(const std::string& uid)
 void MicroblogClient::sendForUser(int option, const char* path, const std::string& uid)
 {
     std::string url;
-    std::string token;
+    uint64_t session = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        token = m_accessToken;
-        url = m_apiBase + path + "?source=" + UrlEscape::encode(m_appKey) + "&access_token=" + UrlEscape::encode(token) +
-              "&uid=" + UrlEscape::encode(uid);
+        session = m_session;
+        url = m_apiBase + path + "?source=" + UrlEscape::encode(m_appKey) +
+              "&access_token=" + UrlEscape::encode(m_accessToken) + "&uid=" + UrlEscape::encode(uid);
     }
-    send(option, url, std::string(), uid, token);
+    send(option, url, std::string(), uid, session);
 }
 
 void MicroblogClient::send(int option, const std::string& url, const std::string& form, const std::string& userData,
-                           const std::string& accessToken)
+                           uint64_t session)
 {
     std::unique_lock<std::recursive_mutex> lock(m_mutex);
     uint32_t id = 0;
@@ -184,7 +185,7 @@ void MicroblogClient::send(int option, const std::string& url, const std::string
         Pending& pending = m_pending[id];
         pending.option = option;
         pending.userData = userData;
-        pending.accessToken = accessToken;
+        pending.session = session;
         return;
     }
     Failed failed = m_failed;
@@ -193,7 +194,7 @@ void MicroblogClient::send(int option, const std::string& url, const std::string
     MicroblogAnswer answer;
     answer.option = option;
     answer.userData = userData;
-    answer.accessToken = accessToken;
+    answer.session = session;
     if (failed)
         failed(option, -1, 0, answer);
 }
@@ -236,7 +237,7 @@ void MicroblogClient::onFinished(uint32_t id, int failed, int status)
     answer.httpStatus = failed ? 0 : status;
     answer.text = pending.body;
     answer.userData = pending.userData;
-    answer.accessToken = pending.accessToken;
+    answer.session = pending.session;
     const int errorCode = WeiboParsed::errorCodeOf(answer.text);
     const bool good = !failed && !pending.tooLarge && status >= 200 && status <= 299 && errorCode == 0 &&
                       !answer.text.empty();

@@ -16,7 +16,7 @@ struct MicroblogAnswer {
     int httpStatus = 0;    // 0 when the transfer failed
     std::string text;      // the body
     std::string userData;  // what the request was given (the requested uid)
-    std::string accessToken;  // the token the request was sent with; never logged
+    uint64_t session = 0;  // the session of the token the request was sent with
 };
 
 // The microblog network's client library: the three API calls the game
@@ -53,7 +53,9 @@ public:
     // apiBase: scheme and host (and port), e.g. "https://api.example.com".
     void setApiBase(const std::string& apiBase);
     void setAppKey(const std::string& key, const std::string& secret);
-    void setAccessToken(const std::string& token);
+    // The token of the requests from now on, and the session number their
+    // answers carry.
+    void setAccessToken(const std::string& token, uint64_t session = 0);
 
     void setDelegates(Completed completed, Failed failed, Stopped stopped);
     void clearDelegates();
@@ -70,7 +72,7 @@ private:
     struct Pending {
         int option = 0;
         std::string userData;
-        std::string accessToken;
+        uint64_t session = 0;
         std::string body;
         bool tooLarge = false;
     };
@@ -78,7 +80,7 @@ private:
     // A call about one user, with the access token of the moment.
     void sendForUser(int option, const char* path, const std::string& uid);
     void send(int option, const std::string& url, const std::string& form, const std::string& userData,
-              const std::string& accessToken = std::string());
+              uint64_t session = 0);
     size_t onWrite(uint32_t id, const char* data, size_t size);
     void onStarted(uint32_t id);
     void onFinished(uint32_t id, int failed, int status);
@@ -92,6 +94,7 @@ private:
     std::string m_appKey;
     std::string m_appSecret;
     std::string m_accessToken;
+    uint64_t m_session = 0;
     Completed m_completed;
     Failed m_failed;
     Stopped m_stopped;

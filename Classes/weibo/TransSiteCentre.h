@@ -2,6 +2,7 @@
 
 #include "base/KSObject.h"
 
+#include <cstdint>
 #include <string>
 
 // Where CTransSite hands the game server's replies and failures: the
@@ -9,6 +10,9 @@
 // zero-terminated body; null means the answer had no body.
 class TransSiteCentre : public kestrel::KSObject {
 public:
+    // Whether the login a game-server request was made for is still the
+    // current one; the answers of an ended one are not handed over.
+    virtual bool isCurrentSession(uint64_t) const { return true; }
     virtual void onAuthReply(const char* text) = 0;
     virtual void retryAuth(int fromWorker) = 0;
     virtual void onFriendsStatusReply(const char* text) = 0;

@@ -72,8 +72,6 @@ WeiboCenter::WeiboCenter(const std::string& writable)
     : m_writable(writable), m_alive(std::make_shared<char>(0))
 {
     const WeiboSaveData data = WeiboDataFile::load(m_writable + kDataFile);
-    m_uid = WeiboFiles::isSafeUid(data.uid) ? data.uid : std::string();
-    m_token = data.token;
     m_gameToken = data.gameToken;
     m_expires = data.expires;
     m_version = data.version;
@@ -84,8 +82,7 @@ WeiboCenter::WeiboCenter(const std::string& writable)
     m_statusUploaded = data.statusUploaded;
     m_driver = std::make_unique<WeiboTestCase>();
     m_driver->setOwner(this);
-    m_driver->setUid(m_uid.c_str());
-    m_driver->setAccessToken(m_token.c_str());
+    startSession(WeiboFiles::isSafeUid(data.uid) ? data.uid : std::string(), data.token);
     WeiboFiles::createDirectories((m_writable + "head/").c_str());
 }
 
@@ -114,8 +111,8 @@ void WeiboCenter::saveData()
     std::lock_guard<std::mutex> lock(m_dataMutex);
     WeiboSaveData data;
     data.version = m_version;
-    data.uid = m_uid;
-    data.token = m_token;
+    data.uid = m_session.uid;
+    data.token = m_session.token;
     data.expires = m_expires;
     data.loginTime = m_loginTime;
     data.gameToken = m_gameToken;
@@ -127,32 +124,40 @@ void WeiboCenter::saveData()
 
 void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap)
 {
-    if (uid && *uid && !WeiboFiles::isSafeUid(uid))
+    // Whatever its outcome, a code traded for a token has ended here.
+    const bool exchanged = m_codeExchange.exchange(false);
+    if (uid && *uid && !WeiboFiles::isSafeUid(uid)) {
+        if (exchanged)
+            startLogin();
         return;
+    }
     std::string own;
+    bool newSession = false;
+    bool sameAccount = true;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        if (uid && *uid) {
-            m_uid = uid;
-            m_driver->setUid(uid);
-        }
-        if (token && *token) {
-            m_token = token;
-            m_driver->setAccessToken(token);
+        const std::string newUid = uid && *uid ? uid : m_session.uid;
+        const std::string newToken = token && *token ? token : m_session.token;
+        if (newUid != m_session.uid || newToken != m_session.token) {
+            sameAccount = m_session.uid.empty() || newUid == m_session.uid;
+            if (!sameAccount)
+                forgetAccount();
+            startSession(newUid, newToken);
+            newSession = true;
         }
         if (expires)
             m_expires = expires;
         m_loginTime = static_cast<int64_t>(currentTimeMillis() / 1000);
         m_lastRefresh = -1;
-        own = m_uid;
+        own = m_session.uid;
     }
     m_loginPagePending = false;
-    m_codeExchange = false;
+    if (newSession)
+        m_profileQueue.newSession(sameAccount);
     saveData();
     // A new login authenticates afresh, whatever earlier logins used up, and
-    // asks again for the profiles the old token could not have.
+    // asks for the profiles waiting for a token.
     resetSlot(kSlotAuth);
-    m_profileQueue.restart();
     later(0.0f, [this] { sendWantedProfiles(); });
     if (refreshMap == 1)
         later(0.0f, [this] { this->refreshMap(1); });
@@ -225,15 +230,18 @@ void WeiboCenter::startLogin()
     later(0.0f, [] { startSinaLogin(); });
 }
 
-void WeiboCenter::onTokenRejected()
+void WeiboCenter::onTokenRejected(uint64_t session)
 {
     if (m_switchedOff)
         return;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        m_token.clear();
+        if (session != m_session.id || m_session.token.empty())
+            return;
+        startSession(m_session.uid, "");
         m_gameToken.clear();
     }
+    m_profileQueue.newSession(true);
     saveData();
     // The token the code brings replaces the refused one.
     if (m_codeExchange)
@@ -301,25 +309,36 @@ void WeiboCenter::receiveAuthorizeCodes()
     };
 }
 
+void WeiboCenter::startSession(const std::string& uid, const std::string& token)
+{
+    m_session = WeiboSession::start(uid, token);
+    m_sessionId = m_session.id;
+    m_driver->setSession(m_session);
+}
+
+void WeiboCenter::forgetAccount()
+{
+    {
+        std::lock_guard<std::mutex> files(m_friendFileMutex);
+        std::remove((m_writable + kFriendsFile).c_str());
+    }
+    m_gameToken.clear();
+    m_map.clear();
+    m_friendsText.clear();
+    m_ownStatus.clear();
+    m_posted = false;
+    m_statusUploaded = false;
+    m_version = 0;
+}
+
 void WeiboCenter::logout()
 {
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        {
-            std::lock_guard<std::mutex> files(m_friendFileMutex);
-            std::remove((m_writable + kFriendsFile).c_str());
-        }
-        m_uid.clear();
-        m_token.clear();
-        m_gameToken.clear();
-        // Nothing of the previous account carries over to the next one.
-        m_map.clear();
-        m_friendsText.clear();
-        m_posted = false;
-        m_statusUploaded = false;
-        m_version = 0;
+        forgetAccount();
+        startSession("", "");
     }
-    m_profileQueue.clear();
+    m_profileQueue.newSession(false);
     m_loginPending = false;
     m_loginPagePending = false;
     m_codeExchange = false;
@@ -330,7 +349,7 @@ void WeiboCenter::logout()
 int WeiboCenter::getLoginState(int ask) const
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (m_uid.empty() || m_token.empty())
+    if (!m_session.hasToken())
         return 1;
     return ask == 1 && m_gameToken.empty() ? 2 : 0;
 }
@@ -364,7 +383,7 @@ void WeiboCenter::applySwitch(const std::string& value)
 bool WeiboCenter::allTokens() const
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    return !m_uid.empty() && !m_token.empty() && !m_gameToken.empty();
+    return m_session.hasToken() && !m_gameToken.empty();
 }
 
 void WeiboCenter::scheduleStatusPoll(uint64_t generation, float delay)
@@ -388,31 +407,43 @@ void WeiboCenter::scheduleFriendIdsPoll(float delay)
 
 void WeiboCenter::authenticate()
 {
-    if (m_switchedOff || m_authInFlight.exchange(true))
+    if (m_switchedOff)
         return;
-    std::string id;
-    std::string token;
+    WeiboSession session;
     {
+        // One authentication a session; an earlier session's does not hold this one back.
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        id = m_uid;
-        token = m_token;
+        if (!m_session.hasToken() || m_authSession == m_session.id)
+            return;
+        m_authSession = m_session.id;
+        session = m_session;
     }
-    if (id.empty() || token.empty()) {
-        m_authInFlight = false;
-        return;
-    }
-    CTransSite::create(this, CTransSite::kAuth, id, token, "")->auth();
+    CTransSite::create(this, CTransSite::kAuth, session.uid, session.token, "", session.id)->auth();
+}
+
+bool WeiboCenter::authInFlight() const
+{
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    return m_authSession != 0 && m_authSession == m_session.id;
 }
 
 void WeiboCenter::onAuthReply(const char* text)
 {
-    m_authInFlight = false;
+    uint64_t session = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        // Answers of ended sessions are not handed over; none recorded: the current one's.
+        session = m_authSession ? m_authSession : m_session.id;
+        m_authSession = 0;
+        if (session != m_session.id)
+            return;
+    }
     Json::Value reply;
     if (text && JsonText::parse(text, reply) && reply.isObject()) {
         // The network no longer accepts the access token: retrying cannot help.
         const Json::Value& code = reply["error_code"];
         if (code.isIntegral() && code.asLargestInt() == kAuthTokenRefused) {
-            onTokenRejected();
+            onTokenRejected(session);
             return;
         }
         std::lock_guard<std::mutex> lock(m_dataMutex);
@@ -456,7 +487,10 @@ void WeiboCenter::resetSlot(Slot slot)
 
 void WeiboCenter::retryAuth(int)
 {
-    m_authInFlight = false;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_authSession = 0;
+    }
     retry(kSlotAuth, [this] { authenticate(); });
 }
 
@@ -497,7 +531,8 @@ void WeiboCenter::requestFriendsStatus()
         return;
     std::lock_guard<std::mutex> lock(m_dataMutex);
     if (!m_gameToken.empty())
-        CTransSite::create(this, CTransSite::kFriendsStatus, m_uid, m_token, m_gameToken)->getFuidsStatus();
+        CTransSite::create(this, CTransSite::kFriendsStatus, m_session.uid, m_session.token, m_gameToken, m_session.id)
+            ->getFuidsStatus();
 }
 
 void WeiboCenter::onUserInfoFailed(const char* uid, int)
@@ -513,23 +548,36 @@ void WeiboCenter::onUserInfoFailed(const char* uid, int)
         if (!usedUp)
             ++count;
     }
+    // Its place goes to the next; the retry waits its turn and a token.
+    profileEnded(id);
     if (usedUp) {
-        profileEnded(id);
         finishLoginWithoutPicture(id);
         return;
     }
-    later(kProfileRetryDelay, [this, id] {
-        if (!m_switchedOff)
-            m_driver->requestUserInfo(id.c_str());
-        else
-            profileEnded(id);
+    const std::string account = this->uid();
+    later(kProfileRetryDelay, [this, id, account] {
+        if (m_switchedOff || this->uid() != account)
+            return;
+        m_profileQueue.wantFirst(id);
+        sendWantedProfiles();
     });
+}
+
+WeiboSession WeiboCenter::session() const
+{
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    return m_session;
 }
 
 std::string WeiboCenter::uid() const
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    return m_uid;
+    return m_session.uid;
+}
+
+int WeiboCenter::droppedAnswers() const
+{
+    return m_driver->droppedAnswers();
 }
 
 std::string WeiboCenter::gameToken() const

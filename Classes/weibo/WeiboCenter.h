@@ -6,6 +6,7 @@
 #include "weibo/TransSiteCentre.h"
 #include "weibo/WeiboLoginObserver.h"
 #include "weibo/WeiboDriverOwner.h"
+#include "weibo/WeiboSession.h"
 
 #include <atomic>
 #include <cstdint>
@@ -29,6 +30,11 @@ class WeiboTestCase;
 // data lock and hand everything else to the main thread through postToMain;
 // every delayed or periodic step runs there too. User ids are 1 to 20
 // decimal digits; anything else is ignored.
+//
+// The login is a WeiboSession, handed to the driver: a login, a refused
+// token and a logout each start a new one. Requests and authentications
+// carry the session they were made for, and an answer of an ended session
+// changes nothing (no page, no file, no post, no retry).
 class WeiboCenter : public TransSiteCentre, public WeiboDriverOwner {
 public:
     enum Slot { kSlotAuth, kSlotFriendIds, kSlotFriendsStatus, kSlotPostFriendIds, kSlotUploadStatus, kSlotCount };
@@ -68,16 +74,20 @@ public:
     // Stops the driver's results first, then saves.
     ~WeiboCenter() override;
 
-    // Login. Null texts leave their value; an unsafe uid is refused whole.
+    // Login. Null texts leave their value; an unsafe uid is refused whole
+    // (a code traded for it counts as a failed login: the page opens again).
+    // A new user or token starts a new session; a new user also forgets the
+    // previous account's friends, as a logout does.
     void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) override;
     void startLogin() override;
-    // The network refused the access token (its own error codes, or the game
-    // server's check of it at authentication): both tokens are forgotten,
+    // The network refused the access token of the session (its own error
+    // codes, or the game server's check of it at authentication). When that
+    // session is still the current one it ends: both tokens are forgotten,
     // also in the file, and the login page opens once the running screen
-    // allows it (not during a battle or a scene change). Refusals while the
-    // page waits, is open or its login is under way join that login. Any
-    // thread.
-    void onTokenRejected() override;
+    // allows it (not during a battle or a scene change), unless a code is
+    // being traded for a token already. A refusal of an ended session changes
+    // nothing. Any thread.
+    void onTokenRejected(uint64_t session) override;
     // The game server refused its own token (expired or unknown): only that
     // token is forgotten and the game server is asked for a new one with the
     // microblog login, which stays. Main thread.
@@ -88,6 +98,7 @@ public:
     void requestAccessToken(const char* code);
     // The authorisation codes of the web login reach this centre (until it is gone).
     void receiveAuthorizeCodes();
+    // Ends the session and forgets the account's friends and "friends.dat".
     void logout();
     // 1: no user id or access token; 2: no game token (only when ask is 1); 0: complete.
     int getLoginState(int ask) const;
@@ -133,6 +144,7 @@ public:
     void uploadOwnStatus();
 
     // TransSiteCentre (main thread).
+    bool isCurrentSession(uint64_t session) const override { return session == m_sessionId; }
     void onAuthReply(const char* text) override;
     void retryAuth(int fromWorker) override;
     void onFriendsStatusReply(const char* text) override;
@@ -149,14 +161,20 @@ public:
     void postFriendIds(const char* text, int always) override;
     void retryFriendIds(int fromWorker) override;
     void onUserInfo(const char* uid, const char* name, const char* picture) override;
+    // The request ends and is made again 10 s later, first in line, for the
+    // same account once there is a token; 5 times at most.
     void onUserInfoFailed(const char* uid, int fromWorker) override;
-    // The profile waits for the next login, first in line.
-    void onUserInfoTokenRefused(const char* uid) override;
+    // The profile waits for a token, first in line.
+    void onUserInfoUnanswered(const char* uid) override;
 
     // State for screens and tests.
+    WeiboSession session() const;
     std::string uid() const;
     std::string gameToken() const;
-    bool authInFlight() const { return m_authInFlight; }
+    // The current session's authentication is under way.
+    bool authInFlight() const;
+    // The network's answers dropped so far for being of an ended session.
+    int droppedAnswers() const;
     int statusPollInterval() const;
     // Profile retries counted for the uid so far (0 when none is registered).
     int profileRetries(const std::string& uid) const;
@@ -186,6 +204,11 @@ private:
     // Login completion: the observers are told, or without any, the first
     // login's gems are given at once.
     void finishLogin();
+    // A new session, handed to the driver (data lock held).
+    void startSession(const std::string& uid, const std::string& token);
+    // Nothing of the account carries over to the next one: its friends, its
+    // flags, its game token and "friends.dat" go (data lock held).
+    void forgetAccount();
     // The player's own picture cannot be had: the login finishes without it.
     void finishLoginWithoutPicture(const std::string& uid);
     void onLoginFinished();
@@ -207,8 +230,9 @@ private:
     std::shared_ptr<char> m_alive;
 
     mutable std::mutex m_dataMutex;
-    std::string m_uid;
-    std::string m_token;
+    WeiboSession m_session;
+    // The session whose authentication is under way; 0: none.
+    uint64_t m_authSession = 0;
     std::string m_gameToken;
     std::string m_expires;
     int m_version = 0;
@@ -235,7 +259,8 @@ private:
     ProfileQueue m_profileQueue{kProfilesUnderWay};
 
     std::atomic<bool> m_switchedOff{false};
-    std::atomic<bool> m_authInFlight{false};
+    // m_session's number, read without the data lock.
+    std::atomic<uint64_t> m_sessionId{0};
     std::atomic<bool> m_mapAttached{false};
     bool m_pollsStarted = false;
     bool m_ownStatusSent = false;

@@ -96,10 +96,10 @@ void WeiboCenter::refreshMap(int firstCall)
     std::string own;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        if (!m_mapNode || m_uid.empty() || m_token.empty())
+        if (!m_mapNode || !m_session.hasToken())
             return;
         if (!m_gameToken.empty()) {
-            own = m_uid;
+            own = m_session.uid;
             if (firstCall == 1 && !m_pollsStarted) {
                 friendIds = true;
                 repost = m_version == 0 || !m_posted;
@@ -172,7 +172,7 @@ void WeiboCenter::sendWantedProfiles()
     {
         // A refused token: the profiles wait for the new login.
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        if (m_token.empty())
+        if (!m_session.hasToken())
             return;
     }
     // A refused request is reported (and retried) within this call.
@@ -193,9 +193,9 @@ std::vector<FRIENDS_IN_MAP> WeiboCenter::getFriendsInMap(int level, int addSelf)
     FRIENDS_IN_MAP self;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        if (!m_uid.empty() && !m_token.empty() && !m_gameToken.empty())
+        if (m_session.hasToken() && !m_gameToken.empty())
             list = m_map.friendsAt(level);
-        self.uid = m_uid;
+        self.uid = m_session.uid;
     }
     if (addSelf == 1) {
         if (const UsersData* user = player()) {
@@ -303,15 +303,11 @@ void WeiboCenter::postFriendIds(const char* text, int always)
     const std::string body = friendIdsBody(text);
     if (body.empty())
         return;
-    {
+    if (always != 1) {
         std::lock_guard<std::mutex> files(m_friendFileMutex);
-        if (always != 1) {
-            const std::string path = m_writable + kFriendsFile;
-            std::unique_ptr<char[]> stored(WeiboFiles::readFile(path.c_str()));
-            if (stored && body == stored.get())
-                return;
-            WeiboFiles::writePrivateFile(path, body + "\n");
-        }
+        std::unique_ptr<char[]> stored(WeiboFiles::readFile((m_writable + kFriendsFile).c_str()));
+        if (stored && body == stored.get())
+            return;
     }
     later(0.0f, [this, body] { sendFriendIds(body); });
 }
@@ -321,8 +317,15 @@ void WeiboCenter::sendFriendIds(const std::string& body)
     if (m_switchedOff)
         return;
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (!m_uid.empty() && !m_token.empty() && !m_gameToken.empty())
-        CTransSite::create(this, CTransSite::kPostFriendIds, m_uid, m_token, m_gameToken)->postFuids(body);
+    if (!m_session.hasToken() || m_gameToken.empty())
+        return;
+    {
+        // The file holds the list last sent: one never sent is not taken for posted.
+        std::lock_guard<std::mutex> files(m_friendFileMutex);
+        WeiboFiles::writePrivateFile(m_writable + kFriendsFile, body + "\n");
+    }
+    CTransSite::create(this, CTransSite::kPostFriendIds, m_session.uid, m_session.token, m_gameToken, m_session.id)
+        ->postFuids(body);
 }
 
 void WeiboCenter::repostFriendIds()
@@ -367,8 +370,9 @@ void WeiboCenter::uploadStatus(int pos, int gold, int silver)
     const std::string body = text;
     std::lock_guard<std::mutex> lock(m_dataMutex);
     m_ownStatus = body;
-    if (!m_uid.empty() && !m_token.empty() && !m_gameToken.empty())
-        CTransSite::create(this, CTransSite::kUploadStatus, m_uid, m_token, m_gameToken)->upStatus(body);
+    if (m_session.hasToken() && !m_gameToken.empty())
+        CTransSite::create(this, CTransSite::kUploadStatus, m_session.uid, m_session.token, m_gameToken, m_session.id)
+            ->upStatus(body);
 }
 
 void WeiboCenter::uploadOwnStatus()
@@ -380,7 +384,8 @@ void WeiboCenter::uploadOwnStatus()
     // Without a player record (tools, tests) the last progress is sent again.
     std::lock_guard<std::mutex> lock(m_dataMutex);
     if (!m_switchedOff && !m_ownStatus.empty() && !m_gameToken.empty())
-        CTransSite::create(this, CTransSite::kUploadStatus, m_uid, m_token, m_gameToken)->upStatus(m_ownStatus);
+        CTransSite::create(this, CTransSite::kUploadStatus, m_session.uid, m_session.token, m_gameToken, m_session.id)
+            ->upStatus(m_ownStatus);
 }
 
 void WeiboCenter::onUploadStatusReply(const char* text)
@@ -416,14 +421,12 @@ void WeiboCenter::onAvatarsReady(float)
         std::lock_guard<std::mutex> lock(m_avatarMutex);
         ready.swap(m_avatarQueue);
     }
-    for (const std::string& uid : ready)
-        profileEnded(uid);
     std::vector<std::string> profiles;
     bool own = false;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
         for (const std::string& uid : ready) {
-            if (uid == m_uid) {
+            if (uid == m_session.uid) {
                 own = true;
                 continue;
             }
@@ -451,22 +454,23 @@ void WeiboCenter::onUserInfo(const char* uid, const char* name, const char* pict
 {
     if (!uid || !WeiboFiles::isSafeUid(uid))
         return;
-    if (picture && *picture)
-        downloadAvatar(uid, picture);
     {
         std::lock_guard<std::mutex> lock(m_profileMutex);
         m_profileRetries.erase(uid);
     }
     WeiboFiles::writeProfile(m_writable, uid, picture ? picture : "", name ? name : "");
+    // Ended before its avatar is asked for: the avatar may arrive first.
     profileEnded(uid);
     // With a picture the login finishes when its avatar has arrived or failed.
-    if (!(picture && *picture))
+    if (picture && *picture)
+        downloadAvatar(uid, picture);
+    else
         finishLoginWithoutPicture(uid);
 }
 
-void WeiboCenter::onUserInfoTokenRefused(const char* uid)
+void WeiboCenter::onUserInfoUnanswered(const char* uid)
 {
-    if (uid && m_profileQueue.giveBack(uid))
+    if (uid && m_profileQueue.unanswered(uid))
         later(0.0f, [this] { sendWantedProfiles(); });
 }
 

@@ -51,16 +51,9 @@ void WeiboTestCase::stop()
     m_core->clearDelegate();
 }
 
-void WeiboTestCase::setUid(const char* uid)
+void WeiboTestCase::setSession(const WeiboSession& session)
 {
-    if (uid && *uid)
-        m_core->setUid(uid);
-}
-
-void WeiboTestCase::setAccessToken(const char* token)
-{
-    if (token && *token)
-        m_core->setAccessToken(token);
+    m_core->setSession(session);
 }
 
 void WeiboTestCase::requestAccessToken(const char* code)
@@ -71,15 +64,19 @@ void WeiboTestCase::requestAccessToken(const char* code)
 
 void WeiboTestCase::requestFriendIds()
 {
-    const std::string uid = m_core->uid();
-    if (!uid.empty())
-        m_core->client().requestBilateralIds(uid);
+    const WeiboSession session = m_core->session();
+    if (session.hasToken())
+        m_core->client().requestBilateralIds(session.uid);
 }
 
 void WeiboTestCase::requestUserInfo(const char* uid)
 {
-    if (uid && *uid)
+    if (!uid || !*uid)
+        return;
+    if (m_core->session().hasToken())
         m_core->client().requestUserShow(uid);
+    else if (m_owner)
+        m_owner->onUserInfoUnanswered(uid);
 }
 
 void WeiboTestCase::onResult(int option)
@@ -98,6 +95,14 @@ void WeiboTestCase::handle(int option, const WeiboTestCaseResult& result)
 {
     const bool completed = result.state == WeiboTestCaseResult::kCompleted;
 
+    // A code is traded for a token outside any session.
+    if (option != MicroblogClient::kOptionAccessToken && result.session != m_core->session().id) {
+        if (option == MicroblogClient::kOptionUserShow)
+            m_owner->onUserInfoUnanswered(result.userData.c_str());
+        ++m_droppedAnswers;
+        return;
+    }
+
     if (!result.text.empty()) {
         const int code = WeiboParsed::errorCodeOf(result.text);
         const bool relogin = std::find(std::begin(kReloginCodes), std::end(kReloginCodes), code) !=
@@ -107,11 +112,9 @@ void WeiboTestCase::handle(int option, const WeiboTestCaseResult& result)
             return;
         }
         if (relogin) {
-            // A request sent before the latest login says nothing of its token.
-            if (result.accessToken == m_core->accessToken())
-                m_owner->onTokenRejected();
+            m_owner->onTokenRejected(result.session);
             if (option == MicroblogClient::kOptionUserShow)
-                m_owner->onUserInfoTokenRefused(result.userData.c_str());
+                m_owner->onUserInfoUnanswered(result.userData.c_str());
             return;
         }
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "weibo/WeiboSession.h"
+
+#include <atomic>
 #include <memory>
 
 class WeiboDriverOwner;
@@ -10,6 +13,9 @@ struct WeiboTestCaseResult;
 // three requests the game uses and turns their results into calls of the
 // owner, on the client library's worker thread. The driver core is made with
 // the first WeiboTestCase; the newest WeiboTestCase receives the results.
+// Requests go with the session's token; answers to requests of another
+// session than the current one are dropped (a profile's is reported
+// unanswered), and nothing is asked without a token.
 class WeiboTestCase {
 public:
     static constexpr int kReloginCodes[] = {21301, 21314, 21315, 21316, 21317, 21327};
@@ -23,20 +29,24 @@ public:
     void setOwner(WeiboDriverOwner* owner) { m_owner = owner; }
     // Stops receiving results; returns once a call in progress has ended.
     void stop();
-    // Null or empty texts are ignored.
-    void setUid(const char* uid);
-    void setAccessToken(const char* token);
+    // The login whose user and token the requests go with; an empty one
+    // (logged out, or the token refused) ends the previous one all the same.
+    void setSession(const WeiboSession& session);
 
     void requestAccessToken(const char* code);
-    // Nothing without a user id: no list of someone else is ever asked for.
+    // Nothing without a user id and token: no list of someone else is ever asked for.
     void requestFriendIds();
     void requestUserInfo(const char* uid);
 
     void onResult(int option);
+
+    // Answers dropped so far for being of an ended session.
+    int droppedAnswers() const { return m_droppedAnswers; }
 
 private:
     void handle(int option, const WeiboTestCaseResult& result);
 
     std::shared_ptr<WeiboTestCaseHelper> m_core;
     WeiboDriverOwner* m_owner = nullptr;
+    std::atomic<int> m_droppedAnswers{0};
 };

@@ -88,31 +88,18 @@ std::string WeiboTestCaseHelper::optionName(int option)
     return WeiboOptionNames::kPrefix + WeiboOptionNames::name(option);
 }
 
-void WeiboTestCaseHelper::setUid(const std::string& uid)
+void WeiboTestCaseHelper::setSession(const WeiboSession& session)
 {
+    // The client first: no answer can come back tagged with a session not yet known here.
+    m_client.setAccessToken(session.token, session.id);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_uid = uid;
+    m_session = session;
 }
 
-std::string WeiboTestCaseHelper::uid()
+WeiboSession WeiboTestCaseHelper::session()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_uid;
-}
-
-std::string WeiboTestCaseHelper::accessToken()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_accessToken;
-}
-
-void WeiboTestCaseHelper::setAccessToken(const std::string& token)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_accessToken = token;
-    }
-    m_client.setAccessToken(token);
+    return m_session;
 }
 
 void WeiboTestCaseHelper::setDelegate(std::function<void(int)> delegate)
@@ -183,7 +170,6 @@ void WeiboTestCaseHelper::onWeiboRespStoped(int option)
 void WeiboTestCaseHelper::onResponseProcess(int option, const MicroblogAnswer& answer, int errorCode,
                                             int subErrorCode, int state)
 {
-    std::string oauthToken;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto result = std::make_shared<WeiboTestCaseResult>();
@@ -192,7 +178,7 @@ void WeiboTestCaseHelper::onResponseProcess(int option, const MicroblogAnswer& a
         result->subErrorCode = subErrorCode;
         result->text = answer.text;
         result->userData = answer.userData;
-        result->accessToken = answer.accessToken;
+        result->session = answer.session;
         if (state == WeiboTestCaseResult::kCompleted) {
             const auto parser = m_parsers.find(option);
             if (parser != m_parsers.end())
@@ -203,18 +189,10 @@ void WeiboTestCaseHelper::onResponseProcess(int option, const MicroblogAnswer& a
         } else {
             result->parsed = WeiboParsed::parse(WeiboParsed::Kind::ApiError, answer.text);
         }
-        if (option == MicroblogClient::kOptionAccessToken && state == WeiboTestCaseResult::kCompleted) {
-            const auto oauth = WeiboParsed::parse(WeiboParsed::Kind::OAuth, answer.text);
-            m_accessToken = oauth->accessToken;
-            m_uid = oauth->uid;
-            oauthToken = oauth->accessToken;
-        }
         auto& waiting = m_results[option];
         if (waiting.size() >= kMaxResultsPerOption)
             waiting.pop_front();
         waiting.push_back(result);
     }
-    if (!oauthToken.empty())
-        m_client.setAccessToken(oauthToken);
     callDelegate(option);
 }

@@ -2,6 +2,7 @@
 
 #include "weibo/MicroblogClient.h"
 #include "weibo/WeiboParsed.h"
+#include "weibo/WeiboSession.h"
 #include "weibo/WeiboTestCaseResult.h"
 
 #include <condition_variable>
@@ -43,10 +44,9 @@ public:
     MicroblogClient& client() { return m_client; }
     const std::string& redirect() const { return m_redirect; }
 
-    void setUid(const std::string& uid);
-    std::string uid();
-    void setAccessToken(const std::string& token);
-    std::string accessToken();
+    // The session whose user and token the requests go with from now on.
+    void setSession(const WeiboSession& session);
+    WeiboSession session();
 
     // The delegate is called with no lock of the core held: a refused
     // request is reported on the requesting thread, which may be inside a
@@ -71,14 +71,13 @@ private:
     void callDelegate(int option);
 
     MicroblogClient m_client;
-    std::string m_uid;
-    std::string m_accessToken;
+    WeiboSession m_session;
     std::string m_redirect;
     // Results wait in order: answers of one option may arrive on two threads
     // at once (the worker's and a refusal's), and none may replace another.
     std::map<int, std::deque<std::shared_ptr<WeiboTestCaseResult>>> m_results;
     std::map<int, WeiboParsed::Kind> m_parsers;
-    std::mutex m_mutex;  // guards the results, uid and token
+    std::mutex m_mutex;  // guards the results and the session
     std::mutex m_delegateMutex;  // guards the delegate and the count of its calls
     std::condition_variable m_delegateCallEnded;
     std::shared_ptr<const std::function<void(int)>> m_delegate;

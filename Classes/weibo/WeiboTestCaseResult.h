@@ -2,6 +2,7 @@
 
 #include "weibo/WeiboParsed.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,5 +17,5 @@ struct WeiboTestCaseResult {
     std::string text;
     std::shared_ptr<WeiboParsed> parsed;  // none when no parser fits the option
     std::string userData;                 // the requested uid
-    std::string accessToken;              // the token the request was sent with
+    uint64_t session = 0;                 // the session the request was sent for
 };

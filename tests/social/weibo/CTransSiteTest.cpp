@@ -72,12 +72,20 @@ TEST_F(CTransSiteTest, RequestShapesAsTheGameServerLogsThem)
     });
     ASSERT_TRUE(server.start("127.0.0.1", 0));
     CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(server.port()) + "/v1/do.php?");
+    // The server logs a request once its answer has gone: the next request
+    // waits for that line, so that the lines come in the order sent.
+    auto answeredAndLogged = [&](size_t count) {
+        return waitForCalls(count) && m_frames.runUntil([&] {
+                   std::lock_guard<std::mutex> lock(mutex);
+                   return lines.size() >= count;
+               });
+    };
 
     std::vector<std::string> expected;
     expected.push_back("GET /v1/do.php?ac=auth&uid=1001&sina_token=*&t=" + std::to_string(m_frames.nowSeconds()) +
                        " 200 in=0B ");
     CTransSite::create(m_spy, 0, "1001", "net-1001", "")->auth();
-    ASSERT_TRUE(waitForCalls(1));
+    ASSERT_TRUE(answeredAndLogged(1));
     Json::Value reply;
     ASSERT_TRUE(Json::Reader().parse(afterColon(m_spy->calls[0]), reply)) << m_spy->calls[0];
     const std::string gameToken = reply["token"].asString();
@@ -86,20 +94,20 @@ TEST_F(CTransSiteTest, RequestShapesAsTheGameServerLogsThem)
     expected.push_back("GET /v1/do.php?ac=getfuidsstatus&token=*&t=" + std::to_string(m_frames.nowSeconds()) +
                        " 200 in=0B ");
     CTransSite::create(m_spy, 0, "1001", "net-1001", gameToken)->getFuidsStatus();
-    ASSERT_TRUE(waitForCalls(2));
+    ASSERT_TRUE(answeredAndLogged(2));
     // Bodies go out with their terminating zero byte and no time suffix.
     expected.push_back("POST /v1/do.php?ac=postfuids&token=* 200 in=10B ");
     CTransSite::create(m_spy, 0, "1001", "net-1001", gameToken)->postFuids("fuids=1,2");
-    ASSERT_TRUE(waitForCalls(3));
+    ASSERT_TRUE(answeredAndLogged(3));
     expected.push_back("POST /v1/do.php?ac=upstatus&token=* 200 in=37B ");
     CTransSite::create(m_spy, 0, "1001", "net-1001", gameToken)->upStatus(R"(status={"pos":3,"gold":2,"silver":1})");
-    ASSERT_TRUE(waitForCalls(4));
+    ASSERT_TRUE(answeredAndLogged(4));
     // Values are percent-encoded: the '&' in the uid starts no item of its own
     // (the log masks a uid that is not digits).
     expected.push_back("GET /v1/do.php?ac=auth&uid=*&sina_token=*&t=" + std::to_string(m_frames.nowSeconds()) +
                        " 200 in=0B ");
     CTransSite::create(m_spy, 0, "1 2&x", "a b", "")->auth();
-    ASSERT_TRUE(waitForCalls(5));
+    ASSERT_TRUE(answeredAndLogged(5));
 
     EXPECT_EQ(afterColon(m_spy->calls[1]).rfind(R"({"error_code":0,"friends":[],"rit":60})", 0), 0u) << m_spy->calls[1];
     EXPECT_EQ(m_spy->calls[2], R"(onPostFriendIdsReply:{"error_code":0})");

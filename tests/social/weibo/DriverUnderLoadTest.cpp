@@ -149,16 +149,14 @@ TEST_F(DriverUnderLoadTest, EightyFriendsWithoutAvatarsAreAskedForAFewAtATime)
     // Five went; the worker may have answered some of them already, but only
     // this thread sends the next ones.
     EXPECT_EQ(m_centre->profilesWaiting(), 80 - WeiboCenter::kProfilesUnderWay);
-    size_t mostUnderWay = m_centre->profilesUnderWay();
-    // Every friend's head arrives, while the engine holds at most the five
-    // profiles and the friend ids.
+    // Every friend's head arrives, while the engine holds at most five
+    // profiles (and the friend ids).
     EXPECT_TRUE(m_frames.runUntil([&] {
-        mostUnderWay = std::max(mostUnderWay, m_centre->profilesUnderWay());
         const auto entries = m_centre->perLevelFriends();
         return std::all_of(entries.begin(), entries.end(), [](const FRIENDS_IN_MAP& e) { return e.infoState == 3; });
     }));
-    EXPECT_LE(mostUnderWay, WeiboCenter::kProfilesUnderWay);
     EXPECT_EQ(m_centre->perLevelFriends().size(), 80u);
+    EXPECT_LE(m_engine->mostCountedUnderWay(), static_cast<int>(WeiboCenter::kProfilesUnderWay));
     EXPECT_LE(m_engine->mostUnderWay(), static_cast<int>(WeiboCenter::kProfilesUnderWay) + 1);
     EXPECT_EQ(m_centre->profilesUnderWay() + m_centre->profilesWaiting(), 0u);
     EXPECT_EQ(m_net.requestsTo("/2/users/show.json").size(), 80u);

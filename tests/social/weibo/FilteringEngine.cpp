@@ -6,8 +6,8 @@
 
 using namespace kestrel::extension;
 
-FilteringEngine::FilteringEngine(std::string refused)
-    : m_refused(std::move(refused)), m_engine(KSCurlHttpEngine::create())
+FilteringEngine::FilteringEngine(std::string refused, std::string counted)
+    : m_refused(std::move(refused)), m_counted(std::move(counted)), m_engine(KSCurlHttpEngine::create())
 {
 }
 
@@ -23,6 +23,7 @@ void FilteringEngine::registerCallbacks(const KSHttpTransferCallbacks& callbacks
         ended(id);
         if (release)
             release(id, failed, status);
+        ++m_handled;
     };
     m_engine->registerCallbacks(counted);
 }
@@ -43,8 +44,13 @@ int FilteringEngine::startRequest(uint32_t& requestId, const char* url, const ch
     std::lock_guard<std::mutex> lock(m_mutex);
     const int started = m_engine->startRequest(requestId, url, body, bodyLength, method);
     if (started == kKSHttpStartOk) {
+        ++m_started;
         m_underWay.insert(requestId);
         m_mostUnderWay = std::max(m_mostUnderWay.load(), static_cast<int>(m_underWay.size()));
+        if (!m_counted.empty() && url && std::string(url).find(m_counted) != std::string::npos) {
+            m_countedUnderWay.insert(requestId);
+            m_mostCountedUnderWay = std::max(m_mostCountedUnderWay.load(), static_cast<int>(m_countedUnderWay.size()));
+        }
     }
     return started;
 }
@@ -63,4 +69,5 @@ void FilteringEngine::ended(uint32_t id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_underWay.erase(id);
+    m_countedUnderWay.erase(id);
 }

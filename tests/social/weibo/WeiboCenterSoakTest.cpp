@@ -45,7 +45,7 @@ TEST(WeiboCenterSoakTest, WorkerBurstsAgainstMapAttachAndDetach)
             for (int i = 0; i < kBursts; ++i) {
                 const std::string friendId = std::to_string(2000 + (i + w) % 7);
                 if (i % 8 == 7)
-                    centre->onTokenRejected();
+                    centre->onTokenRejected(centre->session().id);
                 centre->onLoginSuccess("1001", "t1", "3600", 1);
                 centre->postFriendIds(("fuids=1002," + friendId).c_str(), i % 2);
                 centre->onUserInfo(friendId.c_str(), "friend", "");

@@ -598,15 +598,61 @@ TEST_F(WeiboCenterTest, ARefusalJustBeforeTheLoginsCodeOpensNoSecondPage)
     BridgeReceivers::shared().startSinaLogin = [&pages] { ++pages; };
     loggedIn();
     m_centre->setLoginPageGate([] { return true; });
-    m_centre->onTokenRejected();
+    const uint64_t old = m_centre->session().id;
+    m_centre->onTokenRejected(old);
     ASSERT_TRUE(m_frames.runUntil([&] { return pages == 1; }));
     // A refusal of the old token, then, before the next frame, the page's code.
-    m_centre->onTokenRejected();
+    m_centre->onTokenRejected(old);
     m_centre->requestAccessToken(m_net.state().issueCode("1001").c_str());
     ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->getLoginState(0) == 0; }));
     m_frames.frame();
     EXPECT_EQ(pages, 1);
     EXPECT_FALSE(m_centre->loginPageWaiting());
+    BridgeReceivers::shared().startSinaLogin = nullptr;
+}
+
+// A login as another account, without a logout first, starts from nothing:
+// the previous account's friends, list and game token are not its own.
+TEST_F(WeiboCenterTest, ALoginAsAnotherAccountForgetsThePreviousOnesFriends)
+{
+    loggedIn();
+    m_centre->onFriendsStatusReply(R"({"friends":[{"uid":"1002","pos":12,"gold":1,"silver":1,"dateline":1}]})");
+    std::ofstream(m_frames.writable() + WeiboCenter::kFriendsFile) << "fuids=1002\n";
+    ASSERT_EQ(m_centre->getFriendsInMap(0, 0).size(), 1u);
+    const uint64_t first = m_centre->session().id;
+
+    m_centre->onLoginSuccess("1003", m_net.state().issueToken(FakeNetworkState::Network::First, "1003", 3600).c_str(),
+                             "3600", 0);
+    EXPECT_NE(m_centre->session().id, first);
+    EXPECT_EQ(m_centre->friendCountAt(12), 0);
+    EXPECT_EQ(m_centre->gameToken(), "");
+    EXPECT_FALSE(fs::exists(m_frames.writable() + WeiboCenter::kFriendsFile));
+    EXPECT_EQ(m_frames.fileText("weibo.dat").find("1002"), std::string::npos);
+    // The same account's new token keeps them.
+    m_centre->onFriendsStatusReply(R"({"friends":[{"uid":"1002","pos":12,"gold":1,"silver":1,"dateline":1}]})");
+    m_centre->onLoginSuccess("1003", "2.00renewed", "3600", 0);
+    EXPECT_EQ(m_centre->friendCountAt(12), 1);
+}
+
+// A token answer naming an unsafe user id is a failed login: the page opens
+// again, and the exchange is over, so a later refusal opens its page too.
+TEST_F(WeiboCenterTest, ATokenAnswerWithAnUnsafeUidEndsTheExchangeAsAFailure)
+{
+    int pages = 0;
+    BridgeReceivers::shared().startSinaLogin = [&pages] { ++pages; };
+    loggedIn();
+    m_centre->setLoginPageGate([] { return true; });
+    FakeRouteFault unsafe;
+    unsafe.status = 200;
+    unsafe.body = R"({"access_token":"2.00other","uid":"../1001","expires_in":5})";
+    m_net.setFault("/oauth2/access_token", unsafe);
+    m_centre->requestAccessToken("code");
+    ASSERT_TRUE(m_frames.runUntil([&] { return pages == 1; }));
+    EXPECT_EQ(m_centre->uid(), "1001");
+    EXPECT_EQ(m_centre->session().token, m_token);
+
+    m_centre->onTokenRejected(m_centre->session().id);
+    ASSERT_TRUE(m_frames.runUntil([&] { return pages == 2; }));
     BridgeReceivers::shared().startSinaLogin = nullptr;
 }
 

@@ -25,7 +25,7 @@ const std::string kSecret = "0123456789abcdef0123456789abcdef";
 class SpyOwner : public WeiboDriverOwner {
 public:
     void startLogin() override { record("startLogin"); }
-    void onTokenRejected() override { record("onTokenRejected"); }
+    void onTokenRejected(uint64_t) override { record("onTokenRejected"); }
     void onLoginSuccess(const char* uid, const char* token, const char* expires, int refresh) override
     {
         record(std::string("onLoginSuccess:") + uid + ":" + token + ":" + expires + ":" + std::to_string(refresh));
@@ -43,7 +43,7 @@ public:
     {
         record(std::string("onUserInfoFailed:") + uid + ":" + std::to_string(fromWorker));
     }
-    void onUserInfoTokenRefused(const char* uid) override { record(std::string("onUserInfoTokenRefused:") + uid); }
+    void onUserInfoUnanswered(const char* uid) override { record(std::string("onUserInfoUnanswered:") + uid); }
 
     // The next call, or "" when none came within 10 s.
     std::string next()
@@ -104,11 +104,7 @@ protected:
         kestrel::KSAppFolders::reset();
     }
 
-    void logIn()
-    {
-        m_driver->setUid("1001");
-        m_driver->setAccessToken(m_token.c_str());
-    }
+    void logIn() { m_driver->setSession(WeiboSession::start("1001", m_token)); }
 
     std::string logText()
     {
@@ -214,7 +210,7 @@ TEST_F(WeiboDriverTest, ErrorAnswers)
         {"profile", "", 0, "", false, 44, "onUserInfo:1002:bob:"},
         {"21327 ids", ids, 400, R"({"error_code":21327,"error":"expired_token"})", false, 66, "onTokenRejected"},
         {"21327 profile", show, 401, R"({"error_code":"21327"})", false, 44, "onTokenRejected",
-         "onUserInfoTokenRefused:1002"},
+         "onUserInfoUnanswered:1002"},
         {"21327 token", "/oauth2/access_token", 400, R"({"error_code":21327})", false, 1, "startLogin"},
         {"10001 token", "/oauth2/access_token", 400, R"({"error_code":10001})", false, 1, "startLogin"},
         {"10001 ids", ids, 400, R"({"error_code":10001})", false, 66, "retryFriendIds:1"},
@@ -253,21 +249,41 @@ TEST_F(WeiboDriverTest, ErrorAnswers)
     EXPECT_TRUE(m_owner.allOnOtherThreads());
 }
 
-TEST_F(WeiboDriverTest, ARefusalOfATokenSinceReplacedOnlyGivesTheProfileBack)
+// Answers to requests sent before the session changed say nothing of the
+// new one: a friend list is not passed on, a profile (even a refusal of its
+// token) is only reported unanswered. Without a token nothing is asked.
+TEST_F(WeiboDriverTest, AnswersOfAnEndedSessionOnlyEndTheirRequests)
 {
     logIn();
+    FakeRouteFault hold;
+    hold.hold = true;
+    hold.times = 1;
+    m_network.setFault("/2/friendships/friends/bilateral/ids.json", hold);
     FakeRouteFault expired;
     expired.status = 401;
     expired.body = R"({"error_code":21327,"error":"expired_token"})";
     m_network.setFault("/2/users/show.json", expired);
-    // Sent with the old token; a new login's token arrives before the answer.
+    m_driver->requestFriendIds();
     m_driver->requestUserInfo("1002");
-    m_driver->setAccessToken(m_network.state().issueToken(FakeNetworkState::Network::First, "1001", 3600).c_str());
-    EXPECT_EQ(m_owner.next(), "onUserInfoTokenRefused:1002");
-    // The new token refused too: that is news.
+    while (m_network.heldAnswers() == 0)
+        std::this_thread::yield();
+    m_driver->setSession(WeiboSession::start("1001", "2.00second"));
+    m_network.releaseHeld();
+    // The friend list came first and gave nothing.
+    EXPECT_EQ(m_owner.next(), "onUserInfoUnanswered:1002");
+
+    // The new token refused: that is news.
     m_driver->requestUserInfo("1003");
     EXPECT_EQ(m_owner.next(), "onTokenRejected");
-    EXPECT_EQ(m_owner.next(), "onUserInfoTokenRefused:1003");
+    EXPECT_EQ(m_owner.next(), "onUserInfoUnanswered:1003");
+    EXPECT_EQ(m_driver->droppedAnswers(), 2);
+
+    m_driver->setSession(WeiboSession::start("", ""));
+    m_network.clearRequests();
+    m_driver->requestFriendIds();
+    m_driver->requestUserInfo("1002");
+    EXPECT_EQ(m_owner.next(), "onUserInfoUnanswered:1002");
+    EXPECT_TRUE(m_network.requests().empty());
 }
 
 TEST(WeiboOptionNamesTest, NamesForTableIdsAndNumbersForOthers)

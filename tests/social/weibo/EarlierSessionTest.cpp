@@ -1,0 +1,310 @@
+// Answers to requests of an ended login, with the real driver, centre, game
+// server and fake network. The client sends one request at a time, so the
+// answers to requests sent before a logout or a new login often arrive after
+// it: they are held at the fake network across the change and let go after.
+#include "FilteringEngine.h"
+#include "HangGuard.h"
+#include "KsTempDir.h"
+#include "NetworkFrames.h"
+
+#include "FakeNetwork.h"
+#include "GameServer.h"
+#include "GameStore.h"
+#include "NetworkTokenVerifier.h"
+
+#include "weibo/CTransSite.h"
+#include "weibo/WeiboCenter.h"
+#include "weibo/WeiboFiles.h"
+#include "weibo/WeiboTestCaseHelper.h"
+
+#include "nodes/KSNode.h"
+#include "platform/BridgeFunctions.h"
+#include "support/KSSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFriends = 20;
+const std::string kShow = "/2/users/show.json";
+const std::string kIds = "/2/friendships/friends/bilateral/ids.json";
+
+// alice (1001) and twenty friends who play, none with a picture here yet,
+// on the fake network and the game server; the map is attached.
+class LoginSessionTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        CTransSite::initRegistry();
+        m_net.state().addUser("1001", "alice");
+        GameStore store(m_serverFolder.file("game.db"));
+        for (int i = 0; i < kFriends; ++i) {
+            const std::string uid = std::to_string(2000 + i);
+            m_net.state().addUser(uid, "friend" + uid);
+            m_net.state().makeFriends("1001", uid);
+            store.replaceFriends(uid, {"1001"});
+            store.setStatus(uid, PlayerStatus{10 + i, 1, 1}, 300 + i);
+        }
+        ASSERT_TRUE(m_net.start("127.0.0.1", 0));
+        m_server = std::make_unique<GameServer>(m_serverFolder.file("game.db"), 30,
+                                                std::make_shared<NetworkTokenVerifier>(m_net.baseUrl() + "/"));
+        m_server->setAccessLog([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_serverLines.push_back(line);
+        });
+        ASSERT_TRUE(m_server->start("127.0.0.1", 0));
+        CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(m_server->port()) + "/v1/do.php?");
+        kestrel::KSSettings::shared()->loadText(R"({"microblog":{"apiBase":")" + m_net.baseUrl() +
+                                                R"(/","appKey":"1234567890","appSecret":"0123456789abcdef",)"
+                                                R"("redirect":"http://game.test/sina2/callback"}})");
+        WeiboTestCaseHelper::destroyShared();
+        WeiboTestCaseHelper::setEngineFactory([this] {
+            m_engine = std::make_shared<FilteringEngine>("");
+            return m_engine;
+        });
+        BridgeReceivers::shared().startSinaLogin = [this] { ++m_pages; };
+        // The player's own picture is here already: only the friends' are asked for.
+        WeiboFiles::writeProfile(m_frames.writable(), "1001", m_net.baseUrl() + "/avatars/1001.jpg", "alice");
+        WeiboFiles::writePrivateFile(WeiboFiles::avatarPath(m_frames.writable(), "1001"), "head");
+        m_centre = new WeiboCenter(m_frames.writable());
+        m_centre->setLoginPageGate([] { return true; });
+        m_map = kestrel::KSNode::create();
+        m_map->retain();
+        m_centre->attachMap(m_map);
+    }
+
+    void TearDown() override
+    {
+        m_net.clearFaults();
+        m_net.releaseHeld();
+        m_centre->detachMap();
+        EXPECT_TRUE(m_frames.runUntil([this] { return CTransSite::registryCount() == 0 && m_engine->idle(); }, 0.0));
+        m_centre->release();
+        m_map->release();
+        WeiboTestCaseHelper::destroyShared();
+        WeiboTestCaseHelper::setEngineFactory({});
+        CTransSite::destroyRegistry();
+        CTransSite::setBaseAddress("");
+        BridgeReceivers::shared().startSinaLogin = nullptr;
+        m_server.reset();
+    }
+
+    // alice's login page: her code traded for a token, then the game server's.
+    void logIn()
+    {
+        m_centre->requestAccessToken(m_net.state().issueCode("1001").c_str());
+        ASSERT_TRUE(m_frames.runUntil([this] { return m_centre->getLoginState(1) == 0; }));
+    }
+    void waitForHeld()
+    {
+        ASSERT_TRUE(m_frames.runUntil([this] { return m_net.heldAnswers() > 0; }));
+    }
+    // Lets the held answers go, and those the fault would still hold.
+    void releaseAll() { m_net.endHolds(); }
+    size_t serverLines(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return static_cast<size_t>(std::count_if(m_serverLines.begin(), m_serverLines.end(), [&](const std::string& l) {
+            return l.find(text) != std::string::npos;
+        }));
+    }
+    bool everyHeadWritten()
+    {
+        for (int i = 0; i < kFriends; ++i) {
+            if (!fs::exists(WeiboFiles::avatarPath(m_frames.writable(), std::to_string(2000 + i))))
+                return false;
+        }
+        const auto entries = m_centre->perLevelFriends();
+        return entries.size() == kFriends &&
+               std::all_of(entries.begin(), entries.end(), [](const FRIENDS_IN_MAP& e) { return e.infoState == 3; });
+    }
+    // Profile requests of the fake network, by uid (and token when given).
+    std::map<std::string, int> profilesAsked(const std::string& token = "")
+    {
+        std::map<std::string, int> asked;
+        for (const FakeRequest& request : m_net.requestsTo(kShow)) {
+            const auto used = request.params.find("access_token");
+            if (token.empty() || (used != request.params.end() && used->second == token))
+                ++asked[request.params.find("uid")->second];
+        }
+        return asked;
+    }
+
+    NetworkFrames m_frames;
+    KsTempDir m_serverFolder;
+    FakeNetwork m_net;
+    // Before the server, whose threads write them until it is gone.
+    std::mutex m_mutex;
+    std::vector<std::string> m_serverLines;
+    std::unique_ptr<GameServer> m_server;
+    std::shared_ptr<FilteringEngine> m_engine;
+    WeiboCenter* m_centre = nullptr;
+    kestrel::KSNode* m_map = nullptr;
+    int m_pages = 0;
+    HangGuard m_guard{300s, "answers of an earlier login"};
+};
+
+// alice's first login with some of its answers held (each hold is set before
+// the requests it holds go out), and what ends that login meanwhile.
+struct Change {
+    const char* name;
+    std::function<void(LoginSessionTest&)> start;
+    std::function<void(LoginSessionTest&)> change;
+    bool loggedOut;  // the change was a logout: the test logs in again
+};
+
+void PrintTo(const Change& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class EarlierSessionTest : public LoginSessionTest, public ::testing::WithParamInterface<Change> {};
+
+FakeRouteFault held(int times)
+{
+    FakeRouteFault fault;
+    fault.hold = true;
+    fault.times = times;
+    return fault;
+}
+
+FakeRouteFault refusedToken(int times)
+{
+    FakeRouteFault fault = held(times);
+    fault.status = 401;
+    fault.body = R"({"error":"expired_token","error_code":21327,"request":"/2/users/show.json"})";
+    return fault;
+}
+
+const Change kChanges[] = {
+    {"FriendIdsAfterLogout",
+     [](LoginSessionTest& t) {
+         t.m_net.setFault(kIds, held(1));
+         t.logIn();
+     },
+     [](LoginSessionTest& t) { t.m_centre->logout(); }, true},
+    {"ProfileRefusalsAfterLogout",
+     [](LoginSessionTest& t) {
+         t.m_net.setFault(kShow, refusedToken(5));
+         t.logIn();
+     },
+     [](LoginSessionTest& t) { t.m_centre->logout(); }, true},
+    // The game server's check of the old token is slow; a new login comes
+    // meanwhile, then the old check is refused.
+    {"GameServerRefusalOfTheReplacedToken",
+     [](LoginSessionTest& t) {
+         t.logIn();
+         t.m_net.setFault("/oauth2/get_token_info", held(1));
+         t.m_centre->onGameTokenRefused();
+     },
+     [](LoginSessionTest& t) {
+         const std::string old = t.m_centre->session().token;
+         t.m_centre->requestAccessToken(t.m_net.state().issueCode("1001").c_str());
+         ASSERT_TRUE(t.m_frames.runUntil([&] { return t.m_centre->session().token != old; }));
+         // The new login's refresh has run.
+         t.m_frames.frame();
+         t.m_net.state().expireToken(FakeNetworkState::Network::First, old);
+     },
+     false},
+    // Five profiles held while the player logs in again through the program.
+    {"ProfilesAfterANewLogin",
+     [](LoginSessionTest& t) {
+         t.m_net.setFault(kShow, held(5));
+         t.logIn();
+     },
+     [](LoginSessionTest& t) {
+         t.m_centre->onLoginSuccess("1001",
+                                    t.m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600).c_str(),
+                                    "3600", 1);
+     },
+     false},
+};
+
+TEST_P(EarlierSessionTest, AnAnswerOfAnEarlierSessionChangesNothing)
+{
+    const Change& change = GetParam();
+    change.start(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    waitForHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t postsBefore = serverLines("ac=postfuids");
+    change.change(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    const WeiboSession session = m_centre->session();
+    releaseAll();
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_engine->idle() && CTransSite::registryCount() == 0; }));
+    for (int i = 0; i < 3; ++i)
+        m_frames.frame();
+
+    EXPECT_EQ(m_pages, 0) << "a login page opened";
+    EXPECT_EQ(m_centre->session().token, session.token) << "the login changed";
+    EXPECT_FALSE(m_centre->loginPageWaiting());
+    if (change.loggedOut) {
+        EXPECT_FALSE(fs::exists(m_frames.writable() + WeiboCenter::kFriendsFile));
+        EXPECT_EQ(serverLines("ac=postfuids"), postsBefore);
+        EXPECT_EQ(m_centre->getLoginState(0), 1);
+        logIn();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    // Every friend's head comes for the login that stands, each asked at most
+    // twice in all, never more than five at once in the client's engine.
+    ASSERT_TRUE(m_frames.runUntil([this] { return everyHeadWritten(); }));
+    EXPECT_EQ(m_centre->getLoginState(1), 0);
+    if (change.loggedOut) {
+        EXPECT_GT(serverLines("ac=postfuids"), postsBefore) << "the friend list was not posted again";
+        EXPECT_TRUE(fs::exists(m_frames.writable() + WeiboCenter::kFriendsFile));
+    }
+    for (const auto& [uid, times] : profilesAsked())
+        EXPECT_LE(times, 2) << uid;
+    EXPECT_LE(m_engine->mostCountedUnderWay(), static_cast<int>(WeiboCenter::kProfilesUnderWay));
+    EXPECT_EQ(m_pages, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, EarlierSessionTest, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+// A profile answered 500 is asked again 10 s later; when the token has been
+// refused meanwhile, the retry waits for the new login and goes with its token.
+TEST_F(LoginSessionTest, AFailedProfilesRetryWaitsForTheNewLogin)
+{
+    FakeRouteFault busy = held(1);
+    busy.status = 500;
+    m_net.setFault(kShow, busy);
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    waitForHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string old = m_centre->session().token;
+    const std::string failed = m_net.requestsTo(kShow).at(0).params.find("uid")->second;
+    // The next profile's answer refuses the token.
+    FakeRouteFault refused = refusedToken(1);
+    refused.hold = false;
+    m_net.setFault(kShow, refused);
+    m_net.releaseHeld();
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_pages == 1 && m_engine->idle(); }));
+    // The retry's time comes while the login page is open.
+    for (int i = 0; i < 12; ++i)
+        m_frames.frame(1.0);
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_engine->idle(); }, 0.0));
+    EXPECT_EQ(profilesAsked(old)[failed], 1) << "asked again with the refused token";
+
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_frames.runUntil([this] { return everyHeadWritten(); }));
+    EXPECT_EQ(profilesAsked(m_centre->session().token)[failed], 1);
+    EXPECT_EQ(m_pages, 1);
+}
+
+} // namespace
