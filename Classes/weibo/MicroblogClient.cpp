@@ -40,7 +40,7 @@ bool MicroblogClient::startup()
     callbacks.onWrite = [this](uint32_t id, const char* data, size_t size, size_t count) {
         return onWrite(id, data, size * count);
     };
-    callbacks.onStarted = [this](uint32_t id) { onStarted(id); };
+    callbacks.onStarted = [this](uint32_t id) { return onStarted(id); };
     callbacks.onWillRelease = [this](uint32_t id, int failed, int status) { onFinished(id, failed, status); };
     engine->registerCallbacks(callbacks);
     {
@@ -199,13 +199,20 @@ void MicroblogClient::send(int option, const std::string& url, const std::string
         failed(option, -1, 0, answer);
 }
 
-void MicroblogClient::onStarted(uint32_t id)
+bool MicroblogClient::onStarted(uint32_t id)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // Requests go one after the other: one queued behind a slow answer may
+    // come to its turn after its session has ended. It would carry the old
+    // token; it ends unsent, as failed, and its session drops the answer.
+    const auto found = m_pending.find(id);
+    if (found != m_pending.end() && found->second.session != 0 && found->second.session != m_session)
+        return false;
     if (m_engine) {
         m_engine->setOption(id, kKSHttpOptionConnectTimeout, nullptr, kTimeoutSeconds);
         m_engine->setOption(id, kKSHttpOptionReadTimeout, nullptr, kTimeoutSeconds);
     }
+    return true;
 }
 
 size_t MicroblogClient::onWrite(uint32_t id, const char* data, size_t size)

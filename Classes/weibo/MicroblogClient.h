@@ -82,7 +82,7 @@ private:
     void send(int option, const std::string& url, const std::string& form, const std::string& userData,
               uint64_t session = 0);
     size_t onWrite(uint32_t id, const char* data, size_t size);
-    void onStarted(uint32_t id);
+    bool onStarted(uint32_t id);
     void onFinished(uint32_t id, int failed, int status);
 
     kestrel::extension::KSHttpTransferEngineFactory m_factory;

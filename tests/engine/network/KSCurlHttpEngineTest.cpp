@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -43,6 +44,7 @@ public:
                 m_engine.setOption(id, kKSHttpOptionHeader, line.c_str(), 0);
             for (const auto& option : m_options)
                 m_engine.setOption(id, option.first, nullptr, option.second);
+            return m_send.load();
         };
         callbacks.onWillRelease = [this](uint32_t id, int failed, int status) {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -54,6 +56,8 @@ public:
     }
 
     void setOptionOnStart(int kind, long value) { m_options.emplace_back(kind, value); }
+    // What the start callback answers: whether the request is sent.
+    void sendOnStart(bool send) { m_send = send; }
 
     // The first `count` ends, or fewer when they do not come within the limit.
     std::vector<End> waitForEnds(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10))
@@ -67,6 +71,7 @@ private:
     KSHttpTransferEngine& m_engine;
     std::vector<std::string> m_headers;
     std::vector<std::pair<int, long>> m_options;
+    std::atomic<bool> m_send{true};
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::string m_body;
@@ -176,6 +181,29 @@ TEST(KSCurlHttpEngine, EachFailureEndsOnceAsFailed)
     }
     // URLs may carry tokens: failures are logged without them.
     EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("SECRET"));
+}
+
+TEST(KSCurlHttpEngine, ARequestItsStartCallbackTurnsDownEndsFailedUnsent)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return Reply(); });
+    ASSERT_TRUE(server.isListening());
+    auto engine = startedEngine();
+    EngineProbe probe(*engine);
+    const std::string url = server.url("/profile?access_token=old");
+    uint32_t id = 0;
+    probe.sendOnStart(false);
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(id, url.c_str(), nullptr, 0, kKSHttpMethodGet));
+    auto ends = probe.waitForEnds(1);
+    ASSERT_EQ(1u, ends.size());
+    EXPECT_NE(0, ends[0].failed);
+    EXPECT_EQ(0, ends[0].status);
+
+    probe.sendOnStart(true);
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(id, url.c_str(), nullptr, 0, kKSHttpMethodGet));
+    ends = probe.waitForEnds(2);
+    ASSERT_EQ(2u, ends.size());
+    EXPECT_EQ(0, ends[1].failed);
+    EXPECT_EQ(1u, server.requests().size()) << "only the second request is sent";
 }
 
 TEST(KSCurlHttpEngine, RefusesWithoutUrlOrRunningWorker)

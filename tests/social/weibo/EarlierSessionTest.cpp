@@ -129,6 +129,15 @@ public:
         return entries.size() == kFriends &&
                std::all_of(entries.begin(), entries.end(), [](const FRIENDS_IN_MAP& e) { return e.infoState == 3; });
     }
+    // Requests of the fake network that carried the access token.
+    size_t requestsWith(const std::string& token)
+    {
+        const std::vector<FakeRequest> all = m_net.requests();
+        return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const FakeRequest& request) {
+            const auto used = request.params.find("access_token");
+            return used != request.params.end() && used->second == token;
+        }));
+    }
     // Profile requests of the fake network, by uid (and token when given).
     std::map<std::string, int> profilesAsked(const std::string& token = "")
     {
@@ -199,7 +208,14 @@ const Change kChanges[] = {
          t.m_net.setFault(kShow, refusedToken(5));
          t.logIn();
      },
-     [](LoginSessionTest& t) { t.m_centre->logout(); }, true},
+     [](LoginSessionTest& t) {
+         // The network refuses the old login's token, and only that one.
+         FakeRouteFault refused = refusedToken(5);
+         refused.accessTokens = {t.m_centre->session().token};
+         t.m_net.setFault(kShow, refused);
+         t.m_centre->logout();
+     },
+     true},
     // The game server's check of the old token is slow; a new login comes
     // meanwhile, then the old check is refused.
     {"GameServerRefusalOfTheReplacedToken",
@@ -239,13 +255,16 @@ TEST_P(EarlierSessionTest, AnAnswerOfAnEarlierSessionChangesNothing)
     waitForHeld();
     ASSERT_FALSE(HasFatalFailure());
     const size_t postsBefore = serverLines("ac=postfuids");
+    const std::string oldToken = m_centre->session().token;
     change.change(*this);
     ASSERT_FALSE(HasFatalFailure());
     const WeiboSession session = m_centre->session();
+    const size_t askedWithOldToken = requestsWith(oldToken);
     releaseAll();
     ASSERT_TRUE(m_frames.runUntil([this] { return m_engine->idle() && CTransSite::registryCount() == 0; }));
     for (int i = 0; i < 3; ++i)
         m_frames.frame();
+    EXPECT_EQ(requestsWith(oldToken), askedWithOldToken) << "asked with the token of the ended login";
 
     EXPECT_EQ(m_pages, 0) << "a login page opened";
     EXPECT_EQ(m_centre->session().token, session.token) << "the login changed";

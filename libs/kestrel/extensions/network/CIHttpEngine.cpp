@@ -39,7 +39,10 @@ void CIHttpEngine::start(const KSHttpTransferEngineFactory& makeEngine, int conn
             return onRequestWriteAction(data, size, count);
         };
         callbacks.onHeader = [](uint32_t, const char*, size_t size, size_t count) { return size * count; };
-        callbacks.onStarted = [this](uint32_t id) { onRequestStarted(id); };
+        callbacks.onStarted = [this](uint32_t id) {
+            onRequestStarted(id);
+            return true;
+        };
         callbacks.onWillRelease = [this](uint32_t id, int failed, int status) {
             onRequestWillRelease(id, failed, status);
         };

@@ -92,7 +92,8 @@ struct KSCurlHttpEngine::Worker {
 
     void run();
     void perform(Transfer& transfer, bool& failed, long& status);
-    void reportStarted(uint32_t id);
+    // False: the request is not to be sent.
+    bool reportStarted(uint32_t id);
     void reportEnd(uint32_t id, bool failed, long status);
     size_t deliver(bool body, uint32_t id, const char* data, size_t size, size_t count);
 };
@@ -112,10 +113,8 @@ void KSCurlHttpEngine::Worker::run()
         }
         bool failed = true;
         long status = 0;
-        if (!stopping) {
-            reportStarted(transfer.id);
+        if (!stopping && reportStarted(transfer.id))
             perform(transfer, failed, status);
-        }
         {
             std::lock_guard<std::mutex> lock(mutex);
             current = nullptr;
@@ -200,13 +199,12 @@ void KSCurlHttpEngine::Worker::perform(Transfer& transfer, bool& failed, long& s
         KSLog("HTTP request %u failed: %s", transfer.id, curl_easy_strerror(result));
 }
 
-void KSCurlHttpEngine::Worker::reportStarted(uint32_t id)
+bool KSCurlHttpEngine::Worker::reportStarted(uint32_t id)
 {
     std::lock_guard<std::recursive_mutex> guard(callbackMutex);
     // A copy, so a callback may unregister (and so destroy) the original.
     auto callback = callbacks.onStarted;
-    if (callback)
-        callback(id);
+    return !callback || callback(id);
 }
 
 void KSCurlHttpEngine::Worker::reportEnd(uint32_t id, bool failed, long status)

@@ -30,7 +30,9 @@ struct KSHttpTransferCallbacks {
     std::function<size_t(uint32_t id, const char* data, size_t size, size_t count)> onWrite;
     std::function<size_t(uint32_t id, const char* data, size_t size, size_t count)> onHeader;
     // Before the transfer starts: the place to add headers with setOption.
-    std::function<void(uint32_t id)> onStarted;
+    // False ends the request as failed without sending it (what it was made
+    // for no longer holds).
+    std::function<bool(uint32_t id)> onStarted;
     // Exactly once per started request; failed is non-zero on a transport failure.
     std::function<void(uint32_t id, int failed, int status)> onWillRelease;
 };
