@@ -2,10 +2,10 @@
 # Plays a saved microblog login that the network has let expire since the
 # last run, in a window of a virtual X display, with the mouse: the player
 # has 20 friends who played, none with a picture on this computer yet. Every
-# call with the old token is refused (21327, the first friends' profiles
-# among them); one login page opens, one login serves every request, every
-# friend's head is written within a minute, and the game exits 0 when its
-# window is closed. Screenshots and logs stay in the folder printed at the
+# call with the old token is refused (21327); the first refusal ends that
+# login, and nothing more is asked with its token. One login page opens, one
+# login serves every request, every friend's head is written within a
+# minute, and the game exits 0 when its window is closed. Screenshots and logs stay in the folder printed at the
 # end. Not part of the tests (it needs an X server).
 #   scripts/window-expired-login.sh [PRESET]   (default: release when built, else asan)
 set -euo pipefail
@@ -34,14 +34,13 @@ window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
 window_click 450 191
 window_wait_pixel 140 610 '#f2e1b9' 60 "the network's login page"
 window_wait_pixel 40 320 '#ffffff' 10 "its account list"
-# The friends' profiles asked with the old token are refused meanwhile.
-deadline=$((SECONDS + 30))
-until [ "$(grep -c 'GET /2/users/show.json 401' "$WINDOW_OUT/fakenet.log" || true)" -ge 5 ]; do
-  [ $SECONDS -lt $deadline ] || window_fail "the friends' profiles were not asked with the old token"
-  sleep 0.5
-done
-sleep 1
+count() { grep -c "$1" "$WINDOW_OUT/fakenet.log" || true; }
+# The old token was refused; a few seconds more ask nothing with it.
+[ "$(count ' 401 ')" -ge 1 ] || window_fail "the login page opened with no refusal of the old token"
+sleep 3
 window_shot login-page
+oldTokenAsks=$(grep -c ' /2/' "$WINDOW_OUT/fakenet.log" || true)
+[ "$oldTokenAsks" -eq "$(count ' 401 ')" ] || window_fail "asked with the old token after its refusal"
 # alice's button, the list's first.
 window_click 480 467
 loggedIn=$SECONDS
@@ -61,11 +60,9 @@ if window_pixel_is 360 495 '#3d9be9' 60; then
 fi
 sleep 2
 window_shot map
-count() { grep -c "$1" "$WINDOW_OUT/fakenet.log" || true; }
 pages=$(count 'GET /oauth2/authorize ')
 logins=$(count 'POST /oauth2/access_token 200')
-refused=$(count 'GET /2/users/show.json 401')
-window_log "$pages login page(s), $logins login(s), $refused profile request(s) refused"
+window_log "$pages login page(s), $logins login(s), $(count ' 401 ') request(s) refused"
 [ "$pages" -eq 1 ] || window_fail "$pages login pages opened"
 [ "$logins" -eq 1 ] || window_fail "$logins logins"
 
