@@ -39,7 +39,12 @@ window_click 480 143
 window_wait_pixel 585 440 '#e0474c' 60 "level 1's lesson"
 window_shot lesson
 window_click 858 152
-window_wait_pixel 66 612 '#ffd23f' 30 "the battle's gold counter"
+# The countdown's shade dims the gold counter; the battle runs once it has
+# gone. Closing the lesson shows the counter bright for a frame or two before
+# the shade, which a loaded machine can stretch past a probe.
+window_wait_pixel 66 612 '#4d3f13' 30 "the countdown"
+window_shot countdown
+window_wait_pixel 66 612 '#ffd23f' 30 "the battle's gold counter after the countdown"
 window_shot battle
 
 # Minimise and restore: the window is hidden, shown and focused again.
