@@ -316,6 +316,11 @@ void WeiboCenter::startSession(const std::string& uid, const std::string& token)
     m_driver->setSession(m_session);
 }
 
+CTransSite* WeiboCenter::gameServerRequest(int kind)
+{
+    return CTransSite::create(this, kind, m_session.uid, m_session.token, m_gameToken, m_session.id);
+}
+
 void WeiboCenter::forgetAccount()
 {
     {
@@ -531,8 +536,7 @@ void WeiboCenter::requestFriendsStatus()
         return;
     std::lock_guard<std::mutex> lock(m_dataMutex);
     if (!m_gameToken.empty())
-        CTransSite::create(this, CTransSite::kFriendsStatus, m_session.uid, m_session.token, m_gameToken, m_session.id)
-            ->getFuidsStatus();
+        gameServerRequest(CTransSite::kFriendsStatus)->getFuidsStatus();
 }
 
 void WeiboCenter::onUserInfoFailed(const char* uid, int)
@@ -573,11 +577,6 @@ std::string WeiboCenter::uid() const
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
     return m_session.uid;
-}
-
-int WeiboCenter::droppedAnswers() const
-{
-    return m_driver->droppedAnswers();
 }
 
 std::string WeiboCenter::gameToken() const

@@ -20,6 +20,7 @@
 namespace kestrel {
 class KSNode;
 }
+class CTransSite;
 class WeiboTestCase;
 
 // The game's side of the microblog network: the player's login, the game
@@ -173,8 +174,6 @@ public:
     std::string gameToken() const;
     // The current session's authentication is under way.
     bool authInFlight() const;
-    // The network's answers dropped so far for being of an ended session.
-    int droppedAnswers() const;
     int statusPollInterval() const;
     // Profile retries counted for the uid so far (0 when none is registered).
     int profileRetries(const std::string& uid) const;
@@ -206,6 +205,9 @@ private:
     void finishLogin();
     // A new session, handed to the driver (data lock held).
     void startSession(const std::string& uid, const std::string& token);
+    // A game-server request of the kind for the current session and game
+    // token (data lock held).
+    CTransSite* gameServerRequest(int kind);
     // Nothing of the account carries over to the next one: its friends, its
     // flags, its game token and "friends.dat" go (data lock held).
     void forgetAccount();

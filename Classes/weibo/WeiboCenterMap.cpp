@@ -324,8 +324,7 @@ void WeiboCenter::sendFriendIds(const std::string& body)
         std::lock_guard<std::mutex> files(m_friendFileMutex);
         WeiboFiles::writePrivateFile(m_writable + kFriendsFile, body + "\n");
     }
-    CTransSite::create(this, CTransSite::kPostFriendIds, m_session.uid, m_session.token, m_gameToken, m_session.id)
-        ->postFuids(body);
+    gameServerRequest(CTransSite::kPostFriendIds)->postFuids(body);
 }
 
 void WeiboCenter::repostFriendIds()
@@ -371,8 +370,7 @@ void WeiboCenter::uploadStatus(int pos, int gold, int silver)
     std::lock_guard<std::mutex> lock(m_dataMutex);
     m_ownStatus = body;
     if (m_session.hasToken() && !m_gameToken.empty())
-        CTransSite::create(this, CTransSite::kUploadStatus, m_session.uid, m_session.token, m_gameToken, m_session.id)
-            ->upStatus(body);
+        gameServerRequest(CTransSite::kUploadStatus)->upStatus(body);
 }
 
 void WeiboCenter::uploadOwnStatus()
@@ -384,8 +382,7 @@ void WeiboCenter::uploadOwnStatus()
     // Without a player record (tools, tests) the last progress is sent again.
     std::lock_guard<std::mutex> lock(m_dataMutex);
     if (!m_switchedOff && !m_ownStatus.empty() && !m_gameToken.empty())
-        CTransSite::create(this, CTransSite::kUploadStatus, m_session.uid, m_session.token, m_gameToken, m_session.id)
-            ->upStatus(m_ownStatus);
+        gameServerRequest(CTransSite::kUploadStatus)->upStatus(m_ownStatus);
 }
 
 void WeiboCenter::onUploadStatusReply(const char* text)
