@@ -6,6 +6,7 @@
 # Usage: scripts/window-smoke.sh [GAME [RESOURCES]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/window/find_window.sh
 game=${1:-build/asan/proj.linux/vantorel}
 resources=${2:-build/asan/Resources}
 for tool in Xvfb xdotool xwd python3; do
@@ -38,7 +39,7 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$game" --level 1 --size 960x640 --resources "$resources" \
     --data-dir "$work/data" >"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 60 xdotool search --sync --name Vantorel | head -n 1) || {
+window=$(window_find '^Vantorel$' 60 "$game_pid") || {
     echo "window-smoke: no game window" >&2; tail -n 20 "$work/game.log" >&2; exit 1; }
 
 # Design points: 960 x 640, origin bottom left.

@@ -38,9 +38,13 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
         throw TransientError("cannot open " + path + ": " + message);
     }
     try {
+        // A file the system will not open for writing is opened for reading
+        // without a word; such a store would answer reads and drop every write.
+        if (sqlite3_db_readonly(m_db, "main") == 1)
+            throw TransientError("the file is read-only (no write permission, or a read-only file system)");
         sqlite3_busy_timeout(m_db, static_cast<int>(kBusyTimeout.count()));
         if (!switchToWal())
-            throw TransientError("cannot switch " + path + " to WAL");
+            throw TransientError("cannot switch to WAL");
         execute("PRAGMA synchronous=NORMAL");
         // Under the write lock: a server opening the database at the same
         // moment waits, then finds the tables made and migrated.
@@ -50,6 +54,9 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
             addIssueOrder();
             migrateTokens(static_cast<int64_t>(std::time(nullptr)) + migratedTokenLife);
         });
+    } catch (const TransientError& failure) {
+        sqlite3_close(m_db);
+        throw TransientError("cannot open " + path + ": " + failure.what());
     } catch (...) {
         sqlite3_close(m_db);
         throw;

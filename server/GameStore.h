@@ -17,7 +17,8 @@ struct sqlite3;
 class GameStore {
 public:
     // Tokens found in a database of an earlier version expire after
-    // `migratedTokenLife` seconds from now.
+    // `migratedTokenLife` seconds from now. A database that cannot be opened,
+    // or only for reading, is refused with an error naming its path.
     explicit GameStore(const std::string& path, int64_t migratedTokenLife = 7 * 24 * 3600);
     ~GameStore();
     GameStore(const GameStore&) = delete;

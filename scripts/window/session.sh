@@ -6,6 +6,7 @@
 # Xvfb runs no window manager: window_close sends the close request itself.
 
 WINDOW_TOOLS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$WINDOW_TOOLS/find_window.sh"
 # The system's Python (the window tools need only its standard library): a
 # version manager's launcher in PATH can take a second or more a call, and
 # each pixel check is one.
@@ -82,13 +83,10 @@ window_start_display() {
 window_start_game() {
   "$@" >"$WINDOW_OUT/game.log" 2>&1 &
   window_game_pid=$!
-  for _ in $(seq 1 120); do
-    window_id=$(xdotool search --name '^Vantorel$' 2>/dev/null | head -1 || true)
-    [ -n "$window_id" ] && break
+  window_id=$(window_find '^Vantorel$' 60 "$window_game_pid") || {
     kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended (see $WINDOW_OUT/game.log)"
-    sleep 0.5
-  done
-  [ -n "$window_id" ] || window_fail "no game window"
+    window_fail "no game window"
+  }
   eval "$(xdotool getwindowgeometry --shell "$window_id" | grep -E '^(X|Y)=')"
   window_x=$X
   window_y=$Y

@@ -3,22 +3,24 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <string>
-#include <vector>
-
-void ksKeepLoadedModules()
+std::set<std::string> ksLoadedModules()
 {
-    std::vector<std::string> names;
+    std::set<std::string> names;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
             if (info->dlpi_name && info->dlpi_name[0] == '/')
-                static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
             return 0;
         },
         &names);
+    return names;
+}
+
+void ksKeepModulesLoaded(const std::set<std::string>& modules)
+{
     // Loading again a module that is loaded takes one more reference to it
     // and, with RTLD_NODELETE, makes it stay after its last dlclose. The
     // reference is never given back.
-    for (const std::string& name : names)
+    for (const std::string& name : modules)
         dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }

@@ -1,8 +1,10 @@
-// After a real window has opened and closed, the leak check at exit reports
-// a test's own leak, and only that: not the memory a module loaded while the
-// window was open keeps in its globals (as the GL driver does) once that
-// module is unloaded.
+// After a real window has opened and closed, the modules its opening loaded
+// (the GL driver among them) are still mapped, so the memory the driver keeps
+// in its globals is not reported as a leak; a module the test itself loaded
+// while the window was open is unloaded as usual, and its leak, like the
+// test's own, is reported.
 #include "KsChildProcess.h"
+#include "KsLoadedModules.h"
 #include "KsOffscreenWindow.h"
 #include "KsTempDir.h"
 
@@ -34,26 +36,33 @@ std::string readFile(const std::string& path)
 
 } // namespace
 
-// Run only by the case below, in a process of its own.
+// Run only by the case below, in a process of its own: there nothing else has
+// loaded the GL driver yet.
 TEST(WindowLeakCheckTest, DISABLED_LeaksAfterItsWindowCloses)
 {
     KsOffscreenWindow window(64, 64);
     ASSERT_NE(window.surface(), nullptr);
-    void* driver = dlopen(KS_HELD_MEMORY_MODULE, RTLD_NOW);
-    ASSERT_NE(driver, nullptr) << dlerror();
-    auto holdMemory = reinterpret_cast<void (*)()>(dlsym(driver, "ksHoldMemory"));
+    const std::set<std::string> opened = window.modulesItsOpeningLoaded();
+    // A GL window loads its GL library or driver: with none the check below
+    // would hold whatever the window did.
+    ASSERT_FALSE(opened.empty());
+    void* module = dlopen(KS_HELD_MEMORY_MODULE, RTLD_NOW);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto holdMemory = reinterpret_cast<void (*)()>(dlsym(module, "ksHoldMemory"));
     ASSERT_NE(holdMemory, nullptr);
     holdMemory();
     window.close();
-    dlclose(driver);
+    const std::set<std::string> afterClose = ksLoadedModules();
+    for (const std::string& name : opened)
+        EXPECT_EQ(afterClose.count(name), 1u) << name << " was unloaded as the window closed";
+    ASSERT_EQ(afterClose.count(KS_HELD_MEMORY_MODULE), 1u);
+    dlclose(module);
+    EXPECT_EQ(ksLoadedModules().count(KS_HELD_MEMORY_MODULE), 0u) << "the test's own module stayed loaded";
     leakFortyEightBytesOnPurpose();
 }
 
-TEST(WindowLeakCheckTest, OnlyTheTestsOwnLeakIsReportedAfterAWindowCloses)
+TEST(WindowLeakCheckTest, TheWindowsModulesStayAndOnlyTheTestsOwnLeaksAreReported)
 {
-#ifndef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "no leak check in this build";
-#endif
     {
         KsOffscreenWindow probe(64, 64);
         if (!probe.surface())
@@ -71,10 +80,17 @@ TEST(WindowLeakCheckTest, OnlyTheTestsOwnLeakIsReportedAfterAWindowCloses)
         unsetenv("ASAN_OPTIONS");
     ASSERT_GT(child.pid(), 0);
     const std::string output = child.readRest();
-    EXPECT_NE(child.wait(), 0) << output;
+    const int status = child.wait();
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+#ifdef __SANITIZE_ADDRESS__
+    EXPECT_NE(status, 0) << output;
+    // The test's leak and the memory its unloaded module held: nothing of the
+    // GL driver's.
     const std::string leaks = readFile(report + "." + std::to_string(child.pid()));
     EXPECT_NE(leaks.find("leakFortyEightBytesOnPurpose"), std::string::npos) << leaks;
-    EXPECT_NE(leaks.find("SUMMARY: AddressSanitizer: 48 byte(s) leaked in 1 allocation(s)."), std::string::npos)
+    EXPECT_NE(leaks.find("SUMMARY: AddressSanitizer: 176 byte(s) leaked in 2 allocation(s)."), std::string::npos)
         << leaks;
+#else
+    EXPECT_EQ(status, 0) << output;
+#endif
 }

@@ -1,5 +1,6 @@
 #include "GameStore.h"
 #include "KsTempDir.h"
+#include "ReadOnlyDatabaseFiles.h"
 #include "TransientError.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -20,16 +22,44 @@ std::string contents(const std::string& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-TEST(GameStoreTest, DamagedDatabaseIsRefusedAndLeftAsItWas)
+// A database the store cannot use is refused at open, with its path and the
+// cause, and left as it was. One it could only read would serve the status
+// polls and drop every login.
+TEST(GameStoreTest, UnusableDatabaseIsRefusedByNameAndLeftAsItWas)
 {
     KsTempDir folder;
-    const std::string path = folder.file("game.db");
-    const std::string damaged = "SQLite format 3\n" + std::string(4080, '\x5a');
-    std::ofstream(path, std::ios::binary) << damaged;
+    const std::string damaged = folder.file("damaged.db");
+    std::ofstream(damaged, std::ios::binary) << "SQLite format 3\n" + std::string(4080, '\x5a');
+    const std::string readOnly = folder.file("read-only.db");
+    GameStore(readOnly).addTokenDigest("111", "digest-a", 9000000000, 0);
 
-    EXPECT_THROW(GameStore store(path), TransientError);
-    EXPECT_EQ(contents(path), damaged);
-    EXPECT_THROW(GameStore store(folder.file("missing/game.db")), TransientError);
+    struct Case {
+        std::string path;
+        const char* cause;
+        bool opensReadOnly;
+    };
+    const Case cases[] = {
+        {damaged, "not a database", false},
+        {readOnly, "read-only", true},
+        {folder.file("missing/game.db"), "unable to open", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.path);
+        const std::string before = contents(test.path);
+        std::optional<ReadOnlyDatabaseFiles> readOnlyFiles;
+        if (test.opensReadOnly)
+            readOnlyFiles.emplace();
+        try {
+            GameStore store(test.path);
+            ADD_FAILURE() << "opened";
+        } catch (const TransientError& error) {
+            EXPECT_NE(std::string(error.what()).find(test.path), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(test.cause), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(contents(test.path), before);
+    }
+    // Opened for writing again, the database keeps what it had.
+    EXPECT_EQ(GameStore(readOnly).uidForTokenDigest("digest-a", 0).value_or("none"), "111");
 }
 
 TEST(GameStoreTest, TokensOfTheEarlierOneTokenTableMoveOverWithAnExpiry)
