@@ -197,6 +197,9 @@ TEST(GameServerRequestBodyTest, BrokenBodiesNeverReachTheRoute)
     ASSERT_EQ(harness.post("ac=postfuids&token=" + token, "fuids=111,222")["error_code"], 0);
     const std::string stored = harness.tables();
     ASSERT_NE(stored.find("501|111|"), std::string::npos) << stored;
+    // Their lines come after their answers: none may fall among a case's.
+    ASSERT_FALSE(harness.awaitAccessLine(" GET /v1/do.php?ac=auth&uid=501&").empty());
+    ASSERT_FALSE(harness.awaitAccessLine(" POST /v1/do.php?ac=postfuids&token=* 200 ").empty());
 
     const std::string post = "POST /v1/do.php?ac=postfuids&token=" + token;
     const std::string te = "Transfer-Encoding: chunked\r\n";
