@@ -17,6 +17,8 @@ thread_local std::chrono::steady_clock::time_point t_started;
 thread_local bool t_timed = false;
 // Size of a body a route read itself (the request does not keep it).
 thread_local size_t t_bodySize = 0;
+// Whether the route dropped its request unanswered.
+thread_local bool t_dropped = false;
 
 // Values the line may show: parameters the server reads or that clients add
 // with nothing secret in them, each in the form it takes.
@@ -122,8 +124,10 @@ std::string AccessLog::line(const httplib::Request& request, const httplib::Resp
     const std::string method = request.method.empty() || isKnownMethod(request.method) ? request.method : "?";
     return (request.remote_addr.empty() ? "-" : request.remote_addr) + " " + (method.empty() ? "-" : method) +
            " " + (path.empty() ? "-" : path) + maskedQuery(request.target) + " " +
-           std::to_string(response.status) + " in=" + std::to_string(std::max(request.body.size(), t_bodySize)) +
-           "B out=" + std::to_string(response.body.size()) + "B " + std::to_string(elapsed.count() / 1000) + "." +
+           (t_dropped ? "dropped" : std::to_string(response.status)) +
+           " in=" + std::to_string(std::max(request.body.size(), t_bodySize)) +
+           "B out=" + std::to_string(t_dropped ? 0 : response.body.size()) + "B " +
+           std::to_string(elapsed.count() / 1000) + "." +
            std::to_string(elapsed.count() / 100 % 10) + "ms";
 }
 
@@ -132,20 +136,27 @@ void AccessLog::noteBodySize(size_t size)
     t_bodySize = size;
 }
 
+void AccessLog::noteDropped()
+{
+    t_dropped = true;
+}
+
 void AccessLog::attach(httplib::Server& server)
 {
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         t_started = std::chrono::steady_clock::now();
         t_timed = true;
-        t_bodySize = 0;
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         const auto elapsed = t_timed ? std::chrono::duration_cast<std::chrono::microseconds>(
                                            std::chrono::steady_clock::now() - t_started)
                                      : std::chrono::microseconds(0);
-        t_timed = false;
         const std::string text = line(request, response, elapsed);
+        // A request that is never routed notes nothing: none of this is its.
+        t_timed = false;
+        t_bodySize = 0;
+        t_dropped = false;
         std::lock_guard<std::mutex> lock(m_mutex);
         m_sink(text);
     });

@@ -12,9 +12,9 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-// One line per answered request, handed to a sink: client address, method,
-// path with its query in order, status, request and answer body sizes, and the
-// time taken. Only what is known to be plain is written, so a line never
+// One line per request the server read or answered, handed to a sink: client
+// address, method, path with its query in order, status (or "dropped"),
+// request and answer body sizes, and the time taken. Only what is known to be plain is written, so a line never
 // carries a secret: a method other than the HTTP methods the server reads
 // shows as "?", a path that is not one of the routes as "/*"; in the query,
 // names other than those the server knows show as "?", and values as "*"
@@ -32,6 +32,9 @@ public:
 
     // A route that reads the body itself tells its size here (same thread).
     static void noteBodySize(size_t size);
+    // A route that drops its request unanswered says so here (same thread):
+    // the line shows "dropped" where the status stands.
+    static void noteDropped();
 
     std::string line(const httplib::Request& request, const httplib::Response& response,
                      std::chrono::microseconds elapsed) const;

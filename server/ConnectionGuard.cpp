@@ -1,27 +1,73 @@
 #include "ConnectionGuard.h"
 
+#include "ConnectionHandOff.h"
+#include "RequestHead.h"
+
 #include <httplib.h>
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+// One request on a connection, from its head to its answer.
+struct ConnectionGuard::RequestUnderWay {
+    DeadlineStream* stream = nullptr;
+    const std::function<bool()>* stopping = nullptr;
+    RequestBodyFraming body;
+    size_t requestsLeft = 0;  // after this one on the connection
+    bool read = false;        // strictly read, and set up by the library
+    bool refused = false;
+    bool dropped = false;
+    bool goesOn = false;  // the connection serves a next request
+};
 
 namespace {
 
-// The verdict on the request under way on this worker thread.
-thread_local bool t_requestRefused = false;
-// Whether that request's line and headers were read (it was then set up).
-thread_local bool t_requestRead = false;
+void closeRefused(int socket)
+{
+    ::shutdown(socket, SHUT_RDWR);
+    ::close(socket);
+}
+
+// Whether the client asked for the connection to end, as the library reads it.
+bool clientCloses(const httplib::Request& request)
+{
+    const std::string connection = request.get_header_value("Connection");
+    return connection == "close" || (request.version == "HTTP/1.0" && connection != "Keep-Alive");
+}
 
 }  // namespace
 
+thread_local ConnectionGuard::RequestUnderWay* ConnectionGuard::t_request = nullptr;
+
 bool ConnectionGuard::requestRefused()
 {
-    return t_requestRefused;
+    return t_request && t_request->refused;
 }
 
 bool ConnectionGuard::requestRead()
 {
-    return t_requestRead;
+    return t_request && t_request->read && t_request->body.state() != RequestBodyFraming::State::Broken;
+}
+
+bool ConnectionGuard::bodyHolds(bool readerFinished)
+{
+    if (!t_request)
+        return false;
+    const RequestBodyFraming::State state = t_request->body.state();
+    const bool holds = state != RequestBodyFraming::State::Broken &&
+                       (!readerFinished || state == RequestBodyFraming::State::Ended);
+    if (!holds)
+        t_request->read = false;
+    return holds;
+}
+
+void ConnectionGuard::dropAnswer()
+{
+    if (!t_request)
+        return;
+    t_request->dropped = true;
+    t_request->stream->dropWrites();
 }
 
 void ConnectionGuard::configure(httplib::Server& server)
@@ -32,7 +78,13 @@ void ConnectionGuard::configure(httplib::Server& server)
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         m_listeningSocket = socket;
     });
-    server.new_task_queue = [this] { return new ServerWorkers(m_limits.workers, m_load); };
+    server.new_task_queue = [this] {
+        auto workers = std::make_unique<ServerWorkers>(m_limits.workers, m_load);
+        m_workers = workers.get();
+        return new ConnectionHandOff(std::move(workers));
+    };
+    server.set_post_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) { finishAnswer(request, response); });
 }
 
 bool ConnectionGuard::widenBacklog() const
@@ -41,53 +93,69 @@ bool ConnectionGuard::widenBacklog() const
     return m_listeningSocket >= 0 && ::listen(m_listeningSocket, m_limits.listenBacklog) == 0;
 }
 
-void ConnectionGuard::serve(int socket, const OpenStream& open, const ServeOne& serveOne,
+void ConnectionGuard::accept(int socket, std::function<void(const Accepted&)> serveConnection)
+{
+    Accepted connection;
+    connection.at = Clock::now();
+    int port = 0;
+    DeadlineStream(socket, nullptr, {}).get_remote_ip_and_port(connection.peer, port);
+    connection.viaProxy = m_limits.trustedProxies.trusts(connection.peer);
+    // Counted from here, so connections waiting for a worker hold places too.
+    if (!connection.viaProxy && !admit(connection.peer)) {
+        closeRefused(socket);
+        return;
+    }
+    m_workers->enqueue([this, connection, serve = std::move(serveConnection)] {
+        serve(connection);
+        if (!connection.viaProxy)
+            release(connection.peer);
+    });
+}
+
+void ConnectionGuard::serve(const Accepted& connection, const OpenStream& open, const ServeOne& serveOne,
                             const std::function<bool()>& stopping)
 {
-    std::string peer;
-    int port = 0;
-    DeadlineStream(socket, nullptr, {}).get_remote_ip_and_port(peer, port);
-    const bool viaProxy = m_limits.trustedProxies.trusts(peer);
-    if (!viaProxy && !admit(peer))
+    const std::unique_ptr<DeadlineStream> stream = open();
+    if (!stream)
         return;
-    if (std::unique_ptr<DeadlineStream> stream = open()) {
-        for (size_t served = 0; served < m_limits.requestsPerConnection && !stopping(); ++served) {
-            if (!awaitRequest(*stream, served == 0 ? m_limits.firstRequestYield : m_limits.idleYield, stopping))
-                break;
-            stream->setReadDeadline(DeadlineStream::Clock::now() + m_limits.requestDeadline);
-            bool closed = false;
-            const bool closeAfter = served + 1 == m_limits.requestsPerConnection;
-            std::string placeTaken;  // the forwarded client whose place this request holds
-            RequestBodyFraming body;
-            const SetupRequest setup = [&](httplib::Request& request) {
-                t_requestRead = true;
-                body = RequestBodyFraming(request.headers);
-                stream->followBody(&body);
-                if (!viaProxy)
-                    return;
-                request.remote_addr = m_limits.trustedProxies.clientAddress(peer, request);
-                if (admit(request.remote_addr))
-                    placeTaken = request.remote_addr;
-                else
-                    t_requestRefused = true;
-            };
-            t_requestRead = false;
-            const bool goOn = serveOne(*stream, closeAfter, closed, setup);
-            // Past a request it could not read the stream holds no next request.
-            const bool read = t_requestRead;
-            t_requestRefused = false;
-            t_requestRead = false;
-            if (!placeTaken.empty())
-                release(placeTaken);
-            // Bytes of a body left unread would be taken for the next request.
-            const bool next = goOn && !closed && read && passOverBody(*stream, body);
-            stream->followBody(nullptr);
-            if (!next)
-                break;
-        }
+    Clock::time_point idleSince = connection.at;
+    for (size_t served = 0; served < m_limits.requestsPerConnection && !stopping(); ++served) {
+        const auto yield = served == 0 ? m_limits.firstRequestYield : m_limits.idleYield;
+        if (!awaitRequest(*stream, idleSince, yield, stopping))
+            break;
+        stream->setReadDeadline(Clock::now() + m_limits.requestDeadline);
+        RequestHead head;
+        if (!stream->readHead(head))
+            break;
+        RequestUnderWay request;
+        request.stream = stream.get();
+        request.stopping = &stopping;
+        request.body = head.body();
+        request.requestsLeft = m_limits.requestsPerConnection - served - 1;
+        std::string placeTaken;  // the forwarded client whose place this request holds
+        const SetupRequest setup = [&](httplib::Request& read) {
+            request.read = true;
+            stream->followBody(&request.body);
+            if (!connection.viaProxy)
+                return;
+            read.remote_addr = m_limits.trustedProxies.clientAddress(connection.peer, read);
+            if (admit(read.remote_addr))
+                placeTaken = read.remote_addr;
+            else
+                request.refused = true;
+        };
+        const bool malformed = head.verdict() != RequestHead::Verdict::Complete;
+        bool closed = false;
+        t_request = &request;
+        const bool answered = serveOne(*stream, malformed || request.requestsLeft == 0, closed, setup);
+        t_request = nullptr;
+        stream->followBody(nullptr);
+        if (!placeTaken.empty())
+            release(placeTaken);
+        if (!answered || closed || !request.goesOn)
+            break;
+        idleSince = Clock::now();
     }
-    if (!viaProxy)
-        release(peer);
 }
 
 bool ConnectionGuard::admit(const std::string& address)
@@ -115,30 +183,53 @@ void ConnectionGuard::release(const std::string& address)
         m_perAddress.erase(entry);
 }
 
-bool ConnectionGuard::passOverBody(DeadlineStream& stream, const RequestBodyFraming& body) const
+void ConnectionGuard::finishAnswer(const httplib::Request& request, httplib::Response& response) const
 {
-    char dropped[4096];
-    while (body.state() == RequestBodyFraming::State::Open && body.followed() <= m_limits.bodyBytesPassedOver) {
-        if (stream.read(dropped, std::min(sizeof dropped, body.readable())) <= 0)
-            return false;
+    RequestUnderWay* underWay = t_request;
+    if (!underWay)
+        return;
+    // A body's rest is read before the answer, so the answer can tell.
+    underWay->goesOn = requestRead() && !underWay->dropped && !underWay->refused && underWay->requestsLeft > 0 &&
+                       !clientCloses(request) && !(*underWay->stopping)() && passOverBody(*underWay);
+    response.headers.erase("Connection");
+    response.headers.erase("Keep-Alive");
+    if (!underWay->goesOn) {
+        response.set_header("Connection", "close");
+        return;
     }
+    const auto idleSeconds = std::chrono::duration_cast<std::chrono::seconds>(m_limits.idleTimeout).count();
+    response.set_header("Keep-Alive", "timeout=" + std::to_string(idleSeconds) +
+                                          ", max=" + std::to_string(underWay->requestsLeft));
+}
+
+bool ConnectionGuard::passOverBody(RequestUnderWay& request) const
+{
+    const RequestBodyFraming& body = request.body;
+    DeadlineStream& stream = *request.stream;
+    char dropped[4096];
+    stream.setReadsEndAtStop(true);
+    while (body.state() == RequestBodyFraming::State::Open && body.followed() < m_limits.bodyBytesPassedOver) {
+        const size_t room = static_cast<size_t>(m_limits.bodyBytesPassedOver - body.followed());
+        if (stream.read(dropped, std::min(sizeof dropped, room)) <= 0)
+            break;
+    }
+    stream.setReadsEndAtStop(false);
     return body.state() == RequestBodyFraming::State::Ended;
 }
 
-bool ConnectionGuard::awaitRequest(DeadlineStream& stream, std::chrono::milliseconds yield,
+bool ConnectionGuard::awaitRequest(DeadlineStream& stream, Clock::time_point since, std::chrono::milliseconds yield,
                                    const std::function<bool()>& stopping) const
 {
-    const auto start = DeadlineStream::Clock::now();
-    const auto yieldAt = start + yield;
-    const auto end = start + m_limits.idleTimeout;
     if (stream.hasBuffered())
         return true;
-    // Idle until the yield point, then only while no connection waits for a worker.
+    const auto yieldAt = since + yield;
+    const auto end = since + m_limits.idleTimeout;
+    // Until the yield point the request's bytes may still be on their way;
+    // time spent waiting for a worker counts.
     if (stream.waitFor(POLLIN, std::min(yieldAt, end)))
         return true;
-    while (!stopping() && DeadlineStream::Clock::now() < end && !m_load.starved()) {
-        if (stream.waitFor(POLLIN, std::min(end, DeadlineStream::Clock::now() + yield)))
-            return true;
-    }
-    return false;
+    // Then the connection makes way as soon as another waits for a worker.
+    if (stream.waitFor(POLLIN, end, [this] { return m_load.starved(); }))
+        return true;
+    return !stopping() && stream.hasArrived();
 }

@@ -1,9 +1,12 @@
 #include "DeadlineStream.h"
 
 #include "RequestBodyFraming.h"
+#include "RequestHead.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -43,10 +46,11 @@ DeadlineStream::DeadlineStream(int socket, std::function<bool()> stopping, Clock
 {
 }
 
-bool DeadlineStream::waitReady(short events, Clock::time_point until, bool endAtStop) const
+bool DeadlineStream::waitReady(short events, Clock::time_point until, bool endAtStop,
+                               const std::function<bool()>& giveUp) const
 {
     for (;;) {
-        if (endAtStop && m_stopping && m_stopping())
+        if ((endAtStop && m_stopping && m_stopping()) || (giveUp && giveUp()))
             return false;
         const auto left = until - Clock::now();
         if (left <= Clock::duration::zero())
@@ -62,34 +66,90 @@ bool DeadlineStream::waitReady(short events, Clock::time_point until, bool endAt
     }
 }
 
+bool DeadlineStream::waitFor(short events, Clock::time_point until, const std::function<bool()>& giveUp) const
+{
+    return waitReady(events, until, true, giveUp);
+}
+
+bool DeadlineStream::hasArrived() const
+{
+    pollfd entry{m_socket, POLLIN, 0};
+    return hasBuffered() || ::poll(&entry, 1, 0) > 0;
+}
+
+bool DeadlineStream::readHead(RequestHead& head)
+{
+    // Bytes that came with the request before go first.
+    std::string received = m_ahead.substr(m_aheadAt);
+    m_ahead.clear();
+    m_aheadAt = 0;
+    size_t used = head.take(received.data(), received.size());
+    char chunk[4096];
+    while (head.verdict() == RequestHead::Verdict::Incomplete) {
+        const ssize_t got = receive(chunk, sizeof chunk, true);
+        if (got <= 0)
+            return false;
+        received.append(chunk, static_cast<size_t>(got));
+        used += head.take(chunk, static_cast<size_t>(got));
+    }
+    m_ahead = head.forReader();
+    // Past a malformed head the library finds the end of the stream.
+    if (head.verdict() == RequestHead::Verdict::Complete)
+        m_ahead.append(received, used, std::string::npos);
+    return true;
+}
+
+ssize_t DeadlineStream::receive(char* data, size_t size, bool endAtStop)
+{
+    for (;;) {
+        if (!hasDecoded() && !waitReady(POLLIN, m_readDeadline, endAtStop))
+            return -1;
+        const ssize_t got = receiveSome(data, size);
+        if (got != kWouldBlock)
+            return got;
+    }
+}
+
 bool DeadlineStream::is_readable() const
 {
-    return hasBuffered() || waitReady(POLLIN, m_readDeadline, false);
+    return hasBuffered() || waitReady(POLLIN, m_readDeadline, m_readsEndAtStop);
 }
 
 bool DeadlineStream::is_writable() const
 {
-    return waitReady(POLLOUT, Clock::now() + m_writeTimeout, false);
+    return !m_writesDropped && waitReady(POLLOUT, Clock::now() + m_writeTimeout, false);
 }
 
 ssize_t DeadlineStream::read(char* data, size_t size)
 {
-    for (;;) {
-        if (!is_readable())
-            return -1;
-        const ssize_t got = receiveSome(data, size);
-        if (got > 0 && m_body)
-            m_body->follow(data, static_cast<size_t>(got));
-        if (got != kWouldBlock)
-            return got;
+    if (m_body) {
+        if (m_body->state() != RequestBodyFraming::State::Open)
+            return m_body->state() == RequestBodyFraming::State::Ended ? 0 : -1;
+        size = std::min(size, m_body->readable());
     }
+    ssize_t got = 0;
+    if (m_aheadAt < m_ahead.size()) {
+        const size_t taken = std::min(size, m_ahead.size() - m_aheadAt);
+        std::memcpy(data, m_ahead.data() + m_aheadAt, taken);
+        m_aheadAt += taken;
+        if (m_aheadAt == m_ahead.size()) {
+            m_ahead.clear();
+            m_aheadAt = 0;
+        }
+        got = static_cast<ssize_t>(taken);
+    } else if (m_body) {
+        got = receive(data, size, m_readsEndAtStop);
+    }
+    if (got > 0 && m_body)
+        m_body->follow(data, static_cast<size_t>(got));
+    return got;
 }
 
 ssize_t DeadlineStream::write(const char* data, size_t size)
 {
     const auto until = Clock::now() + m_writeTimeout;
     for (;;) {
-        if (!waitReady(POLLOUT, until, false))
+        if (m_writesDropped || !waitReady(POLLOUT, until, false))
             return -1;
         const ssize_t sent = sendSome(data, size);
         if (sent != kWouldBlock)

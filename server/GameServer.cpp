@@ -34,12 +34,12 @@ void answer(httplib::Response& response, const Json::Value& reply)
     response.set_content(toText(reply), "application/json");
 }
 
-// Announces one body byte and sends none, so the client sees a broken transfer.
+// Ends the connection without an answer, so the client sees a failed transfer.
 void dropConnection(httplib::Response& response)
 {
-    response.status = 200;
-    response.set_content_provider(
-        1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+    ConnectionGuard::dropAnswer();
+    AccessLog::noteDropped();
+    response.status = 503;
 }
 
 // A parameter that must appear exactly once in the query.
@@ -90,6 +90,10 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
             return body.size() <= kMaxBodyBytes;
         });
         AccessLog::noteBodySize(body.size());
+        if (!ConnectionGuard::bodyHolds(complete)) {
+            response.status = 400;  // the error handler words the refusal
+            return;
+        }
         if (!complete) {
             answer(response, GameService::refusal(GameErrorCode::BadBody));
             return;
@@ -97,14 +101,13 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
         serve(request, response, body);
     });
     // Unknown paths, oversized or malformed requests still get a JSON refusal;
-    // one the server cannot read keeps its HTTP error and ends the connection.
+    // one the server cannot read keeps its HTTP error (and the connection
+    // guard ends the connection after it).
     const httplib::Server::Handler refuse = [](const httplib::Request&, httplib::Response& response) {
         const int status = response.status;
         answer(response, GameService::refusal(GameErrorCode::BadRequest));
-        if (!ConnectionGuard::requestRead()) {
+        if (!ConnectionGuard::requestRead())
             response.status = status;
-            response.set_header("Connection", "close");
-        }
     };
     m_http->set_error_handler(refuse);
 }

@@ -23,8 +23,8 @@ class GameStore;
 class TokenVerifier;
 
 // The game server over HTTP: "/v1/do.php?ac=..." answered with HTTP 200 and a
-// JSON object; a transient failure drops the connection without a body so the
-// client's retries take over. Plain HTTP unless TLS files are given.
+// JSON object; a transient failure drops the connection without an answer so
+// the client's retries take over. Plain HTTP unless TLS files are given.
 class GameServer {
 public:
     // Opens (or creates) the database; throws TransientError when it cannot,

@@ -22,9 +22,9 @@ public:
         : DeadlineStream(socket, std::move(stopping), writeTimeout), m_ssl(ssl)
     {
     }
-    bool hasBuffered() const override { return SSL_pending(m_ssl) > 0; }
 
 protected:
+    bool hasDecoded() const override { return SSL_pending(m_ssl) > 0; }
     ssize_t receiveSome(char* data, size_t size) override
     {
         const int got = SSL_read(m_ssl, data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
@@ -78,15 +78,17 @@ bool handshake(SSL* ssl, const DeadlineStream& stream, DeadlineStream::Clock::ti
 
 bool GuardedHttpServer::process_and_close_socket(socket_t socket)
 {
-    const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
-    m_guard.serve(
-        socket,
-        [&] { return std::make_unique<DeadlineStream>(socket, stopping, m_guard.limits().writeTimeout); },
-        [this](httplib::Stream& stream, bool closeAfter, bool& closed, const ConnectionGuard::SetupRequest& setup) {
-            return process_request(stream, closeAfter, closed, setup);
-        },
-        stopping);
-    closeSocket(socket);
+    m_guard.accept(socket, [this, socket](const ConnectionGuard::Accepted& connection) {
+        const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
+        m_guard.serve(
+            connection,
+            [&] { return std::make_unique<DeadlineStream>(socket, stopping, m_guard.limits().writeTimeout); },
+            [this](httplib::Stream& stream, bool closeAfter, bool& closed, const ConnectionGuard::SetupRequest& setup) {
+                return process_request(stream, closeAfter, closed, setup);
+            },
+            stopping);
+        closeSocket(socket);
+    });
     return true;
 }
 
@@ -98,17 +100,23 @@ GuardedHttpsServer::GuardedHttpsServer(const std::string& certificatePath, const
 
 bool GuardedHttpsServer::process_and_close_socket(socket_t socket)
 {
+    m_guard.accept(socket, [this, socket](const ConnectionGuard::Accepted& connection) { serveSecured(socket, connection); });
+    return true;
+}
+
+void GuardedHttpsServer::serveSecured(socket_t socket, const ConnectionGuard::Accepted& connection)
+{
     const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
     SSL* ssl = SSL_new(ssl_context());
     if (!ssl) {
         closeSocket(socket);
-        return false;
+        return;
     }
     ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
     SSL_set_fd(ssl, socket);
     bool secured = false;
     m_guard.serve(
-        socket,
+        connection,
         [&]() -> std::unique_ptr<DeadlineStream> {
             auto stream = std::make_unique<TlsDeadlineStream>(socket, ssl, stopping, m_guard.limits().writeTimeout);
             secured = handshake(ssl, *stream, DeadlineStream::Clock::now() + m_guard.limits().requestDeadline);
@@ -124,5 +132,4 @@ bool GuardedHttpsServer::process_and_close_socket(socket_t socket)
         SSL_shutdown(ssl);  // best effort on a non-blocking socket
     SSL_free(ssl);
     closeSocket(socket);
-    return true;
 }

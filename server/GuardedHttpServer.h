@@ -13,6 +13,7 @@ public:
     GuardedHttpServer() { m_guard.configure(*this); }
 
 private:
+    // On the accepting thread: hands the connection to the guard.
     bool process_and_close_socket(socket_t socket) override;
 
     ConnectionGuard m_guard;
@@ -26,7 +27,10 @@ public:
     ConnectionGuard& guard() { return m_guard; }
 
 private:
+    // On the accepting thread: hands the connection to the guard.
     bool process_and_close_socket(socket_t socket) override;
+    // On a worker: the handshake, then the requests.
+    void serveSecured(socket_t socket, const ConnectionGuard::Accepted& connection);
 
     ConnectionGuard m_guard;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -88,6 +89,34 @@ TEST(GameServerAccessLogTest, OnlyTheRouteAndPlainParametersAreWritten)
         EXPECT_EQ(line.find(secret.substr(0, 8)), std::string::npos) << line;
         EXPECT_NE(line.find(" " + c.written + tail + " "), std::string::npos) << line;
     }
+}
+
+// A request the server drops is not answered at all, and its line says it
+// was dropped rather than showing a status it never sent.
+TEST(GameServerAccessLogTest, ADroppedRequestIsLoggedAsDropped)
+{
+    GameServerHarness harness;
+    harness.server().failNextRequests(1);
+    const LoopbackConnection connection(harness.server().port());
+    connection.send("GET /v1/do.php?ac=getfuidsstatus&token=0&t=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(connection.closedUnanswered(std::chrono::seconds(10)));
+    const std::string line = harness.awaitAccessLine("&t=1 ");
+    EXPECT_NE(line.find("&t=1 dropped in=0B out=0B "), std::string::npos) << line;
+}
+
+// Each line shows its own request's body size, also when the request after a
+// body on the same connection cannot be read.
+TEST(GameServerAccessLogTest, AnUnreadableRequestShowsNoBodyOfTheOneBefore)
+{
+    GameServerHarness harness;
+    const LoopbackConnection connection(harness.server().port());
+    const std::string body = "fuids=1,2,3";
+    connection.send("POST /v1/do.php?ac=postfuids&token=0&t=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body +
+                    "GET /v1/do.php?ac=getfuidsstatus&t=2 HTTP/9.9\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_NE(harness.awaitAccessLine("&t=1 ").find(" in=11B "), std::string::npos);
+    const std::string unreadable = harness.awaitAccessLine("&t=2 ");
+    EXPECT_NE(unreadable.find(" 400 in=0B "), std::string::npos) << unreadable;
 }
 
 }  // namespace

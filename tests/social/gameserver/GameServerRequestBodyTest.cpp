@@ -1,10 +1,12 @@
 #include "GameServerHarness.h"
+#include "HangGuard.h"
 #include "LoopbackConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -64,6 +66,9 @@ TEST(GameServerRequestBodyTest, EveryDeclaredBodyIsReadOrPassedOverBeforeTheNext
         {"GET with a length that is no number", request(get, "Content-Length: 1x\r\n", "1x" + kHidden), false},
         {"POST with a length over the body limit", withLength(post, overLong), true},
         {"POST with chunks over the body limit", chunked(post, "11800\r\n" + overLong + "\r\n0\r\n\r\n"), false},
+        {"GET with a body of exactly the pass-over bound", withLength(get, std::string(64 * 1024, 'x')), true},
+        {"GET with a body one byte past the pass-over bound", withLength(get, std::string(64 * 1024 + 1, 'x')),
+         false},
     };
     int mark = 0;
     for (const Case& c : cases) {
@@ -93,6 +98,173 @@ TEST(GameServerRequestBodyTest, EveryDeclaredBodyIsReadOrPassedOverBeforeTheNext
         EXPECT_EQ(harness.getTarget("/v1/do.php?ac=getfuidsstatus&token=0" + fresh)["error_code"], 2);
         EXPECT_FALSE(harness.awaitAccessLine(fresh + " ").empty());
     }
+}
+
+// What one connection received for `bytes` followed by the follow-up request.
+struct Exchange {
+    std::string answers;
+    bool closed = false;
+    std::vector<std::string> lines;  // access lines written for it
+};
+
+Exchange sendWithFollowUp(GameServerHarness& harness, const std::string& bytes)
+{
+    const size_t logged = harness.accessLines().size();
+    Exchange result;
+    {
+        const LoopbackConnection connection(harness.server().port());
+        EXPECT_TRUE(connection.connected());
+        connection.send(bytes + kFollowUp);
+        result.answers = connection.readUntilClosed(10s, result.closed);
+    }
+    // The server logs after answering: a fresh request's line comes after this one's.
+    static int mark = 0;
+    const std::string fresh = "&t=" + std::to_string(1000 + ++mark);
+    harness.getTarget("/v1/do.php?ac=getfuidsstatus&token=0" + fresh);
+    EXPECT_FALSE(harness.awaitAccessLine(fresh + " ").empty());
+    const std::vector<std::string> lines = harness.accessLines();
+    for (size_t i = logged; i < lines.size(); ++i) {
+        if (lines[i].find(fresh + " ") == std::string::npos)
+            result.lines.push_back(lines[i]);
+    }
+    return result;
+}
+
+// The one answer to a request the server refuses to read any further: 400,
+// the connection closed, and nothing after it taken for a request.
+void expectRefusedAndClosed(const Exchange& exchange)
+{
+    EXPECT_TRUE(exchange.closed);
+    EXPECT_EQ(count(exchange.answers, "HTTP/1.1 "), 1u) << exchange.answers;
+    EXPECT_EQ(exchange.answers.rfind("HTTP/1.1 400 ", 0), 0u) << exchange.answers;
+    EXPECT_NE(exchange.answers.find("Connection: close\r\n"), std::string::npos) << exchange.answers;
+    EXPECT_EQ(exchange.answers.find("Keep-Alive"), std::string::npos) << exchange.answers;
+    ASSERT_EQ(exchange.lines.size(), 1u);
+    EXPECT_NE(exchange.lines[0].find(" 400 "), std::string::npos) << exchange.lines[0];
+    EXPECT_EQ(exchange.lines[0].find("t=31337"), std::string::npos) << exchange.lines[0];
+}
+
+// Header lines are read one strict way: any line another reader could take
+// differently ends the connection with 400, so a body never passes for a
+// request.
+TEST(GameServerRequestBodyTest, HeaderLinesOutsideTheStrictFormAreRefused)
+{
+    GameServerHarness harness;
+    const std::string get = "GET /v1/do.php?ac=getfuidsstatus&token=0";
+    const std::string length = std::to_string(kHidden.size());
+    const std::string declared = "Content-Length: " + length + "\r\n";
+    struct Case {
+        const char* what;
+        std::string headers;
+    };
+    const Case cases[] = {
+        {"space before the colon", "Content-Length : " + length + "\r\n"},
+        {"tab before the colon", "Content-Length\t: " + length + "\r\n"},
+        {"folded value", "Content-Length:\r\n " + length + "\r\n"},
+        {"folded line after another", "X-Pad: 1\r\n\tContent-Length: " + length + "\r\n"},
+        {"folded coding", "Transfer-Encoding:\r\n chunked\r\n"},
+        {"length ended by a bare line feed", "Content-Length: " + length + "\n"},
+        {"other line ended by a bare line feed", "X-Pad: 1\n" + declared},
+        {"carriage return inside a line", "X-Pad: 1\r2\r\n" + declared},
+        {"line without a colon", "Content-Length " + length + "\r\n"},
+        {"empty name", ": 1\r\n" + declared},
+        {"NUL in the name", std::string("Content-Length\0: ", 17) + length + "\r\n"},
+        {"byte outside the token characters in the name", "Content(Length): " + length + "\r\n"},
+        {"control byte in a value", "X-Pad: a\x01z\r\n" + declared},
+        {"NUL in a value", std::string("X-Pad: a\0z\r\n", 12) + declared},
+        {"DEL in a value", "X-Pad: a\x7fz\r\n" + declared},
+        {"empty length", "Content-Length:\r\n"},
+        {"empty coding", "Transfer-Encoding: \r\n"},
+        {"length with an escape", "Content-Length: %3" + length.substr(0, 1) + length.substr(1) + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefusedAndClosed(sendWithFollowUp(harness, request(get, c.headers, kHidden)));
+    }
+}
+
+// A body is served only when its framing holds and it ends where the route's
+// reader stopped; any other is refused without a change to what is stored,
+// at once, however long the request deadline.
+TEST(GameServerRequestBodyTest, BrokenBodiesNeverReachTheRoute)
+{
+    HangGuard guard(std::chrono::seconds(300), "answers to broken bodies");
+    GameServerHarness harness;
+    ServerLimits limits;
+    limits.requestDeadline = std::chrono::hours(1);
+    harness.restartWith(limits);
+    const std::string token = harness.login("501");
+    ASSERT_EQ(harness.post("ac=postfuids&token=" + token, "fuids=111,222")["error_code"], 0);
+    const std::string stored = harness.tables();
+    ASSERT_NE(stored.find("501|111|"), std::string::npos) << stored;
+    // Their lines come after their answers: none may fall among a case's.
+    ASSERT_FALSE(harness.awaitAccessLine(" GET /v1/do.php?ac=auth&uid=501&").empty());
+    ASSERT_FALSE(harness.awaitAccessLine(" POST /v1/do.php?ac=postfuids&token=* 200 ").empty());
+
+    const std::string post = "POST /v1/do.php?ac=postfuids&token=" + token;
+    const std::string te = "Transfer-Encoding: chunked\r\n";
+    struct Case {
+        const char* what;
+        std::string headers;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"chunk longer than its size", te, "5\r\nfuids=333\r\n0\r\n\r\n"},
+        {"chunk lines ended by bare line feeds", te, "9\nfuids=333\n0\n\n"},
+        {"chunk without its line end", te, "9\r\nfuids=3330\r\n\r\n"},
+        {"negative chunk size", te, "-6\r\nfuids=\r\n0\r\n\r\n"},
+        {"chunk size past 2^40", te, "10000000001\r\nfuids=\r\n0\r\n\r\n"},
+        {"coding other than chunked", "Transfer-Encoding: gzip\r\n", "fuids="},
+        {"chunked twice", "Transfer-Encoding: chunked, chunked\r\n", "6\r\nfuids=\r\n0\r\n\r\n"},
+        {"two different lengths", "Content-Length: 6\r\nContent-Length: 9\r\n", "fuids=333"},
+        {"length with a plus sign", "Content-Length: +9\r\n", "fuids=333"},
+        {"negative length", "Content-Length: -1\r\n", "fuids=333"},
+        {"length past 2^64", "Content-Length: 18446744073709551617\r\n", "fuids=333"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefusedAndClosed(sendWithFollowUp(harness, request(post, c.headers, c.body + kHidden)));
+        EXPECT_EQ(harness.tables(), stored);
+    }
+
+    // A POST that declares no body has an empty one: it is answered at once
+    // and the request after it is read as a request.
+    const Exchange empty = sendWithFollowUp(harness, request(post, "", ""));
+    EXPECT_TRUE(empty.closed);
+    EXPECT_EQ(count(empty.answers, "HTTP/1.1 200 "), 2u) << empty.answers;
+    EXPECT_EQ(harness.tables(), stored);
+}
+
+// JSON answers come whole, whatever ranges a client asks for, and tell
+// truly whether the connection stays open and for how many more requests.
+TEST(GameServerRequestBodyTest, AnswersComeWholeAndTellWhetherTheConnectionStays)
+{
+    GameServerHarness harness;
+    std::string ranges = "Range: bytes=0-0";
+    for (int i = 0; i < 800; ++i)
+        ranges += ",0-38";
+    const std::string get = "GET /v1/do.php?ac=getfuidsstatus&token=0";
+    const Exchange ranged = sendWithFollowUp(harness, request(get, ranges + "\r\n", ""));
+    EXPECT_TRUE(ranged.closed);
+    EXPECT_EQ(count(ranged.answers, "HTTP/1.1 200 OK\r\n"), 2u) << ranged.answers.substr(0, 400);
+    EXPECT_EQ(count(ranged.answers, "\r\n\r\n{\"error_code\":2}"), 2u) << ranged.answers.substr(0, 400);
+    EXPECT_LT(ranged.answers.size(), 1000u);
+
+    // The first answer keeps the connection for 99 more; the follow-up's closes it.
+    const size_t second = ranged.answers.find("HTTP/1.1 ", 1);
+    ASSERT_NE(second, std::string::npos);
+    const std::string first = ranged.answers.substr(0, second);
+    EXPECT_NE(first.find("Keep-Alive: timeout=5, max=99\r\n"), std::string::npos) << first;
+    EXPECT_EQ(first.find("Connection: close"), std::string::npos) << first;
+    const std::string last = ranged.answers.substr(second);
+    EXPECT_NE(last.find("Connection: close\r\n"), std::string::npos) << last;
+    EXPECT_EQ(last.find("Keep-Alive"), std::string::npos) << last;
+
+    // An answer after which the server closes for its own reasons says so.
+    const Exchange overLong = sendWithFollowUp(harness, withLength(get, std::string(64 * 1024 + 1, 'x')));
+    EXPECT_EQ(count(overLong.answers, "HTTP/1.1 "), 1u);
+    EXPECT_NE(overLong.answers.find("Connection: close\r\n"), std::string::npos) << overLong.answers;
+    EXPECT_EQ(overLong.answers.find("Keep-Alive"), std::string::npos) << overLong.answers;
 }
 
 }  // namespace

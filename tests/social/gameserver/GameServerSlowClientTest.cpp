@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -198,6 +199,46 @@ TEST_F(GameServerSlowClientTest, ConnectionsFromOneAddressAreBounded)
     held.pop_back();
     ASSERT_TRUE(eventually([&] { return harness.server().placesTaken("127.0.0.1") == 3; }));
     EXPECT_TRUE(harness.rawGet("/v1/do.php?ac=getfuidsstatus&token=bad"));
+}
+
+// Connections waiting for a worker hold their address's places too, so one
+// address cannot queue more than its bound ahead of everyone else.
+TEST_F(GameServerSlowClientTest, QueuedConnectionsCountTowardTheirAddresssBound)
+{
+    ServerLimits limits;
+    limits.workers = 1;
+    limits.connectionsPerAddress = 2;
+    limits.idleTimeout = limits.idleYield = limits.firstRequestYield = std::chrono::hours(1);
+    harness.restartWith(limits);
+    const int port = harness.server().port();
+
+    // A login held in its token check keeps the only worker.
+    harness.network().grant("1001", "net-1001");
+    harness.network().holdChecks();
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0);
+    auto login = std::async(std::launch::async,
+                            [&] { return client.Get("/v1/do.php?ac=auth&uid=1001&sina_token=net-1001"); });
+    // Released before the login is waited for, whatever way the test ends.
+    const struct Release {
+        FakeTokenVerifier& network;
+        ~Release() { network.releaseChecks(); }
+    } release{harness.network()};
+    ASSERT_TRUE(harness.network().awaitHeldChecks(1));
+
+    LoopbackConnection queued(port);
+    ASSERT_TRUE(queued.send(kRequest));
+    ASSERT_TRUE(eventually([&] { return harness.server().placesTaken("127.0.0.1") == 2; }));
+    LoopbackConnection beyond(port);
+    beyond.send(kRequest);
+    EXPECT_TRUE(beyond.closedUnanswered(10000ms)) << "a third connection from the address was queued";
+
+    harness.network().releaseChecks();
+    const auto answer = login.get();
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer->body.find("\"token\""), std::string::npos) << answer->body;
+    bool closed = false;
+    EXPECT_NE(queued.readUntilClosed(10000ms, closed).find("\"error_code\""), std::string::npos);
 }
 
 TEST_F(GameServerSlowClientTest, ASecondServerOnTheSameAddressIsRefused)

@@ -7,24 +7,41 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// A stop ends connections waiting for their next request at once, however
-// long they may idle, and lets a request under way finish with its answer.
-TEST(GameServerStopTest, EndsIdleConnectionsAtOnceAndFinishesRequestsUnderWay)
+// A stop ends at once every connection whose request has not been read yet,
+// however long it may idle or take, and lets a request under way finish
+// with its answer.
+TEST(GameServerStopTest, EndsUnreadRequestsAtOnceAndFinishesRequestsUnderWay)
 {
-    HangGuard guard(60s, "stopping a server with an idle connection");
+    HangGuard guard(60s, "stopping a server with idle and half-sent requests");
     GameServerHarness harness;
     ServerLimits limits;
     limits.idleTimeout = limits.idleYield = limits.firstRequestYield = std::chrono::hours(1);
+    limits.requestDeadline = std::chrono::hours(1);
     harness.restartWith(limits);
 
-    const LoopbackConnection idle(harness.server().port());
-    ASSERT_TRUE(idle.send("GET /v1/do.php?ac=getfuidsstatus&token=0 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-    ASSERT_TRUE(idle.speaksOrCloses(10s));
+    const std::string poll = "GET /v1/do.php?ac=getfuidsstatus&token=0 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    struct Case {
+        const char* what;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"idle after an answer", poll + "\r\n"},
+        {"request line without its end", "GET /v1/do.php?ac=getfu"},
+        {"headers without their end", poll + "X-Pad: 1"},
+        {"unread body half sent", poll + "Content-Length: 100\r\n\r\n0123456789"},
+    };
+    std::vector<LoopbackConnection> stalled;
+    for (const Case& c : cases) {
+        stalled.emplace_back(harness.server().port());
+        ASSERT_TRUE(stalled.back().send(c.sent)) << c.what;
+    }
+    ASSERT_TRUE(stalled.front().speaksOrCloses(10s));
 
     harness.network().grant("1001", "net-1001");
     harness.network().holdChecks();
@@ -35,10 +52,13 @@ TEST(GameServerStopTest, EndsIdleConnectionsAtOnceAndFinishesRequestsUnderWay)
     const bool held = harness.network().awaitHeldChecks(1);
     auto stopped = std::async(std::launch::async, [&] { harness.server().stop(); });
 
-    bool closed = false;
-    const std::string received = idle.readUntilClosed(20s, closed);
-    EXPECT_TRUE(closed) << "the idle connection outlived the stop";
-    EXPECT_EQ(received.find("HTTP/1.1", 1), std::string::npos) << received;
+    for (size_t i = 0; i < stalled.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        bool closed = false;
+        const std::string received = stalled[i].readUntilClosed(20s, closed);
+        EXPECT_TRUE(closed) << "the connection outlived the stop";
+        EXPECT_EQ(received.find("HTTP/1.1", 1), std::string::npos) << received;
+    }
     harness.network().releaseChecks();
     EXPECT_TRUE(held);
     const httplib::Result answer = login.get();

@@ -1,0 +1,204 @@
+// bench_gameserver_flood [KIND] [CONNECTIONS] [ADDRESSES] [SECONDS]
+//
+// How long a normal request waits while the game server, at its default
+// limits, is flooded from ADDRESSES loopback addresses (127.0.0.2 on; 4 by
+// default) with CONNECTIONS (128 by default) connections of one KIND:
+//   slow    each sends a request one byte every 2 s and connects again
+//           whenever the server ends it (as slowloris clients do);
+//   silent  all connect at once and send nothing (a burst).
+// Meanwhile a normal client sends a request on a new connection every
+// 250 ms for SECONDS (10 by default); prints the connections the server
+// refused or ended and the normal requests' waits (median, slowest, and the
+// slowest of each second).
+#include "GameServer.h"
+#include "NetworkTokenVerifier.h"
+#include "ServerLimits.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const std::string kRequest =
+    "GET /v1/do.php?ac=getfuidsstatus&token=00000000000000000000000000000000&t=1 HTTP/1.1\r\n"
+    "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
+
+// A non-blocking connection from `from` (an address in 127.0.0.0/8) to the server.
+int connectFrom(const std::string& from, int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        (::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0 && errno != EINPROGRESS)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct Flooder {
+    std::string from;
+    int fd = -1;
+    size_t sent = 0;
+    Clock::time_point nextByte;
+};
+
+// Runs the flood until `end`; returns how many connections the server ended.
+int flood(const std::string& kind, int connections, int addresses, int port, Clock::time_point end)
+{
+    std::vector<Flooder> flooders(static_cast<size_t>(connections));
+    for (size_t i = 0; i < flooders.size(); ++i) {
+        flooders[i].from = "127.0.0." + std::to_string(2 + i % static_cast<size_t>(addresses));
+        flooders[i].fd = connectFrom(flooders[i].from, port);
+        flooders[i].nextByte = Clock::now();
+    }
+    const bool slow = kind == "slow";
+    int ended = 0;
+    std::vector<pollfd> entries(flooders.size());
+    while (Clock::now() < end) {
+        for (size_t i = 0; i < flooders.size(); ++i)
+            entries[i] = {flooders[i].fd, POLLIN, 0};
+        ::poll(entries.data(), entries.size(), 20);
+        const auto now = Clock::now();
+        for (size_t i = 0; i < flooders.size(); ++i) {
+            Flooder& flooder = flooders[i];
+            if (flooder.fd >= 0 && entries[i].revents != 0) {
+                // The server answered or ended the connection: either way it is done.
+                ++ended;
+                ::close(flooder.fd);
+                flooder.fd = slow ? connectFrom(flooder.from, port) : -1;
+                flooder.sent = 0;
+                flooder.nextByte = now;
+            } else if (slow && flooder.fd >= 0 && now >= flooder.nextByte && flooder.sent < kRequest.size()) {
+                if (::send(flooder.fd, &kRequest[flooder.sent], 1, MSG_NOSIGNAL) == 1)
+                    ++flooder.sent;
+                flooder.nextByte = now + std::chrono::seconds(2);
+            }
+        }
+    }
+    for (const Flooder& flooder : flooders) {
+        if (flooder.fd >= 0)
+            ::close(flooder.fd);
+    }
+    return ended;
+}
+
+// One normal request on a new connection: seconds until its answer came, or
+// a negative number when none came within 30 s.
+double normalRequest(int port)
+{
+    const auto start = Clock::now();
+    const int fd = connectFrom("127.0.0.1", port);
+    pollfd entry{fd, POLLOUT, 0};
+    if (fd < 0 || ::poll(&entry, 1, 30000) <= 0 || ::send(fd, kRequest.data(), kRequest.size(), MSG_NOSIGNAL) <= 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    std::string answer;
+    char chunk[512];
+    entry = {fd, POLLIN, 0};
+    while (answer.find("\"error_code\"") == std::string::npos && ::poll(&entry, 1, 30000) > 0) {
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        if (got <= 0)
+            break;
+        answer.append(chunk, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    if (answer.find("\"error_code\"") == std::string::npos)
+        return -1;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string kind = argc > 1 ? argv[1] : "slow";
+    const int connections = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 5000) : 128;
+    const int addresses = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 200) : 4;
+    const int seconds = argc > 4 ? std::clamp(std::atoi(argv[4]), 1, 60) : 10;
+    if (kind != "slow" && kind != "silent") {
+        std::fprintf(stderr, "usage: bench_gameserver_flood [slow|silent] [CONNECTIONS] [ADDRESSES] [SECONDS]\n");
+        return 2;
+    }
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("gameserver-flood-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    int result = 0;
+    {
+        // The normal requests carry no valid token: no token check is ever asked.
+        GameServer server(folder + "/game.db", 30, std::make_shared<NetworkTokenVerifier>("http://127.0.0.1:9/"));
+        server.setLimits(ServerLimits{});
+        if (!server.start("127.0.0.1", 0)) {
+            std::fprintf(stderr, "game server did not start: %s\n", server.startError().c_str());
+            return 1;
+        }
+        const int port = server.port();
+        const auto end = Clock::now() + std::chrono::seconds(seconds + 1);
+        int ended = 0;
+        std::thread flooding([&] { ended = flood(kind, connections, addresses, port, end); });
+        // The flood takes its places first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::vector<double> waits;
+        std::vector<double> slowestBySecond(static_cast<size_t>(seconds), 0);
+        int unanswered = 0;
+        const auto start = Clock::now();
+        while (Clock::now() < start + std::chrono::seconds(seconds)) {
+            const auto sent = Clock::now();
+            const double wait = normalRequest(port);
+            const auto second = static_cast<size_t>(std::chrono::duration<double>(sent - start).count());
+            if (wait < 0) {
+                ++unanswered;
+            } else {
+                waits.push_back(wait);
+                if (second < slowestBySecond.size())
+                    slowestBySecond[second] = std::max(slowestBySecond[second], wait);
+            }
+            std::this_thread::sleep_until(sent + std::chrono::milliseconds(250));
+        }
+        flooding.join();
+        server.stop();
+        std::sort(waits.begin(), waits.end());
+        std::printf("%s flood: %d connections from %d addresses, %d s; connections ended by the server %d\n",
+                    kind.c_str(), connections, addresses, seconds, ended);
+        std::printf("normal requests %zu answered, %d unanswered; wait s: median %.3f, slowest %.3f\n",
+                    waits.size(), unanswered, waits.empty() ? 0 : waits[waits.size() / 2],
+                    waits.empty() ? 0 : waits.back());
+        std::printf("slowest wait of each second:");
+        for (const double wait : slowestBySecond)
+            std::printf(" %.2f", wait);
+        std::printf("\n");
+        result = unanswered == 0 ? 0 : 1;
+    }
+    std::filesystem::remove_all(folder);
+    return result;
+}
