@@ -328,7 +328,12 @@ void WeiboCenter::forgetAccount()
         std::remove((m_writable + kFriendsFile).c_str());
     }
     m_gameToken.clear();
-    m_map.clear();
+    // A login's token answer forgets the account on the client's worker
+    // thread: its avatars leave the map on the main thread. Posted directly,
+    // not through later(): they go even when the centre is gone by then.
+    std::vector<kestrel::KSSprite*> avatars = m_map.clear();
+    if (!avatars.empty())
+        postToMain(0.0f, [avatars] { FriendMap::removeAvatars(avatars); });
     m_friendsText.clear();
     m_ownStatus.clear();
     m_posted = false;

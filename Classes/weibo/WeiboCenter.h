@@ -209,7 +209,8 @@ private:
     // token (data lock held).
     CTransSite* gameServerRequest(int kind);
     // Nothing of the account carries over to the next one: its friends, its
-    // flags, its game token and "friends.dat" go (data lock held).
+    // flags, its game token and "friends.dat" go (data lock held; any thread:
+    // the avatars leave the map on the main thread).
     void forgetAccount();
     // The player's own picture cannot be had: the login finishes without it.
     void finishLoginWithoutPicture(const std::string& uid);
