@@ -134,7 +134,8 @@ void MicroblogClient::log(const std::string& line)
     m_log << stamp << " [" << m_module << "] " << line << std::endl;
 }
 
-void MicroblogClient::requestAccessToken(const std::string& code, const std::string& redirect)
+void MicroblogClient::requestAccessToken(const std::string& code, const std::string& redirect,
+                                         const std::string& userData)
 {
     std::string form;
     std::string base;
@@ -144,7 +145,7 @@ void MicroblogClient::requestAccessToken(const std::string& code, const std::str
         form = "client_id=" + UrlEscape::encode(m_appKey) + "&client_secret=" + UrlEscape::encode(m_appSecret) +
                "&grant_type=authorization_code&code=" + UrlEscape::encode(code) + "&redirect_uri=" + UrlEscape::encode(redirect);
     }
-    send(kOptionAccessToken, base + "/oauth2/access_token", form, std::string());
+    send(kOptionAccessToken, base + "/oauth2/access_token", form, userData);
 }
 
 // The address is read under the lock; send() runs without it, so a refusal

@@ -15,7 +15,7 @@ struct MicroblogAnswer {
     int option = 0;
     int httpStatus = 0;    // 0 when the transfer failed
     std::string text;      // the body
-    std::string userData;  // what the request was given (the requested uid)
+    std::string userData;  // what the request was given (the requested uid, the exchange's number)
     uint64_t session = 0;  // the session of the token the request was sent with
 };
 
@@ -64,7 +64,8 @@ public:
     void openLog(const std::string& path, const std::string& module);
     void log(const std::string& line);
 
-    void requestAccessToken(const std::string& code, const std::string& redirect);
+    // userData comes back with the answer.
+    void requestAccessToken(const std::string& code, const std::string& redirect, const std::string& userData = "");
     void requestBilateralIds(const std::string& uid);
     void requestUserShow(const std::string& uid);
 

@@ -298,7 +298,12 @@ void WeiboCenter::requestAccessToken(const char* code)
         return;
     m_codeExchange = true;
     m_loginPagePending = false;
-    m_driver->requestAccessToken(code);
+    // The code of a later page replaces an exchange still under way. Numbered
+    // across the process: an earlier centre's answer never passes for this one's.
+    static std::atomic<uint64_t> lastExchange{0};
+    const uint64_t exchange = ++lastExchange;
+    m_latestExchange = exchange;
+    m_driver->requestAccessToken(code, exchange);
 }
 
 void WeiboCenter::receiveAuthorizeCodes()

@@ -159,6 +159,7 @@ public:
     void onAvatarsReady(float dt) override;
 
     // WeiboDriverOwner (worker thread).
+    bool isLatestExchange(uint64_t exchange) const override { return exchange == m_latestExchange; }
     void postFriendIds(const char* text, int always) override;
     void retryFriendIds(int fromWorker) override;
     void onUserInfo(const char* uid, const char* name, const char* picture) override;
@@ -274,6 +275,8 @@ private:
     std::atomic<bool> m_loginPagePending{false};
     // An authorisation code is being traded for a token.
     std::atomic<bool> m_codeExchange{false};
+    // The number of the latest code exchange; 0: none yet.
+    std::atomic<uint64_t> m_latestExchange{0};
     std::function<bool()> m_loginPageGate;
     bool m_receivesCodes = false;
     uint64_t m_statusPollGeneration = 0;

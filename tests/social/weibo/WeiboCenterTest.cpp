@@ -656,4 +656,32 @@ TEST_F(WeiboCenterTest, ATokenAnswerWithAnUnsafeUidEndsTheExchangeAsAFailure)
     BridgeReceivers::shared().startSinaLogin = nullptr;
 }
 
+// A code traded slowly, then the code of a later page, for another account:
+// the first exchange fails after the later one was asked for, and changes
+// nothing: no page opens.
+TEST_F(WeiboCenterTest, AnExchangeReplacedByALaterOneChangesNothing)
+{
+    int pages = 0;
+    BridgeReceivers::shared().startSinaLogin = [&pages] { ++pages; };
+    loggedIn();
+    m_centre->setLoginPageGate([] { return true; });
+    FakeRouteFault stale;
+    stale.hold = true;
+    stale.times = 1;
+    stale.status = 400;
+    stale.body = R"({"error":"invalid_grant","error_code":21325,"request":"/oauth2/access_token"})";
+    m_net.setFault("/oauth2/access_token", stale);
+    m_centre->requestAccessToken("the-first-pages-code");
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_net.heldAnswers() == 1; }));
+    m_centre->requestAccessToken(m_net.state().issueCode("1002").c_str());
+    m_net.releaseHeld();
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->uid() == "1002"; }));
+    for (int i = 0; i < 3; ++i)
+        m_frames.frame();
+    EXPECT_EQ(pages, 0);
+    EXPECT_EQ(m_centre->uid(), "1002");
+    EXPECT_EQ(m_centre->getLoginState(0), 0);
+    BridgeReceivers::shared().startSinaLogin = nullptr;
+}
+
 } // namespace
