@@ -490,7 +490,12 @@ bool WeiboCenter::retry(Slot slot, std::function<void()> callback)
         delay = state.delay;
         state.delay *= 2.0f;
     }
-    later(delay, std::move(callback));
+    // A retry ends with its session: another login's would run with its values.
+    const uint64_t session = m_sessionId;
+    later(delay, [this, session, callback = std::move(callback)] {
+        if (session == m_sessionId)
+            callback();
+    });
     return true;
 }
 

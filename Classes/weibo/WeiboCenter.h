@@ -198,7 +198,8 @@ private:
 
     // One-shot on the main thread after delay seconds; dropped when the centre is gone.
     void later(float delay, std::function<void()> task);
-    // Steps (a) to (e) of a retry; false when nothing was scheduled.
+    // Steps (a) to (e) of a retry; false when nothing was scheduled. The
+    // callback runs only while the session of the moment is still the current one.
     bool retry(Slot slot, std::function<void()> callback);
     void resetSlot(Slot slot);
     // Login completion: the observers are told, or without any, the first

@@ -479,5 +479,5 @@ void WeiboCenter::onAvatarFailed(const std::string& uid)
 void WeiboCenter::downloadAvatar(const std::string& uid, const std::string& url)
 {
     if (!m_switchedOff)
-        CTransSite::create(this, CTransSite::kAvatar, uid, "", "")->download(url);
+        CTransSite::create(this, CTransSite::kAvatar, uid, "", "", m_sessionId)->download(url);
 }

@@ -312,6 +312,8 @@ TEST_P(EarlierSessionTest, AnAnswerOfAnEarlierSessionChangesNothing)
         EXPECT_FALSE(fs::exists(m_frames.writable() + WeiboCenter::kFriendsFile));
         EXPECT_EQ(serverLines("ac=postfuids"), postsBefore);
         EXPECT_EQ(m_centre->getLoginState(0), 1);
+        // The logout took the map away; level selection shows it again.
+        m_centre->attachMap(m_map);
         logIn();
         ASSERT_FALSE(HasFatalFailure());
     }
