@@ -97,6 +97,14 @@ void MicroblogClient::setAccessToken(const std::string& token, uint64_t session)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_accessToken = token;
     m_session = session;
+    // The requests of an ended session end now, as failed: one under way
+    // would hold the next ones (a new login's code) back until its answer came.
+    if (!m_engine)
+        return;
+    for (const auto& [id, pending] : m_pending) {
+        if (pending.session != 0 && pending.session != session)
+            m_engine->cancelRequest(id);
+    }
 }
 
 void MicroblogClient::setDelegates(Completed completed, Failed failed, Stopped stopped)

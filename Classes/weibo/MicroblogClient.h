@@ -54,7 +54,8 @@ public:
     void setApiBase(const std::string& apiBase);
     void setAppKey(const std::string& key, const std::string& secret);
     // The token of the requests from now on, and the session number their
-    // answers carry.
+    // answers carry. Requests of another session end as failed, unsent or
+    // cancelled under way.
     void setAccessToken(const std::string& token, uint64_t session = 0);
 
     void setDelegates(Completed completed, Failed failed, Stopped stopped);

@@ -391,4 +391,23 @@ TEST_F(LoginSessionTest, AnotherAccountsLoginTakesTheHeadsOffTheMapOnTheMainThre
     EXPECT_EQ(kestrel::KSMainThread::offThreadNodeChanges(), offThreadBefore);
 }
 
+// A profile of alice's held at the network when a refusal ends her session:
+// the request is cancelled, and bob's code is traded at once, not behind it.
+TEST_F(LoginSessionTest, TheRequestOfAnEndedSessionUnderWayIsCancelled)
+{
+    // Transfers wait for an answer longer than runUntil does.
+    m_engine->patient();
+    m_net.setFault(kShow, held(1));
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    waitForHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    m_net.state().addUser("1002", "bob");
+    m_centre->onTokenRejected(m_centre->session().id);
+    m_centre->requestAccessToken(m_net.state().issueCode("1002").c_str());
+    EXPECT_TRUE(m_frames.runUntil([this] { return m_centre->uid() == "1002"; }))
+        << "the code waited behind the held profile";
+    EXPECT_EQ(m_net.heldAnswers(), 1);
+}
+
 } // namespace
