@@ -19,6 +19,7 @@
 
 namespace kestrel {
 class KSNode;
+class KSSprite;
 }
 class CTransSite;
 class WeiboTestCase;
@@ -211,9 +212,9 @@ private:
     // token (data lock held).
     CTransSite* gameServerRequest(int kind);
     // Nothing of the account carries over to the next one: its friends, its
-    // flags, its game token and "friends.dat" go (data lock held; any thread:
-    // the avatars leave the map on the main thread).
-    void forgetAccount();
+    // flags, its game token and "friends.dat" go (data lock held; any thread).
+    // Its avatars come back, to leave the map on the main thread.
+    [[nodiscard]] std::vector<kestrel::KSSprite*> forgetAccount();
     // The player's own picture cannot be had: the login finishes without it.
     void finishLoginWithoutPicture(const std::string& uid);
     void onLoginFinished();
