@@ -9,8 +9,9 @@
 #           that CI repeats the same inputs; the full run draws a new seed each time)
 #   window  the mouse journey and the level-1 smoke run in a window of a virtual X display
 #           (full run: also the microblog login with 82 friends on a slow fake network, and
-#           a saved login the network let expire: one login page, every friend's head; and a
-#           logout while answers of the old login are held, then a login as the same player)
+#           a saved login the network let expire: one login page, every friend's head; a
+#           logout while answers of the old login are held, then a login as the same player;
+#           and a login as another account on a refusal's page over a map of 20 heads)
 #   levels  all 65 levels with the built-in player, which must win each (sample: the
 #           fixed battle sample, each battle played to its end)
 #   bench   the benchmarks of the release build (sample: each benchmark once, briefly)
@@ -62,7 +63,7 @@ check_window() {
         scripts/window-smoke.sh build/release/proj.linux/vantorel build/release/Resources || return 1
     ((sample)) || {
         scripts/window-crowded-login.sh release && scripts/window-expired-login.sh release &&
-            scripts/window-logout-login.sh release
+            scripts/window-logout-login.sh release && scripts/window-other-account-login.sh release
     }
 }
 

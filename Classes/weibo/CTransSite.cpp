@@ -190,8 +190,14 @@ bool CTransSite::route(bool succeeded, int status, const std::string* text, cons
 {
     const char* replyText = text ? text->c_str() : nullptr;
     if (m_kind == kAvatar) {
+        // A download of an ended session is not resent and its answer reaches
+        // nobody, except that the picture may still be written: head files are
+        // a cache by uid, as good for any login.
+        const bool ended = m_centre && !m_centre->isCurrentSession(m_session);
         // A download counts only with a 2xx status and a body.
         if (!succeeded || !text || status < 200 || status > 299) {
+            if (ended)
+                return false;
             if (retryDownload())
                 return true;
             if (m_centre)
@@ -201,7 +207,7 @@ bool CTransSite::route(bool succeeded, int status, const std::string* text, cons
         const std::string path = WeiboFiles::avatarPath(KSAppFolders::writableFolder(), m_uid);
         if (WeiboFiles::createDirectories((KSAppFolders::writableFolder() + "head/").c_str()) == 0)
             HttpDownload::store(status, *body, path, kMaxAvatarSize);
-        if (m_centre) {
+        if (m_centre && !ended) {
             KSDirector::sharedDirector()->getScheduler()->scheduleSelector(
                 schedule_selector(TransSiteCentre::onAvatarsReady), m_centre, 0.0f, 0, kAvatarsReadyDelay,
                 false);
@@ -260,5 +266,10 @@ bool CTransSite::retryDownload()
 void CTransSite::onResend(float)
 {
     KSDirector::sharedDirector()->getScheduler()->unscheduleSelector(schedule_selector(CTransSite::onResend), this);
+    // The resend ends with its session.
+    if (m_centre && !m_centre->isCurrentSession(m_session)) {
+        unregister();
+        return;
+    }
     send(m_url, m_body.empty() ? nullptr : &m_body);
 }

@@ -15,7 +15,8 @@ class TransSiteCentre;
 // download. It stays in a registry of live requests from its creation until
 // its answer was handled (or it could not be sent), and hands the answer to
 // the centre by its kind while its session is the centre's current one.
-// Failed avatar downloads are resent on their own, 10 s apart, 6 tries in all.
+// Failed avatar downloads are resent on their own, 10 s apart, 6 tries in all,
+// while their session lasts.
 //
 // Game-server addresses are the base address (a setting with its scheme,
 // "gameServer.base") followed by "ac=..."; every value is percent-encoded.

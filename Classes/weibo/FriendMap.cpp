@@ -35,27 +35,41 @@ void FriendMap::add(FRIENDS_IN_MAP entry)
     ++m_count[level];
 }
 
-void FriendMap::clear()
+std::vector<KSSprite*> FriendMap::clear()
 {
-    clearAvatars();
+    std::vector<KSSprite*> avatars = takeAvatars();
     m_all.clear();
     m_perLevel.clear();
     std::fill(std::begin(m_hasEntry), std::end(m_hasEntry), false);
+    return avatars;
 }
 
 void FriendMap::clearAvatars()
 {
+    removeAvatars(takeAvatars());
+}
+
+std::vector<KSSprite*> FriendMap::takeAvatars()
+{
+    std::vector<KSSprite*> avatars;
     for (KSSprite*& slot : m_slots) {
-        if (!slot)
-            continue;
-        slot->setVisible(false);
-        slot->removeFromParentAndCleanup(true);
-        slot->release();
+        if (slot)
+            avatars.push_back(slot);
         slot = nullptr;
     }
     for (FRIENDS_IN_MAP& entry : m_perLevel)
         entry.placed = false;
     std::fill(std::begin(m_count), std::end(m_count), 0);
+    return avatars;
+}
+
+void FriendMap::removeAvatars(const std::vector<KSSprite*>& avatars)
+{
+    for (KSSprite* avatar : avatars) {
+        avatar->setVisible(false);
+        avatar->removeFromParentAndCleanup(true);
+        avatar->release();
+    }
 }
 
 void FriendMap::place(size_t index, KSNode* map, const StagePosition& stage, const std::string& writable)

@@ -38,10 +38,17 @@ public:
     // Appends to the list of all friends; the level keeps the entry with the
     // greater dateline (the first one on a tie). A pos outside 0..100 is clamped.
     void add(FRIENDS_IN_MAP entry);
-    // Removes the avatars and empties both lists and the counters.
-    void clear();
-    // Removes every avatar sprite; the lists stay, counters go to 0.
+    // Empties both lists and the counters; the avatars leave their slots as
+    // with takeAvatars. Any thread.
+    [[nodiscard]] std::vector<kestrel::KSSprite*> clear();
+    // Removes every avatar sprite; the lists stay, counters go to 0. Main thread.
     void clearAvatars();
+    // Empties the avatar slots without touching a sprite (the lists stay,
+    // counters go to 0): the caller gets their references, to remove them
+    // with removeAvatars on the main thread. Any thread.
+    [[nodiscard]] std::vector<kestrel::KSSprite*> takeAvatars();
+    // Takes taken avatars off their parent and releases them. Main thread.
+    static void removeAvatars(const std::vector<kestrel::KSSprite*>& avatars);
     // Shows the per-level entry at index on the map node: its avatar file
     // (head/<uid>.jpg) or the default head, framed single or multi. Without
     // the avatar file the entry wants its profile (info state 1).

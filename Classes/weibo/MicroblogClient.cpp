@@ -97,6 +97,14 @@ void MicroblogClient::setAccessToken(const std::string& token, uint64_t session)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_accessToken = token;
     m_session = session;
+    // The requests of an ended session end now, as failed: one under way
+    // would hold the next ones (a new login's code) back until its answer came.
+    if (!m_engine)
+        return;
+    for (const auto& [id, pending] : m_pending) {
+        if (pending.session != 0 && pending.session != session)
+            m_engine->cancelRequest(id);
+    }
 }
 
 void MicroblogClient::setDelegates(Completed completed, Failed failed, Stopped stopped)
@@ -134,7 +142,8 @@ void MicroblogClient::log(const std::string& line)
     m_log << stamp << " [" << m_module << "] " << line << std::endl;
 }
 
-void MicroblogClient::requestAccessToken(const std::string& code, const std::string& redirect)
+void MicroblogClient::requestAccessToken(const std::string& code, const std::string& redirect,
+                                         const std::string& userData)
 {
     std::string form;
     std::string base;
@@ -144,7 +153,7 @@ void MicroblogClient::requestAccessToken(const std::string& code, const std::str
         form = "client_id=" + UrlEscape::encode(m_appKey) + "&client_secret=" + UrlEscape::encode(m_appSecret) +
                "&grant_type=authorization_code&code=" + UrlEscape::encode(code) + "&redirect_uri=" + UrlEscape::encode(redirect);
     }
-    send(kOptionAccessToken, base + "/oauth2/access_token", form, std::string());
+    send(kOptionAccessToken, base + "/oauth2/access_token", form, userData);
 }
 
 // The address is read under the lock; send() runs without it, so a refusal

@@ -15,7 +15,7 @@ struct MicroblogAnswer {
     int option = 0;
     int httpStatus = 0;    // 0 when the transfer failed
     std::string text;      // the body
-    std::string userData;  // what the request was given (the requested uid)
+    std::string userData;  // what the request was given (the requested uid, the exchange's number)
     uint64_t session = 0;  // the session of the token the request was sent with
 };
 
@@ -54,7 +54,8 @@ public:
     void setApiBase(const std::string& apiBase);
     void setAppKey(const std::string& key, const std::string& secret);
     // The token of the requests from now on, and the session number their
-    // answers carry.
+    // answers carry. Requests of another session end as failed, unsent or
+    // cancelled under way.
     void setAccessToken(const std::string& token, uint64_t session = 0);
 
     void setDelegates(Completed completed, Failed failed, Stopped stopped);
@@ -64,7 +65,8 @@ public:
     void openLog(const std::string& path, const std::string& module);
     void log(const std::string& line);
 
-    void requestAccessToken(const std::string& code, const std::string& redirect);
+    // userData comes back with the answer.
+    void requestAccessToken(const std::string& code, const std::string& redirect, const std::string& userData = "");
     void requestBilateralIds(const std::string& uid);
     void requestUserShow(const std::string& uid);
 

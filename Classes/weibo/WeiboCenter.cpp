@@ -34,6 +34,17 @@ std::string lowered(std::string text)
     return text;
 }
 
+// Avatars taken off their slots leave the map on the main thread, also when
+// the caller is the network client's worker (a login's token answer). Posted
+// directly, not through later(): they go even when the centre is gone by
+// then. Never with the data lock held: the main thread takes it inside posted
+// tasks, while holding the lock the posting takes.
+void removeOnMainThread(std::vector<kestrel::KSSprite*> avatars)
+{
+    if (!avatars.empty())
+        postToMain(0.0f, [avatars = std::move(avatars)] { FriendMap::removeAvatars(avatars); });
+}
+
 } // namespace
 
 namespace {
@@ -134,6 +145,7 @@ void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char*
     std::string own;
     bool newSession = false;
     bool sameAccount = true;
+    std::vector<kestrel::KSSprite*> oldAvatars;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
         const std::string newUid = uid && *uid ? uid : m_session.uid;
@@ -141,7 +153,7 @@ void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char*
         if (newUid != m_session.uid || newToken != m_session.token) {
             sameAccount = m_session.uid.empty() || newUid == m_session.uid;
             if (!sameAccount)
-                forgetAccount();
+                oldAvatars = forgetAccount();
             startSession(newUid, newToken);
             newSession = true;
         }
@@ -151,6 +163,7 @@ void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char*
         m_lastRefresh = -1;
         own = m_session.uid;
     }
+    removeOnMainThread(std::move(oldAvatars));
     m_loginPagePending = false;
     if (newSession)
         m_profileQueue.newSession(sameAccount);
@@ -298,7 +311,12 @@ void WeiboCenter::requestAccessToken(const char* code)
         return;
     m_codeExchange = true;
     m_loginPagePending = false;
-    m_driver->requestAccessToken(code);
+    // The code of a later page replaces an exchange still under way. Numbered
+    // across the process: an earlier centre's answer never passes for this one's.
+    static std::atomic<uint64_t> lastExchange{0};
+    const uint64_t exchange = ++lastExchange;
+    m_latestExchange = exchange;
+    m_driver->requestAccessToken(code, exchange);
 }
 
 void WeiboCenter::receiveAuthorizeCodes()
@@ -321,28 +339,31 @@ CTransSite* WeiboCenter::gameServerRequest(int kind)
     return CTransSite::create(this, kind, m_session.uid, m_session.token, m_gameToken, m_session.id);
 }
 
-void WeiboCenter::forgetAccount()
+std::vector<kestrel::KSSprite*> WeiboCenter::forgetAccount()
 {
     {
         std::lock_guard<std::mutex> files(m_friendFileMutex);
         std::remove((m_writable + kFriendsFile).c_str());
     }
     m_gameToken.clear();
-    m_map.clear();
+    std::vector<kestrel::KSSprite*> avatars = m_map.clear();
     m_friendsText.clear();
     m_ownStatus.clear();
     m_posted = false;
     m_statusUploaded = false;
     m_version = 0;
+    return avatars;
 }
 
 void WeiboCenter::logout()
 {
+    std::vector<kestrel::KSSprite*> oldAvatars;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        forgetAccount();
+        oldAvatars = forgetAccount();
         startSession("", "");
     }
+    removeOnMainThread(std::move(oldAvatars));
     m_profileQueue.newSession(false);
     m_loginPending = false;
     m_loginPagePending = false;
@@ -480,7 +501,12 @@ bool WeiboCenter::retry(Slot slot, std::function<void()> callback)
         delay = state.delay;
         state.delay *= 2.0f;
     }
-    later(delay, std::move(callback));
+    // A retry ends with its session: another login's would run with its values.
+    const uint64_t session = m_sessionId;
+    later(delay, [this, session, callback = std::move(callback)] {
+        if (session == m_sessionId)
+            callback();
+    });
     return true;
 }
 

@@ -19,6 +19,7 @@
 
 namespace kestrel {
 class KSNode;
+class KSSprite;
 }
 class CTransSite;
 class WeiboTestCase;
@@ -159,6 +160,7 @@ public:
     void onAvatarsReady(float dt) override;
 
     // WeiboDriverOwner (worker thread).
+    bool isLatestExchange(uint64_t exchange) const override { return exchange == m_latestExchange; }
     void postFriendIds(const char* text, int always) override;
     void retryFriendIds(int fromWorker) override;
     void onUserInfo(const char* uid, const char* name, const char* picture) override;
@@ -197,7 +199,8 @@ private:
 
     // One-shot on the main thread after delay seconds; dropped when the centre is gone.
     void later(float delay, std::function<void()> task);
-    // Steps (a) to (e) of a retry; false when nothing was scheduled.
+    // Steps (a) to (e) of a retry; false when nothing was scheduled. The
+    // callback runs only while the session of the moment is still the current one.
     bool retry(Slot slot, std::function<void()> callback);
     void resetSlot(Slot slot);
     // Login completion: the observers are told, or without any, the first
@@ -209,8 +212,9 @@ private:
     // token (data lock held).
     CTransSite* gameServerRequest(int kind);
     // Nothing of the account carries over to the next one: its friends, its
-    // flags, its game token and "friends.dat" go (data lock held).
-    void forgetAccount();
+    // flags, its game token and "friends.dat" go (data lock held; any thread).
+    // Its avatars come back, to leave the map on the main thread.
+    [[nodiscard]] std::vector<kestrel::KSSprite*> forgetAccount();
     // The player's own picture cannot be had: the login finishes without it.
     void finishLoginWithoutPicture(const std::string& uid);
     void onLoginFinished();
@@ -273,6 +277,8 @@ private:
     std::atomic<bool> m_loginPagePending{false};
     // An authorisation code is being traded for a token.
     std::atomic<bool> m_codeExchange{false};
+    // The number of the latest code exchange; 0: none yet.
+    std::atomic<uint64_t> m_latestExchange{0};
     std::function<bool()> m_loginPageGate;
     bool m_receivesCodes = false;
     uint64_t m_statusPollGeneration = 0;

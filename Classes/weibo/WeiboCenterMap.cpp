@@ -270,7 +270,7 @@ void WeiboCenter::onFriendsStatusReply(const char* text)
             rebuilt = true;
             m_friendsText = friendsText;
             const std::vector<FRIENDS_IN_MAP> previous = m_map.perLevel();
-            m_map.clear();
+            FriendMap::removeAvatars(m_map.clear());
             for (FRIENDS_IN_MAP entry : WeiboDataFile::parseFriends(reply["friends"])) {
                 for (const FRIENDS_IN_MAP& old : previous) {
                     if (old.uid == entry.uid) {
@@ -479,5 +479,5 @@ void WeiboCenter::onAvatarFailed(const std::string& uid)
 void WeiboCenter::downloadAvatar(const std::string& uid, const std::string& url)
 {
     if (!m_switchedOff)
-        CTransSite::create(this, CTransSite::kAvatar, uid, "", "")->download(url);
+        CTransSite::create(this, CTransSite::kAvatar, uid, "", "", m_sessionId)->download(url);
 }

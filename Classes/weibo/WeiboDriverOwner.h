@@ -11,6 +11,9 @@ class WeiboDriverOwner {
 public:
     virtual ~WeiboDriverOwner() = default;
 
+    // Whether a code exchange is still the latest one: the answer of one
+    // that a later exchange replaced changes nothing.
+    virtual bool isLatestExchange(uint64_t) const { return true; }
     virtual void startLogin() = 0;
     // The network refused the access token of the session.
     virtual void onTokenRejected(uint64_t session) = 0;

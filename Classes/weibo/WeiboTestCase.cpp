@@ -7,7 +7,9 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -56,10 +58,10 @@ void WeiboTestCase::setSession(const WeiboSession& session)
     m_core->setSession(session);
 }
 
-void WeiboTestCase::requestAccessToken(const char* code)
+void WeiboTestCase::requestAccessToken(const char* code, uint64_t exchange)
 {
     if (code && *code)
-        m_core->client().requestAccessToken(code, m_core->redirect());
+        m_core->client().requestAccessToken(code, m_core->redirect(), std::to_string(exchange));
 }
 
 void WeiboTestCase::requestFriendIds()
@@ -95,7 +97,13 @@ void WeiboTestCase::handle(int option, const WeiboTestCaseResult& result)
 {
     const bool completed = result.state == WeiboTestCaseResult::kCompleted;
 
-    // A code is traded for a token outside any session.
+    // A code is traded for a token outside any session; only the latest
+    // exchange counts.
+    if (option == MicroblogClient::kOptionAccessToken &&
+        !m_owner->isLatestExchange(std::strtoull(result.userData.c_str(), nullptr, 10))) {
+        ++m_droppedAnswers;
+        return;
+    }
     if (option != MicroblogClient::kOptionAccessToken && result.session != m_core->session().id) {
         if (option == MicroblogClient::kOptionUserShow)
             m_owner->onUserInfoUnanswered(result.userData.c_str());

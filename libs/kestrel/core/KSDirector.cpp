@@ -11,6 +11,7 @@
 #include "core/KSDisplayLinkDirector.h"
 #include "core/KSFrameDriver.h"
 #include "core/KSKeypadDispatcher.h"
+#include "core/KSMainThread.h"
 #include "core/KSScheduler.h"
 #include "core/KSTouchDispatcher.h"
 #include "core/ksFPSImages.h"
@@ -83,6 +84,7 @@ void KSDirector::setDefaultValues()
 
 bool KSDirector::init()
 {
+    KSMainThread::setCurrent();
     setDefaultValues();
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
@@ -202,6 +204,8 @@ void KSDirector::calculateDeltaTime()
 
 void KSDirector::drawScene()
 {
+    // Whichever thread made the director, the one running its frames is the main one.
+    KSMainThread::setCurrent();
     calculateDeltaTime();
 
     if (!m_bPaused) {

@@ -206,6 +206,43 @@ TEST(KSCurlHttpEngine, ARequestItsStartCallbackTurnsDownEndsFailedUnsent)
     EXPECT_EQ(1u, server.requests().size()) << "only the second request is sent";
 }
 
+// A cancelled request ends failed: the running one at once, a queued one
+// unsent; the requests after them go on.
+TEST(KSCurlHttpEngine, ACancelledRequestEndsFailedAndTheNextOnesGoOn)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) {
+        Reply reply;
+        if (request.target == "/stall")
+            reply.action = Reply::Action::Stall;
+        return reply;
+    });
+    ASSERT_TRUE(server.isListening());
+    auto engine = startedEngine();
+    EngineProbe probe(*engine);
+    uint32_t running = 0, queued = 0, last = 0;
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(running, server.url("/stall").c_str(), nullptr, 0, kKSHttpMethodGet));
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(queued, server.url("/queued").c_str(), nullptr, 0, kKSHttpMethodGet));
+    ASSERT_EQ(kKSHttpStartOk, engine->startRequest(last, server.url("/last").c_str(), nullptr, 0, kKSHttpMethodGet));
+    while (server.requests().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    EXPECT_TRUE(engine->cancelRequest(queued));
+    EXPECT_TRUE(engine->cancelRequest(running));
+    auto ends = probe.waitForEnds(3);
+    ASSERT_EQ(3u, ends.size()) << "the stalled transfer was not aborted";
+    const uint32_t order[] = {running, queued, last};
+    const int failed[] = {1, 1, 0};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(order[i], ends[i].id);
+        EXPECT_EQ(failed[i], ends[i].failed) << i;
+    }
+    const auto seen = server.requests();
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ("/last", seen[1].target) << "the cancelled queued request was sent";
+    EXPECT_FALSE(engine->cancelRequest(last));
+    EXPECT_FALSE(engine->cancelRequest(12345));
+}
+
 TEST(KSCurlHttpEngine, RefusesWithoutUrlOrRunningWorker)
 {
     std::shared_ptr<KSHttpTransferEngine> engine = KSCurlHttpEngine::create();

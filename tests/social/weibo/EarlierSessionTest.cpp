@@ -17,8 +17,11 @@
 #include "weibo/WeiboFiles.h"
 #include "weibo/WeiboTestCaseHelper.h"
 
+#include "base/KSArray.h"
+#include "core/KSMainThread.h"
 #include "nodes/KSNode.h"
 #include "platform/BridgeFunctions.h"
+#include "platform/linux/KSEGLHeadlessSurface.h"
 #include "support/KSSettings.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +42,42 @@ using namespace std::chrono_literals;
 constexpr int kFriends = 20;
 const std::string kShow = "/2/users/show.json";
 const std::string kIds = "/2/friendships/friends/bilateral/ids.json";
+
+// A map layer that records the thread of every removal of a child.
+class ThreadRecordingNode : public kestrel::KSNode {
+public:
+    static ThreadRecordingNode* create()
+    {
+        auto* node = new ThreadRecordingNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void removeChild(kestrel::KSNode* child, bool cleanup) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_removals.push_back(std::this_thread::get_id());
+        }
+        KSNode::removeChild(child, cleanup);
+    }
+    size_t removals()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_removals.size();
+    }
+    size_t removalsOffThread(std::thread::id main)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return static_cast<size_t>(std::count_if(m_removals.begin(), m_removals.end(),
+                                                 [main](std::thread::id id) { return id != main; }));
+    }
+    size_t children() const { return getChildren() ? getChildren()->count() : 0; }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::thread::id> m_removals;
+};
 
 // alice (1001) and twenty friends who play, none with a picture here yet,
 // on the fake network and the game server; the map is attached.
@@ -79,7 +118,7 @@ public:
         WeiboFiles::writePrivateFile(WeiboFiles::avatarPath(m_frames.writable(), "1001"), "head");
         m_centre = new WeiboCenter(m_frames.writable());
         m_centre->setLoginPageGate([] { return true; });
-        m_map = kestrel::KSNode::create();
+        m_map = ThreadRecordingNode::create();
         m_map->retain();
         m_centre->attachMap(m_map);
     }
@@ -159,7 +198,7 @@ public:
     std::unique_ptr<GameServer> m_server;
     std::shared_ptr<FilteringEngine> m_engine;
     WeiboCenter* m_centre = nullptr;
-    kestrel::KSNode* m_map = nullptr;
+    ThreadRecordingNode* m_map = nullptr;
     int m_pages = 0;
     HangGuard m_guard{300s, "answers of an earlier login"};
 };
@@ -273,6 +312,8 @@ TEST_P(EarlierSessionTest, AnAnswerOfAnEarlierSessionChangesNothing)
         EXPECT_FALSE(fs::exists(m_frames.writable() + WeiboCenter::kFriendsFile));
         EXPECT_EQ(serverLines("ac=postfuids"), postsBefore);
         EXPECT_EQ(m_centre->getLoginState(0), 1);
+        // The logout took the map away; level selection shows it again.
+        m_centre->attachMap(m_map);
         logIn();
         ASSERT_FALSE(HasFatalFailure());
     }
@@ -324,6 +365,49 @@ TEST_F(LoginSessionTest, AFailedProfilesRetryWaitsForTheNewLogin)
     ASSERT_TRUE(m_frames.runUntil([this] { return everyHeadWritten(); }));
     EXPECT_EQ(profilesAsked(m_centre->session().token)[failed], 1);
     EXPECT_EQ(m_pages, 1);
+}
+
+// A refusal opens the login page over alice's map of twenty heads, and bob
+// logs in on it: his token answer arrives on the client's worker thread,
+// and alice's heads leave the map all the same on the main thread only.
+TEST_F(LoginSessionTest, AnotherAccountsLoginTakesTheHeadsOffTheMapOnTheMainThread)
+{
+    // The heads are sprites: their pictures need a GL context.
+    std::unique_ptr<kestrel::KSEGLHeadlessSurface> gl(kestrel::KSEGLHeadlessSurface::create());
+    ASSERT_NE(gl, nullptr);
+    gl->makeCurrent();
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_map->children() == kFriends; }));
+    const int offThreadBefore = kestrel::KSMainThread::offThreadNodeChanges();
+    m_net.state().addUser("1002", "bob");
+    m_centre->onTokenRejected(m_centre->session().id);
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_pages == 1; }));
+
+    m_centre->requestAccessToken(m_net.state().issueCode("1002").c_str());
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_centre->uid() == "1002" && m_map->children() == 0; }));
+    EXPECT_EQ(m_map->removalsOffThread(std::this_thread::get_id()), 0u)
+        << "of " << m_map->removals() << " removals of heads";
+    EXPECT_EQ(kestrel::KSMainThread::offThreadNodeChanges(), offThreadBefore);
+}
+
+// A profile of alice's held at the network when a refusal ends her session:
+// the request is cancelled, and bob's code is traded at once, not behind it.
+TEST_F(LoginSessionTest, TheRequestOfAnEndedSessionUnderWayIsCancelled)
+{
+    // Transfers wait for an answer longer than runUntil does.
+    m_engine->patient();
+    m_net.setFault(kShow, held(1));
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    waitForHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    m_net.state().addUser("1002", "bob");
+    m_centre->onTokenRejected(m_centre->session().id);
+    m_centre->requestAccessToken(m_net.state().issueCode("1002").c_str());
+    EXPECT_TRUE(m_frames.runUntil([this] { return m_centre->uid() == "1002"; }))
+        << "the code waited behind the held profile";
+    EXPECT_EQ(m_net.heldAnswers(), 1);
 }
 
 } // namespace

@@ -57,7 +57,14 @@ int FilteringEngine::startRequest(uint32_t& requestId, const char* url, const ch
 
 bool FilteringEngine::setOption(uint32_t requestId, int kind, const char* text, long value)
 {
+    if (m_patient && kind == kKSHttpOptionReadTimeout)
+        value = std::max(value, 60L);
     return m_engine->setOption(requestId, kind, text, value);
+}
+
+bool FilteringEngine::cancelRequest(uint32_t requestId)
+{
+    return m_engine->cancelRequest(requestId);
 }
 
 void FilteringEngine::shutdown()

@@ -12,7 +12,8 @@
 // The engine's libcurl transfers, except that addresses containing `refused`
 // (when not empty) are refused as a full queue refuses them. Counts the
 // requests under way and the most there ever were, all of them and those
-// whose address contains `counted`.
+// whose address contains `counted`. With patient() its transfers wait a
+// minute for an answer, whatever read time-out their client sets.
 class FilteringEngine : public kestrel::extension::KSHttpTransferEngine {
 public:
     explicit FilteringEngine(std::string refused, std::string counted = "/2/users/show.json");
@@ -22,7 +23,10 @@ public:
     void unregisterCallbacks() override;
     int startRequest(uint32_t& requestId, const char* url, const char* body, size_t bodyLength, int method) override;
     bool setOption(uint32_t requestId, int kind, const char* text, long value) override;
+    bool cancelRequest(uint32_t requestId) override;
     void shutdown() override;
+
+    void patient() { m_patient = true; }
 
     int refusals() const { return m_refusals; }
     int mostUnderWay() const { return m_mostUnderWay; }
@@ -44,4 +48,5 @@ private:
     std::atomic<int> m_mostCountedUnderWay{0};
     std::atomic<int> m_started{0};
     std::atomic<int> m_handled{0};
+    std::atomic<bool> m_patient{false};
 };

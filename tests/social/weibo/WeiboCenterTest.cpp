@@ -656,4 +656,67 @@ TEST_F(WeiboCenterTest, ATokenAnswerWithAnUnsafeUidEndsTheExchangeAsAFailure)
     BridgeReceivers::shared().startSinaLogin = nullptr;
 }
 
+// A code traded slowly, then the code of a later page, for another account:
+// the first exchange fails after the later one was asked for, and changes
+// nothing: no page opens.
+TEST_F(WeiboCenterTest, AnExchangeReplacedByALaterOneChangesNothing)
+{
+    int pages = 0;
+    BridgeReceivers::shared().startSinaLogin = [&pages] { ++pages; };
+    loggedIn();
+    m_centre->setLoginPageGate([] { return true; });
+    FakeRouteFault stale;
+    stale.hold = true;
+    stale.times = 1;
+    stale.status = 400;
+    stale.body = R"({"error":"invalid_grant","error_code":21325,"request":"/oauth2/access_token"})";
+    m_net.setFault("/oauth2/access_token", stale);
+    m_centre->requestAccessToken("the-first-pages-code");
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_net.heldAnswers() == 1; }));
+    m_centre->requestAccessToken(m_net.state().issueCode("1002").c_str());
+    m_net.releaseHeld();
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->uid() == "1002"; }));
+    for (int i = 0; i < 3; ++i)
+        m_frames.frame();
+    EXPECT_EQ(pages, 0);
+    EXPECT_EQ(m_centre->uid(), "1002");
+    EXPECT_EQ(m_centre->getLoginState(0), 0);
+    BridgeReceivers::shared().startSinaLogin = nullptr;
+}
+
+// alice's game-server authentication is repeated 20 s after its answer; bob
+// logs in meanwhile: alice's repetition does not authenticate him.
+TEST_F(WeiboCenterTest, ARetryOfAnEndedSessionDoesNothing)
+{
+    RecordingServer server(R"({"error_code":0,"token":"g2"})");
+    CTransSite::setBaseAddress(server.base());
+    loggedIn();
+    m_centre->authenticate();
+    ASSERT_TRUE(m_frames.runUntil([&] { return server.count("auth") == 1 && CTransSite::registryCount() == 0; }, 0.0));
+    m_centre->onLoginSuccess("1003", m_net.state().issueToken(FakeNetworkState::Network::First, "1003", 3600).c_str(),
+                             "3600", 0);
+    advance(25);
+    EXPECT_EQ(server.count("auth"), 1u) << "the ended login's retry authenticated the new one";
+}
+
+// An avatar download whose failure comes after a logout is not resent.
+TEST_F(WeiboCenterTest, AnAvatarOfAnEndedSessionIsNotResent)
+{
+    loggedIn();
+    FakeRouteFault broken;
+    broken.hold = true;
+    broken.status = 500;
+    m_net.setFault("/avatars/<uid>.jpg", broken);
+    m_centre->onUserInfo("1002", "bob", (m_net.baseUrl() + "/avatars/1002.jpg").c_str());
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_net.heldAnswers() == 1; }));
+    m_centre->logout();
+    m_net.endHolds();
+    EXPECT_TRUE(m_frames.runUntil([] { return CTransSite::registryCount() == 0; }, 0.0))
+        << "the download waits for its resend";
+    for (int i = 0; i < 12; ++i)
+        m_frames.frame(1.0);
+    settle();
+    EXPECT_EQ(m_net.requestsTo("/avatars/1002.jpg").size(), 1u);
+}
+
 } // namespace

@@ -61,6 +61,7 @@ struct Transfer {
     long readTimeout = kDefaultReadTimeout;
     std::vector<std::string> headers;
     std::string caFile;
+    bool cancelled = false;
 };
 
 struct HeaderList {
@@ -85,6 +86,8 @@ struct KSCurlHttpEngine::Worker {
     Transfer* current = nullptr; // the transfer between its pop and its end
     bool accepting = false;
     std::atomic<bool> stopping{false};
+    // The current transfer was cancelled: its progress callback aborts it.
+    std::atomic<bool> abortCurrent{false};
 
     // Held while a callback runs, so unregistering waits for it.
     std::recursive_mutex callbackMutex;
@@ -110,10 +113,11 @@ void KSCurlHttpEngine::Worker::run()
             transfer = std::move(queue.front());
             queue.pop_front();
             current = &transfer;
+            abortCurrent = transfer.cancelled;
         }
         bool failed = true;
         long status = 0;
-        if (!stopping && reportStarted(transfer.id))
+        if (!stopping && !abortCurrent && reportStarted(transfer.id) && !abortCurrent)
             perform(transfer, failed, status);
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -154,7 +158,8 @@ void KSCurlHttpEngine::Worker::perform(Transfer& transfer, bool& failed, long& s
         return sink->worker->deliver(sink->body, sink->id, data, size, count);
     };
     auto onProgress = +[](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-        return static_cast<Worker*>(user)->stopping ? 1 : 0;
+        const Worker* worker = static_cast<Worker*>(user);
+        return worker->stopping || worker->abortCurrent ? 1 : 0;
     };
 
     curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
@@ -195,7 +200,7 @@ void KSCurlHttpEngine::Worker::perform(Transfer& transfer, bool& failed, long& s
     curl_easy_cleanup(easy);
     failed = result != CURLE_OK;
     // The URL may carry tokens: it is never logged.
-    if (failed && !stopping)
+    if (failed && !stopping && !abortCurrent)
         KSLog("HTTP request %u failed: %s", transfer.id, curl_easy_strerror(result));
 }
 
@@ -313,6 +318,22 @@ bool KSCurlHttpEngine::setOption(uint32_t requestId, int kind, const char* text,
     default:
         return false;
     }
+}
+
+bool KSCurlHttpEngine::cancelRequest(uint32_t requestId)
+{
+    std::lock_guard<std::mutex> lock(m_worker->mutex);
+    if (m_worker->current && m_worker->current->id == requestId) {
+        m_worker->abortCurrent = true;
+        return true;
+    }
+    for (Transfer& queued : m_worker->queue) {
+        if (queued.id == requestId) {
+            queued.cancelled = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 void KSCurlHttpEngine::shutdown()

@@ -24,6 +24,7 @@ public:
     int startRequest(uint32_t& requestId, const char* url, const char* body, size_t bodyLength,
                      int method) override;
     bool setOption(uint32_t requestId, int kind, const char* text, long value) override;
+    bool cancelRequest(uint32_t requestId) override;
     void shutdown() override;
 
 private:

@@ -56,6 +56,15 @@ public:
     // Changes a queued or starting request; false for an unknown id or kind
     // or a time-out below 1 s.
     virtual bool setOption(uint32_t requestId, int kind, const char* text, long value) = 0;
+    // Ends one request as failed, as its onWillRelease then reports: a queued
+    // one is never sent, a running one is aborted (within about a second; one
+    // ending meanwhile may still succeed). False for an unknown or ended id,
+    // and from engines that cannot cancel.
+    virtual bool cancelRequest(uint32_t requestId)
+    {
+        (void)requestId;
+        return false;
+    }
     // Aborts the running transfer, fails the queued ones and ends the worker
     // thread. Safe to call from the engine's own callbacks.
     virtual void shutdown() = 0;

@@ -1,0 +1,64 @@
+#include "core/KSMainThread.h"
+
+#include "platform/KSLog.h"
+
+#include <atomic>
+#include <thread>
+
+namespace kestrel {
+
+namespace {
+
+std::atomic<std::thread::id> s_mainThread{std::thread::id()};
+std::atomic<int> s_offThreadChanges{0};
+std::atomic<bool> s_logged[KSMainThread::kNodeChangeKinds] = {};
+
+const char* describe(KSMainThread::NodeChange change)
+{
+    switch (change) {
+    case KSMainThread::kAddChild:
+        return "a child added";
+    case KSMainThread::kRemoveChild:
+        return "a child removed";
+    default:
+        return "a node cleaned up";
+    }
+}
+
+} // namespace
+
+void KSMainThread::setCurrent()
+{
+    s_mainThread = std::this_thread::get_id();
+}
+
+bool KSMainThread::isCurrent()
+{
+    const std::thread::id main = s_mainThread;
+    return main == std::thread::id() || main == std::this_thread::get_id();
+}
+
+void KSMainThread::checkNodeChange(NodeChange change)
+{
+    if (isCurrent())
+        return;
+    ++s_offThreadChanges;
+    // Once per kind: a frame's worth of such changes would drown the log.
+    if (change >= 0 && change < kNodeChangeKinds && !s_logged[change].exchange(true))
+        KSLog("ERROR: scene graph changed off the main thread: %s (further ones are counted, not logged)",
+              describe(change));
+}
+
+int KSMainThread::offThreadNodeChanges()
+{
+    return s_offThreadChanges;
+}
+
+void KSMainThread::resetNodeChanges()
+{
+    s_offThreadChanges = 0;
+    for (std::atomic<bool>& logged : s_logged)
+        logged = false;
+}
+
+} // namespace kestrel
