@@ -321,6 +321,23 @@ TEST_F(WeiboDriverTest, AnswersOfAnEndedSessionOnlyEndTheirRequests)
     EXPECT_EQ(param(sent[0], "uid"), "1003");
 }
 
+// The driver looks at the session's token, then the client builds the
+// address. A refusal on the worker thread may empty the token in between (it
+// reaches the client first): the client looks again under its lock, sends
+// nothing, and the profile waits for the next login.
+TEST_F(WeiboDriverTest, NothingIsAskedWithTheTokenARefusalHasJustEmptied)
+{
+    logIn();
+    WeiboTestCaseHelper::shared()->client().setAccessToken("", WeiboSession::start("1001", "").id);
+    m_driver->requestFriendIds();
+    m_driver->requestUserInfo("1002");
+    EXPECT_EQ(m_owner.next(), "onUserInfoUnanswered:1002");
+    const std::vector<FakeRequest> sent = requestsBeforeAnAnsweredOne();
+    for (const FakeRequest& request : sent)
+        EXPECT_NE(param(request, "access_token"), "") << "asked with an empty token: " << request.path;
+    EXPECT_EQ(sent.size(), 1u) << targets(sent);
+}
+
 TEST(WeiboOptionNamesTest, NamesForTableIdsAndNumbersForOthers)
 {
     EXPECT_EQ(WeiboOptionNames::name(1), "OAUTH2_ACCESS_TOKEN");
