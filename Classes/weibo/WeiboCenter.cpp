@@ -313,6 +313,7 @@ void WeiboCenter::startSession(const std::string& uid, const std::string& token)
 {
     m_session = WeiboSession::start(uid, token);
     m_sessionId = m_session.id;
+    m_refused.clear();
     m_driver->setSession(m_session);
 }
 
@@ -461,6 +462,7 @@ void WeiboCenter::onAuthReply(const char* text)
     if (!m_switchedOff)
         m_driver->requestFriendIds();
     later(0.0f, [this] { refreshMap(1); });
+    resendRefused();
     retryAuth(0);
 }
 
@@ -537,6 +539,32 @@ void WeiboCenter::requestFriendsStatus()
     std::lock_guard<std::mutex> lock(m_dataMutex);
     if (!m_gameToken.empty())
         gameServerRequest(CTransSite::kFriendsStatus)->getFuidsStatus();
+}
+
+void WeiboCenter::onRequestRefused(int kind, int64_t errorCode)
+{
+    if (errorCode == kGameTokenRefused) {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_refused.refused(kind);
+    }
+    onGameTokenRefused();
+}
+
+void WeiboCenter::resendRefused()
+{
+    std::vector<int> kinds;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        kinds = m_refused.takeWaiting();
+    }
+    for (const int kind : kinds) {
+        if (kind == CTransSite::kFriendsStatus)
+            requestFriendsStatus();
+        else if (kind == CTransSite::kPostFriendIds)
+            resendFriendIds();
+        else if (kind == CTransSite::kUploadStatus)
+            resendOwnStatus();
+    }
 }
 
 void WeiboCenter::onUserInfoFailed(const char* uid, int)
