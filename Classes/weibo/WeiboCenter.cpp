@@ -334,6 +334,8 @@ void WeiboCenter::forgetAccount()
     m_ownStatus.clear();
     m_posted = false;
     m_statusUploaded = false;
+    // The next account's own progress goes in this run too.
+    m_ownStatusSent = false;
     m_version = 0;
 }
 

@@ -634,6 +634,30 @@ TEST_F(WeiboCenterTest, ALoginAsAnotherAccountForgetsThePreviousOnesFriends)
     EXPECT_EQ(m_centre->friendCountAt(12), 1);
 }
 
+// Each account's own progress reaches the game server once a run: another
+// account logged in later in the run uploads its own too.
+TEST_F(WeiboCenterTest, AnotherAccountsOwnProgressIsUploadedInTheSameRun)
+{
+    RecordingServer server(R"({"error_code":0,"token":"g2"})");
+    CTransSite::setBaseAddress(server.base());
+    loggedIn();
+    kestrel::KSNode* map = kestrel::KSNode::create();
+    m_centre->attachMap(map);
+    settle();
+    ASSERT_EQ(server.count("upstatus"), 1u);
+
+    m_centre->onLoginSuccess("1003", m_net.state().issueToken(FakeNetworkState::Network::First, "1003", 3600).c_str(),
+                             "3600", 1);
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->gameToken() == "g2"; }));
+    // The refresh the new game token posts.
+    for (int i = 0; i < 3; ++i) {
+        m_frames.frame();
+        settle();
+    }
+    EXPECT_EQ(server.count("upstatus"), 2u) << "the new account's progress was not uploaded";
+    m_centre->detachMap();
+}
+
 // A token answer naming an unsafe user id is a failed login: the page opens
 // again, and the exchange is over, so a later refusal opens its page too.
 TEST_F(WeiboCenterTest, ATokenAnswerWithAnUnsafeUidEndsTheExchangeAsAFailure)
