@@ -634,6 +634,27 @@ TEST_F(WeiboCenterTest, ALoginAsAnotherAccountForgetsThePreviousOnesFriends)
     EXPECT_EQ(m_centre->friendCountAt(12), 1);
 }
 
+// "friends.dat" holds the list last sent: one that could not go (no game
+// token yet) is not taken for sent, and goes once there is a token.
+TEST_F(WeiboCenterTest, AFriendListThatCouldNotGoIsNotKeptAsSent)
+{
+    RecordingServer server(R"({"error_code":0})");
+    CTransSite::setBaseAddress(server.base());
+    std::ofstream(m_frames.writable() + "weibo.dat") << R"({"myuid":"1001","token":")" << m_token << R"("})" << "\n";
+    m_centre = new WeiboCenter(m_frames.writable());
+    m_centre->postFriendIds("fuids=1002,1003", 0);
+    for (int i = 0; i < 3; ++i)
+        m_frames.frame();
+    settle();
+    EXPECT_EQ(server.count("postfuids"), 0u);
+    EXPECT_FALSE(fs::exists(m_frames.writable() + WeiboCenter::kFriendsFile)) << "a list never sent kept as sent";
+
+    // The game token comes, and the network's list (the same) with it.
+    m_centre->onAuthReply(R"({"token":"g1"})");
+    EXPECT_TRUE(m_frames.runUntil([&] { return server.count("postfuids") == 1; }));
+    EXPECT_EQ(m_frames.fileText(WeiboCenter::kFriendsFile), "fuids=1002,1003\n");
+}
+
 // Each account's own progress reaches the game server once a run: another
 // account logged in later in the run uploads its own too.
 TEST_F(WeiboCenterTest, AnotherAccountsOwnProgressIsUploadedInTheSameRun)
