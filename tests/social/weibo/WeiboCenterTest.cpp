@@ -1,3 +1,4 @@
+#include "FilteringEngine.h"
 #include "KsLoopbackPort.h"
 #include "NetworkFrames.h"
 
@@ -121,6 +122,11 @@ protected:
                                                 R"(/","appKey":"1234567890","appSecret":"0123456789abcdef",)"
                                                 R"("redirect":"http://game.test/sina2/callback"}})");
         m_token = m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
+        WeiboTestCaseHelper::destroyShared();
+        WeiboTestCaseHelper::setEngineFactory([this] {
+            m_engine = std::make_shared<FilteringEngine>("");
+            return m_engine;
+        });
     }
 
     void TearDown() override
@@ -130,6 +136,7 @@ protected:
             m_centre->release();
         }
         WeiboTestCaseHelper::destroyShared();
+        WeiboTestCaseHelper::setEngineFactory({});
         CTransSite::destroyRegistry();
         CTransSite::setBaseAddress("");
         OnlineConfig::purge();
@@ -143,10 +150,17 @@ protected:
         return m_centre = new WeiboCenter(m_frames.writable());
     }
 
-    // Frames without time until no game-server request is outstanding.
+    // Frames without time until no request is outstanding: none of the game
+    // server's or avatars, and none of the network's. A test that ended with a
+    // profile still asked for left a released centre (kept by its avatars'
+    // callback on the scheduler) to start that avatar's download in the next
+    // test, which then waited for it.
     void settle()
     {
-        ASSERT_TRUE(m_frames.runUntil([] { return CTransSite::registryCount() == 0; }, 0.0));
+        ASSERT_TRUE(m_frames.runUntil(
+            [this] { return CTransSite::registryCount() == 0 && (!m_engine || m_engine->idle()); }, 0.0))
+            << "still registered:\n"
+            << CTransSite::registryReport() << (m_engine && !m_engine->idle() ? "and the network's requests" : "");
     }
     void advance(int seconds)
     {
@@ -159,6 +173,7 @@ protected:
     NetworkFrames m_frames;
     FakeNetwork m_net;
     std::string m_token;
+    std::shared_ptr<FilteringEngine> m_engine;
     WeiboCenter* m_centre = nullptr;
 };
 
