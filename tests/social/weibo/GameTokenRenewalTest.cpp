@@ -16,8 +16,11 @@
 
 #include "weibo/CTransSite.h"
 #include "weibo/WeiboCenter.h"
+#include "weibo/WeiboFiles.h"
 #include "weibo/WeiboTestCaseHelper.h"
 
+#include "core/KSDirector.h"
+#include "core/KSScheduler.h"
 #include "extensions/network/KSHttpClient.h"
 #include "nodes/KSNode.h"
 #include "platform/BridgeFunctions.h"
@@ -88,8 +91,11 @@ public:
                                                 R"(/","appKey":"1234567890","appSecret":"0123456789abcdef",)"
                                                 R"("redirect":"http://game.test/sina2/callback"},)"
                                                 R"("storeKey":["0x1c8f4a2e","0xe05b73d9","0x47a6c1f2","0x8b39d05e"]})");
-        kestrel::extension::KSHttpClient::getInstance()->setTransferEngineFactory(
-            [gate = m_gate] { return std::make_shared<GatedHttpEngine>(gate); });
+        kestrel::extension::KSHttpClient* client = kestrel::extension::KSHttpClient::getInstance();
+        client->setTransferEngineFactory([gate = m_gate] { return std::make_shared<GatedHttpEngine>(gate); });
+        // Every server here is up: a busy machine's pause is no failure to retry.
+        client->setTimeoutForConnect(30);
+        client->setTimeoutForRead(30);
         WeiboTestCaseHelper::destroyShared();
         WeiboTestCaseHelper::setEngineFactory([this] {
             m_engine = std::make_shared<FilteringEngine>("");
@@ -124,11 +130,13 @@ public:
         m_centre->setLoginPageGate([] { return true; });
         m_centre->attachMap(m_map);
     }
-    // The game ends (its files are saved).
+    // The game ends (its files are saved): its avatars' callback on the
+    // scheduler, which holds it, goes too, so nothing of it acts in the next run.
     void endRun()
     {
         m_centre->detachMap();
         settle();
+        kestrel::KSDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(m_centre);
         m_centre->release();
         m_centre = nullptr;
     }
@@ -137,13 +145,13 @@ public:
     {
         m_centre->requestAccessToken(m_net.state().issueCode(player.uid).c_str());
         ASSERT_TRUE(m_frames.runUntil(
-            [&] { return m_centre->uid() == player.uid && m_centre->getLoginState(1) == 0; }));
+            [&] { return m_centre->uid() == player.uid && m_centre->getLoginState(1) == 0; }, 0.0));
     }
     // Frames without time until nothing is under way.
     void settle()
     {
         EXPECT_TRUE(m_frames.runUntil([this] { return CTransSite::registryCount() == 0 && m_engine->idle(); }, 0.0))
-            << CTransSite::registryCount() << " game-server requests or avatars still under way";
+            << "still registered:\n" << CTransSite::registryReport() << (m_engine->idle() ? "" : "and the network's requests");
     }
     // Seconds pass, a frame each, every answer waited for.
     bool passUntil(const std::function<bool()>& done, int seconds)
@@ -198,7 +206,7 @@ public:
     void ageTokens() { m_serverNow += m_tokenLife + 1; }
     void waitUntilHeld()
     {
-        ASSERT_TRUE(m_frames.runUntil([this] { return m_gate->held() > 0; }));
+        ASSERT_TRUE(m_frames.runUntil([this] { return m_gate->held() > 0; }, 0.0));
     }
     size_t serverLines(const std::string& text)
     {
@@ -283,7 +291,7 @@ const Refusal kRefusals[] = {
          t.m_centre->logout();
          t.m_gate->close("ac=getfuidsstatus");
          t.m_centre->requestAccessToken(t.m_net.state().issueCode(kAlice.uid).c_str());
-         ASSERT_TRUE(t.m_frames.runUntil([&] { return t.m_centre->getLoginState(0) == 0; }));
+         ASSERT_TRUE(t.m_frames.runUntil([&] { return t.m_centre->getLoginState(0) == 0; }, 0.0));
          t.m_centre->attachMap(t.m_map);
          t.waitUntilHeld();
          t.ageTokens();
@@ -367,6 +375,12 @@ public:
 // asks for nothing more than a new token.
 TEST_F(EveryTokenRefusedTest, ARefusedResendIsNotSentAgain)
 {
+    // alice's list was sent in an earlier run: it goes again at her first
+    // refresh, and only then.
+    std::string list;
+    for (const std::string& uid : m_net.state().bilateralIds(kAlice.uid))
+        list += (list.empty() ? "fuids=" : ",") + uid;
+    WeiboFiles::writePrivateFile(m_frames.writable() + WeiboCenter::kFriendsFile, list + "\n");
     m_centre->requestAccessToken(m_net.state().issueCode(kAlice.uid).c_str());
     passUntil([] { return false; }, kWithinSeconds);
     for (const char* ac : {"ac=getfuidsstatus", "ac=postfuids", "ac=upstatus"})
