@@ -16,7 +16,6 @@
 
 #include "weibo/CTransSite.h"
 #include "weibo/WeiboCenter.h"
-#include "weibo/WeiboFiles.h"
 #include "weibo/WeiboTestCaseHelper.h"
 
 #include "core/KSDirector.h"
@@ -28,11 +27,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <ostream>
 
@@ -80,11 +77,7 @@ public:
         ASSERT_TRUE(m_net.start("127.0.0.1", 0));
         m_server = std::make_unique<GameServer>(
             m_serverFolder.file("game.db"), kStatusPoll, std::make_shared<NetworkTokenVerifier>(m_net.baseUrl() + "/"),
-            std::nullopt, m_tokenLife, [this] { return m_serverNow.load(); });
-        m_server->setAccessLog([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_serverLines.push_back(line);
-        });
+            std::nullopt, kTokenLife, [this] { return m_serverNow.load(); });
         ASSERT_TRUE(m_server->start("127.0.0.1", 0));
         CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(m_server->port()) + "/v1/do.php?");
         kestrel::KSSettings::shared()->loadText(R"({"microblog":{"apiBase":")" + m_net.baseUrl() +
@@ -203,37 +196,18 @@ public:
         return levels;
     }
     // Every game token given so far is past its life.
-    void ageTokens() { m_serverNow += m_tokenLife + 1; }
-    void waitUntilHeld()
+    void ageTokens() { m_serverNow += kTokenLife + 1; }
+    // Until the gate has held that many requests in all.
+    void waitForHeld(int inAll)
     {
-        ASSERT_TRUE(m_frames.runUntil([this] { return m_gate->held() > 0; }, 0.0));
+        ASSERT_TRUE(m_frames.runUntil([&] { return m_gate->heldInAll() >= inAll; }, 0.0)) << m_gate->verbs();
     }
-    size_t serverLines(const std::string& text)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return static_cast<size_t>(std::count_if(m_serverLines.begin(), m_serverLines.end(), [&](const std::string& l) {
-            return l.find(text) != std::string::npos;
-        }));
-    }
-
-    std::string serverLog()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::string text;
-        for (const std::string& line : m_serverLines)
-            text += line + "\n";
-        return text;
-    }
-    int64_t m_tokenLife = kTokenLife;
     NetworkFrames m_frames;
     KsTempDir m_serverFolder;
     FakeNetwork m_net;
     std::atomic<int64_t> m_serverNow{1000000};
     int64_t m_dateline = 0;
     std::map<std::string, int> m_levels;
-    // Before the server, whose threads write them until it is gone.
-    std::mutex m_mutex;
-    std::vector<std::string> m_serverLines;
     std::unique_ptr<GameServer> m_server;
     std::shared_ptr<GatedHttpEngine::Gate> m_gate = std::make_shared<GatedHttpEngine::Gate>();
     std::shared_ptr<FilteringEngine> m_engine;
@@ -281,7 +255,7 @@ const Refusal kRefusals[] = {
      [](GameTokenRenewalTest& t) {
          t.m_gate->close("ac=getfuidsstatus");
          t.m_centre->requestAccessToken(t.m_net.state().issueCode(kBob.uid).c_str());
-         t.waitUntilHeld();
+         t.waitForHeld(1);
          t.ageTokens();
          t.m_gate->open();
      }},
@@ -293,7 +267,7 @@ const Refusal kRefusals[] = {
          t.m_centre->requestAccessToken(t.m_net.state().issueCode(kAlice.uid).c_str());
          ASSERT_TRUE(t.m_frames.runUntil([&] { return t.m_centre->getLoginState(0) == 0; }, 0.0));
          t.m_centre->attachMap(t.m_map);
-         t.waitUntilHeld();
+         t.waitForHeld(1);
          t.ageTokens();
          t.m_gate->open();
      }},
@@ -303,14 +277,14 @@ TEST_P(RefusedStatusTest, TheFriendsStatusIsAskedAgainWithTheRenewedToken)
 {
     showAlicesFriends();
     ASSERT_FALSE(HasFatalFailure());
-    const size_t asked = serverLines("ac=getfuidsstatus");
+    const size_t asked = m_gate->sent("ac=getfuidsstatus");
     GetParam().cause(*this);
     ASSERT_FALSE(HasFatalFailure());
     const Player& player = GetParam().player;
     EXPECT_TRUE(passUntil([&] { return friendsOnMap() == friendsOf(player); }, kWithinSeconds))
         << "the map shows " << shown(friendsOnMap());
     // The refused request and its one resend.
-    EXPECT_EQ(serverLines("ac=getfuidsstatus") - asked, 2u);
+    EXPECT_EQ(m_gate->sent("ac=getfuidsstatus") - asked, 2u) << m_gate->verbs();
     EXPECT_EQ(m_centre->uid(), player.uid);
     EXPECT_EQ(m_centre->getLoginState(1), 0);
     EXPECT_EQ(m_pages, 0) << "a login page opened";
@@ -330,7 +304,9 @@ std::optional<FriendStatus> aliceAsSeenByAFriend(GameTokenRenewalTest& t)
     return std::nullopt;
 }
 
-TEST_F(GameTokenRenewalTest, EachRequestRefusedForItsTokenGoesAgainWithTheRenewedOne)
+// Each kind refused for its token goes again once with the renewed token;
+// when that one is refused too, it does not go a third time.
+TEST_F(GameTokenRenewalTest, EachRequestRefusedForItsTokenGoesAgainOnceWithTheRenewedOne)
 {
     const struct {
         const char* ac;
@@ -355,37 +331,26 @@ TEST_F(GameTokenRenewalTest, EachRequestRefusedForItsTokenGoesAgainWithTheRenewe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ac);
         ageTokens();
-        const size_t sent = serverLines(c.ac);
+        size_t sent = m_gate->sent(c.ac);
         c.send();
-        // The refused request and its one resend, which the server takes.
-        EXPECT_TRUE(passUntil([&] { return serverLines(c.ac) - sent >= 2 && c.arrived(); }, kWithinSeconds));
-        EXPECT_EQ(serverLines(c.ac) - sent, 2u) << serverLog();
+        EXPECT_TRUE(passUntil([&] { return m_gate->sent(c.ac) - sent >= 2 && c.arrived(); }, kWithinSeconds));
+        EXPECT_EQ(m_gate->sent(c.ac) - sent, 2u) << m_gate->verbs();
+
+        // The renewed token passes its life before the resend reaches the server.
+        sent = m_gate->sent(c.ac);
+        const int held = m_gate->heldInAll();
+        m_gate->close(c.ac);
+        ageTokens();
+        c.send();
+        waitForHeld(held + 1);
+        m_gate->releaseHeld();
+        waitForHeld(held + 2);
+        ageTokens();
+        m_gate->open();
+        passUntil([] { return false; }, kWithinSeconds);
+        EXPECT_EQ(m_gate->sent(c.ac) - sent, 2u) << m_gate->verbs();
     }
     EXPECT_EQ(m_centre->getLoginState(1), 0);
-    EXPECT_EQ(m_pages, 0);
-}
-
-// A server that refuses every token it gives.
-class EveryTokenRefusedTest : public GameTokenRenewalTest {
-public:
-    EveryTokenRefusedTest() { m_tokenLife = 0; }
-};
-
-// Each refused request goes again once, and no more: the resend's refusal
-// asks for nothing more than a new token.
-TEST_F(EveryTokenRefusedTest, ARefusedResendIsNotSentAgain)
-{
-    // alice's list was sent in an earlier run: it goes again at her first
-    // refresh, and only then.
-    std::string list;
-    for (const std::string& uid : m_net.state().bilateralIds(kAlice.uid))
-        list += (list.empty() ? "fuids=" : ",") + uid;
-    WeiboFiles::writePrivateFile(m_frames.writable() + WeiboCenter::kFriendsFile, list + "\n");
-    m_centre->requestAccessToken(m_net.state().issueCode(kAlice.uid).c_str());
-    passUntil([] { return false; }, kWithinSeconds);
-    for (const char* ac : {"ac=getfuidsstatus", "ac=postfuids", "ac=upstatus"})
-        EXPECT_EQ(serverLines(ac), 2u) << ac << "\n" << serverLog();
-    EXPECT_EQ(m_centre->uid(), kAlice.uid);
     EXPECT_EQ(m_pages, 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include "extensions/network/KSCurlHttpEngine.h"
 
+#include <algorithm>
+
 using namespace kestrel::extension;
 
 void GatedHttpEngine::Gate::close(const std::string& text)
@@ -10,19 +12,54 @@ void GatedHttpEngine::Gate::close(const std::string& text)
     m_text = text;
 }
 
+void GatedHttpEngine::Gate::releaseHeld()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_releases;
+    }
+    m_released.notify_all();
+}
+
 void GatedHttpEngine::Gate::open()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_text.clear();
+        ++m_releases;
     }
-    m_opened.notify_all();
+    m_released.notify_all();
 }
 
-int GatedHttpEngine::Gate::held() const
+int GatedHttpEngine::Gate::heldInAll() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_held;
+    return m_heldInAll;
+}
+
+size_t GatedHttpEngine::Gate::sent(const std::string& text) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<size_t>(std::count_if(m_sent.begin(), m_sent.end(), [&](const std::string& url) {
+        return url.find(text) != std::string::npos;
+    }));
+}
+
+std::string GatedHttpEngine::Gate::verbs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string text;
+    for (const std::string& url : m_sent) {
+        const size_t verb = url.find("ac=");
+        text += (verb == std::string::npos ? "-" : url.substr(verb + 3, url.find('&', verb) - verb - 3)) + " ";
+    }
+    return text;
+}
+
+void GatedHttpEngine::Gate::started(const std::string& url)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sent.push_back(url);
 }
 
 void GatedHttpEngine::Gate::pass(const std::string& url)
@@ -30,9 +67,9 @@ void GatedHttpEngine::Gate::pass(const std::string& url)
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_text.empty() || url.find(m_text) == std::string::npos)
         return;
-    ++m_held;
-    m_opened.wait(lock, [this] { return m_text.empty(); });
-    --m_held;
+    const int releases = m_releases;
+    ++m_heldInAll;
+    m_released.wait(lock, [&] { return m_releases != releases; });
 }
 
 GatedHttpEngine::GatedHttpEngine(std::shared_ptr<Gate> gate)
@@ -71,8 +108,10 @@ int GatedHttpEngine::startRequest(uint32_t& requestId, const char* url, const ch
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const int started = m_engine->startRequest(requestId, url, body, bodyLength, method);
-    if (started == kKSHttpStartOk && url)
+    if (started == kKSHttpStartOk && url) {
         m_urls[requestId] = url;
+        m_gate->started(url);
+    }
     return started;
 }
 

@@ -7,30 +7,41 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // The engine's libcurl transfers, except that a request whose address
 // contains the gate's text waits at its start while the gate is closed: a
 // test holds a request of the game on its way while it changes what the
-// server will answer.
+// server will answer. The gate also counts the requests as they are sent,
+// which a server's log, written after its answer, cannot do in step.
 class GatedHttpEngine : public kestrel::extension::KSHttpTransferEngine {
 public:
     class Gate {
     public:
         // Requests whose address contains the text wait from now on.
         void close(const std::string& text);
+        // Lets the requests waiting now go; later ones wait.
+        void releaseHeld();
         // Lets the waiting requests go; none waits until the next close.
         void open();
-        // Requests waiting now.
-        int held() const;
+        // Requests that have waited, in all.
+        int heldInAll() const;
+        // Requests sent whose address contains the text.
+        size_t sent(const std::string& text) const;
+        // The "ac" verb of every request sent, in order ("-" for none).
+        std::string verbs() const;
 
     private:
         friend class GatedHttpEngine;
+        void started(const std::string& url);
         void pass(const std::string& url);
 
         mutable std::mutex m_mutex;
-        std::condition_variable m_opened;
+        std::condition_variable m_released;
         std::string m_text;  // empty: open
-        int m_held = 0;
+        int m_heldInAll = 0;
+        int m_releases = 0;
+        std::vector<std::string> m_sent;
     };
 
     explicit GatedHttpEngine(std::shared_ptr<Gate> gate);
