@@ -1,8 +1,8 @@
 #include "weibo/RefusedRequests.h"
 
-bool RefusedRequests::refused(int kind)
+void RefusedRequests::refused(int kind)
 {
-    return m_states.emplace(kind, State::Waiting).second;
+    m_states.emplace(kind, State::Waiting);
 }
 
 void RefusedRequests::answered(int kind)

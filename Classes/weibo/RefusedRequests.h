@@ -10,8 +10,9 @@
 // in a loop. Not locked: its owner's lock guards it.
 class RefusedRequests {
 public:
-    // The kind was refused; true when it now waits for the renewed token.
-    bool refused(int kind);
+    // The kind was refused: it waits for the renewed token, unless it was
+    // refused as a resend.
+    void refused(int kind);
     // The kind was answered: a later refusal is resent again.
     void answered(int kind);
     // The kinds waiting for the renewed token, which has come; from now on
