@@ -114,6 +114,8 @@ public:
         CTransSite::setBaseAddress("");
         BridgeReceivers::shared().startSinaLogin = nullptr;
         m_server.reset();
+        // Its store key is no other test's.
+        kestrel::KSSettings::purge();
     }
 
     // The game starts over the files of the last run, with the map shown.

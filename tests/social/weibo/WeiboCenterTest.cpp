@@ -642,7 +642,8 @@ TEST_F(WeiboCenterTest, ALoginAsAnotherAccountForgetsThePreviousOnesFriends)
     EXPECT_EQ(m_centre->friendCountAt(12), 0);
     EXPECT_EQ(m_centre->gameToken(), "");
     EXPECT_FALSE(fs::exists(m_frames.writable() + WeiboCenter::kFriendsFile));
-    EXPECT_EQ(m_frames.fileText("weibo.dat").find("1002"), std::string::npos);
+    // The friend's entry; a token, written enciphered as hex, may hold the digits.
+    EXPECT_EQ(m_frames.fileText("weibo.dat").find(R"("uid":"1002")"), std::string::npos);
     // The same account's new token keeps them.
     m_centre->onFriendsStatusReply(R"({"friends":[{"uid":"1002","pos":12,"gold":1,"silver":1,"dateline":1}]})");
     m_centre->onLoginSuccess("1003", "2.00renewed", "3600", 0);
