@@ -82,6 +82,19 @@ size_t CTransSite::registryCount()
     return g_registry.size();
 }
 
+std::string CTransSite::registryReport()
+{
+    static const char* const kKinds[] = {"none", "auth", "avatar", "friends status", "friend-id post", "status upload"};
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    std::string report;
+    for (const CTransSite* site : g_registry) {
+        const bool known = site->m_kind >= kNone && site->m_kind <= kUploadStatus;
+        report += std::string(known ? kKinds[site->m_kind] : "kind " + std::to_string(site->m_kind)) + " uid " +
+                  site->m_uid + ", resends " + std::to_string(site->m_resendCount) + "\n";
+    }
+    return report;
+}
+
 void CTransSite::unregister()
 {
     std::unique_lock<std::mutex> lock(g_registryMutex);

@@ -43,6 +43,9 @@ public:
     // Releases every request still registered.
     static void destroyRegistry();
     static size_t registryCount();
+    // The requests registered now, one a line: kind, user id and resends so
+    // far (no address: it may carry a token). For test failures.
+    static std::string registryReport();
 
     // The base address from the settings, unless set here (empty: back to the settings).
     static void setBaseAddress(const std::string& base);

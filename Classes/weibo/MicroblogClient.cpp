@@ -158,27 +158,32 @@ void MicroblogClient::requestAccessToken(const std::string& code, const std::str
 
 // The address is read under the lock; send() runs without it, so a refusal
 // reaches the failed delegate with no lock of this client held.
-void MicroblogClient::requestBilateralIds(const std::string& uid)
+bool MicroblogClient::requestBilateralIds(const std::string& uid)
 {
-    sendForUser(kOptionBilateralIds, "/2/friendships/friends/bilateral/ids.json", uid);
+    return sendForUser(kOptionBilateralIds, "/2/friendships/friends/bilateral/ids.json", uid);
 }
 
-void MicroblogClient::requestUserShow(const std::string& uid)
+bool MicroblogClient::requestUserShow(const std::string& uid)
 {
-    sendForUser(kOptionUserShow, "/2/users/show.json", uid);
+    return sendForUser(kOptionUserShow, "/2/users/show.json", uid);
 }
 
-void MicroblogClient::sendForUser(int option, const char* path, const std::string& uid)
+bool MicroblogClient::sendForUser(int option, const char* path, const std::string& uid)
 {
     std::string url;
     uint64_t session = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        // The caller's look at the token is no promise: a refusal on the
+        // worker thread may have emptied it since.
+        if (m_accessToken.empty())
+            return false;
         session = m_session;
         url = m_apiBase + path + "?source=" + UrlEscape::encode(m_appKey) +
               "&access_token=" + UrlEscape::encode(m_accessToken) + "&uid=" + UrlEscape::encode(uid);
     }
     send(option, url, std::string(), uid, session);
+    return true;
 }
 
 void MicroblogClient::send(int option, const std::string& url, const std::string& form, const std::string& userData,

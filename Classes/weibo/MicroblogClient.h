@@ -67,8 +67,10 @@ public:
 
     // userData comes back with the answer.
     void requestAccessToken(const std::string& code, const std::string& redirect, const std::string& userData = "");
-    void requestBilateralIds(const std::string& uid);
-    void requestUserShow(const std::string& uid);
+    // Calls about a user go with the access token of the moment; without one
+    // (none yet, or refused meanwhile) nothing is sent or reported: false.
+    bool requestBilateralIds(const std::string& uid);
+    bool requestUserShow(const std::string& uid);
 
 private:
     struct Pending {
@@ -79,8 +81,8 @@ private:
         bool tooLarge = false;
     };
 
-    // A call about one user, with the access token of the moment.
-    void sendForUser(int option, const char* path, const std::string& uid);
+    // A call about one user, with the access token of the moment; false when there is none.
+    bool sendForUser(int option, const char* path, const std::string& uid);
     void send(int option, const std::string& url, const std::string& form, const std::string& userData,
               uint64_t session = 0);
     size_t onWrite(uint32_t id, const char* data, size_t size);

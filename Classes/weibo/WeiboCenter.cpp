@@ -331,6 +331,7 @@ void WeiboCenter::startSession(const std::string& uid, const std::string& token)
 {
     m_session = WeiboSession::start(uid, token);
     m_sessionId = m_session.id;
+    m_refused.clear();
     m_driver->setSession(m_session);
 }
 
@@ -351,6 +352,8 @@ std::vector<kestrel::KSSprite*> WeiboCenter::forgetAccount()
     m_ownStatus.clear();
     m_posted = false;
     m_statusUploaded = false;
+    // The next account's own progress goes in this run too.
+    m_ownStatusSent = false;
     m_version = 0;
     return avatars;
 }
@@ -482,6 +485,7 @@ void WeiboCenter::onAuthReply(const char* text)
     if (!m_switchedOff)
         m_driver->requestFriendIds();
     later(0.0f, [this] { refreshMap(1); });
+    resendRefused();
     retryAuth(0);
 }
 
@@ -563,6 +567,32 @@ void WeiboCenter::requestFriendsStatus()
     std::lock_guard<std::mutex> lock(m_dataMutex);
     if (!m_gameToken.empty())
         gameServerRequest(CTransSite::kFriendsStatus)->getFuidsStatus();
+}
+
+void WeiboCenter::onRequestRefused(int kind, int64_t errorCode)
+{
+    if (errorCode == kGameTokenRefused) {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_refused.refused(kind);
+    }
+    onGameTokenRefused();
+}
+
+void WeiboCenter::resendRefused()
+{
+    std::vector<int> kinds;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        kinds = m_refused.takeWaiting();
+    }
+    for (const int kind : kinds) {
+        if (kind == CTransSite::kFriendsStatus)
+            requestFriendsStatus();
+        else if (kind == CTransSite::kPostFriendIds)
+            resendFriendIds();
+        else if (kind == CTransSite::kUploadStatus)
+            resendOwnStatus();
+    }
 }
 
 void WeiboCenter::onUserInfoFailed(const char* uid, int)

@@ -3,6 +3,7 @@
 #include "weibo/FriendMap.h"
 #include "weibo/FriendsInMap.h"
 #include "weibo/ProfileQueue.h"
+#include "weibo/RefusedRequests.h"
 #include "weibo/TransSiteCentre.h"
 #include "weibo/WeiboLoginObserver.h"
 #include "weibo/WeiboDriverOwner.h"
@@ -60,6 +61,8 @@ public:
     static constexpr float kLoginPageWait = 1.0f;
     // The game server's "error_code" for an access token the network refused.
     static constexpr int kAuthTokenRefused = 3;
+    // The game server's "error_code" for its own token, expired or unknown.
+    static constexpr int kGameTokenRefused = 2;
 
     static WeiboCenter* shared();
     // Puts a centre of the caller's in place of the process-wide one (not
@@ -92,7 +95,8 @@ public:
     void onTokenRejected(uint64_t session) override;
     // The game server refused its own token (expired or unknown): only that
     // token is forgotten and the game server is asked for a new one with the
-    // microblog login, which stays. Main thread.
+    // microblog login, which stays. The requests it refused for that token
+    // go again, once, with the new one. Main thread.
     void onGameTokenRefused();
     // Whether the login page may open now; default: by the running screen.
     void setLoginPageGate(std::function<bool()> allowed);
@@ -211,6 +215,16 @@ private:
     // A game-server request of the kind for the current session and game
     // token (data lock held).
     CTransSite* gameServerRequest(int kind);
+    // The game server refused a request of the kind with the error code; one
+    // refused for its game token waits for the renewed token.
+    void onRequestRefused(int kind, int64_t errorCode);
+    // A renewed game token has come: the requests refused for the old one go again.
+    void resendRefused();
+    // The last list and progress sent go again.
+    void resendFriendIds();
+    void resendOwnStatus();
+    // The friend-id list last sent ("friends.dat"); "" when none.
+    std::string lastSentFriendIds();
     // Nothing of the account carries over to the next one: its friends, its
     // flags, its game token and "friends.dat" go (data lock held; any thread).
     // Its avatars come back, to leave the map on the main thread.
@@ -252,6 +266,7 @@ private:
     bool m_posted = false;
     bool m_statusUploaded = false;
     int m_statusPoll = kDefaultStatusPoll;
+    RefusedRequests m_refused;
 
     std::mutex m_friendFileMutex;
     std::mutex m_avatarMutex;

@@ -61,6 +61,13 @@ bool isDelivered(const char* text)
     return code.isIntegral() && code.asLargestInt() == 0;
 }
 
+// The refusal's "error_code"; 0 when it has none.
+int64_t errorCodeOf(const Json::Value& reply)
+{
+    const Json::Value& code = reply["error_code"];
+    return code.isIntegral() ? code.asLargestInt() : 0;
+}
+
 } // namespace
 
 void WeiboCenter::attachMap(KSNode* map, FriendMap::StagePosition stage)
@@ -251,7 +258,7 @@ void WeiboCenter::onFriendsStatusReply(const char* text)
     if (error < 0 || reply.empty())
         return;
     if (error > 0) {
-        onGameTokenRefused();
+        onRequestRefused(CTransSite::kFriendsStatus, errorCodeOf(reply));
         return;
     }
     std::vector<std::string> profiles;
@@ -259,6 +266,7 @@ void WeiboCenter::onFriendsStatusReply(const char* text)
     bool rebuilt = false;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_refused.answered(CTransSite::kFriendsStatus);
         const Json::Value& rit = reply["rit"];
         const int64_t seconds = rit.isIntegral() ? rit.asLargestInt() : rit.isString() ? std::atoll(rit.asCString()) : 0;
         if (seconds > 0 && seconds <= kFriendIdsPoll && seconds != m_statusPoll) {
@@ -327,28 +335,49 @@ void WeiboCenter::sendFriendIds(const std::string& body)
     gameServerRequest(CTransSite::kPostFriendIds)->postFuids(body);
 }
 
+std::string WeiboCenter::lastSentFriendIds()
+{
+    std::lock_guard<std::mutex> files(m_friendFileMutex);
+    std::unique_ptr<char[]> stored(WeiboFiles::readFile((m_writable + kFriendsFile).c_str()));
+    return stored ? stored.get() : "";
+}
+
 void WeiboCenter::repostFriendIds()
 {
-    std::string text;
-    {
-        std::lock_guard<std::mutex> files(m_friendFileMutex);
-        std::unique_ptr<char[]> stored(WeiboFiles::readFile((m_writable + kFriendsFile).c_str()));
-        if (!stored)
-            return;
-        text = stored.get();
-    }
-    postFriendIds(text.c_str(), 1);
+    const std::string text = lastSentFriendIds();
+    if (!text.empty())
+        postFriendIds(text.c_str(), 1);
+}
+
+void WeiboCenter::resendFriendIds()
+{
+    // At once, while the renewed token is there: posting it on to a later
+    // frame could find the token refused meanwhile, and the list not resent.
+    const std::string body = friendIdsBody(lastSentFriendIds().c_str());
+    if (!body.empty())
+        sendFriendIds(body);
 }
 
 void WeiboCenter::onPostFriendIdsReply(const char* text)
 {
     Json::Value reply;
     if (JsonText::errorCode(text, reply) > 0) {
-        retryPostFriendIds(0);
+        // A list refused for the game token waits for the renewed one; the
+        // retries would only repeat the refused token.
+        if (errorCodeOf(reply) == kGameTokenRefused) {
+            {
+                std::lock_guard<std::mutex> lock(m_dataMutex);
+                m_posted = false;
+            }
+            onRequestRefused(CTransSite::kPostFriendIds, kGameTokenRefused);
+        } else {
+            retryPostFriendIds(0);
+        }
         return;
     }
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_refused.answered(CTransSite::kPostFriendIds);
         if (isDelivered(text))
             m_posted = true;
         else if (!m_posted)
@@ -380,8 +409,13 @@ void WeiboCenter::uploadOwnStatus()
         return;
     }
     // Without a player record (tools, tests) the last progress is sent again.
+    resendOwnStatus();
+}
+
+void WeiboCenter::resendOwnStatus()
+{
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (!m_switchedOff && !m_ownStatus.empty() && !m_gameToken.empty())
+    if (!m_switchedOff && !m_ownStatus.empty() && m_session.hasToken() && !m_gameToken.empty())
         gameServerRequest(CTransSite::kUploadStatus)->upStatus(m_ownStatus);
 }
 
@@ -394,13 +428,13 @@ void WeiboCenter::onUploadStatusReply(const char* text)
             std::lock_guard<std::mutex> lock(m_dataMutex);
             m_statusUploaded = false;
         }
-        onGameTokenRefused();
+        onRequestRefused(CTransSite::kUploadStatus, errorCodeOf(reply));
         return;
     }
-    if (!isDelivered(text))
-        return;
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    m_statusUploaded = true;
+    m_refused.answered(CTransSite::kUploadStatus);
+    if (isDelivered(text))
+        m_statusUploaded = true;
 }
 
 void WeiboCenter::queueAvatarReady(const std::string& uid)

@@ -75,9 +75,10 @@ void WeiboTestCase::requestUserInfo(const char* uid)
 {
     if (!uid || !*uid)
         return;
-    if (m_core->session().hasToken())
-        m_core->client().requestUserShow(uid);
-    else if (m_owner)
+    // The client looks at the token again under its own lock: a refusal
+    // may empty it after the session's look.
+    const bool sent = m_core->session().hasToken() && m_core->client().requestUserShow(uid);
+    if (!sent && m_owner)
         m_owner->onUserInfoUnanswered(uid);
 }
 

@@ -354,6 +354,9 @@ TEST_F(LoginSessionTest, AFailedProfilesRetryWaitsForTheNewLogin)
     m_net.setFault(kShow, refused);
     m_net.releaseHeld();
     ASSERT_TRUE(m_frames.runUntil([this] { return m_pages == 1 && m_engine->idle(); }));
+    // The failed request gave up its place at once: its retry waits in line
+    // like any wanted profile, not in a place of its own.
+    EXPECT_EQ(m_centre->profilesUnderWay(), 0u) << "the failed profile kept its place";
     // The retry's time comes while the login page is open.
     for (int i = 0; i < 12; ++i)
         m_frames.frame(1.0);

@@ -31,6 +31,7 @@ TEST(MicroblogClientTest, ARefusedRequestIsReportedWithTheClientFree)
     MicroblogClient client([] { return std::make_shared<RefusingEngine>(); });
     ASSERT_TRUE(client.startup());
     client.setApiBase("http://127.0.0.1:9");
+    client.setAccessToken("t1");
     std::vector<std::thread> others;
     int failures = 0;
     bool otherThreadGotThrough = true;

@@ -1,3 +1,4 @@
+#include "FilteringEngine.h"
 #include "KsLoopbackPort.h"
 #include "NetworkFrames.h"
 
@@ -121,6 +122,11 @@ protected:
                                                 R"(/","appKey":"1234567890","appSecret":"0123456789abcdef",)"
                                                 R"("redirect":"http://game.test/sina2/callback"}})");
         m_token = m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
+        WeiboTestCaseHelper::destroyShared();
+        WeiboTestCaseHelper::setEngineFactory([this] {
+            m_engine = std::make_shared<FilteringEngine>("");
+            return m_engine;
+        });
     }
 
     void TearDown() override
@@ -130,6 +136,7 @@ protected:
             m_centre->release();
         }
         WeiboTestCaseHelper::destroyShared();
+        WeiboTestCaseHelper::setEngineFactory({});
         CTransSite::destroyRegistry();
         CTransSite::setBaseAddress("");
         OnlineConfig::purge();
@@ -143,10 +150,17 @@ protected:
         return m_centre = new WeiboCenter(m_frames.writable());
     }
 
-    // Frames without time until no game-server request is outstanding.
+    // Frames without time until no request is outstanding: none of the game
+    // server's or avatars, and none of the network's. A test that ended with a
+    // profile still asked for left a released centre (kept by its avatars'
+    // callback on the scheduler) to start that avatar's download in the next
+    // test, which then waited for it.
     void settle()
     {
-        ASSERT_TRUE(m_frames.runUntil([] { return CTransSite::registryCount() == 0; }, 0.0));
+        ASSERT_TRUE(m_frames.runUntil(
+            [this] { return CTransSite::registryCount() == 0 && (!m_engine || m_engine->idle()); }, 0.0))
+            << "still registered:\n"
+            << CTransSite::registryReport() << (m_engine && !m_engine->idle() ? "and the network's requests" : "");
     }
     void advance(int seconds)
     {
@@ -159,6 +173,7 @@ protected:
     NetworkFrames m_frames;
     FakeNetwork m_net;
     std::string m_token;
+    std::shared_ptr<FilteringEngine> m_engine;
     WeiboCenter* m_centre = nullptr;
 };
 
@@ -627,11 +642,57 @@ TEST_F(WeiboCenterTest, ALoginAsAnotherAccountForgetsThePreviousOnesFriends)
     EXPECT_EQ(m_centre->friendCountAt(12), 0);
     EXPECT_EQ(m_centre->gameToken(), "");
     EXPECT_FALSE(fs::exists(m_frames.writable() + WeiboCenter::kFriendsFile));
-    EXPECT_EQ(m_frames.fileText("weibo.dat").find("1002"), std::string::npos);
+    // The friend's entry; a token, written enciphered as hex, may hold the digits.
+    EXPECT_EQ(m_frames.fileText("weibo.dat").find(R"("uid":"1002")"), std::string::npos);
     // The same account's new token keeps them.
     m_centre->onFriendsStatusReply(R"({"friends":[{"uid":"1002","pos":12,"gold":1,"silver":1,"dateline":1}]})");
     m_centre->onLoginSuccess("1003", "2.00renewed", "3600", 0);
     EXPECT_EQ(m_centre->friendCountAt(12), 1);
+}
+
+// "friends.dat" holds the list last sent: one that could not go (no game
+// token yet) is not taken for sent, and goes once there is a token.
+TEST_F(WeiboCenterTest, AFriendListThatCouldNotGoIsNotKeptAsSent)
+{
+    RecordingServer server(R"({"error_code":0})");
+    CTransSite::setBaseAddress(server.base());
+    std::ofstream(m_frames.writable() + "weibo.dat") << R"({"myuid":"1001","token":")" << m_token << R"("})" << "\n";
+    m_centre = new WeiboCenter(m_frames.writable());
+    m_centre->postFriendIds("fuids=1002,1003", 0);
+    for (int i = 0; i < 3; ++i)
+        m_frames.frame();
+    settle();
+    EXPECT_EQ(server.count("postfuids"), 0u);
+    EXPECT_FALSE(fs::exists(m_frames.writable() + WeiboCenter::kFriendsFile)) << "a list never sent kept as sent";
+
+    // The game token comes, and the network's list (the same) with it.
+    m_centre->onAuthReply(R"({"token":"g1"})");
+    EXPECT_TRUE(m_frames.runUntil([&] { return server.count("postfuids") == 1; }));
+    EXPECT_EQ(m_frames.fileText(WeiboCenter::kFriendsFile), "fuids=1002,1003\n");
+}
+
+// Each account's own progress reaches the game server once a run: another
+// account logged in later in the run uploads its own too.
+TEST_F(WeiboCenterTest, AnotherAccountsOwnProgressIsUploadedInTheSameRun)
+{
+    RecordingServer server(R"({"error_code":0,"token":"g2"})");
+    CTransSite::setBaseAddress(server.base());
+    loggedIn();
+    kestrel::KSNode* map = kestrel::KSNode::create();
+    m_centre->attachMap(map);
+    settle();
+    ASSERT_EQ(server.count("upstatus"), 1u);
+
+    m_centre->onLoginSuccess("1003", m_net.state().issueToken(FakeNetworkState::Network::First, "1003", 3600).c_str(),
+                             "3600", 1);
+    ASSERT_TRUE(m_frames.runUntil([&] { return m_centre->gameToken() == "g2"; }));
+    // The refresh the new game token posts.
+    for (int i = 0; i < 3; ++i) {
+        m_frames.frame();
+        settle();
+    }
+    EXPECT_EQ(server.count("upstatus"), 2u) << "the new account's progress was not uploaded";
+    m_centre->detachMap();
 }
 
 // A token answer naming an unsafe user id is a failed login: the page opens

@@ -1,4 +1,5 @@
 #include "FakeNetwork.h"
+#include "HangGuard.h"
 #include "KsTempDir.h"
 
 #include "weibo/WeiboDriverOwner.h"
@@ -19,7 +20,24 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const std::string kSecret = "0123456789abcdef0123456789abcdef";
+
+// A parameter of a request as received; "" when it has none.
+std::string param(const FakeRequest& request, const char* name)
+{
+    const auto found = request.params.find(name);
+    return found == request.params.end() ? std::string() : found->second;
+}
+
+std::string targets(const std::vector<FakeRequest>& requests)
+{
+    std::string text;
+    for (const FakeRequest& request : requests)
+        text += request.target + "\n";
+    return text;
+}
 
 // Records the driver's calls as "name:args" with the calling thread.
 class SpyOwner : public WeiboDriverOwner {
@@ -106,6 +124,18 @@ protected:
 
     void logIn() { m_driver->setSession(WeiboSession::start("1001", m_token)); }
 
+    // The network's requests after the next call with a token was answered:
+    // the client sends one at a time, in order, so a request made before it
+    // would be among them. The call must come from the profile of carol (1003).
+    std::vector<FakeRequest> requestsBeforeAnAnsweredOne()
+    {
+        logIn();
+        m_network.clearFaults();
+        m_driver->requestUserInfo("1003");
+        EXPECT_EQ(m_owner.next(), "onUserInfo:1003:carol:" + m_network.baseUrl() + "/avatars/1003.jpg");
+        return m_network.requests();
+    }
+
     std::string logText()
     {
         std::ifstream file(m_folder.file(WeiboTestCaseHelper::kLogName));
@@ -117,6 +147,7 @@ protected:
     SpyOwner m_owner;
     std::string m_token;
     std::unique_ptr<WeiboTestCase> m_driver;
+    HangGuard m_guard{120s, "the microblog driver"};
 };
 
 TEST_F(WeiboDriverTest, CodeForTokenLogsInOrStartsANewLogin)
@@ -265,8 +296,10 @@ TEST_F(WeiboDriverTest, AnswersOfAnEndedSessionOnlyEndTheirRequests)
     m_network.setFault("/2/users/show.json", expired);
     m_driver->requestFriendIds();
     m_driver->requestUserInfo("1002");
-    while (m_network.heldAnswers() == 0)
-        std::this_thread::yield();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (m_network.heldAnswers() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(m_network.heldAnswers(), 1);
     m_driver->setSession(WeiboSession::start("1001", "2.00second"));
     m_network.releaseHeld();
     // The friend list came first and gave nothing.
@@ -283,7 +316,26 @@ TEST_F(WeiboDriverTest, AnswersOfAnEndedSessionOnlyEndTheirRequests)
     m_driver->requestFriendIds();
     m_driver->requestUserInfo("1002");
     EXPECT_EQ(m_owner.next(), "onUserInfoUnanswered:1002");
-    EXPECT_TRUE(m_network.requests().empty());
+    const std::vector<FakeRequest> sent = requestsBeforeAnAnsweredOne();
+    ASSERT_EQ(sent.size(), 1u) << "asked without a login:\n" << targets(sent);
+    EXPECT_EQ(param(sent[0], "uid"), "1003");
+}
+
+// The driver looks at the session's token, then the client builds the
+// address. A refusal on the worker thread may empty the token in between (it
+// reaches the client first): the client looks again under its lock, sends
+// nothing, and the profile waits for the next login.
+TEST_F(WeiboDriverTest, NothingIsAskedWithTheTokenARefusalHasJustEmptied)
+{
+    logIn();
+    WeiboTestCaseHelper::shared()->client().setAccessToken("", WeiboSession::start("1001", "").id);
+    m_driver->requestFriendIds();
+    m_driver->requestUserInfo("1002");
+    EXPECT_EQ(m_owner.next(), "onUserInfoUnanswered:1002");
+    const std::vector<FakeRequest> sent = requestsBeforeAnAnsweredOne();
+    for (const FakeRequest& request : sent)
+        EXPECT_NE(param(request, "access_token"), "") << "asked with an empty token: " << request.path;
+    EXPECT_EQ(sent.size(), 1u) << targets(sent);
 }
 
 TEST(WeiboOptionNamesTest, NamesForTableIdsAndNumbersForOthers)

@@ -1,0 +1,23 @@
+#include "weibo/RefusedRequests.h"
+
+void RefusedRequests::refused(int kind)
+{
+    m_states.emplace(kind, State::Waiting);
+}
+
+void RefusedRequests::answered(int kind)
+{
+    m_states.erase(kind);
+}
+
+std::vector<int> RefusedRequests::takeWaiting()
+{
+    std::vector<int> kinds;
+    for (auto& [kind, state] : m_states) {
+        if (state == State::Waiting) {
+            state = State::Resent;
+            kinds.push_back(kind);
+        }
+    }
+    return kinds;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+// Game-server requests refused for their game token (expired or unknown on
+// the server), by kind, waiting to be sent again with the renewed token.
+// Each refusal is followed by one resend; a resend refused in turn waits
+// for nothing, so a server that refuses every token it gives is not asked
+// in a loop. Not locked: its owner's lock guards it.
+class RefusedRequests {
+public:
+    // The kind was refused: it waits for the renewed token, unless it was
+    // refused as a resend.
+    void refused(int kind);
+    // The kind was answered: a later refusal is resent again.
+    void answered(int kind);
+    // The kinds waiting for the renewed token, which has come; from now on
+    // they count as resent.
+    std::vector<int> takeWaiting();
+    // Another login: nothing of the earlier one is sent again.
+    void clear() { m_states.clear(); }
+
+private:
+    enum class State { Waiting, Resent };
+    std::map<int, State> m_states;
+};
