@@ -332,6 +332,10 @@ void WeiboCenter::startSession(const std::string& uid, const std::string& token)
     m_session = WeiboSession::start(uid, token);
     m_sessionId = m_session.id;
     m_refused.clear();
+    // What an ended login's dropped retries would have sent goes with this
+    // one: the own progress, and the friend list at its first refresh.
+    m_ownStatusSent = false;
+    m_sessionRefreshed = false;
     m_driver->setSession(m_session);
 }
 
@@ -352,8 +356,6 @@ std::vector<kestrel::KSSprite*> WeiboCenter::forgetAccount()
     m_ownStatus.clear();
     m_posted = false;
     m_statusUploaded = false;
-    // The next account's own progress goes in this run too.
-    m_ownStatusSent = false;
     m_version = 0;
     return avatars;
 }

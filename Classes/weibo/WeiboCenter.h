@@ -128,8 +128,10 @@ public:
     void applySwitch(const std::string& value);
     bool isSwitchedOff() const { return m_switchedOff; }
     // Authenticates when the game token is missing; with all three tokens,
-    // starts the polls once per run, uploads the own progress once, places
-    // the avatars and asks for missing profiles (at most 5 a refresh).
+    // starts the polls once per run, uploads the own progress once a login
+    // (and at the login's first refresh the friend list, when it has not
+    // gone), places the avatars and asks for missing profiles (at most 5 a
+    // refresh).
     void refreshMap(int firstCall);
     // Friends of a level (below 1: all), with the player's own entry when
     // addSelf is 1; ranked by gold cups, then missions. Empty while logged out.
@@ -284,7 +286,9 @@ private:
     std::atomic<uint64_t> m_sessionId{0};
     std::atomic<bool> m_mapAttached{false};
     bool m_pollsStarted = false;
+    // The own progress went in this login; its first full refresh happened.
     bool m_ownStatusSent = false;
+    bool m_sessionRefreshed = false;
     std::atomic<bool> m_loginPending{false};
     // The login finishes for the screens without the player's avatar: its
     // profile was asked for again already, or the picture cannot be had.

@@ -107,9 +107,14 @@ void WeiboCenter::refreshMap(int firstCall)
             return;
         if (!m_gameToken.empty()) {
             own = m_session.uid;
+            // Each login's first full refresh posts the list that has not
+            // reached the game server: an ended login's retry of it was dropped.
+            if (firstCall == 1 && !m_sessionRefreshed) {
+                m_sessionRefreshed = true;
+                repost = m_version == 0 || !m_posted;
+            }
             if (firstCall == 1 && !m_pollsStarted) {
                 friendIds = true;
-                repost = m_version == 0 || !m_posted;
                 if (m_version == 0)
                     m_version = 1;
                 startPolls = m_pollsStarted = true;

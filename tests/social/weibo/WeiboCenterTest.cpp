@@ -27,6 +27,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -42,12 +43,14 @@ public:
     explicit RecordingServer(std::string answer = "") : m_answer(std::move(answer))
     {
         auto serve = [this](const httplib::Request& request, httplib::Response& response) {
+            bool drop = false;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_seen.push_back(request.get_param_value("ac"));
                 m_bodies.push_back(request.body);
+                drop = m_dropOnce.erase(request.get_param_value("ac")) > 0;
             }
-            if (!m_answer.empty())
+            if (!m_answer.empty() && !drop)
                 response.set_content(m_answer, "application/json");
             else
                 response.set_content_provider(1, "application/json",
@@ -62,6 +65,12 @@ public:
     {
         m_server.stop();
         m_thread.join();
+    }
+    // The next request of the kind is dropped, whatever the answer.
+    void dropOnce(const std::string& ac)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_dropOnce.insert(ac);
     }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/v1/do.php?"; }
     std::vector<std::string> seen()
@@ -88,6 +97,7 @@ private:
     std::mutex m_mutex;
     std::vector<std::string> m_seen;
     std::vector<std::string> m_bodies;
+    std::set<std::string> m_dropOnce;
 };
 
 class GrantingVerifier : public TokenVerifier {
@@ -692,6 +702,33 @@ TEST_F(WeiboCenterTest, AnotherAccountsOwnProgressIsUploadedInTheSameRun)
         settle();
     }
     EXPECT_EQ(server.count("upstatus"), 2u) << "the new account's progress was not uploaded";
+    m_centre->detachMap();
+}
+
+// The friend list and the own progress fail to reach the game server, and
+// the player logs in again before their retries: those end with the login
+// they were made in, so the new login's first refresh sends both itself.
+TEST_F(WeiboCenterTest, WhatAnEndedLoginsRetriesWouldHaveSentTheNextLoginSends)
+{
+    RecordingServer server(R"({"error_code":0})");
+    server.dropOnce("postfuids");
+    server.dropOnce("upstatus");
+    CTransSite::setBaseAddress(server.base());
+    loggedIn();
+    kestrel::KSNode* map = kestrel::KSNode::create();
+    m_centre->attachMap(map);
+    ASSERT_TRUE(m_frames.runUntil(
+        [&] { return server.count("postfuids") == 1 && server.count("upstatus") == 1 && CTransSite::registryCount() == 0; },
+        0.0));
+    settle();
+    ASSERT_FALSE(m_centre->posted());
+
+    m_centre->onLoginSuccess("1001", m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600).c_str(),
+                             "3600", 1);
+    advance(25);
+    EXPECT_EQ(server.count("postfuids"), 2u) << "the friend list did not go again";
+    EXPECT_EQ(server.count("upstatus"), 2u) << "the own progress did not go again";
+    EXPECT_TRUE(m_centre->posted());
     m_centre->detachMap();
 }
 
