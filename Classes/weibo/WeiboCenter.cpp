@@ -336,6 +336,7 @@ void WeiboCenter::startSession(const std::string& uid, const std::string& token)
     // one: the own progress, and the friend list at its first refresh.
     m_ownStatusSent = false;
     m_sessionRefreshed = false;
+    m_listWent = false;
     m_driver->setSession(m_session);
 }
 
@@ -549,6 +550,7 @@ void WeiboCenter::retryPostFriendIds(int)
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
         m_posted = false;
+        m_listWent = false;
     }
     retry(kSlotPostFriendIds, [this] { repostFriendIds(); });
 }

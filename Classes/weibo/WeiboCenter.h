@@ -234,7 +234,8 @@ private:
     // The player's own picture cannot be had: the login finishes without it.
     void finishLoginWithoutPicture(const std::string& uid);
     void onLoginFinished();
-    void sendFriendIds(const std::string& body);
+    // repost: the stored list, sent only when none went in this login yet.
+    void sendFriendIds(const std::string& body, bool repost = false);
     void placeAvatars(std::vector<std::string>& profiles);
     // Friends' profiles: queued, and sent as earlier ones end.
     void requestProfiles(const std::vector<std::string>& uids);
@@ -289,6 +290,8 @@ private:
     // The own progress went in this login; its first full refresh happened.
     bool m_ownStatusSent = false;
     bool m_sessionRefreshed = false;
+    // A friend list went in this login, and has not failed.
+    bool m_listWent = false;
     std::atomic<bool> m_loginPending{false};
     // The login finishes for the screens without the player's avatar: its
     // profile was asked for again already, or the picture cannot be had.

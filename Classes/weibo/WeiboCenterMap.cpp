@@ -325,13 +325,18 @@ void WeiboCenter::postFriendIds(const char* text, int always)
     later(0.0f, [this, body] { sendFriendIds(body); });
 }
 
-void WeiboCenter::sendFriendIds(const std::string& body)
+void WeiboCenter::sendFriendIds(const std::string& body, bool repost)
 {
     if (m_switchedOff)
         return;
     std::lock_guard<std::mutex> lock(m_dataMutex);
     if (!m_session.hasToken() || m_gameToken.empty())
         return;
+    // A repost of the stored list after one went in this login would only
+    // repeat it, or, coming second, put an older list back.
+    if (repost && m_listWent)
+        return;
+    m_listWent = true;
     {
         // The file holds the list last sent: one never sent is not taken for posted.
         std::lock_guard<std::mutex> files(m_friendFileMutex);
@@ -349,9 +354,9 @@ std::string WeiboCenter::lastSentFriendIds()
 
 void WeiboCenter::repostFriendIds()
 {
-    const std::string text = lastSentFriendIds();
-    if (!text.empty())
-        postFriendIds(text.c_str(), 1);
+    const std::string body = friendIdsBody(lastSentFriendIds().c_str());
+    if (!body.empty() && !m_switchedOff)
+        later(0.0f, [this, body] { sendFriendIds(body, true); });
 }
 
 void WeiboCenter::resendFriendIds()

@@ -321,7 +321,8 @@ TEST_F(GameTokenRenewalTest, EachRequestRefusedForItsTokenGoesAgainOnceWithTheRe
              m_centre->requestFriendsStatus();
          },
          [&] { return friendsOnMap() == friendsOf(kAlice); }},
-        {"ac=postfuids", [&] { m_centre->repostFriendIds(); }, [&] { return m_centre->posted(); }},
+        {"ac=postfuids", [&] { m_centre->postFriendIds(m_frames.fileText(WeiboCenter::kFriendsFile).c_str(), 1); },
+         [&] { return m_centre->posted(); }},
         {"ac=upstatus", [&] { m_centre->uploadStatus(12, 3, 4); },
          [&] {
              const std::optional<FriendStatus> alice = aliceAsSeenByAFriend(*this);

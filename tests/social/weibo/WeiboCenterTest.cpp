@@ -732,6 +732,25 @@ TEST_F(WeiboCenterTest, WhatAnEndedLoginsRetriesWouldHaveSentTheNextLoginSends)
     m_centre->detachMap();
 }
 
+// The network's list goes out at a new login, and its answer proves
+// nothing; then comes the login's first refresh: the list is not posted again.
+TEST_F(WeiboCenterTest, ALoginsFirstRefreshDoesNotPostAgainTheListThatWent)
+{
+    RecordingServer server(R"({"answer":"proves nothing"})");
+    CTransSite::setBaseAddress(server.base());
+    loggedIn();
+    m_centre->onLoginSuccess("1001", m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600).c_str(),
+                             "3600", 0);
+    settle();
+    m_centre->postFriendIds("fuids=1002,1003", 0);
+    ASSERT_TRUE(m_frames.runUntil([&] { return server.count("postfuids") == 1; }));
+    ASSERT_FALSE(m_centre->posted());
+    m_centre->attachMap(kestrel::KSNode::create());
+    settle();
+    EXPECT_EQ(server.count("postfuids"), 1u);
+    m_centre->detachMap();
+}
+
 // A token answer naming an unsafe user id is a failed login: the page opens
 // again, and the exchange is over, so a later refusal opens its page too.
 TEST_F(WeiboCenterTest, ATokenAnswerWithAnUnsafeUidEndsTheExchangeAsAFailure)
