@@ -91,6 +91,7 @@ check_bench() {
         echo "== $(basename "$bench")"
         case "$(basename "$bench")" in
         bench_gameserver_load) args=( $( ((sample)) && echo "8 1" || echo "") ) ;;
+        bench_gameserver_flood) args=( $( ((sample)) && echo "slow 32 2 2" || echo "") ) ;;
         battle_bench | sprite_bench) args=() ;;
         *) args=( $( ((sample)) && echo "--benchmark_min_time=0.01" || echo "") ) ;;
         esac
