@@ -36,8 +36,7 @@ window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
 window_click 450 191
 window_wait_pixel 360 220 '#5cc14a' 30 "the microblog login offer"
 window_click 480 211
-window_wait_pixel 140 610 '#f2e1b9' 30 "the network's login page"
-window_wait_pixel 40 320 '#ffffff' 10 "its account list"
+microblog_wait_login_page 30
 window_shot login-page
 # alice's button, the list's first.
 window_click 480 467

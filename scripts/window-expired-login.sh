@@ -32,15 +32,13 @@ window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
 # Logged in already: the start button leads to level selection, where the
 # old token's refusals open the login page.
 window_click 450 191
-window_wait_pixel 140 610 '#f2e1b9' 60 "the network's login page"
-window_wait_pixel 40 320 '#ffffff' 10 "its account list"
-count() { grep -c "$1" "$WINDOW_OUT/fakenet.log" || true; }
+microblog_wait_login_page 60
 # The old token was refused; a few seconds more ask nothing with it.
-[ "$(count ' 401 ')" -ge 1 ] || window_fail "the login page opened with no refusal of the old token"
+[ "$(microblog_count ' 401 ')" -ge 1 ] || window_fail "the login page opened with no refusal of the old token"
 sleep 3
 window_shot login-page
 oldTokenAsks=$(grep -c ' /2/' "$WINDOW_OUT/fakenet.log" || true)
-[ "$oldTokenAsks" -eq "$(count ' 401 ')" ] || window_fail "asked with the old token after its refusal"
+[ "$oldTokenAsks" -eq "$(microblog_count ' 401 ')" ] || window_fail "asked with the old token after its refusal"
 # alice's button, the list's first.
 window_click 480 467
 loggedIn=$SECONDS
@@ -54,16 +52,9 @@ done
 window_log "$(heads) friends' heads $((SECONDS - loggedIn)) s after the login"
 # The first login of this save brings its gems; their notice is closed.
 sleep 1
-if window_pixel_is 360 495 '#3d9be9' 60; then
-  window_shot reward
-  window_click 480 230
-fi
+microblog_close_gems_notice
 sleep 2
 window_shot map
-pages=$(count 'GET /oauth2/authorize ')
-logins=$(count 'POST /oauth2/access_token 200')
-window_log "$pages login page(s), $logins login(s), $(count ' 401 ') request(s) refused"
-[ "$pages" -eq 1 ] || window_fail "$pages login pages opened"
-[ "$logins" -eq 1 ] || window_fail "$logins logins"
+microblog_one_login ' 401 '
 
 microblog_close_and_pass

@@ -36,13 +36,12 @@ mkdir -p "$data/head"
 curl -sf "http://127.0.0.1:$network_port/avatars/1001.jpg" -o "$data/head/1001.jpg" ||
   window_fail "no picture of alice from the fake network"
 
-count() { grep -c "$1" "$WINDOW_OUT/fakenet.log" || true; }
 heads() { find "$data/head" -name '2*.jpg' 2>/dev/null | wc -l; }
 # Waits up to SECONDS for PATTERN to stand COUNT times in the fake network's
 # log: PATTERN COUNT SECONDS WHAT.
 wait_logged() {
   local deadline=$((SECONDS + $3))
-  until [ "$(count "$1")" -ge "$2" ]; do
+  until [ "$(microblog_count "$1")" -ge "$2" ]; do
     kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for $4"
     [ $SECONDS -lt $deadline ] || window_fail "no $4 after $3 s"
     sleep 0.5
@@ -64,10 +63,7 @@ wait_level_selection() {
   until window_pixel_is 84 372 '#5fc4f0'; do
     kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for $1"
     [ $SECONDS -lt $deadline ] || window_fail "no $1 after 60 s"
-    if window_pixel_is 360 495 '#3d9be9' 60; then
-      window_shot reward
-      window_click 480 230
-    fi
+    microblog_close_gems_notice
     sleep 0.5
   done
   window_log "$1"
@@ -101,21 +97,20 @@ sleep 0.5
 window_log "logged out"
 
 # The old session's answers come back now, refused.
-held=$(count 'GET /2/users/show.json held')
+held=$(microblog_count 'GET /2/users/show.json held')
 kill -USR1 "$fakenet_pid"
 wait_logged 'GET /2/users/show.json 401' "$held" 10 "the $held held answer(s) refused"
 sleep 5
 window_shot after-refusals
-[ "$(count 'GET /oauth2/authorize ')" -eq 0 ] || window_fail "a login page opened that the player did not ask for"
+[ "$(microblog_count 'GET /oauth2/authorize ')" -eq 0 ] || window_fail "a login page opened that the player did not ask for"
 [ ! -e "$data/friends.dat" ] || window_fail "friends.dat was written with nobody logged in"
-asked=$(count 'GET /2/users/show.json [0-9]')
+asked=$(microblog_count 'GET /2/users/show.json [0-9]')
 window_log "no login page and no friend list while logged out; $((asked - held)) profile(s) asked after the logout"
 [ "$asked" -eq "$held" ] || window_fail "profiles asked with the old token after the logout"
 
 # The player logs in again, as alice.
 window_click 668 282
-window_wait_pixel 140 610 '#f2e1b9' 30 "the network's login page"
-window_wait_pixel 40 320 '#ffffff' 10 "its account list"
+microblog_wait_login_page 30
 window_shot login-page
 window_click 480 467
 loggedIn=$SECONDS
@@ -134,10 +129,6 @@ done
 window_log "$(heads) friends' heads $((SECONDS - loggedIn)) s after the login"
 sleep 2
 window_shot map
-pages=$(count 'GET /oauth2/authorize ')
-logins=$(count 'POST /oauth2/access_token 200')
-window_log "$pages login page(s), $logins login(s), $(count 'GET /2/users/show.json 401') profile request(s) refused"
-[ "$pages" -eq 1 ] || window_fail "$pages login pages opened"
-[ "$logins" -eq 1 ] || window_fail "$logins logins"
+microblog_one_login 'GET /2/users/show.json 401'
 
 microblog_close_and_pass

@@ -44,7 +44,6 @@ for ((i = 0; i < friendCount; i++)); do
     window_fail "no picture of friend $((2000 + i)) from the fake network"
 done
 
-count() { grep -c "$1" "$WINDOW_OUT/fakenet.log" || true; }
 offThread() { grep "off the main thread" "$WINDOW_OUT/game.log" || true; }
 # Files of bob's friends' heads, and entries of the saved map by whose friends they are.
 bobHeads() { find "$data/head" -name '30*.jpg' 2>/dev/null | wc -l; }
@@ -57,9 +56,8 @@ window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
 # Logged in already: the start button leads to level selection, where the
 # heads are placed and the old token's first refusal opens the login page.
 window_click 450 191
-window_wait_pixel 140 610 '#f2e1b9' 60 "the network's login page"
-window_wait_pixel 40 320 '#ffffff' 10 "its account list"
-[ "$(count ' 401 ')" -ge 1 ] || window_fail "the login page opened with no refusal of the old token"
+microblog_wait_login_page 60
+[ "$(microblog_count ' 401 ')" -ge 1 ] || window_fail "the login page opened with no refusal of the old token"
 window_shot login-page-over-the-map
 # bob's button, the list's first.
 window_click 480 467
@@ -76,20 +74,13 @@ grep -q '"myuid":"1000"' "$data/weibo.dat" || window_fail "the saved login is no
 [ "$(mapEntries 20)" -eq 0 ] || window_fail "alice's friends are still on bob's map"
 # A first login of this save brings its gems; their notice is closed.
 sleep 1
-if window_pixel_is 360 495 '#3d9be9' 60; then
-  window_shot reward
-  window_click 480 230
-fi
+microblog_close_gems_notice
 sleep 2
 window_shot map
 
 lines=$(offThread)
 [ -z "$lines" ] || window_fail "the scene graph was changed off the main thread: $lines"
 window_log "no change of the scene graph off the main thread in the game's log"
-pages=$(count 'GET /oauth2/authorize ')
-logins=$(count 'POST /oauth2/access_token 200')
-window_log "$pages login page(s), $logins login(s), $(count ' 401 ') request(s) refused"
-[ "$pages" -eq 1 ] || window_fail "$pages login pages opened"
-[ "$logins" -eq 1 ] || window_fail "$logins logins"
+microblog_one_login ' 401 '
 
 microblog_close_and_pass

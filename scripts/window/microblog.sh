@@ -8,6 +8,11 @@
 #   microblog_write_settings                data (the game's data folder)
 #   microblog_friends COUNT                 users, friends, rows and map of alice's friends
 #   microblog_saved_login TOKEN MAP         alice's login saved in data/weibo.dat
+#   microblog_count PATTERN                 lines of the fake network's log with PATTERN
+#   microblog_wait_login_page SECONDS       the network's login page with its account list
+#   microblog_close_gems_notice             closes the first login's gems notice, if shown
+#   microblog_one_login REFUSED             wants one login page and one login (REFUSED:
+#                                           the pattern of the refusals to report)
 #   microblog_close_and_pass                closes the window, wants exit status 0
 
 microblog_services=()
@@ -96,6 +101,29 @@ JSON
 # A microblog access token of the network's form.
 microblog_new_token() {
   echo "2.00$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+}
+
+microblog_count() { grep -c "$1" "$WINDOW_OUT/fakenet.log" || true; }
+
+microblog_wait_login_page() {
+  window_wait_pixel 140 610 '#f2e1b9' "$1" "the network's login page"
+  window_wait_pixel 40 320 '#ffffff' 10 "its account list"
+}
+
+microblog_close_gems_notice() {
+  if window_pixel_is 360 495 '#3d9be9' 60; then
+    window_shot reward
+    window_click 480 230
+  fi
+}
+
+microblog_one_login() {
+  local pages logins
+  pages=$(microblog_count 'GET /oauth2/authorize ')
+  logins=$(microblog_count 'POST /oauth2/access_token 200')
+  window_log "$pages login page(s), $logins login(s), $(microblog_count "$1") request(s) refused"
+  [ "$pages" -eq 1 ] || window_fail "$pages login pages opened"
+  [ "$logins" -eq 1 ] || window_fail "$logins logins"
 }
 
 # Closing the window, as a player does, ends the game with status 0.

@@ -5,6 +5,7 @@
 // driver, the centre or the game's end. A long friend list must not fill the
 // engine's queue.
 #include "FilteringEngine.h"
+#include "MicroblogTestWiring.h"
 #include "HangGuard.h"
 #include "KsLoopbackPort.h"
 #include "NetworkFrames.h"
@@ -19,7 +20,6 @@
 #include "platform/MainThreadPost.h"
 
 #include "nodes/KSNode.h"
-#include "support/KSSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +42,7 @@ protected:
         m_net.state().addUser("1002", "bob");
         m_net.state().makeFriends("1001", "1002");
         ASSERT_TRUE(m_net.start("127.0.0.1", 0));
-        kestrel::KSSettings::shared()->loadText(R"({"microblog":{"apiBase":")" + m_net.baseUrl() +
-                                                R"(/","appKey":"1234567890","appSecret":"0123456789abcdef",)"
-                                                R"("redirect":"http://game.test/sina2/callback"}})");
+        MicroblogTestWiring::loadSettings(m_net.baseUrl());
         WeiboTestCaseHelper::destroyShared();
         WeiboTestCaseHelper::setEngineFactory([this] {
             auto engine = std::make_shared<FilteringEngine>(m_refused);

@@ -3,6 +3,7 @@
 // answers to requests sent before a logout or a new login often arrive after
 // it: they are held at the fake network across the change and let go after.
 #include "FilteringEngine.h"
+#include "MicroblogTestWiring.h"
 #include "HangGuard.h"
 #include "KsTempDir.h"
 #include "NetworkFrames.h"
@@ -15,14 +16,12 @@
 #include "weibo/CTransSite.h"
 #include "weibo/WeiboCenter.h"
 #include "weibo/WeiboFiles.h"
-#include "weibo/WeiboTestCaseHelper.h"
 
 #include "base/KSArray.h"
 #include "core/KSMainThread.h"
 #include "nodes/KSNode.h"
 #include "platform/BridgeFunctions.h"
 #include "platform/linux/KSEGLHeadlessSurface.h"
-#include "support/KSSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -104,14 +103,8 @@ public:
         });
         ASSERT_TRUE(m_server->start("127.0.0.1", 0));
         CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(m_server->port()) + "/v1/do.php?");
-        kestrel::KSSettings::shared()->loadText(R"({"microblog":{"apiBase":")" + m_net.baseUrl() +
-                                                R"(/","appKey":"1234567890","appSecret":"0123456789abcdef",)"
-                                                R"("redirect":"http://game.test/sina2/callback"}})");
-        WeiboTestCaseHelper::destroyShared();
-        WeiboTestCaseHelper::setEngineFactory([this] {
-            m_engine = std::make_shared<FilteringEngine>("");
-            return m_engine;
-        });
+        MicroblogTestWiring::loadSettings(m_net.baseUrl());
+        MicroblogTestWiring::useFilteringEngines(m_engine);
         BridgeReceivers::shared().startSinaLogin = [this] { ++m_pages; };
         // The player's own picture is here already: only the friends' are asked for.
         WeiboFiles::writeProfile(m_frames.writable(), "1001", m_net.baseUrl() + "/avatars/1001.jpg", "alice");
@@ -131,11 +124,7 @@ public:
         EXPECT_TRUE(m_frames.runUntil([this] { return CTransSite::registryCount() == 0 && m_engine->idle(); }, 0.0));
         m_centre->release();
         m_map->release();
-        WeiboTestCaseHelper::destroyShared();
-        WeiboTestCaseHelper::setEngineFactory({});
-        CTransSite::destroyRegistry();
-        CTransSite::setBaseAddress("");
-        BridgeReceivers::shared().startSinaLogin = nullptr;
+        MicroblogTestWiring::reset();
         m_server.reset();
     }
 

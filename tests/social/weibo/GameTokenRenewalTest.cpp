@@ -4,6 +4,7 @@
 // with it. Real driver, centre, game server (on a clock of the test's) and
 // fake network.
 #include "FilteringEngine.h"
+#include "MicroblogTestWiring.h"
 #include "GatedHttpEngine.h"
 #include "HangGuard.h"
 #include "KsTempDir.h"
@@ -16,7 +17,6 @@
 
 #include "weibo/CTransSite.h"
 #include "weibo/WeiboCenter.h"
-#include "weibo/WeiboTestCaseHelper.h"
 
 #include "core/KSDirector.h"
 #include "core/KSScheduler.h"
@@ -80,20 +80,14 @@ public:
             std::nullopt, kTokenLife, [this] { return m_serverNow.load(); });
         ASSERT_TRUE(m_server->start("127.0.0.1", 0));
         CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(m_server->port()) + "/v1/do.php?");
-        kestrel::KSSettings::shared()->loadText(R"({"microblog":{"apiBase":")" + m_net.baseUrl() +
-                                                R"(/","appKey":"1234567890","appSecret":"0123456789abcdef",)"
-                                                R"("redirect":"http://game.test/sina2/callback"},)"
-                                                R"("storeKey":["0x1c8f4a2e","0xe05b73d9","0x47a6c1f2","0x8b39d05e"]})");
+        MicroblogTestWiring::loadSettings(
+            m_net.baseUrl(), R"(,"storeKey":["0x1c8f4a2e","0xe05b73d9","0x47a6c1f2","0x8b39d05e"])");
         kestrel::extension::KSHttpClient* client = kestrel::extension::KSHttpClient::getInstance();
         client->setTransferEngineFactory([gate = m_gate] { return std::make_shared<GatedHttpEngine>(gate); });
         // Every server here is up: a busy machine's pause is no failure to retry.
         client->setTimeoutForConnect(30);
         client->setTimeoutForRead(30);
-        WeiboTestCaseHelper::destroyShared();
-        WeiboTestCaseHelper::setEngineFactory([this] {
-            m_engine = std::make_shared<FilteringEngine>("");
-            return m_engine;
-        });
+        MicroblogTestWiring::useFilteringEngines(m_engine);
         BridgeReceivers::shared().startSinaLogin = [this] { ++m_pages; };
         m_map = kestrel::KSNode::create();
         m_map->retain();
@@ -108,11 +102,7 @@ public:
             endRun();
         if (m_map)
             m_map->release();
-        WeiboTestCaseHelper::destroyShared();
-        WeiboTestCaseHelper::setEngineFactory({});
-        CTransSite::destroyRegistry();
-        CTransSite::setBaseAddress("");
-        BridgeReceivers::shared().startSinaLogin = nullptr;
+        MicroblogTestWiring::reset();
         m_server.reset();
         // Its store key is no other test's.
         kestrel::KSSettings::purge();

@@ -1,4 +1,5 @@
 #include "FilteringEngine.h"
+#include "MicroblogTestWiring.h"
 #include "KsLoopbackPort.h"
 #include "NetworkFrames.h"
 
@@ -10,11 +11,9 @@
 #include "weibo/CTransSite.h"
 #include "weibo/WeiboCenter.h"
 #include "weibo/WeiboFiles.h"
-#include "weibo/WeiboTestCaseHelper.h"
 
 #include "platform/BridgeFunctions.h"
 #include "platform/OnlineConfig.h"
-#include "support/KSSettings.h"
 #include "nodes/KSNode.h"
 
 #include <httplib.h>
@@ -128,15 +127,9 @@ protected:
         m_net.state().makeFriends("1001", "1002");
         m_net.state().makeFriends("1001", "1003");
         ASSERT_TRUE(m_net.start("127.0.0.1", 0));
-        kestrel::KSSettings::shared()->loadText(R"({"microblog":{"apiBase":")" + m_net.baseUrl() +
-                                                R"(/","appKey":"1234567890","appSecret":"0123456789abcdef",)"
-                                                R"("redirect":"http://game.test/sina2/callback"}})");
+        MicroblogTestWiring::loadSettings(m_net.baseUrl());
         m_token = m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
-        WeiboTestCaseHelper::destroyShared();
-        WeiboTestCaseHelper::setEngineFactory([this] {
-            m_engine = std::make_shared<FilteringEngine>("");
-            return m_engine;
-        });
+        MicroblogTestWiring::useFilteringEngines(m_engine);
     }
 
     void TearDown() override
@@ -145,10 +138,7 @@ protected:
             settle();
             m_centre->release();
         }
-        WeiboTestCaseHelper::destroyShared();
-        WeiboTestCaseHelper::setEngineFactory({});
-        CTransSite::destroyRegistry();
-        CTransSite::setBaseAddress("");
+        MicroblogTestWiring::reset();
         OnlineConfig::purge();
     }
 
