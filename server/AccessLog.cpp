@@ -1,24 +1,18 @@
 #include "AccessLog.h"
 
 #include "RequestBodies.h"
+#include "RequestContext.h"
 
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 
 namespace {
 
 constexpr size_t kMaxNameLength = 40;
 constexpr size_t kMaxQueryItems = 16;
-
-// When the current request on this worker thread started; set before routing.
-thread_local std::chrono::steady_clock::time_point t_started;
-thread_local bool t_timed = false;
-// Size of a body a route read itself (the request does not keep it).
-thread_local size_t t_bodySize = 0;
-// Whether the route dropped its request unanswered.
-thread_local bool t_dropped = false;
 
 // Values the line may show: parameters the server reads or that clients add
 // with nothing secret in them, each in the form it takes.
@@ -117,46 +111,28 @@ std::string maskedQuery(const std::string& target)
 
 }  // namespace
 
-std::string AccessLog::line(const httplib::Request& request, const httplib::Response& response,
-                            std::chrono::microseconds elapsed) const
+std::string AccessLog::line(const httplib::Request& request, const httplib::Response& response) const
 {
+    const RequestContext* context = RequestContext::current();
+    const std::string client = context ? context->client() : request.remote_addr;
+    const bool dropped = context && context->dropped();
+    const size_t bodySize = context ? context->bodySize() : request.body.size();
+    const auto elapsed = context ? std::chrono::duration_cast<std::chrono::microseconds>(
+                                       RequestContext::Clock::now() - context->started())
+                                 : std::chrono::microseconds(0);
     const std::string path = request.path.empty() || m_routes.count(request.path) ? request.path : "/*";
     const std::string method = request.method.empty() || isKnownMethod(request.method) ? request.method : "?";
-    return (request.remote_addr.empty() ? "-" : request.remote_addr) + " " + (method.empty() ? "-" : method) +
-           " " + (path.empty() ? "-" : path) + maskedQuery(request.target) + " " +
-           (t_dropped ? "dropped" : std::to_string(response.status)) +
-           " in=" + std::to_string(std::max(request.body.size(), t_bodySize)) +
-           "B out=" + std::to_string(t_dropped ? 0 : response.body.size()) + "B " +
-           std::to_string(elapsed.count() / 1000) + "." +
-           std::to_string(elapsed.count() / 100 % 10) + "ms";
-}
-
-void AccessLog::noteBodySize(size_t size)
-{
-    t_bodySize = size;
-}
-
-void AccessLog::noteDropped()
-{
-    t_dropped = true;
+    return (client.empty() ? "-" : client) + " " + (method.empty() ? "-" : method) + " " +
+           (path.empty() ? "-" : path) + maskedQuery(request.target) + " " +
+           (dropped ? "dropped" : std::to_string(response.status)) + " in=" + std::to_string(bodySize) +
+           "B out=" + std::to_string(dropped ? 0 : response.body.size()) + "B " +
+           std::to_string(elapsed.count() / 1000) + "." + std::to_string(elapsed.count() / 100 % 10) + "ms";
 }
 
 void AccessLog::attach(httplib::Server& server)
 {
-    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        t_started = std::chrono::steady_clock::now();
-        t_timed = true;
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
     server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        const auto elapsed = t_timed ? std::chrono::duration_cast<std::chrono::microseconds>(
-                                           std::chrono::steady_clock::now() - t_started)
-                                     : std::chrono::microseconds(0);
-        const std::string text = line(request, response, elapsed);
-        // A request that is never routed notes nothing: none of this is its.
-        t_timed = false;
-        t_bodySize = 0;
-        t_dropped = false;
+        const std::string text = line(request, response);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_sink(text);
     });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -30,14 +29,10 @@ public:
     // Hooks the log into a server before it starts.
     void attach(httplib::Server& server);
 
-    // A route that reads the body itself tells its size here (same thread).
-    static void noteBodySize(size_t size);
-    // A route that drops its request unanswered says so here (same thread):
-    // the line shows "dropped" where the status stands.
-    static void noteDropped();
-
-    std::string line(const httplib::Request& request, const httplib::Response& response,
-                     std::chrono::microseconds elapsed) const;
+    // The line of a request: its client, body size, timing and whether it
+    // was dropped unanswered ("dropped" where the status stands) as the
+    // request's context tells, else as the library read it.
+    std::string line(const httplib::Request& request, const httplib::Response& response) const;
 
 private:
     Sink m_sink;

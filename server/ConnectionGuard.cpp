@@ -9,66 +9,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// One request on a connection, from its head to its answer.
-struct ConnectionGuard::RequestUnderWay {
-    DeadlineStream* stream = nullptr;
-    const std::function<bool()>* stopping = nullptr;
-    RequestBodyFraming body;
-    size_t requestsLeft = 0;  // after this one on the connection
-    bool read = false;        // strictly read, and set up by the library
-    bool refused = false;
-    bool dropped = false;
-    bool goesOn = false;  // the connection serves a next request
-};
-
 namespace {
 
-void closeRefused(int socket)
+void closeAtOnce(int socket)
 {
     ::shutdown(socket, SHUT_RDWR);
     ::close(socket);
 }
 
-// Whether the client asked for the connection to end, as the library reads it.
-bool clientCloses(const httplib::Request& request)
-{
-    const std::string connection = request.get_header_value("Connection");
-    return connection == "close" || (request.version == "HTTP/1.0" && connection != "Keep-Alive");
-}
+const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 }  // namespace
-
-thread_local ConnectionGuard::RequestUnderWay* ConnectionGuard::t_request = nullptr;
-
-bool ConnectionGuard::requestRefused()
-{
-    return t_request && t_request->refused;
-}
-
-bool ConnectionGuard::requestRead()
-{
-    return t_request && t_request->read && t_request->body.state() != RequestBodyFraming::State::Broken;
-}
-
-bool ConnectionGuard::bodyHolds(bool readerFinished)
-{
-    if (!t_request)
-        return false;
-    const RequestBodyFraming::State state = t_request->body.state();
-    const bool holds = state != RequestBodyFraming::State::Broken &&
-                       (!readerFinished || state == RequestBodyFraming::State::Ended);
-    if (!holds)
-        t_request->read = false;
-    return holds;
-}
-
-void ConnectionGuard::dropAnswer()
-{
-    if (!t_request)
-        return;
-    t_request->dropped = true;
-    t_request->stream->dropWrites();
-}
 
 void ConnectionGuard::configure(httplib::Server& server)
 {
@@ -80,11 +31,22 @@ void ConnectionGuard::configure(httplib::Server& server)
     });
     server.new_task_queue = [this] {
         auto workers = std::make_unique<ServerWorkers>(m_limits.workers, m_load);
+        auto closer = std::make_unique<LingeringCloser>(m_limits.lingerQuiet, m_limits.lingerLongest,
+                                                        m_limits.lingeringConnections);
         m_workers = workers.get();
-        return new ConnectionHandOff(std::move(workers));
+        m_closer = closer.get();
+        return new ConnectionHandOff(std::move(workers), std::move(closer));
     };
+    // A request from a forwarded client over its bound is dropped unrouted.
+    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        RequestContext* context = RequestContext::current();
+        if (!context || !context->clientRefused())
+            return httplib::Server::HandlerResponse::Unhandled;
+        context->drop();
+        return httplib::Server::HandlerResponse::Handled;
+    });
     server.set_post_routing_handler(
-        [this](const httplib::Request& request, httplib::Response& response) { finishAnswer(request, response); });
+        [this](const httplib::Request&, httplib::Response& response) { finishAnswer(response); });
 }
 
 bool ConnectionGuard::widenBacklog() const
@@ -102,7 +64,7 @@ void ConnectionGuard::accept(int socket, std::function<void(const Accepted&)> se
     connection.viaProxy = m_limits.trustedProxies.trusts(connection.peer);
     // Counted from here, so connections waiting for a worker hold places too.
     if (!connection.viaProxy && !admit(connection.peer)) {
-        closeRefused(socket);
+        closeAtOnce(socket);
         return;
     }
     m_workers->enqueue([this, connection, serve = std::move(serveConnection)] {
@@ -112,50 +74,91 @@ void ConnectionGuard::accept(int socket, std::function<void(const Accepted&)> se
     });
 }
 
-void ConnectionGuard::serve(const Accepted& connection, const OpenStream& open, const ServeOne& serveOne,
-                            const std::function<bool()>& stopping)
+void ConnectionGuard::finish(int socket, bool answered)
 {
-    const std::unique_ptr<DeadlineStream> stream = open();
-    if (!stream)
-        return;
-    Clock::time_point idleSince = connection.at;
+    if (answered && m_closer)
+        m_closer->close(socket);
+    else
+        closeAtOnce(socket);
+}
+
+bool ConnectionGuard::serve(const Accepted& connection, Clock::time_point readySince, DeadlineStream& stream,
+                            const ServeOne& serveOne, const std::function<bool()>& stopping)
+{
+    bool answered = false;
+    Clock::time_point idleSince = readySince;
     for (size_t served = 0; served < m_limits.requestsPerConnection && !stopping(); ++served) {
         const auto yield = served == 0 ? m_limits.firstRequestYield : m_limits.idleYield;
-        if (!awaitRequest(*stream, idleSince, yield, stopping))
+        if (!awaitRequest(stream, idleSince, yield, stopping))
             break;
-        stream->setReadDeadline(Clock::now() + m_limits.requestDeadline);
+        stream.setReadDeadline(Clock::now() + m_limits.requestDeadline);
         RequestHead head;
-        if (!stream->readHead(head))
+        if (!stream.readHead(head))
             break;
-        RequestUnderWay request;
-        request.stream = stream.get();
-        request.stopping = &stopping;
-        request.body = head.body();
-        request.requestsLeft = m_limits.requestsPerConnection - served - 1;
+        RequestContext::Read read;
+        read.client = connection.peer;
+        read.requestsLeft = m_limits.requestsPerConnection - served - 1;
         std::string placeTaken;  // the forwarded client whose place this request holds
-        const SetupRequest setup = [&](httplib::Request& read) {
-            request.read = true;
-            stream->followBody(&request.body);
-            if (!connection.viaProxy)
-                return;
-            read.remote_addr = m_limits.trustedProxies.clientAddress(connection.peer, read);
-            if (admit(read.remote_addr))
-                placeTaken = read.remote_addr;
-            else
-                request.refused = true;
-        };
-        const bool malformed = head.verdict() != RequestHead::Verdict::Complete;
-        bool closed = false;
-        t_request = &request;
-        const bool answered = serveOne(*stream, malformed || request.requestsLeft == 0, closed, setup);
-        t_request = nullptr;
-        stream->followBody(nullptr);
+        if (head.verdict() == RequestHead::Verdict::Complete) {
+            read.clientCloses = head.closeRequested();
+            if (connection.viaProxy) {
+                read.client = m_limits.trustedProxies.clientAddress(connection.peer, head.headers());
+                if (admit(read.client))
+                    placeTaken = read.client;
+                else
+                    read.clientRefused = true;
+            }
+        }
+        bool goesOn = false;
+        if (head.verdict() != RequestHead::Verdict::Complete || readBody(stream, head, read)) {
+            if (read.reading == RequestContext::Reading::Malformed)
+                stream.handToLibrary(head.requestLineAsSent());
+            RequestContext context(stream, read, stopping);
+            answered = serveOne(stream, [&context](httplib::Request& request) {
+                request.remote_addr = context.client();
+                context.takenByLibrary();
+            });
+            goesOn = answered && context.connectionGoesOn();
+        } else {
+            answered = false;  // the body did not all come: nothing is due
+        }
         if (!placeTaken.empty())
             release(placeTaken);
-        if (!answered || closed || !request.goesOn)
+        if (!goesOn)
             break;
         idleSince = Clock::now();
     }
+    return answered;
+}
+
+bool ConnectionGuard::readBody(DeadlineStream& stream, const RequestHead& head, RequestContext::Read& read) const
+{
+    RequestBodyFraming framing = head.body();
+    if (read.clientRefused || framing.state() == RequestBodyFraming::State::Ended) {
+        read.reading = RequestContext::Reading::Whole;
+        stream.handToLibrary(head.forLibrary(0));
+        return true;
+    }
+    if (framing.lengthLeft() <= m_limits.maxBodyBytes && head.expectsContinue())
+        stream.write(kContinue.data(), kContinue.size());
+    std::string content;
+    switch (stream.readBody(framing, m_limits.maxBodyBytes, content)) {
+    case DeadlineStream::BodyRead::Whole:
+        read.reading = RequestContext::Reading::Whole;
+        read.bodySize = content.size();
+        stream.handToLibrary(head.forLibrary(content.size()) + content);
+        return true;
+    case DeadlineStream::BodyRead::TooLong:
+        read.reading = RequestContext::Reading::BodyTooLong;
+        stream.handToLibrary(head.forLibrary(0));
+        return true;
+    case DeadlineStream::BodyRead::Broken:
+        read.reading = RequestContext::Reading::Malformed;
+        return true;
+    case DeadlineStream::BodyRead::Cut:
+        break;
+    }
+    return false;
 }
 
 bool ConnectionGuard::admit(const std::string& address)
@@ -183,38 +186,29 @@ void ConnectionGuard::release(const std::string& address)
         m_perAddress.erase(entry);
 }
 
-void ConnectionGuard::finishAnswer(const httplib::Request& request, httplib::Response& response) const
+void ConnectionGuard::finishAnswer(httplib::Response& response) const
 {
-    RequestUnderWay* underWay = t_request;
-    if (!underWay)
+    RequestContext* context = RequestContext::current();
+    if (!context)
         return;
-    // A body's rest is read before the answer, so the answer can tell.
-    underWay->goesOn = requestRead() && !underWay->dropped && !underWay->refused && underWay->requestsLeft > 0 &&
-                       !clientCloses(request) && !(*underWay->stopping)() && passOverBody(*underWay);
+    context->decideWhetherConnectionGoesOn();
     response.headers.erase("Connection");
     response.headers.erase("Keep-Alive");
-    if (!underWay->goesOn) {
+    if (!context->connectionGoesOn()) {
         response.set_header("Connection", "close");
         return;
     }
     const auto idleSeconds = std::chrono::duration_cast<std::chrono::seconds>(m_limits.idleTimeout).count();
     response.set_header("Keep-Alive", "timeout=" + std::to_string(idleSeconds) +
-                                          ", max=" + std::to_string(underWay->requestsLeft));
+                                          ", max=" + std::to_string(context->requestsLeft()));
 }
 
-bool ConnectionGuard::passOverBody(RequestUnderWay& request) const
+bool ConnectionGuard::awaitFirstBytes(const DeadlineStream& stream, const Accepted& connection,
+                                      Clock::time_point until) const
 {
-    const RequestBodyFraming& body = request.body;
-    DeadlineStream& stream = *request.stream;
-    char dropped[4096];
-    stream.setReadsEndAtStop(true);
-    while (body.state() == RequestBodyFraming::State::Open && body.followed() < m_limits.bodyBytesPassedOver) {
-        const size_t room = static_cast<size_t>(m_limits.bodyBytesPassedOver - body.followed());
-        if (stream.read(dropped, std::min(sizeof dropped, room)) <= 0)
-            break;
-    }
-    stream.setReadsEndAtStop(false);
-    return body.state() == RequestBodyFraming::State::Ended;
+    // Silent so far, it is as idle as a connection between requests.
+    return awaitYielding(stream, POLLIN, connection.at + m_limits.firstRequestYield,
+                         std::min(until, connection.at + m_limits.idleTimeout));
 }
 
 bool ConnectionGuard::awaitRequest(DeadlineStream& stream, Clock::time_point since, std::chrono::milliseconds yield,
@@ -222,14 +216,18 @@ bool ConnectionGuard::awaitRequest(DeadlineStream& stream, Clock::time_point sin
 {
     if (stream.hasBuffered())
         return true;
-    const auto yieldAt = since + yield;
-    const auto end = since + m_limits.idleTimeout;
-    // Until the yield point the request's bytes may still be on their way;
-    // time spent waiting for a worker counts.
-    if (stream.waitFor(POLLIN, std::min(yieldAt, end)))
-        return true;
-    // Then the connection makes way as soon as another waits for a worker.
-    if (stream.waitFor(POLLIN, end, [this] { return m_load.starved(); }))
+    if (awaitYielding(stream, POLLIN, since + yield, since + m_limits.idleTimeout))
         return true;
     return !stopping() && stream.hasArrived();
+}
+
+bool ConnectionGuard::awaitYielding(const DeadlineStream& stream, short events, Clock::time_point yieldAt,
+                                    Clock::time_point until) const
+{
+    // Until the yield point the bytes may still be on their way; time spent
+    // waiting for a worker counts.
+    if (stream.waitFor(events, std::min(yieldAt, until)))
+        return true;
+    // Then the connection makes way as soon as another waits for a worker.
+    return stream.waitFor(events, until, [this] { return m_load.starved(); });
 }

@@ -79,40 +79,59 @@ bool DeadlineStream::hasArrived() const
 
 bool DeadlineStream::readHead(RequestHead& head)
 {
-    // Bytes that came with the request before go first.
-    std::string received = m_ahead.substr(m_aheadAt);
-    m_ahead.clear();
-    m_aheadAt = 0;
-    size_t used = head.take(received.data(), received.size());
-    char chunk[4096];
-    while (head.verdict() == RequestHead::Verdict::Incomplete) {
-        const ssize_t got = receive(chunk, sizeof chunk, true);
-        if (got <= 0)
+    for (;;) {
+        const size_t used = head.take(m_ahead.data(), m_ahead.size());
+        m_ahead.erase(0, used);
+        if (head.verdict() != RequestHead::Verdict::Incomplete)
+            return true;
+        if (!receiveAhead())
             return false;
-        received.append(chunk, static_cast<size_t>(got));
-        used += head.take(chunk, static_cast<size_t>(got));
     }
-    m_ahead = head.forReader();
-    // Past a malformed head the library finds the end of the stream.
-    if (head.verdict() == RequestHead::Verdict::Complete)
-        m_ahead.append(received, used, std::string::npos);
-    return true;
 }
 
-ssize_t DeadlineStream::receive(char* data, size_t size, bool endAtStop)
+DeadlineStream::BodyRead DeadlineStream::readBody(RequestBodyFraming& framing, size_t limit, std::string& content)
 {
+    if (framing.lengthLeft() > limit)
+        return BodyRead::TooLong;
     for (;;) {
-        if (!hasDecoded() && !waitReady(POLLIN, m_readDeadline, endAtStop))
-            return -1;
-        const ssize_t got = receiveSome(data, size);
-        if (got != kWouldBlock)
-            return got;
+        const size_t used = framing.take(m_ahead.data(), m_ahead.size(), content);
+        m_ahead.erase(0, used);
+        if (content.size() > limit)
+            return BodyRead::TooLong;
+        if (framing.state() == RequestBodyFraming::State::Ended)
+            return BodyRead::Whole;
+        if (framing.state() == RequestBodyFraming::State::Broken)
+            return BodyRead::Broken;
+        if (!receiveAhead())
+            return BodyRead::Cut;
     }
+}
+
+bool DeadlineStream::receiveAhead()
+{
+    char chunk[16384];
+    for (;;) {
+        if (!hasDecoded() && !waitReady(POLLIN, m_readDeadline, true))
+            return false;
+        const ssize_t got = receiveSome(chunk, sizeof chunk);
+        if (got > 0) {
+            m_ahead.append(chunk, static_cast<size_t>(got));
+            return true;
+        }
+        if (got != kWouldBlock)
+            return false;
+    }
+}
+
+void DeadlineStream::handToLibrary(std::string bytes)
+{
+    m_library = std::move(bytes);
+    m_libraryAt = 0;
 }
 
 bool DeadlineStream::is_readable() const
 {
-    return hasBuffered() || waitReady(POLLIN, m_readDeadline, m_readsEndAtStop);
+    return m_libraryAt < m_library.size();
 }
 
 bool DeadlineStream::is_writable() const
@@ -122,27 +141,10 @@ bool DeadlineStream::is_writable() const
 
 ssize_t DeadlineStream::read(char* data, size_t size)
 {
-    if (m_body) {
-        if (m_body->state() != RequestBodyFraming::State::Open)
-            return m_body->state() == RequestBodyFraming::State::Ended ? 0 : -1;
-        size = std::min(size, m_body->readable());
-    }
-    ssize_t got = 0;
-    if (m_aheadAt < m_ahead.size()) {
-        const size_t taken = std::min(size, m_ahead.size() - m_aheadAt);
-        std::memcpy(data, m_ahead.data() + m_aheadAt, taken);
-        m_aheadAt += taken;
-        if (m_aheadAt == m_ahead.size()) {
-            m_ahead.clear();
-            m_aheadAt = 0;
-        }
-        got = static_cast<ssize_t>(taken);
-    } else if (m_body) {
-        got = receive(data, size, m_readsEndAtStop);
-    }
-    if (got > 0 && m_body)
-        m_body->follow(data, static_cast<size_t>(got));
-    return got;
+    const size_t taken = std::min(size, m_library.size() - m_libraryAt);
+    std::memcpy(data, m_library.data() + m_libraryAt, taken);
+    m_libraryAt += taken;
+    return static_cast<ssize_t>(taken);
 }
 
 ssize_t DeadlineStream::write(const char* data, size_t size)

@@ -9,13 +9,11 @@
 class RequestBodyFraming;
 class RequestHead;
 
-// A connection's byte stream for the HTTP library in which every wait has an
-// end: reads stop at the request's deadline and each write after a timeout.
-// The server reads each request's head itself (readHead) and the library
-// reads it from here; of the rest of the stream the library gets only the
-// body that head declares, never a byte past its end. Until a head is
-// complete its reads end at the server's stop, and so do waits for the next
-// request (waitFor); a request read whole finishes.
+// A connection's byte stream in which every wait has an end: reads stop at
+// the request's deadline or the server's stop, and each write after a
+// timeout. The server reads each request itself, its head (readHead) and
+// then its body (readBody), and hands the HTTP library what it is to read
+// of that request (handToLibrary): the library never reads the connection.
 class DeadlineStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
@@ -31,19 +29,26 @@ public:
     // Bytes received and not yet read, or readable without waiting.
     bool hasArrived() const;
     // Bytes already received, readable without the socket.
-    bool hasBuffered() const { return m_aheadAt < m_ahead.size() || hasDecoded(); }
+    bool hasBuffered() const { return !m_ahead.empty() || hasDecoded(); }
 
     // Reads the next request's head into `head` until its verdict; false when
-    // the stream ends, the deadline passes or the server stops before. Then
-    // the library reads what head.forReader() gives, and after it, for a
-    // complete head, the body that follows it.
+    // the stream ends, the deadline passes or the server stops before. Bytes
+    // after a complete head are kept for its body and the next request.
     bool readHead(RequestHead& head);
-    // The library's reads past the head go through `body`, which they never
-    // pass: at its end they find the end of the stream, and once it is broken
-    // they fail (null: no body, nothing past the head).
-    void followBody(RequestBodyFraming* body) { m_body = body; }
-    // Whether reads of the body end at the stop too.
-    void setReadsEndAtStop(bool end) { m_readsEndAtStop = end; }
+
+    enum class BodyRead {
+        Whole,    // the content is the whole body
+        TooLong,  // longer than the limit: left unread past it
+        Broken,   // its chunked coding breaks
+        Cut,      // the stream ended, the deadline passed or the server stopped first
+    };
+    // Reads the body `framing` follows, appending its content, up to `limit`
+    // bytes of content; a body declared longer is not read at all.
+    BodyRead readBody(RequestBodyFraming& framing, size_t limit, std::string& content);
+
+    // What the library reads of the request now served; past it the library
+    // finds the end of the stream.
+    void handToLibrary(std::string bytes);
     // Every write from now on fails: the answer is not sent.
     void dropWrites() { m_writesDropped = true; }
 
@@ -68,18 +73,18 @@ protected:
 private:
     bool waitReady(short events, Clock::time_point until, bool endAtStop,
                    const std::function<bool()>& giveUp = {}) const;
-    // Receives what the socket has by the deadline: bytes, 0 at its end, -1.
-    ssize_t receive(char* data, size_t size, bool endAtStop);
+    // Receives into m_ahead what the socket has by the deadline, ending at
+    // the stop; false at the stream's end, the deadline or the stop.
+    bool receiveAhead();
 
     int m_socket;
     std::function<bool()> m_stopping;
     Clock::duration m_writeTimeout;
     Clock::time_point m_readDeadline;
-    RequestBodyFraming* m_body = nullptr;
-    bool m_readsEndAtStop = false;
     bool m_writesDropped = false;
-    // Bytes received past what the library has read: the checked head, then
-    // whatever came with it.
+    // Bytes received and not yet taken by a head or a body.
     std::string m_ahead;
-    size_t m_aheadAt = 0;
+    // What the library reads of the request now served.
+    std::string m_library;
+    size_t m_libraryAt = 0;
 };

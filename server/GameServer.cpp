@@ -4,6 +4,7 @@
 #include "GameService.h"
 #include "GameStore.h"
 #include "GuardedHttpServer.h"
+#include "RequestContext.h"
 #include "TokenVerifier.h"
 #include "TransientError.h"
 
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr const char* kPath = "/v1/do.php";
-constexpr size_t kMaxBodyBytes = 64 * 1024;
 
 std::string toText(const Json::Value& reply)
 {
@@ -35,11 +35,10 @@ void answer(httplib::Response& response, const Json::Value& reply)
 }
 
 // Ends the connection without an answer, so the client sees a failed transfer.
-void dropConnection(httplib::Response& response)
+void dropConnection()
 {
-    ConnectionGuard::dropAnswer();
-    AccessLog::noteDropped();
-    response.status = 503;
+    if (RequestContext* context = RequestContext::current())
+        context->drop();
 }
 
 // A parameter that must appear exactly once in the query.
@@ -72,44 +71,48 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
         m_guard = &http->guard();
         m_http = std::move(http);
     }
-    m_http->set_payload_max_length(kMaxBodyBytes);
+    // The connection guard reads every body, within its bound, before routing.
+    m_http->set_payload_max_length(m_guard->limits().maxBodyBytes);
     m_http->Get(kPath, [this](const httplib::Request& request, httplib::Response& response) {
         serve(request, response, std::nullopt);
     });
-    // Bodies are read here rather than by the library, which would cap form
-    // bodies far below a full friend list and mix their fields into the query.
+    // Bodies are read here rather than by the library, which would mix form
+    // fields into the query.
     m_http->Post(kPath, [this](const httplib::Request& request, httplib::Response& response,
                                const httplib::ContentReader& readContent) {
-        if (ConnectionGuard::requestRefused()) {
-            dropConnection(response);
-            return;
-        }
         std::string body;
-        const bool complete = readContent([&body](const char* data, size_t length) {
+        readContent([&body](const char* data, size_t length) {
             body.append(data, length);
-            return body.size() <= kMaxBodyBytes;
+            return true;
         });
-        AccessLog::noteBodySize(body.size());
-        if (!ConnectionGuard::bodyHolds(complete)) {
-            response.status = 400;  // the error handler words the refusal
-            return;
-        }
-        if (!complete) {
+        const RequestContext* context = RequestContext::current();
+        if (context && context->bodyTooLong()) {
             answer(response, GameService::refusal(GameErrorCode::BadBody));
             return;
         }
         serve(request, response, body);
     });
-    // Unknown paths, oversized or malformed requests still get a JSON refusal;
-    // one the server cannot read keeps its HTTP error (and the connection
-    // guard ends the connection after it).
+    // Unknown paths still get a JSON refusal; a request the server cannot
+    // read keeps its HTTP error (and the connection ends after it).
     const httplib::Server::Handler refuse = [](const httplib::Request&, httplib::Response& response) {
         const int status = response.status;
         answer(response, GameService::refusal(GameErrorCode::BadRequest));
-        if (!ConnectionGuard::requestRead())
+        const RequestContext* context = RequestContext::current();
+        if (!context || !context->readWhole())
             response.status = status;
     };
     m_http->set_error_handler(refuse);
+    // An exception inside the library is a failure of the server's own, as in a route.
+    m_http->set_exception_handler([](const httplib::Request&, httplib::Response&, std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            std::cerr << "gameserver: request failed: " << error.what() << '\n';
+        } catch (...) {
+            std::cerr << "gameserver: request failed\n";
+        }
+        dropConnection();
+    });
 }
 
 GameServer::~GameServer()
@@ -120,6 +123,7 @@ GameServer::~GameServer()
 void GameServer::setLimits(const ServerLimits& limits)
 {
     m_guard->setLimits(limits);
+    m_http->set_payload_max_length(limits.maxBodyBytes);
 }
 
 bool GameServer::start(const std::string& host, int port)
@@ -170,8 +174,8 @@ void GameServer::serve(const httplib::Request& request, httplib::Response& respo
                        const std::optional<std::string>& postBody)
 {
     const bool isPost = postBody.has_value();
-    if (ConnectionGuard::requestRefused() || takeInjectedFault()) {
-        dropConnection(response);
+    if (takeInjectedFault()) {
+        dropConnection();
         return;
     }
     try {
@@ -198,6 +202,6 @@ void GameServer::serve(const httplib::Request& request, httplib::Response& respo
     } catch (const std::exception& error) {
         // The message names the failure only, never tokens or the address.
         std::cerr << "gameserver: request failed: " << error.what() << '\n';
-        dropConnection(response);
+        dropConnection();
     }
 }

@@ -9,12 +9,6 @@
 
 namespace {
 
-void closeSocket(socket_t socket)
-{
-    ::shutdown(socket, SHUT_RDWR);
-    ::close(socket);
-}
-
 // TLS records over a non-blocking socket.
 class TlsDeadlineStream : public DeadlineStream {
 public:
@@ -54,40 +48,19 @@ private:
     SSL* m_ssl;
 };
 
-// Completes the server side of the handshake by `until`.
-bool handshake(SSL* ssl, const DeadlineStream& stream, DeadlineStream::Clock::time_point until)
-{
-    for (;;) {
-        const int result = SSL_accept(ssl);
-        if (result == 1)
-            return true;
-        const int error = SSL_get_error(ssl, result);
-        short events = 0;
-        if (error == SSL_ERROR_WANT_READ)
-            events = POLLIN;
-        else if (error == SSL_ERROR_WANT_WRITE)
-            events = POLLOUT;
-        if (events == 0 || !stream.waitFor(events, until)) {
-            ERR_clear_error();
-            return false;
-        }
-    }
-}
-
 }  // namespace
 
 bool GuardedHttpServer::process_and_close_socket(socket_t socket)
 {
     m_guard.accept(socket, [this, socket](const ConnectionGuard::Accepted& connection) {
         const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
-        m_guard.serve(
-            connection,
-            [&] { return std::make_unique<DeadlineStream>(socket, stopping, m_guard.limits().writeTimeout); },
-            [this](httplib::Stream& stream, bool closeAfter, bool& closed, const ConnectionGuard::SetupRequest& setup) {
-                return process_request(stream, closeAfter, closed, setup);
-            },
-            stopping);
-        closeSocket(socket);
+        DeadlineStream stream(socket, stopping, m_guard.limits().writeTimeout);
+        // The guard decides whether the connection goes on, and says so in the answer.
+        const auto serveOne = [this](httplib::Stream& plain, const ConnectionGuard::SetupRequest& setup) {
+            bool closed = false;
+            return process_request(plain, true, closed, setup);
+        };
+        m_guard.finish(socket, m_guard.serve(connection, connection.at, stream, serveOne, stopping));
     });
     return true;
 }
@@ -109,27 +82,49 @@ void GuardedHttpsServer::serveSecured(socket_t socket, const ConnectionGuard::Ac
     const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
     SSL* ssl = SSL_new(ssl_context());
     if (!ssl) {
-        closeSocket(socket);
+        m_guard.finish(socket, false);
         return;
     }
     ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
     SSL_set_fd(ssl, socket);
-    bool secured = false;
-    m_guard.serve(
-        connection,
-        [&]() -> std::unique_ptr<DeadlineStream> {
-            auto stream = std::make_unique<TlsDeadlineStream>(socket, ssl, stopping, m_guard.limits().writeTimeout);
-            secured = handshake(ssl, *stream, DeadlineStream::Clock::now() + m_guard.limits().requestDeadline);
-            if (!secured)
-                return nullptr;
-            return stream;
-        },
-        [this](httplib::Stream& stream, bool closeAfter, bool& closed, const ConnectionGuard::SetupRequest& setup) {
-            return process_request(stream, closeAfter, closed, setup);
-        },
-        stopping);
-    if (secured)
+    TlsDeadlineStream stream(socket, ssl, stopping, m_guard.limits().writeTimeout);
+    bool answered = false;
+    if (handshake(ssl, stream, connection, DeadlineStream::Clock::now() + m_guard.limits().requestDeadline)) {
+        answered = m_guard.serve(connection, DeadlineStream::Clock::now(), stream,
+                                 [this](httplib::Stream& tls, const ConnectionGuard::SetupRequest& setup) {
+                                     bool closed = false;
+                                     return process_request(tls, true, closed, setup);
+                                 },
+                                 stopping);
         SSL_shutdown(ssl);  // best effort on a non-blocking socket
+    } else {
+        ERR_clear_error();
+    }
     SSL_free(ssl);
-    closeSocket(socket);
+    m_guard.finish(socket, answered);
+}
+
+bool GuardedHttpsServer::handshake(SSL* ssl, const DeadlineStream& stream, const ConnectionGuard::Accepted& connection,
+                                   DeadlineStream::Clock::time_point until) const
+{
+    bool spoke = stream.hasArrived();
+    for (;;) {
+        const int result = SSL_accept(ssl);
+        if (result == 1)
+            return true;
+        const int error = SSL_get_error(ssl, result);
+        short events = 0;
+        if (error == SSL_ERROR_WANT_READ)
+            events = POLLIN;
+        else if (error == SSL_ERROR_WANT_WRITE)
+            events = POLLOUT;
+        if (events == 0)
+            return false;
+        if (!spoke)
+            spoke = m_guard.awaitFirstBytes(stream, connection, until);
+        else if (!stream.waitFor(events, until))
+            return false;
+        if (!spoke)
+            return false;
+    }
 }

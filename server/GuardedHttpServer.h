@@ -19,7 +19,8 @@ private:
     ConnectionGuard m_guard;
 };
 
-// HTTPS served under the same rules; the handshake shares the request deadline.
+// HTTPS served under the same rules; the handshake has a request deadline of
+// its own, and a connection's first request may come from its end on.
 class GuardedHttpsServer : public httplib::SSLServer {
 public:
     GuardedHttpsServer(const std::string& certificatePath, const std::string& privateKeyPath);
@@ -31,6 +32,10 @@ private:
     bool process_and_close_socket(socket_t socket) override;
     // On a worker: the handshake, then the requests.
     void serveSecured(socket_t socket, const ConnectionGuard::Accepted& connection);
+    // Completes the server side of the handshake by `until`; a client that
+    // has sent nothing yet makes way as a silent connection does.
+    bool handshake(SSL* ssl, const DeadlineStream& stream, const ConnectionGuard::Accepted& connection,
+                   DeadlineStream::Clock::time_point until) const;
 
     ConnectionGuard m_guard;
 };

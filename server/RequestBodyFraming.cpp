@@ -47,55 +47,26 @@ RequestBodyFraming::RequestBodyFraming(const httplib::Headers& headers)
     }
 }
 
-size_t RequestBodyFraming::readable() const
+size_t RequestBodyFraming::take(const char* data, size_t size, std::string& content)
 {
-    if (m_state != State::Open)
-        return 0;
-    if (m_part == Part::Length || m_part == Part::Data)
-        return static_cast<size_t>(std::min<uint64_t>(m_left, std::numeric_limits<size_t>::max()));
-    return 1;  // a line's bytes: its end is not known before
-}
-
-void RequestBodyFraming::follow(const char* data, size_t size)
-{
-    m_followed += size;
-    if (size == 0 || m_state == State::Broken)
-        return;
-    if (m_state == State::Ended) {
-        m_state = State::Broken;
-        return;
-    }
-    if (m_part != Part::Length) {
-        followChunked(data, size);
-        return;
-    }
-    if (size > m_left) {
-        m_state = State::Broken;
-        return;
-    }
-    m_left -= size;
-    if (m_left == 0)
-        m_state = State::Ended;
-}
-
-void RequestBodyFraming::followChunked(const char* data, size_t size)
-{
-    for (size_t at = 0; at < size; ++at) {
-        if (m_state != State::Open) {
-            m_state = State::Broken;
-            return;
-        }
-        if (m_part == Part::Data) {
-            const uint64_t taken = std::min<uint64_t>(m_left, size - at);
+    size_t at = 0;
+    while (at < size && m_state == State::Open) {
+        if (m_part == Part::Length || m_part == Part::Data) {
+            const size_t taken = static_cast<size_t>(std::min<uint64_t>(m_left, size - at));
+            content.append(data + at, taken);
+            at += taken;
             m_left -= taken;
-            at += static_cast<size_t>(taken) - 1;
-            if (m_left == 0)
-                m_part = Part::DataCr;
-        } else if (!followChunkByte(data[at])) {
+            if (m_left == 0) {
+                if (m_part == Part::Length)
+                    m_state = State::Ended;
+                else
+                    m_part = Part::DataCr;
+            }
+        } else if (!takeChunkByte(data[at++])) {
             m_state = State::Broken;
-            return;
         }
     }
+    return at;
 }
 
 bool RequestBodyFraming::expect(char byte, char wanted, Part next)
@@ -104,7 +75,7 @@ bool RequestBodyFraming::expect(char byte, char wanted, Part next)
     return byte == wanted;
 }
 
-bool RequestBodyFraming::followChunkByte(char byte)
+bool RequestBodyFraming::takeChunkByte(char byte)
 {
     switch (m_part) {
     case Part::Size:

@@ -4,13 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Where a request's body ends, as its headers declare it (none, a length or
-// chunks), followed through the bytes read from it. Framing the server cannot
-// tell for sure (a length and chunks at once, several lengths, a length that
-// is no number, another transfer coding) is broken from the start, and so are
-// bytes past the body's end: whatever comes next on that connection is no
-// request.
+// chunks), and what it holds. Framing the server cannot tell for sure (a
+// length and chunks at once, several lengths, a length that is no number,
+// another transfer coding) is broken from the start; so is a chunked body
+// whose coding breaks. Bytes past the body's end are never taken: they
+// belong to the next request.
 class RequestBodyFraming {
 public:
     enum class State { Open, Ended, Broken };
@@ -20,13 +21,14 @@ public:
     explicit RequestBodyFraming(const httplib::Headers& headers);
 
     State state() const { return m_state; }
-    // Body bytes followed so far.
-    uint64_t followed() const { return m_followed; }
-    // How many bytes may be read without passing the body's end; 0 unless open.
-    size_t readable() const;
+    bool chunked() const { return m_part != Part::Length; }
+    // Bytes of content still to come for a body of declared length.
+    uint64_t lengthLeft() const { return chunked() ? 0 : m_left; }
 
-    // Follows bytes read from the body, in order.
-    void follow(const char* data, size_t size);
+    // Takes bytes in order up to the body's end, appending its content to
+    // `content` (chunk data without the coding; trailer fields are
+    // dropped); returns how many belong to the body.
+    size_t take(const char* data, size_t size, std::string& content);
 
 private:
     // Where in the chunked coding the next byte falls.
@@ -44,9 +46,8 @@ private:
         LastLf,
     };
 
-    void followChunked(const char* data, size_t size);
     // One byte outside chunk data; false when it breaks the coding.
-    bool followChunkByte(char byte);
+    bool takeChunkByte(char byte);
     // The byte must be `wanted`; the coding goes on at `next`.
     bool expect(char byte, char wanted, Part next);
 
@@ -55,5 +56,4 @@ private:
     uint64_t m_left = 0;  // of the length, or of the chunk's data
     bool m_sizeDigits = false;
     bool m_trailerColon = false;
-    uint64_t m_followed = 0;
 };

@@ -20,6 +20,13 @@ bool isControl(char c)
     return (byte < 0x20 && byte != '\t') || byte == 0x7f;
 }
 
+// Printable ASCII without the space: the bytes of a request target.
+bool isVisible(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > 0x20 && byte < 0x7f;
+}
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -28,6 +35,33 @@ bool isBlank(char c)
 bool named(const std::string& name, const char* wanted)
 {
     return ::strcasecmp(name.c_str(), wanted) == 0;
+}
+
+std::string trimmed(const std::string& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// The path and query of a target in absolute form ("http://host/path?q"),
+// or the target as it stands.
+std::string originForm(const std::string& target)
+{
+    for (const char* scheme : {"http://", "https://"}) {
+        const size_t length = std::strlen(scheme);
+        if (target.size() < length || ::strncasecmp(target.c_str(), scheme, length) != 0)
+            continue;
+        const size_t pathAt = target.find_first_of("/?", length);
+        if (pathAt == std::string::npos)
+            return "/";
+        return (target[pathAt] == '?' ? "/" : "") + target.substr(pathAt);
+    }
+    return target;
 }
 
 }  // namespace
@@ -46,16 +80,63 @@ size_t RequestHead::take(const char* data, size_t size)
     return taken;
 }
 
-std::string RequestHead::forReader() const
+bool RequestHead::closeRequested() const
 {
-    if (m_verdict == Verdict::Complete)
-        return m_reader;
-    return m_bytes.substr(0, std::min(m_requestLineEnd, m_bytes.size()));
+    return hasConnectionOption("close") || (m_version == "HTTP/1.0" && !hasConnectionOption("keep-alive"));
+}
+
+bool RequestHead::expectsContinue() const
+{
+    const auto expect = m_headers.find("Expect");
+    return m_version == "HTTP/1.1" && expect != m_headers.end() && named(expect->second, "100-continue");
+}
+
+bool RequestHead::hasConnectionOption(const char* option) const
+{
+    const auto lines = m_headers.equal_range("Connection");
+    for (auto line = lines.first; line != lines.second; ++line) {
+        const std::string& value = line->second;
+        for (size_t at = 0; at <= value.size();) {
+            const size_t comma = std::min(value.find(',', at), value.size());
+            if (named(trimmed(value.substr(at, comma - at)), option))
+                return true;
+            at = comma + 1;
+        }
+    }
+    return false;
+}
+
+std::string RequestHead::requestLineAsSent() const
+{
+    size_t start = m_requestLineStart;
+    if (start == std::string::npos) {
+        start = 0;
+        while (m_bytes.compare(start, 2, "\r\n") == 0)
+            start += 2;
+    }
+    return m_bytes.substr(start, std::min(m_requestLineEnd, m_bytes.size()) - start);
+}
+
+std::string RequestHead::forLibrary(size_t bodySize) const
+{
+    std::string head = m_method + ' ' + m_target + ' ' + m_version + "\r\n";
+    if (bodySize > 0)
+        head += "Content-Length: " + std::to_string(bodySize) + "\r\n";
+    return head + "\r\n";
 }
 
 void RequestHead::endLine()
 {
     const std::string line = m_bytes.substr(m_lineStart);
+    const bool requestLine = m_requestLineStart == std::string::npos;
+    if (requestLine && line == "\r\n") {
+        m_lineStart = m_bytes.size();
+        return;  // an empty line before the request line
+    }
+    if (requestLine) {
+        m_requestLineStart = m_lineStart;
+        m_requestLineEnd = m_bytes.size();
+    }
     m_lineStart = m_bytes.size();
     // CR LF ends every line, and a CR nothing else: a reader that splits
     // lines at a bare LF or CR would see other lines.
@@ -64,23 +145,32 @@ void RequestHead::endLine()
         m_verdict = Verdict::Malformed;
         return;
     }
-    if (m_requestLineEnd == std::string::npos) {
-        // The library reads the request line as strictly as it reads anything.
-        m_requestLineEnd = m_bytes.size();
-        m_reader = m_bytes;
-        return;
-    }
     const std::string text = line.substr(0, cr);
-    if (text.empty()) {
+    if (requestLine) {
+        if (!readRequestLine(text))
+            m_verdict = Verdict::Malformed;
+    } else if (text.empty()) {
         complete();
-        return;
-    }
-    if (!headerLineIsStrict(text)) {
+    } else if (!headerLineIsStrict(text)) {
         m_verdict = Verdict::Malformed;
-        return;
     }
-    if (!named(text.substr(0, text.find(':')), "Range"))
-        m_reader += line;
+}
+
+bool RequestHead::readRequestLine(const std::string& line)
+{
+    const size_t firstSpace = line.find(' ');
+    const size_t secondSpace = firstSpace == std::string::npos ? firstSpace : line.find(' ', firstSpace + 1);
+    if (secondSpace == std::string::npos || firstSpace == 0)
+        return false;
+    m_method = line.substr(0, firstSpace);
+    const std::string target = line.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+    m_version = line.substr(secondSpace + 1);
+    if (!std::all_of(m_method.begin(), m_method.end(), isTokenChar) || target.empty() ||
+        !std::all_of(target.begin(), target.end(), isVisible) ||
+        (m_version != "HTTP/1.1" && m_version != "HTTP/1.0"))
+        return false;
+    m_target = originForm(target);
+    return true;
 }
 
 bool RequestHead::headerLineIsStrict(const std::string& line)
@@ -91,33 +181,19 @@ bool RequestHead::headerLineIsStrict(const std::string& line)
     if (colon == 0 || colon == std::string::npos ||
         !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon), isTokenChar))
         return false;
-    size_t begin = colon + 1;
-    size_t end = line.size();
-    while (begin < end && isBlank(line[begin]))
-        ++begin;
-    while (end > begin && isBlank(line[end - 1]))
-        --end;
-    const std::string name = line.substr(0, colon);
-    const std::string value = line.substr(begin, end - begin);
+    const std::string value = trimmed(line.substr(colon + 1));
     if (std::any_of(value.begin(), value.end(), isControl))
         return false;
-    // The library drops a header with an empty value and reads a length
-    // with a sign or an escape as a number.
-    if (named(name, "Content-Length")) {
-        if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
-        m_framingHeaders.emplace(name, value);
-    } else if (named(name, "Transfer-Encoding")) {
-        if (value.empty())
-            return false;
-        m_framingHeaders.emplace(name, value);
-    }
+    m_headers.emplace(line.substr(0, colon), value);
     return true;
 }
 
 void RequestHead::complete()
 {
-    m_reader += "\r\n";
-    m_body = RequestBodyFraming(m_framingHeaders);
-    m_verdict = m_body.state() == RequestBodyFraming::State::Broken ? Verdict::Malformed : Verdict::Complete;
+    m_body = RequestBodyFraming(m_headers);
+    const size_t hosts = m_headers.count("Host");
+    const bool sure = m_body.state() != RequestBodyFraming::State::Broken &&
+                      (m_version == "HTTP/1.1" ? hosts == 1 : hosts <= 1) &&
+                      !(m_version == "HTTP/1.0" && m_headers.count("Transfer-Encoding") > 0);
+    m_verdict = sure ? Verdict::Complete : Verdict::Malformed;
 }

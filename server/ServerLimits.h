@@ -33,10 +33,17 @@ struct ServerLimits {
     // Time for each part of an answer to leave.
     std::chrono::milliseconds writeTimeout{10000};
     size_t requestsPerConnection = 100;
-    // Longest body the server reads to its end and drops before the next
-    // request on a connection, for a body no route read whole; after a
-    // longer one the connection ends with the answer.
-    size_t bodyBytesPassedOver = 64 * 1024;
+    // Longest request body the server reads, whatever the route; a longer
+    // one is left unread (a route that needs it refuses it) and the
+    // connection ends with the answer.
+    size_t maxBodyBytes = 64 * 1024;
+    // A connection the server ends after answering on it lingers: what the
+    // client still sends is read and dropped until it closes, goes quiet
+    // for `lingerQuiet` or `lingerLongest` has passed. At most
+    // `lingeringConnections` linger at once; beyond, the oldest is closed.
+    std::chrono::milliseconds lingerQuiet{2000};
+    std::chrono::milliseconds lingerLongest{30000};
+    size_t lingeringConnections = 1024;
     // Connections the system queues before they are accepted.
     int listenBacklog = 1024;
 };

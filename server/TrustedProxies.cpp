@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -57,13 +58,13 @@ bool TrustedProxies::trusts(const std::string& peer) const
     return !text.empty() && std::find(m_addresses.begin(), m_addresses.end(), text) != m_addresses.end();
 }
 
-std::string TrustedProxies::clientAddress(const std::string& peer, const httplib::Request& request) const
+std::string TrustedProxies::clientAddress(const std::string& peer, const httplib::Headers& headers) const
 {
-    const size_t lines = request.get_header_value_count(kForwardedFor);
-    if (lines == 0 || !trusts(peer))
+    const auto lines = headers.equal_range(kForwardedFor);
+    if (lines.first == lines.second || !trusts(peer))
         return peer;
     // Several header lines read as one list, in order: the last entry of the last line.
-    const std::string last = request.get_header_value(kForwardedFor, lines - 1);
+    const std::string& last = std::prev(lines.second)->second;
     const size_t comma = last.rfind(',');
     const std::string forwarded = canonical(trimmed(comma == std::string::npos ? last : last.substr(comma + 1)));
     return forwarded.empty() ? peer : forwarded;

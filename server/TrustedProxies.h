@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace httplib {
-struct Request;
-}
+#include <httplib.h>
 
 // The reverse proxies the operator runs in front of the server. A request
 // from one of them names its client in X-Forwarded-For; the last entry is
@@ -21,7 +19,7 @@ public:
 
     // Whom a request from `peer` comes for: the forwarded address when the
     // peer is trusted and its header ends in a valid address, else the peer.
-    std::string clientAddress(const std::string& peer, const httplib::Request& request) const;
+    std::string clientAddress(const std::string& peer, const httplib::Headers& headers) const;
 
     // The canonical text of a numeric address (an IPv4-mapped IPv6 address
     // as IPv4); empty when the text is not one.

@@ -4,11 +4,14 @@
 #include "GameServerOptions.h"
 #include "NetworkTokenVerifier.h"
 
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -52,7 +55,21 @@ int main(int argc, char** argv)
         std::cout << "listening on " << options->host << ':' << server.port() << std::endl;
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        server.stop();
+        std::cout << "stopping: requests under way finish; a second SIGTERM or SIGINT ends the server at once"
+                  << std::endl;
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&] {
+            server.stop();
+            stopped = true;
+        });
+        const timespec slice{0, 50 * 1000 * 1000};
+        while (!stopped) {
+            if (sigtimedwait(&stopSignals, nullptr, &slice) > 0) {
+                std::cerr << "vantorel-gameserver: ended at once on a second signal\n";
+                std::_Exit(1);
+            }
+        }
+        stopper.join();
     } catch (const std::exception& failure) {
         std::cerr << "vantorel-gameserver: " << failure.what() << '\n';
         return 1;

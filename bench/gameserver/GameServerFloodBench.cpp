@@ -1,18 +1,24 @@
-// bench_gameserver_flood [KIND] [CONNECTIONS] [ADDRESSES] [SECONDS]
+// bench_gameserver_flood [KIND] [CONNECTIONS] [ADDRESSES] [SECONDS] [plain|tls]
 //
 // How long a normal request waits while the game server, at its default
 // limits, is flooded from ADDRESSES loopback addresses (127.0.0.2 on; 4 by
 // default) with CONNECTIONS (128 by default) connections of one KIND:
 //   slow    each sends a request one byte every 2 s and connects again
-//           whenever the server ends it (as slowloris clients do);
+//           whenever the server ends it (as slowloris clients do; to a TLS
+//           server it sends a TLS client's first flight that way);
 //   silent  all connect at once and send nothing (a burst).
-// Meanwhile a normal client sends a request on a new connection every
-// 250 ms for SECONDS (10 by default); prints the connections the server
-// refused or ended and the normal requests' waits (median, slowest, and the
-// slowest of each second).
+// Once the flood holds its places, a normal client sends a request on a new
+// connection every 250 ms for SECONDS (10 by default), over plain HTTP or
+// TLS as the server serves (a self-signed certificate); prints the
+// connections the server refused or ended and the normal requests' waits
+// (median, slowest, and the slowest of each second).
 #include "GameServer.h"
 #include "NetworkTokenVerifier.h"
+#include "SelfSignedCertificate.h"
 #include "ServerLimits.h"
+
+#include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -21,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -66,8 +73,30 @@ struct Flooder {
     Clock::time_point nextByte;
 };
 
-// Runs the flood until `end`; returns how many connections the server ended.
-int flood(const std::string& kind, int connections, int addresses, int port, Clock::time_point end)
+// What a TLS client sends first: its hello.
+std::string tlsClientHello()
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = context ? SSL_new(context) : nullptr;
+    std::string hello;
+    if (ssl) {
+        BIO* received = BIO_new(BIO_s_mem());
+        BIO* sent = BIO_new(BIO_s_mem());
+        SSL_set_bio(ssl, received, sent);
+        SSL_connect(ssl);  // writes the hello, then waits for the server
+        char* data = nullptr;
+        const long size = BIO_get_mem_data(sent, &data);
+        hello.assign(data, static_cast<size_t>(std::max(size, 0L)));
+        SSL_free(ssl);
+    }
+    SSL_CTX_free(context);
+    return hello;
+}
+
+// Runs the flood until `end`, slow connections sending `bytes`; returns how
+// many connections the server ended.
+int flood(const std::string& kind, const std::string& bytes, int connections, int addresses, int port,
+          Clock::time_point end)
 {
     std::vector<Flooder> flooders(static_cast<size_t>(connections));
     for (size_t i = 0; i < flooders.size(); ++i) {
@@ -92,8 +121,8 @@ int flood(const std::string& kind, int connections, int addresses, int port, Clo
                 flooder.fd = slow ? connectFrom(flooder.from, port) : -1;
                 flooder.sent = 0;
                 flooder.nextByte = now;
-            } else if (slow && flooder.fd >= 0 && now >= flooder.nextByte && flooder.sent < kRequest.size()) {
-                if (::send(flooder.fd, &kRequest[flooder.sent], 1, MSG_NOSIGNAL) == 1)
+            } else if (slow && flooder.fd >= 0 && now >= flooder.nextByte && flooder.sent < bytes.size()) {
+                if (::send(flooder.fd, &bytes[flooder.sent], 1, MSG_NOSIGNAL) == 1)
                     ++flooder.sent;
                 flooder.nextByte = now + std::chrono::seconds(2);
             }
@@ -133,6 +162,32 @@ double normalRequest(int port)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The same over TLS, trusting the server's certificate.
+double normalSecureRequest(int port)
+{
+    const auto start = Clock::now();
+    httplib::SSLClient client("127.0.0.1", port);
+    client.enable_server_certificate_verification(false);
+    client.set_connection_timeout(30);
+    client.set_read_timeout(30);
+    const auto answer = client.Get("/v1/do.php?ac=getfuidsstatus&token=00000000000000000000000000000000&t=1");
+    if (!answer || answer->body.find("\"error_code\"") == std::string::npos)
+        return -1;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The places a flood of `connections` from `addresses` addresses takes once
+// it is all accepted: up to the bound at each address.
+size_t placesOfFlood(int connections, int addresses, size_t perAddress)
+{
+    size_t places = 0;
+    for (int address = 0; address < addresses; ++address) {
+        const int from = connections / addresses + (address < connections % addresses ? 1 : 0);
+        places += std::min(static_cast<size_t>(from), perAddress);
+    }
+    return places;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -141,8 +196,10 @@ int main(int argc, char** argv)
     const int connections = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 5000) : 128;
     const int addresses = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 200) : 4;
     const int seconds = argc > 4 ? std::clamp(std::atoi(argv[4]), 1, 60) : 10;
-    if (kind != "slow" && kind != "silent") {
-        std::fprintf(stderr, "usage: bench_gameserver_flood [slow|silent] [CONNECTIONS] [ADDRESSES] [SECONDS]\n");
+    const std::string protocol = argc > 5 ? argv[5] : "plain";
+    if ((kind != "slow" && kind != "silent") || (protocol != "plain" && protocol != "tls")) {
+        std::fprintf(stderr,
+                     "usage: bench_gameserver_flood [slow|silent] [CONNECTIONS] [ADDRESSES] [SECONDS] [plain|tls]\n");
         return 2;
     }
     rlimit files{};
@@ -156,8 +213,15 @@ int main(int argc, char** argv)
     int result = 0;
     {
         // The normal requests carry no valid token: no token check is ever asked.
-        GameServer server(folder + "/game.db", 30, std::make_shared<NetworkTokenVerifier>("http://127.0.0.1:9/"));
-        server.setLimits(ServerLimits{});
+        const bool tls = protocol == "tls";
+        const SelfSignedCertificate certificate(folder);
+        std::optional<TlsFiles> files;
+        if (tls)
+            files = TlsFiles{certificate.certificatePath(), certificate.privateKeyPath()};
+        GameServer server(folder + "/game.db", 30, std::make_shared<NetworkTokenVerifier>("http://127.0.0.1:9/"),
+                          files);
+        const ServerLimits limits;
+        server.setLimits(limits);
         if (!server.start("127.0.0.1", 0)) {
             std::fprintf(stderr, "game server did not start: %s\n", server.startError().c_str());
             return 1;
@@ -165,16 +229,26 @@ int main(int argc, char** argv)
         const int port = server.port();
         const auto end = Clock::now() + std::chrono::seconds(seconds + 1);
         int ended = 0;
-        std::thread flooding([&] { ended = flood(kind, connections, addresses, port, end); });
-        // The flood takes its places first.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const std::string slowBytes = tls ? tlsClientHello() : kRequest;
+        std::thread flooding([&] { ended = flood(kind, slowBytes, connections, addresses, port, end); });
+        // The flood takes its places first: they are counted as it is accepted.
+        const size_t places = placesOfFlood(connections, addresses, limits.connectionsPerAddress);
+        const auto taking = Clock::now();
+        for (;;) {
+            size_t taken = 0;
+            for (int address = 0; address < addresses; ++address)
+                taken += server.placesTaken("127.0.0." + std::to_string(2 + address));
+            if (taken >= places || Clock::now() > taking + std::chrono::seconds(10))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::vector<double> waits;
         std::vector<double> slowestBySecond(static_cast<size_t>(seconds), 0);
         int unanswered = 0;
         const auto start = Clock::now();
         while (Clock::now() < start + std::chrono::seconds(seconds)) {
             const auto sent = Clock::now();
-            const double wait = normalRequest(port);
+            const double wait = tls ? normalSecureRequest(port) : normalRequest(port);
             const auto second = static_cast<size_t>(std::chrono::duration<double>(sent - start).count());
             if (wait < 0) {
                 ++unanswered;
@@ -188,8 +262,8 @@ int main(int argc, char** argv)
         flooding.join();
         server.stop();
         std::sort(waits.begin(), waits.end());
-        std::printf("%s flood: %d connections from %d addresses, %d s; connections ended by the server %d\n",
-                    kind.c_str(), connections, addresses, seconds, ended);
+        std::printf("%s flood: %d connections from %d addresses, %d s, %s; connections ended by the server %d\n",
+                    kind.c_str(), connections, addresses, seconds, protocol.c_str(), ended);
         std::printf("normal requests %zu answered, %d unanswered; wait s: median %.3f, slowest %.3f\n",
                     waits.size(), unanswered, waits.empty() ? 0 : waits[waits.size() / 2],
                     waits.empty() ? 0 : waits.back());

@@ -19,11 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RequestHead whole;
     const size_t taken = whole.take(input.data(), input.size());
     if (first > split || (first < split && second != 0) || whole.verdict() != head.verdict() ||
-        (first < split ? first : first + second) != taken || whole.forReader() != head.forReader())
+        (first < split ? first : first + second) != taken ||
+        whole.requestLineAsSent() != head.requestLineAsSent())
         __builtin_trap();
     if (head.verdict() == RequestHead::Verdict::Complete) {
-        const std::string reader = head.forReader();
-        if (reader.size() > taken || reader.compare(reader.size() - 4, 4, "\r\n\r\n") != 0)
+        // The library is handed one request line and at most one length.
+        const std::string reader = head.forLibrary(7);
+        const std::string tail = "\r\nContent-Length: 7\r\n\r\n";
+        if (reader.size() <= tail.size() || reader.find("\r\n") != reader.size() - tail.size() ||
+            reader.compare(reader.size() - tail.size(), tail.size(), tail) != 0 || whole.forLibrary(7) != reader)
             __builtin_trap();
     }
     return 0;

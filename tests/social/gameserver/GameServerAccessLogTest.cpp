@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -117,6 +118,26 @@ TEST(GameServerAccessLogTest, AnUnreadableRequestShowsNoBodyOfTheOneBefore)
     EXPECT_NE(harness.awaitAccessLine("&t=1 ").find(" in=11B "), std::string::npos);
     const std::string unreadable = harness.awaitAccessLine("&t=2 ");
     EXPECT_NE(unreadable.find(" 400 in=0B "), std::string::npos) << unreadable;
+}
+
+// A head the server refuses is logged with the address it came from, like
+// any other request.
+TEST(GameServerAccessLogTest, ARefusedHeadNamesItsClient)
+{
+    GameServerHarness harness;
+    const std::string line = "GET /v1/do.php?ac=getfuidsstatus&token=0";
+    const std::string refused[] = {
+        line + "&t=11 HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: a\x01z\r\n\r\n",
+        line + "&t=12 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n",
+        line + "&t=13 HTTP/1.1\r\n\r\n",
+    };
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        const LoopbackConnection connection(harness.server().port());
+        connection.send(refused[i]);
+        const std::string logged = harness.awaitAccessLine("&t=1" + std::to_string(i + 1) + " ");
+        EXPECT_EQ(logged.rfind("127.0.0.1 GET /v1/do.php?", 0), 0u) << logged;
+        EXPECT_NE(logged.find(" 400 "), std::string::npos) << logged;
+    }
 }
 
 }  // namespace

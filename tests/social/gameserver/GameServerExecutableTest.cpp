@@ -6,6 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
 namespace {
 
 // A stop signal ends the program at once, with a connection left idle whose
@@ -39,6 +48,48 @@ TEST(GameServerExecutableTest, ServesOnLoopbackUntilTerminated)
     const std::string forwarded = child.readLine();
     EXPECT_EQ(forwarded.rfind("198.51.100.7 GET /v1/do.php?ac=getfuidsstatus&token=*&t=2 200 ", 0), 0u) << forwarded;
     EXPECT_EQ(child.terminate(), 0);
+}
+
+// A second stop signal ends the program at once, while the first still
+// waits for a request under way: here a login whose token check the
+// network never answers.
+TEST(GameServerExecutableTest, ASecondStopSignalEndsItAtOnce)
+{
+    HangGuard guard(std::chrono::seconds(60), "the game server ending on a second signal");
+    const int network = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(network, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(network, 4), 0);
+    ASSERT_EQ(::getsockname(network, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string api = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+
+    KsTempDir folder;
+    KsChildProcess child(GAMESERVER_EXECUTABLE,
+                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", api});
+    const int port = child.readListeningPort();
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(30);
+    std::thread login([&] { client.Get("/v1/do.php?ac=auth&uid=1001&sina_token=net-1001"); });
+    pollfd checking{network, POLLIN, 0};
+    const bool held = ::poll(&checking, 1, 30000) == 1;
+    const int check = held ? ::accept(network, nullptr, nullptr) : -1;
+    ::kill(child.pid(), SIGTERM);
+    // Two signals sent at once may arrive as one: the second follows the first's notice.
+    std::string line;
+    do
+        line = child.readLine();
+    while (!line.empty() && line.rfind("stopping", 0) != 0);
+    ::kill(child.pid(), SIGTERM);
+    const int status = child.wait();
+    login.join();
+    ::close(check);
+    ::close(network);
+    EXPECT_TRUE(held) << "the token check never reached the network";
+    EXPECT_EQ(status, 1) << "the program waited for the login under way";
 }
 
 TEST(GameServerExecutableTest, HelpOrBadCommandLineOrDatabase)

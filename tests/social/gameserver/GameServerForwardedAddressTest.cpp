@@ -1,4 +1,5 @@
 #include "GameServerHarness.h"
+#include "LoopbackConnection.h"
 
 #include <httplib.h>
 
@@ -89,6 +90,17 @@ protected:
         return result->body;
     }
 
+    // Whether a getfuidsstatus from `peer` naming `forwardedFor` is dropped:
+    // its connection closes without a byte of an answer.
+    bool droppedUnanswered(const std::string& peer, const std::string& forwardedFor)
+    {
+        const LoopbackConnection connection(harness.server().port(), false, peer);
+        const std::string request = "GET /v1/do.php?ac=getfuidsstatus&token=" + std::string(32, '0') + "&t=" +
+                                    std::to_string(++m_requests) +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Forwarded-For: " + forwardedFor + "\r\n\r\n";
+        return connection.send(request) && connection.closedUnanswered(10s);
+    }
+
     int lastMark() const { return m_requests; }
 
     GameServerHarness harness;
@@ -107,7 +119,7 @@ TEST_F(GameServerForwardedAddressTest, ThroughATrustedProxyEachForwardedAddressH
 
     // The third request from that player is dropped; the proxy's other
     // players, and the proxy itself, are answered.
-    EXPECT_FALSE(poll(kProxy, {"198.51.100.7"}));
+    EXPECT_TRUE(droppedUnanswered(kProxy, "198.51.100.7"));
     for (const char* other : {"198.51.100.8", "2001:db8::8", "198.51.100.9"}) {
         const auto reply = poll(kProxy, {other});
         ASSERT_TRUE(reply) << other;
@@ -132,7 +144,7 @@ TEST_F(GameServerForwardedAddressTest, AHeaderFromAPeerThatIsNotTrustedIsIgnored
     ASSERT_TRUE(harness.network().awaitHeldChecks(2));
 
     // Every header from 127.0.0.1 names it, however the addresses vary.
-    EXPECT_FALSE(poll(kProxy, {"198.51.100.9"}));
+    EXPECT_TRUE(droppedUnanswered(kProxy, "198.51.100.9"));
     const auto trusted = poll(kOtherPeer, {"198.51.100.9"});
     EXPECT_TRUE(trusted);
     EXPECT_EQ(loggedAddress(lastMark()), "198.51.100.9");

@@ -1,4 +1,5 @@
 #include "GameServerHarness.h"
+#include "LoopbackConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -160,8 +161,10 @@ TEST_F(GameServerRefusalTest, DeduplicatedListOfTwoThousandIsAccepted)
 TEST_F(GameServerRefusalTest, TransientFailuresChangeNothing)
 {
     harness.server().failNextRequests(1);
-    const auto dropped = harness.rawGet("/v1/do.php?ac=getfuidsstatus&token=" + token + "&t=1");
-    EXPECT_FALSE(dropped && dropped->status == 200 && !dropped->body.empty());
+    const LoopbackConnection dropped(harness.server().port());
+    ASSERT_TRUE(dropped.send("GET /v1/do.php?ac=getfuidsstatus&token=" + token +
+                             "&t=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    EXPECT_TRUE(dropped.closedUnanswered(std::chrono::seconds(10))) << "the failed request was answered";
     EXPECT_EQ(harness.get("ac=getfuidsstatus&token=" + token)["friends"].size(), 1u);
 
     // A token check the network cannot answer is refused at once, not left hanging.

@@ -1,6 +1,7 @@
 #include "GameServerHarness.h"
 #include "HangGuard.h"
 #include "LoopbackConnection.h"
+#include "PipelinedRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using namespace PipelinedRequests;
+
 const std::string kHead = " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-const std::string kHidden = "GET /v1/do.php?ac=auth&uid=999&sina_token=x&t=31337 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-const std::string kFollowUp = "GET /v1/do.php?ac=getfuidsstatus&token=0&t=424242" + kHead + "Connection: close\r\n\r\n";
 
 // A request line, header lines after the host and the bytes after the headers.
 std::string request(const std::string& start, const std::string& headers, const std::string& body)
@@ -30,14 +31,6 @@ std::string withLength(const std::string& start, const std::string& body)
 std::string chunked(const std::string& start, const std::string& body)
 {
     return request(start, "Transfer-Encoding: chunked\r\n", body);
-}
-
-size_t count(const std::string& text, const std::string& part)
-{
-    size_t found = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++found;
-    return found;
 }
 
 // Whatever body a request declares is read or passed over before the next
@@ -60,11 +53,10 @@ TEST(GameServerRequestBodyTest, EveryDeclaredBodyIsReadOrPassedOverBeforeTheNext
         {"GET with a chunked body", chunked(get, "5\r\nfuids\r\n0\r\n\r\n"), true},
         {"GET with a broken chunk size", chunked(get, "zz\r\n" + kHidden), false},
         {"POST with chunk data longer than its size", chunked(post, "5\r\nfuids=1\r\n0\r\n\r\n" + kHidden), false},
-        {"POST with chunked trailers", chunked(post, "6\r\nfuids=\r\n0\r\nX-Sum: 1\r\n\r\n"), true},
         {"POST with a length and chunks",
          request(post, "Content-Length: 4\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n" + kHidden), false},
         {"GET with a length that is no number", request(get, "Content-Length: 1x\r\n", "1x" + kHidden), false},
-        {"POST with a length over the body limit", withLength(post, overLong), true},
+        {"POST with a length over the body limit", withLength(post, overLong), false},
         {"POST with chunks over the body limit", chunked(post, "11800\r\n" + overLong + "\r\n0\r\n\r\n"), false},
         {"GET with a body of exactly the pass-over bound", withLength(get, std::string(64 * 1024, 'x')), true},
         {"GET with a body one byte past the pass-over bound", withLength(get, std::string(64 * 1024 + 1, 'x')),
@@ -100,48 +92,83 @@ TEST(GameServerRequestBodyTest, EveryDeclaredBodyIsReadOrPassedOverBeforeTheNext
     }
 }
 
-// What one connection received for `bytes` followed by the follow-up request.
-struct Exchange {
-    std::string answers;
-    bool closed = false;
-    std::vector<std::string> lines;  // access lines written for it
-};
-
-Exchange sendWithFollowUp(GameServerHarness& harness, const std::string& bytes)
+// A body in any framing the server reads reaches its route whole, the
+// chunks' coding and trailers taken off, and the connection goes on after
+// it; one the route cannot read is refused like any other bad body.
+TEST(GameServerRequestBodyTest, BodiesInEveryFramingTheServerReadsAreStored)
 {
-    const size_t logged = harness.accessLines().size();
-    Exchange result;
-    {
-        const LoopbackConnection connection(harness.server().port());
-        EXPECT_TRUE(connection.connected());
-        connection.send(bytes + kFollowUp);
-        result.answers = connection.readUntilClosed(10s, result.closed);
+    GameServerHarness harness;
+    const std::string token = harness.login("501");
+    const std::string post = "POST /v1/do.php?ac=postfuids&token=" + token;
+    const std::string multipart =
+        "--b0undary\r\nContent-Disposition: form-data; name=\"fuids\"; filename=\"f\"\r\n\r\n1006\r\n--b0undary--\r\n";
+    struct Case {
+        const char* what;
+        std::string request;
+        int errorCode;
+        const char* stored;  // the friend the list then holds
+    };
+    const Case cases[] = {
+        {"length", withLength(post, "fuids=1001"), 0, "501|1001|"},
+        {"chunks", chunked(post, "a\r\nfuids=1002\r\n0\r\n\r\n"), 0, "501|1002|"},
+        {"chunks with a trailer section", chunked(post, "a\r\nfuids=1003\r\n0\r\nX-Sum: 1\r\n\r\n"), 0,
+         "501|1003|"},
+        {"chunks with extensions", chunked(post, "4;x=y\r\nfuid\r\n6\r\ns=1004\r\n0\r\n\r\n"), 0, "501|1004|"},
+        {"length with leading zeros", request(post, "Content-Length: 0010\r\n", "fuids=1005"), 0, "501|1005|"},
+        {"multipart form", request(post,
+                                   "Content-Type: multipart/form-data; boundary=b0undary\r\nContent-Length: " +
+                                       std::to_string(multipart.size()) + "\r\n",
+                                   multipart),
+         4, "501|1005|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Exchange exchange = sendWithFollowUp(harness, c.request);
+        EXPECT_TRUE(exchange.closed);
+        EXPECT_EQ(count(exchange.answers, "HTTP/1.1 200 OK\r\n"), 2u) << exchange.answers;
+        EXPECT_NE(exchange.answers.find("\r\n\r\n{\"error_code\":" + std::to_string(c.errorCode) + "}"),
+                  std::string::npos)
+            << exchange.answers;
+        EXPECT_EQ(exchange.answers.find("EXCEPTION"), std::string::npos) << exchange.answers;
+        // The friends table comes second in the dump: its rows are the list posted last.
+        const std::string tables = harness.tables();
+        const size_t start = tables.find("--\n") + 3;
+        const std::string friends = tables.substr(start, tables.find("--\n", start) - start);
+        EXPECT_EQ(friends.rfind(c.stored, 0), 0u) << tables;
+        EXPECT_EQ(count(friends, "\n"), 1u) << tables;
     }
-    // The server logs after answering: a fresh request's line comes after this one's.
-    static int mark = 0;
-    const std::string fresh = "&t=" + std::to_string(1000 + ++mark);
-    harness.getTarget("/v1/do.php?ac=getfuidsstatus&token=0" + fresh);
-    EXPECT_FALSE(harness.awaitAccessLine(fresh + " ").empty());
-    const std::vector<std::string> lines = harness.accessLines();
-    for (size_t i = logged; i < lines.size(); ++i) {
-        if (lines[i].find(fresh + " ") == std::string::npos)
-            result.lines.push_back(lines[i]);
-    }
-    return result;
 }
 
-// The one answer to a request the server refuses to read any further: 400,
-// the connection closed, and nothing after it taken for a request.
-void expectRefusedAndClosed(const Exchange& exchange)
+// The answer to a request whose body will not be read comes at once, with
+// no "100 Continue" before it; a body that will be read is asked for.
+TEST(GameServerRequestBodyTest, OnlyABodyThatWillBeReadIsAskedFor)
 {
-    EXPECT_TRUE(exchange.closed);
-    EXPECT_EQ(count(exchange.answers, "HTTP/1.1 "), 1u) << exchange.answers;
-    EXPECT_EQ(exchange.answers.rfind("HTTP/1.1 400 ", 0), 0u) << exchange.answers;
-    EXPECT_NE(exchange.answers.find("Connection: close\r\n"), std::string::npos) << exchange.answers;
-    EXPECT_EQ(exchange.answers.find("Keep-Alive"), std::string::npos) << exchange.answers;
-    ASSERT_EQ(exchange.lines.size(), 1u);
-    EXPECT_NE(exchange.lines[0].find(" 400 "), std::string::npos) << exchange.lines[0];
-    EXPECT_EQ(exchange.lines[0].find("t=31337"), std::string::npos) << exchange.lines[0];
+    HangGuard guard(std::chrono::seconds(60), "answers to requests that expect to continue");
+    GameServerHarness harness;
+    const std::string post = "POST /v1/do.php?ac=postfuids&token=0";
+    struct Case {
+        const char* what;
+        std::string head;
+        const char* firstAnswer;
+    };
+    const Case cases[] = {
+        {"body within the limit", request(post, "Expect: 100-continue\r\nContent-Length: 9\r\n", ""),
+         "HTTP/1.1 100 Continue\r\n\r\n"},
+        {"token in capitals", request(post, "Expect: 100-Continue\r\nContent-Length: 9\r\n", ""),
+         "HTTP/1.1 100 Continue\r\n\r\n"},
+        {"body over the limit", request(post, "Expect: 100-continue\r\nContent-Length: 70000\r\n", ""),
+         "HTTP/1.1 200 OK\r\n"},
+        {"unsure framing",
+         request(post, "Expect: 100-continue\r\nContent-Length: 9\r\nTransfer-Encoding: chunked\r\n", ""),
+         "HTTP/1.1 400 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoopbackConnection connection(harness.server().port());
+        ASSERT_TRUE(connection.send(c.head));
+        const std::string first = connection.readSome(30s);
+        EXPECT_EQ(first.rfind(c.firstAnswer, 0), 0u) << first;
+    }
 }
 
 // Header lines are read one strict way: any line another reader could take

@@ -203,7 +203,7 @@ TEST_F(GameServerSlowClientTest, ConnectionsFromOneAddressAreBounded)
 
 // Connections waiting for a worker hold their address's places too, so one
 // address cannot queue more than its bound ahead of everyone else.
-TEST_F(GameServerSlowClientTest, QueuedConnectionsCountTowardTheirAddresssBound)
+TEST_F(GameServerSlowClientTest, QueuedConnectionsCountTowardTheirAddressBound)
 {
     ServerLimits limits;
     limits.workers = 1;

@@ -7,11 +7,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-LoopbackConnection::LoopbackConnection(int port, bool nonBlocking)
+LoopbackConnection::LoopbackConnection(int port, bool nonBlocking, const std::string& from)
 {
     m_fd = ::socket(AF_INET, SOCK_STREAM | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
     if (m_fd < 0)
         return;
+    if (!from.empty()) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
+            ::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            close();
+            return;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -71,19 +80,32 @@ bool LoopbackConnection::closedUnanswered(std::chrono::milliseconds limit) const
     return speaksOrCloses(limit) && ::recv(m_fd, &byte, 1, MSG_DONTWAIT) <= 0;
 }
 
-std::string LoopbackConnection::readUntilClosed(std::chrono::milliseconds limit, bool& closed) const
+std::string LoopbackConnection::readUntilClosed(std::chrono::milliseconds limit, bool& closed, bool* reset) const
 {
     std::string received;
     char chunk[4096];
     closed = false;
+    if (reset)
+        *reset = false;
     while (speaksOrCloses(limit)) {
         const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (got > 0) {
             received.append(chunk, static_cast<size_t>(got));
         } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
             closed = true;
+            if (reset)
+                *reset = got < 0;
             break;
         }
     }
     return received;
+}
+
+std::string LoopbackConnection::readSome(std::chrono::milliseconds limit) const
+{
+    char chunk[4096];
+    if (!speaksOrCloses(limit))
+        return {};
+    const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    return got > 0 ? std::string(chunk, static_cast<size_t>(got)) : std::string();
 }

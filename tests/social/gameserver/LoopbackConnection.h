@@ -7,9 +7,10 @@
 // goes, so every way out of a test closes it.
 class LoopbackConnection {
 public:
-    // Connects at once; a non-blocking connection may still be on its way.
-    // connected() is false when it cannot be made.
-    explicit LoopbackConnection(int port, bool nonBlocking = false);
+    // Connects at once, from the loopback address `from` when given; a
+    // non-blocking connection may still be on its way. connected() is false
+    // when it cannot be made.
+    explicit LoopbackConnection(int port, bool nonBlocking = false, const std::string& from = {});
     ~LoopbackConnection();
     LoopbackConnection(LoopbackConnection&& other) noexcept;
     LoopbackConnection& operator=(LoopbackConnection&& other) noexcept;
@@ -27,8 +28,12 @@ public:
     // True when the server ends the connection without a byte within `limit`.
     bool closedUnanswered(std::chrono::milliseconds limit) const;
     // What the server sends until it ends the connection; `closed` is false
-    // when it went quiet for `limit` instead.
-    std::string readUntilClosed(std::chrono::milliseconds limit, bool& closed) const;
+    // when it went quiet for `limit` instead. `reset`, when given, tells
+    // whether the end was a reset rather than the server's orderly close.
+    std::string readUntilClosed(std::chrono::milliseconds limit, bool& closed, bool* reset = nullptr) const;
+    // What the server has sent once its first bytes came within `limit`; ""
+    // when none came or it closed.
+    std::string readSome(std::chrono::milliseconds limit) const;
 
 private:
     int m_fd = -1;

@@ -114,13 +114,15 @@ publish "$work/breaking"
 run "an upgrade that would remove a package fails" "$work/breaking" vantorel-fixture-lib --upgrade fail "" "Remv"
 run "an install that would remove a package fails" "$work/breaking" vantorel-fixture-new "" fail "" "Remv"
 
-for tool in apt-cache apt; do
+# The script names the query that failed, whatever the tool printed.
+for query in "apt-cache:apt-cache depends failed" "apt:apt list --upgradable failed"; do
+    tool=${query%%:*}
     base "no-$tool" repo
     offered vantorel-fixture-lib 2.0 >>"$work/no-$tool/offered"
     publish "$work/no-$tool"
     failing "$work/no-$tool" "$tool"
     run "a failing $tool query fails the upgrade" "$work/no-$tool" vantorel-fixture-lib --upgrade fail \
-        "cannot be read" "is current"
+        "install-deps: ${query#*:}" "is current"
 done
 
 base plain repo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// Closes connections as HTTP servers do, on a thread of its own: the sending
+// side first, then what the client still sends is read and dropped until it
+// closes its side, goes quiet for `quiet`, or `longest` has passed. Closed at
+// once, a connection with unread input is reset, and the client may lose the
+// answer it was sent just before.
+class LingeringCloser {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // At most `capacity` connections linger; beyond, the oldest is closed.
+    LingeringCloser(std::chrono::milliseconds quiet, std::chrono::milliseconds longest, size_t capacity);
+    ~LingeringCloser();
+    LingeringCloser(const LingeringCloser&) = delete;
+    LingeringCloser& operator=(const LingeringCloser&) = delete;
+
+    // Takes the socket: its sending side ends now, the socket later.
+    void close(int socket);
+    // Closes every lingering socket at once and ends the thread; later
+    // sockets are closed at once.
+    void shutdown();
+
+    size_t lingering() const;
+
+private:
+    struct Lingering {
+        int socket;
+        Clock::time_point quietUntil;
+        Clock::time_point closeBy;
+    };
+
+    void run();
+    // Reads and drops what one socket has; false when it is done with.
+    bool drain(Lingering& entry, Clock::time_point now) const;
+    void wake() const;
+
+    const std::chrono::milliseconds m_quiet;
+    const std::chrono::milliseconds m_longest;
+    const size_t m_capacity;
+    int m_wakeFd = -1;
+    mutable std::mutex m_mutex;
+    std::deque<Lingering> m_incoming;
+    size_t m_lingering = 0;  // in the thread's hands
+    bool m_stopping = false;
+    std::thread m_thread;
+};

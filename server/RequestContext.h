@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class DeadlineStream;
+
+// The request a worker thread serves, from its head to its answer: what the
+// connection guard read of it, what became of it, and whether its connection
+// goes on. The guard's hooks, the routes and the access log read it through
+// current(); one exists per request, while it is served.
+class RequestContext {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // How far the guard could read the request.
+    enum class Reading {
+        Whole,        // head and body, handed to the library as they are
+        BodyTooLong,  // the head; its body is longer than the server reads
+        Malformed,    // its head or body breaks the strict form: refused with 400
+    };
+
+    struct Read {
+        Reading reading = Reading::Malformed;
+        std::string client;  // the address the request comes for
+        size_t bodySize = 0;
+        size_t requestsLeft = 0;     // on the connection after this one
+        bool clientCloses = true;    // the client ends the connection after it
+        bool clientRefused = false;  // the forwarded client's places are taken: dropped unrouted
+    };
+
+    // Becomes the current request of this thread until it goes; `stopping`
+    // tells whether the server stops.
+    RequestContext(DeadlineStream& stream, Read read, const std::function<bool()>& stopping);
+    ~RequestContext();
+    RequestContext(const RequestContext&) = delete;
+    RequestContext& operator=(const RequestContext&) = delete;
+
+    // The request served on this thread; null when none is.
+    static RequestContext* current();
+
+    const std::string& client() const { return m_read.client; }
+    Clock::time_point started() const { return m_started; }
+    size_t bodySize() const { return m_read.bodySize; }
+    size_t requestsLeft() const { return m_read.requestsLeft; }
+    bool bodyTooLong() const { return m_read.reading == Reading::BodyTooLong; }
+    // The library took the head it was handed: it routes the request.
+    void takenByLibrary() { m_taken = true; }
+    // Head and body were read whole and routed: a route may act on them.
+    bool readWhole() const { return m_taken && m_read.reading == Reading::Whole; }
+
+    bool clientRefused() const { return m_read.clientRefused; }
+    // The request gets no answer: the connection ends without one.
+    void drop();
+    bool dropped() const { return m_dropped; }
+
+    // Decides, as the answer is written, whether the connection serves
+    // another request after it.
+    void decideWhetherConnectionGoesOn();
+    bool connectionGoesOn() const { return m_goesOn; }
+
+private:
+    DeadlineStream& m_stream;
+    Read m_read;
+    const std::function<bool()>& m_stopping;
+    Clock::time_point m_started = Clock::now();
+    bool m_taken = false;
+    bool m_dropped = false;
+    bool m_goesOn = false;
+};

@@ -1,0 +1,94 @@
+#include "HangGuard.h"
+#include "LingeringCloser.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Both ends of a local stream connection, closed when this object goes.
+struct SocketPair {
+    SocketPair() { ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends); }
+    ~SocketPair()
+    {
+        if (ends[1] >= 0)
+            ::close(ends[1]);
+    }
+    int& server() { return ends[0]; }
+    int& client() { return ends[1]; }
+    int ends[2] = {-1, -1};
+};
+
+// What the client reads next, waiting up to ten seconds: 0 at the end of the
+// stream, -1 on a reset or when nothing came.
+ssize_t readFromServer(int socket)
+{
+    pollfd entry{socket, POLLIN, 0};
+    char byte;
+    return ::poll(&entry, 1, 10000) == 1 ? ::recv(socket, &byte, 1, 0) : -1;
+}
+
+bool eventually(const LingeringCloser& closer, size_t lingering)
+{
+    for (int wait = 0; wait < 10000 && closer.lingering() != lingering; ++wait)
+        std::this_thread::sleep_for(1ms);
+    return closer.lingering() == lingering;
+}
+
+// A lingering connection ends its sending side at once, takes what the client
+// still sends, and closes once the client has closed its side.
+TEST(LingeringCloserTest, ReadsWhatTheClientSendsUntilItCloses)
+{
+    HangGuard guard(60s, "lingering closes");
+    LingeringCloser closer(std::chrono::hours(1), std::chrono::hours(1), 8);
+    SocketPair pair;
+    closer.close(pair.server());
+    EXPECT_EQ(readFromServer(pair.client()), 0) << "the sending side stayed open";
+    const std::string late(1 << 20, 'x');
+    size_t sent = 0;
+    while (sent < late.size()) {
+        const ssize_t now = ::send(pair.client(), late.data() + sent, late.size() - sent, MSG_NOSIGNAL);
+        ASSERT_GT(now, 0) << "the lingering side stopped reading";
+        sent += static_cast<size_t>(now);
+    }
+    EXPECT_EQ(closer.lingering(), 1u);
+    ::shutdown(pair.client(), SHUT_WR);
+    EXPECT_TRUE(eventually(closer, 0));
+}
+
+// A client that goes quiet, more connections than may linger, and a shutdown
+// all close lingering connections at once.
+TEST(LingeringCloserTest, QuietClientsTheOldestBeyondCapacityAndAShutdownCloseAtOnce)
+{
+    HangGuard guard(60s, "lingering closes");
+    {
+        LingeringCloser quiet(1ms, std::chrono::hours(1), 8);
+        SocketPair pair;
+        quiet.close(pair.server());
+        EXPECT_TRUE(eventually(quiet, 0));
+    }
+    LingeringCloser closer(std::chrono::hours(1), std::chrono::hours(1), 2);
+    SocketPair pairs[3];
+    for (SocketPair& pair : pairs) {
+        closer.close(pair.server());
+        ASSERT_EQ(readFromServer(pair.client()), 0);
+    }
+    EXPECT_TRUE(eventually(closer, 2));
+    const char byte = 'x';
+    EXPECT_LT(::send(pairs[0].client(), &byte, 1, MSG_NOSIGNAL), 0) << "the oldest still lingers";
+    EXPECT_EQ(::send(pairs[2].client(), &byte, 1, MSG_NOSIGNAL), 1);
+    closer.shutdown();
+    EXPECT_EQ(closer.lingering(), 0u);
+    EXPECT_LT(::send(pairs[2].client(), &byte, 1, MSG_NOSIGNAL), 0);
+}
+
+}  // namespace
