@@ -101,6 +101,8 @@ public:
     // Whether the login page may open now; default: by the running screen.
     void setLoginPageGate(std::function<bool()> allowed);
     bool loginPageWaiting() const { return m_loginPagePending; }
+    // Trades the code of the login page for a token; an exchange under way
+    // is cancelled, and its answer changes nothing.
     void requestAccessToken(const char* code);
     // The authorisation codes of the web login reach this centre (until it is gone).
     void receiveAuthorizeCodes();

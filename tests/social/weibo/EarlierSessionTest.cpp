@@ -138,6 +138,18 @@ public:
     {
         ASSERT_TRUE(m_frames.runUntil([this] { return m_net.heldAnswers() > 0; }));
     }
+    // alice's code on its way to a token, its answer held by the network;
+    // the transfer waits for it longer than runUntil does.
+    void holdAlicesExchange()
+    {
+        m_engine->patient();
+        FakeRouteFault hold;
+        hold.hold = true;
+        hold.times = 1;
+        m_net.setFault("/oauth2/access_token", hold);
+        m_centre->requestAccessToken(m_net.state().issueCode("1001").c_str());
+        waitForHeld();
+    }
     // Lets the held answers go, and those the fault would still hold.
     void releaseAll() { m_net.endHolds(); }
     size_t serverLines(const std::string& text)
@@ -400,6 +412,20 @@ TEST_F(LoginSessionTest, TheRequestOfAnEndedSessionUnderWayIsCancelled)
     EXPECT_TRUE(m_frames.runUntil([this] { return m_centre->uid() == "1002"; }))
         << "the code waited behind the held profile";
     EXPECT_EQ(m_net.heldAnswers(), 1);
+}
+
+// alice's code is traded slowly and the player logs in as bob meanwhile:
+// alice's exchange is cancelled, and bob's goes at once, not behind it.
+TEST_F(LoginSessionTest, ALaterCodeIsTradedAtOnceNotBehindTheExchangeItReplaced)
+{
+    holdAlicesExchange();
+    ASSERT_FALSE(HasFatalFailure());
+    m_net.state().addUser("1002", "bob");
+    m_centre->requestAccessToken(m_net.state().issueCode("1002").c_str());
+    EXPECT_TRUE(m_frames.runUntil([this] { return m_centre->uid() == "1002"; }))
+        << "bob's code waited behind alice's exchange: " << m_net.requestsTo("/oauth2/access_token").size() << " exchange(s) sent";
+    EXPECT_EQ(m_net.heldAnswers(), 1);
+    EXPECT_EQ(m_pages, 0);
 }
 
 } // namespace
