@@ -373,7 +373,10 @@ void WeiboCenter::logout()
     m_profileQueue.newSession(false);
     m_loginPending = false;
     m_loginPagePending = false;
+    // A code being traded would log the player back in.
     m_codeExchange = false;
+    m_latestExchange = 0;
+    m_driver->cancelCodeExchanges();
     saveData();
     detachMap();
 }

@@ -106,7 +106,8 @@ public:
     void requestAccessToken(const char* code);
     // The authorisation codes of the web login reach this centre (until it is gone).
     void receiveAuthorizeCodes();
-    // Ends the session and forgets the account's friends and "friends.dat".
+    // Ends the session and every code exchange under way (its answer changes
+    // nothing), and forgets the account's friends and "friends.dat".
     void logout();
     // 1: no user id or access token; 2: no game token (only when ask is 1); 0: complete.
     int getLoginState(int ask) const;
@@ -168,7 +169,7 @@ public:
     void onAvatarsReady(float dt) override;
 
     // WeiboDriverOwner (worker thread).
-    bool isLatestExchange(uint64_t exchange) const override { return exchange == m_latestExchange; }
+    bool isLatestExchange(uint64_t exchange) const override { return exchange != 0 && exchange == m_latestExchange; }
     void postFriendIds(const char* text, int always) override;
     void retryFriendIds(int fromWorker) override;
     void onUserInfo(const char* uid, const char* name, const char* picture) override;
@@ -301,7 +302,7 @@ private:
     std::atomic<bool> m_loginPagePending{false};
     // An authorisation code is being traded for a token.
     std::atomic<bool> m_codeExchange{false};
-    // The number of the latest code exchange; 0: none yet.
+    // The number of the latest code exchange; 0: none, or ended by a logout.
     std::atomic<uint64_t> m_latestExchange{0};
     std::function<bool()> m_loginPageGate;
     bool m_receivesCodes = false;
