@@ -117,6 +117,15 @@ void WeiboCenter::later(float delay, std::function<void()> task)
     });
 }
 
+void WeiboCenter::laterInSession(float delay, std::function<void()> task)
+{
+    const uint64_t session = m_sessionId;
+    later(delay, [this, session, task = std::move(task)] {
+        if (session == m_sessionId)
+            task();
+    });
+}
+
 void WeiboCenter::saveData()
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
@@ -188,7 +197,7 @@ void WeiboCenter::finishLogin()
 {
     if (!m_loginPending.exchange(false))
         return;
-    later(kLoginFinishDelay, [this] { onLoginFinished(); });
+    laterInSession(kLoginFinishDelay, [this] { onLoginFinished(); });
 }
 
 void WeiboCenter::finishLoginWithoutPicture(const std::string& uid)
@@ -511,12 +520,7 @@ bool WeiboCenter::retry(Slot slot, std::function<void()> callback)
         delay = state.delay;
         state.delay *= 2.0f;
     }
-    // A retry ends with its session: another login's would run with its values.
-    const uint64_t session = m_sessionId;
-    later(delay, [this, session, callback = std::move(callback)] {
-        if (session == m_sessionId)
-            callback();
-    });
+    laterInSession(delay, std::move(callback));
     return true;
 }
 

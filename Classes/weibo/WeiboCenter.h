@@ -208,6 +208,9 @@ private:
 
     // One-shot on the main thread after delay seconds; dropped when the centre is gone.
     void later(float delay, std::function<void()> task);
+    // The same, dropped too once the session of the moment has ended: another
+    // login's would run with its values.
+    void laterInSession(float delay, std::function<void()> task);
     // Steps (a) to (e) of a retry; false when nothing was scheduled. The
     // callback runs only while the session of the moment is still the current one.
     bool retry(Slot slot, std::function<void()> callback);
