@@ -5,6 +5,11 @@ void RefusedRequests::refused(int kind)
     m_states.emplace(kind, State::Waiting);
 }
 
+void RefusedRequests::waitForToken(int kind)
+{
+    m_states[kind] = State::Waiting;
+}
+
 void RefusedRequests::answered(int kind)
 {
     m_states.erase(kind);

@@ -576,8 +576,18 @@ void WeiboCenter::requestFriendsStatus()
     if (m_switchedOff)
         return;
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (!m_gameToken.empty())
+    if (!waitsForGameToken(CTransSite::kFriendsStatus))
         gameServerRequest(CTransSite::kFriendsStatus)->getFuidsStatus();
+}
+
+bool WeiboCenter::waitsForGameToken(int kind)
+{
+    if (!m_gameToken.empty())
+        return false;
+    // Without a login no renewal comes; the next login asks afresh.
+    if (m_session.hasToken())
+        m_refused.waitForToken(kind);
+    return true;
 }
 
 void WeiboCenter::onRequestRefused(int kind, int64_t errorCode)

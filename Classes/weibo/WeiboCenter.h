@@ -226,8 +226,11 @@ private:
     // The game server refused a request of the kind with the error code; one
     // refused for its game token waits for the renewed token.
     void onRequestRefused(int kind, int64_t errorCode);
-    // A renewed game token has come: the requests refused for the old one go again.
+    // A renewed game token has come: the requests refused for the old one, or
+    // asked for without one, go.
     void resendRefused();
+    // With no game token, the kind waits for the renewed one: true (data lock held).
+    bool waitsForGameToken(int kind);
     // The last list and progress sent go again.
     void resendFriendIds();
     void resendOwnStatus();

@@ -347,4 +347,35 @@ TEST_F(GameTokenRenewalTest, EachRequestRefusedForItsTokenGoesAgainOnceWithTheRe
     EXPECT_EQ(m_pages, 0);
 }
 
+// The server refuses only the own progress for its game token; the friend
+// list, sent with the same token just before, is answered while that token is
+// being renewed: the friends status its answer asks for goes with the renewed
+// token, not at the next poll.
+TEST_F(GameTokenRenewalTest, AStatusAskedWhileTheTokenIsRenewedGoesWithTheRenewedOne)
+{
+    showAlicesFriends();
+    ASSERT_FALSE(HasFatalFailure());
+    moveFriends(kAlice, 30);
+    const size_t asked = m_gate->sent("ac=getfuidsstatus");
+    m_gate->holdAnswers("ac=postfuids");
+    m_centre->postFriendIds(m_frames.fileText(WeiboCenter::kFriendsFile).c_str(), 1);
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_gate->answersHeldInAll() == 1; }, 0.0));
+    // The upload finds its token past its life; the renewal waits at the gate.
+    const int held = m_gate->heldInAll();
+    m_gate->close("ac=auth");
+    ageTokens();
+    m_centre->uploadStatus(12, 3, 4);
+    waitForHeld(held + 1);
+    ASSERT_FALSE(HasFatalFailure());
+    // The list's answer is handled while only the renewal is under way.
+    m_gate->releaseAnswers();
+    ASSERT_TRUE(m_frames.runUntil([] { return CTransSite::registryCount() == 1; }, 0.0));
+    m_gate->open();
+    EXPECT_TRUE(passUntil([&] { return friendsOnMap() == friendsOf(kAlice); }, kWithinSeconds))
+        << "the map shows " << shown(friendsOnMap());
+    EXPECT_EQ(m_gate->sent("ac=getfuidsstatus") - asked, 1u) << m_gate->verbs();
+    EXPECT_EQ(m_centre->getLoginState(1), 0);
+    EXPECT_EQ(m_pages, 0);
+}
+
 } // namespace
