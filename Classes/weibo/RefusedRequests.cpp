@@ -1,8 +1,8 @@
 #include "weibo/RefusedRequests.h"
 
-void RefusedRequests::refused(int kind)
+bool RefusedRequests::refused(int kind)
 {
-    m_states.emplace(kind, State::Waiting);
+    return m_states.emplace(kind, State::Waiting).first->second == State::Waiting;
 }
 
 void RefusedRequests::waitForToken(int kind)

@@ -10,9 +10,9 @@
 // asked in a loop. Not locked: its owner's lock guards it.
 class RefusedRequests {
 public:
-    // The kind was refused: it waits for the renewed token, unless it was
-    // refused as a resend.
-    void refused(int kind);
+    // The kind was refused: true when it waits for the renewed token, false
+    // when it was refused as a resend.
+    bool refused(int kind);
     // The kind was asked for while there was no game token: it waits for the
     // renewed one, also after a refused resend.
     void waitForToken(int kind);

@@ -592,9 +592,23 @@ bool WeiboCenter::waitsForGameToken(int kind)
 
 void WeiboCenter::onRequestRefused(int kind, int64_t errorCode)
 {
+    bool refusedAgain = false;
     if (errorCode == kGameTokenRefused) {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        m_refused.refused(kind);
+        refusedAgain = !m_refused.refused(kind);
+    }
+    // A friend list refused as a resend too does not go a third time at
+    // once, but after the retry slot's delay, with the token renewed by then:
+    // without it the friends never see the player in this run.
+    if (refusedAgain && kind == CTransSite::kPostFriendIds) {
+        retry(kSlotPostFriendIds, [this] {
+            {
+                std::lock_guard<std::mutex> lock(m_dataMutex);
+                if (waitsForGameToken(CTransSite::kPostFriendIds))
+                    return;
+            }
+            resendFriendIds();
+        });
     }
     onGameTokenRefused();
 }
