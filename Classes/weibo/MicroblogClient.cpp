@@ -99,10 +99,21 @@ void MicroblogClient::setAccessToken(const std::string& token, uint64_t session)
     m_session = session;
     // The requests of an ended session end now, as failed: one under way
     // would hold the next ones (a new login's code) back until its answer came.
+    cancelPending([session](const Pending& pending) { return pending.session != 0 && pending.session != session; });
+}
+
+void MicroblogClient::cancelAccessTokenRequests()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    cancelPending([](const Pending& pending) { return pending.option == kOptionAccessToken; });
+}
+
+void MicroblogClient::cancelPending(const std::function<bool(const Pending&)>& ended)
+{
     if (!m_engine)
         return;
     for (const auto& [id, pending] : m_pending) {
-        if (pending.session != 0 && pending.session != session)
+        if (ended(pending))
             m_engine->cancelRequest(id);
     }
 }
@@ -145,6 +156,7 @@ void MicroblogClient::log(const std::string& line)
 void MicroblogClient::requestAccessToken(const std::string& code, const std::string& redirect,
                                          const std::string& userData)
 {
+    cancelAccessTokenRequests();
     std::string form;
     std::string base;
     {

@@ -65,8 +65,11 @@ public:
     void openLog(const std::string& path, const std::string& module);
     void log(const std::string& line);
 
-    // userData comes back with the answer.
+    // userData comes back with the answer. The code's exchange replaces one
+    // under way: that one ends, cancelled, rather than hold this one back.
     void requestAccessToken(const std::string& code, const std::string& redirect, const std::string& userData = "");
+    // Ends every code exchange under way or waiting its turn, as failed.
+    void cancelAccessTokenRequests();
     // Calls about a user go with the access token of the moment; without one
     // (none yet, or refused meanwhile) nothing is sent or reported: false.
     bool requestBilateralIds(const std::string& uid);
@@ -81,6 +84,8 @@ private:
         bool tooLarge = false;
     };
 
+    // Cancels the requests under way or queued that `ended` picks (lock held).
+    void cancelPending(const std::function<bool(const Pending&)>& ended);
     // A call about one user, with the access token of the moment; false when there is none.
     bool sendForUser(int option, const char* path, const std::string& uid);
     void send(int option, const std::string& url, const std::string& form, const std::string& userData,

@@ -1,8 +1,13 @@
 #include "weibo/RefusedRequests.h"
 
-void RefusedRequests::refused(int kind)
+bool RefusedRequests::refused(int kind)
 {
-    m_states.emplace(kind, State::Waiting);
+    return m_states.emplace(kind, State::Waiting).first->second == State::Waiting;
+}
+
+void RefusedRequests::waitForToken(int kind)
+{
+    m_states[kind] = State::Waiting;
 }
 
 void RefusedRequests::answered(int kind)

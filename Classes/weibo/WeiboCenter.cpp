@@ -117,6 +117,15 @@ void WeiboCenter::later(float delay, std::function<void()> task)
     });
 }
 
+void WeiboCenter::laterInSession(float delay, std::function<void()> task)
+{
+    const uint64_t session = m_sessionId;
+    later(delay, [this, session, task = std::move(task)] {
+        if (session == m_sessionId)
+            task();
+    });
+}
+
 void WeiboCenter::saveData()
 {
     std::lock_guard<std::mutex> lock(m_dataMutex);
@@ -188,7 +197,7 @@ void WeiboCenter::finishLogin()
 {
     if (!m_loginPending.exchange(false))
         return;
-    later(kLoginFinishDelay, [this] { onLoginFinished(); });
+    laterInSession(kLoginFinishDelay, [this] { onLoginFinished(); });
 }
 
 void WeiboCenter::finishLoginWithoutPicture(const std::string& uid)
@@ -373,7 +382,10 @@ void WeiboCenter::logout()
     m_profileQueue.newSession(false);
     m_loginPending = false;
     m_loginPagePending = false;
+    // A code being traded would log the player back in.
     m_codeExchange = false;
+    m_latestExchange = 0;
+    m_driver->cancelCodeExchanges();
     saveData();
     detachMap();
 }
@@ -508,12 +520,7 @@ bool WeiboCenter::retry(Slot slot, std::function<void()> callback)
         delay = state.delay;
         state.delay *= 2.0f;
     }
-    // A retry ends with its session: another login's would run with its values.
-    const uint64_t session = m_sessionId;
-    later(delay, [this, session, callback = std::move(callback)] {
-        if (session == m_sessionId)
-            callback();
-    });
+    laterInSession(delay, std::move(callback));
     return true;
 }
 
@@ -569,15 +576,39 @@ void WeiboCenter::requestFriendsStatus()
     if (m_switchedOff)
         return;
     std::lock_guard<std::mutex> lock(m_dataMutex);
-    if (!m_gameToken.empty())
+    if (!waitsForGameToken(CTransSite::kFriendsStatus))
         gameServerRequest(CTransSite::kFriendsStatus)->getFuidsStatus();
+}
+
+bool WeiboCenter::waitsForGameToken(int kind)
+{
+    if (!m_gameToken.empty())
+        return false;
+    // Without a login no renewal comes; the next login asks afresh.
+    if (m_session.hasToken())
+        m_refused.waitForToken(kind);
+    return true;
 }
 
 void WeiboCenter::onRequestRefused(int kind, int64_t errorCode)
 {
+    bool refusedAgain = false;
     if (errorCode == kGameTokenRefused) {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        m_refused.refused(kind);
+        refusedAgain = !m_refused.refused(kind);
+    }
+    // A friend list refused as a resend too does not go a third time at
+    // once, but after the retry slot's delay, with the token renewed by then:
+    // without it the friends never see the player in this run.
+    if (refusedAgain && kind == CTransSite::kPostFriendIds) {
+        retry(kSlotPostFriendIds, [this] {
+            {
+                std::lock_guard<std::mutex> lock(m_dataMutex);
+                if (waitsForGameToken(CTransSite::kPostFriendIds))
+                    return;
+            }
+            resendFriendIds();
+        });
     }
     onGameTokenRefused();
 }

@@ -101,10 +101,13 @@ public:
     // Whether the login page may open now; default: by the running screen.
     void setLoginPageGate(std::function<bool()> allowed);
     bool loginPageWaiting() const { return m_loginPagePending; }
+    // Trades the code of the login page for a token; an exchange under way
+    // is cancelled, and its answer changes nothing.
     void requestAccessToken(const char* code);
     // The authorisation codes of the web login reach this centre (until it is gone).
     void receiveAuthorizeCodes();
-    // Ends the session and forgets the account's friends and "friends.dat".
+    // Ends the session and every code exchange under way (its answer changes
+    // nothing), and forgets the account's friends and "friends.dat".
     void logout();
     // 1: no user id or access token; 2: no game token (only when ask is 1); 0: complete.
     int getLoginState(int ask) const;
@@ -166,7 +169,7 @@ public:
     void onAvatarsReady(float dt) override;
 
     // WeiboDriverOwner (worker thread).
-    bool isLatestExchange(uint64_t exchange) const override { return exchange == m_latestExchange; }
+    bool isLatestExchange(uint64_t exchange) const override { return exchange != 0 && exchange == m_latestExchange; }
     void postFriendIds(const char* text, int always) override;
     void retryFriendIds(int fromWorker) override;
     void onUserInfo(const char* uid, const char* name, const char* picture) override;
@@ -205,6 +208,9 @@ private:
 
     // One-shot on the main thread after delay seconds; dropped when the centre is gone.
     void later(float delay, std::function<void()> task);
+    // The same, dropped too once the session of the moment has ended: another
+    // login's would run with its values.
+    void laterInSession(float delay, std::function<void()> task);
     // Steps (a) to (e) of a retry; false when nothing was scheduled. The
     // callback runs only while the session of the moment is still the current one.
     bool retry(Slot slot, std::function<void()> callback);
@@ -220,8 +226,11 @@ private:
     // The game server refused a request of the kind with the error code; one
     // refused for its game token waits for the renewed token.
     void onRequestRefused(int kind, int64_t errorCode);
-    // A renewed game token has come: the requests refused for the old one go again.
+    // A renewed game token has come: the requests refused for the old one, or
+    // asked for without one, go.
     void resendRefused();
+    // With no game token, the kind waits for the renewed one: true (data lock held).
+    bool waitsForGameToken(int kind);
     // The last list and progress sent go again.
     void resendFriendIds();
     void resendOwnStatus();
@@ -299,7 +308,7 @@ private:
     std::atomic<bool> m_loginPagePending{false};
     // An authorisation code is being traded for a token.
     std::atomic<bool> m_codeExchange{false};
-    // The number of the latest code exchange; 0: none yet.
+    // The number of the latest code exchange; 0: none, or ended by a logout.
     std::atomic<uint64_t> m_latestExchange{0};
     std::function<bool()> m_loginPageGate;
     bool m_receivesCodes = false;

@@ -64,6 +64,11 @@ void WeiboTestCase::requestAccessToken(const char* code, uint64_t exchange)
         m_core->client().requestAccessToken(code, m_core->redirect(), std::to_string(exchange));
 }
 
+void WeiboTestCase::cancelCodeExchanges()
+{
+    m_core->client().cancelAccessTokenRequests();
+}
+
 void WeiboTestCase::requestFriendIds()
 {
     const WeiboSession session = m_core->session();

@@ -33,8 +33,11 @@ public:
     // (logged out, or the token refused) ends the previous one all the same.
     void setSession(const WeiboSession& session);
 
-    // exchange: the number its answer is checked with (isLatestExchange).
+    // exchange: the number its answer is checked with (isLatestExchange). An
+    // exchange under way is cancelled: the later code replaces it.
     void requestAccessToken(const char* code, uint64_t exchange = 0);
+    // Cancels the code exchanges under way (a logout).
+    void cancelCodeExchanges();
     // Nothing without a user id and token: no list of someone else is ever asked for.
     void requestFriendIds();
     void requestUserInfo(const char* uid);

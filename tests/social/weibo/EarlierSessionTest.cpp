@@ -15,6 +15,7 @@
 
 #include "weibo/CTransSite.h"
 #include "weibo/WeiboCenter.h"
+#include "weibo/WeiboDataFile.h"
 #include "weibo/WeiboFiles.h"
 
 #include "base/KSArray.h"
@@ -137,6 +138,18 @@ public:
     void waitForHeld()
     {
         ASSERT_TRUE(m_frames.runUntil([this] { return m_net.heldAnswers() > 0; }));
+    }
+    // alice's code on its way to a token, its answer held by the network;
+    // the transfer waits for it longer than runUntil does.
+    void holdAlicesExchange()
+    {
+        m_engine->patient();
+        FakeRouteFault hold;
+        hold.hold = true;
+        hold.times = 1;
+        m_net.setFault("/oauth2/access_token", hold);
+        m_centre->requestAccessToken(m_net.state().issueCode("1001").c_str());
+        waitForHeld();
     }
     // Lets the held answers go, and those the fault would still hold.
     void releaseAll() { m_net.endHolds(); }
@@ -400,6 +413,37 @@ TEST_F(LoginSessionTest, TheRequestOfAnEndedSessionUnderWayIsCancelled)
     EXPECT_TRUE(m_frames.runUntil([this] { return m_centre->uid() == "1002"; }))
         << "the code waited behind the held profile";
     EXPECT_EQ(m_net.heldAnswers(), 1);
+}
+
+// alice's code is being traded when the player logs out in the settings:
+// the exchange is cancelled, and its answer, let go after, logs nobody in.
+TEST_F(LoginSessionTest, ALogoutEndsTheCodeExchangeUnderWay)
+{
+    holdAlicesExchange();
+    ASSERT_FALSE(HasFatalFailure());
+    m_centre->logout();
+    EXPECT_TRUE(m_frames.runUntil([this] { return m_engine->idle(); })) << "the exchange under way was not cancelled";
+    releaseAll();
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_engine->idle() && CTransSite::registryCount() == 0; }));
+    for (int i = 0; i < 3; ++i)
+        m_frames.frame();
+    EXPECT_EQ(m_centre->getLoginState(0), 1) << "logged in as " << m_centre->uid();
+    EXPECT_EQ(WeiboDataFile::load(m_frames.writable() + WeiboCenter::kDataFile).uid, "") << "weibo.dat holds a login";
+    EXPECT_EQ(m_pages, 0) << "a login page opened";
+}
+
+// alice's code is traded slowly and the player logs in as bob meanwhile:
+// alice's exchange is cancelled, and bob's goes at once, not behind it.
+TEST_F(LoginSessionTest, ALaterCodeIsTradedAtOnceNotBehindTheExchangeItReplaced)
+{
+    holdAlicesExchange();
+    ASSERT_FALSE(HasFatalFailure());
+    m_net.state().addUser("1002", "bob");
+    m_centre->requestAccessToken(m_net.state().issueCode("1002").c_str());
+    EXPECT_TRUE(m_frames.runUntil([this] { return m_centre->uid() == "1002"; }))
+        << "bob's code waited behind alice's exchange: " << m_net.requestsTo("/oauth2/access_token").size() << " exchange(s) sent";
+    EXPECT_EQ(m_net.heldAnswers(), 1);
+    EXPECT_EQ(m_pages, 0);
 }
 
 } // namespace

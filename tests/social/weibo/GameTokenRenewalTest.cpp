@@ -77,7 +77,8 @@ public:
         ASSERT_TRUE(m_net.start("127.0.0.1", 0));
         m_server = std::make_unique<GameServer>(
             m_serverFolder.file("game.db"), kStatusPoll, std::make_shared<NetworkTokenVerifier>(m_net.baseUrl() + "/"),
-            std::nullopt, kTokenLife, [this] { return m_serverNow.load(); });
+            std::nullopt, kTokenLife,
+            [this] { return m_refuseEveryToken ? m_serverNow += kTokenLife + 1 : m_serverNow.load(); });
         ASSERT_TRUE(m_server->start("127.0.0.1", 0));
         CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(m_server->port()) + "/v1/do.php?");
         MicroblogTestWiring::loadSettings(
@@ -198,6 +199,8 @@ public:
     KsTempDir m_serverFolder;
     FakeNetwork m_net;
     std::atomic<int64_t> m_serverNow{1000000};
+    // Every look at the server's clock finds the tokens given past their life.
+    std::atomic<bool> m_refuseEveryToken{false};
     int64_t m_dateline = 0;
     std::map<std::string, int> m_levels;
     std::unique_ptr<GameServer> m_server;
@@ -296,28 +299,32 @@ std::optional<FriendStatus> aliceAsSeenByAFriend(GameTokenRenewalTest& t)
     return std::nullopt;
 }
 
-// Each kind refused for its token goes again once with the renewed token;
-// when that one is refused too, it does not go a third time.
-TEST_F(GameTokenRenewalTest, EachRequestRefusedForItsTokenGoesAgainOnceWithTheRenewedOne)
+// Each kind refused for its token goes again once with the renewed token.
+// When that one is refused too, it does not go a third time at once; the
+// friend list alone goes once more after the post's retry delay, with the
+// token renewed since, so that it reaches the server in this run.
+TEST_F(GameTokenRenewalTest, EachRequestRefusedForItsTokenGoesAgainWithTheRenewedOneNeverInALoop)
 {
     const struct {
         const char* ac;
         std::function<void()> send;
         std::function<bool()> arrived;
+        size_t afterTheRetryDelay;  // sends once the twice refused one's retry delay has passed
     } cases[] = {
         {"ac=getfuidsstatus",
          [&] {
              moveFriends(kAlice, 30);
              m_centre->requestFriendsStatus();
          },
-         [&] { return friendsOnMap() == friendsOf(kAlice); }},
+         [&] { return friendsOnMap() == friendsOf(kAlice); }, 0},
         {"ac=postfuids", [&] { m_centre->postFriendIds(m_frames.fileText(WeiboCenter::kFriendsFile).c_str(), 1); },
-         [&] { return m_centre->posted(); }},
+         [&] { return m_centre->posted(); }, 1},
         {"ac=upstatus", [&] { m_centre->uploadStatus(12, 3, 4); },
          [&] {
              const std::optional<FriendStatus> alice = aliceAsSeenByAFriend(*this);
              return alice && alice->status.pos == 12 && alice->dateline == m_serverNow;
-         }},
+         },
+         0},
     };
     showAlicesFriends();
     ASSERT_FALSE(HasFatalFailure());
@@ -340,9 +347,61 @@ TEST_F(GameTokenRenewalTest, EachRequestRefusedForItsTokenGoesAgainOnceWithTheRe
         waitForHeld(held + 2);
         ageTokens();
         m_gate->open();
+        passUntil([] { return false; }, static_cast<int>(WeiboCenter::kSlotFirstDelay) - 1);
+        EXPECT_EQ(m_gate->sent(c.ac) - sent, 2u) << "sent a third time at once: " << m_gate->verbs();
         passUntil([] { return false; }, kWithinSeconds);
-        EXPECT_EQ(m_gate->sent(c.ac) - sent, 2u) << m_gate->verbs();
+        EXPECT_EQ(m_gate->sent(c.ac) - sent, 2u + c.afterTheRetryDelay) << m_gate->verbs();
+        if (c.afterTheRetryDelay > 0) {
+            EXPECT_TRUE(c.arrived()) << "the last send did not reach the server";
+        }
     }
+    EXPECT_EQ(m_centre->getLoginState(1), 0);
+    EXPECT_EQ(m_pages, 0);
+}
+
+// A server that refuses every game token it gives gets the friend list, its
+// resend, and then one send per try of the post's retry slot, each after the
+// slot's delay: no more.
+TEST_F(GameTokenRenewalTest, AListRefusedForEveryTokenGoesOnlyWithinTheRetrySlotsTries)
+{
+    showAlicesFriends();
+    ASSERT_FALSE(HasFatalFailure());
+    m_refuseEveryToken = true;
+    const size_t sent = m_gate->sent("ac=postfuids");
+    m_centre->postFriendIds(m_frames.fileText(WeiboCenter::kFriendsFile).c_str(), 1);
+    // The slot's delays, 20 s doubled at each try, add up to 620 s.
+    passUntil([] { return false; }, 1000);
+    EXPECT_EQ(m_gate->sent("ac=postfuids") - sent, 2u + WeiboCenter::kSlotRetries) << m_gate->verbs();
+    EXPECT_FALSE(m_centre->posted());
+}
+
+// The server refuses only the own progress for its game token; the friend
+// list, sent with the same token just before, is answered while that token is
+// being renewed: the friends status its answer asks for goes with the renewed
+// token, not at the next poll.
+TEST_F(GameTokenRenewalTest, AStatusAskedWhileTheTokenIsRenewedGoesWithTheRenewedOne)
+{
+    showAlicesFriends();
+    ASSERT_FALSE(HasFatalFailure());
+    moveFriends(kAlice, 30);
+    const size_t asked = m_gate->sent("ac=getfuidsstatus");
+    m_gate->holdAnswers("ac=postfuids");
+    m_centre->postFriendIds(m_frames.fileText(WeiboCenter::kFriendsFile).c_str(), 1);
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_gate->answersHeldInAll() == 1; }, 0.0));
+    // The upload finds its token past its life; the renewal waits at the gate.
+    const int held = m_gate->heldInAll();
+    m_gate->close("ac=auth");
+    ageTokens();
+    m_centre->uploadStatus(12, 3, 4);
+    waitForHeld(held + 1);
+    ASSERT_FALSE(HasFatalFailure());
+    // The list's answer is handled while only the renewal is under way.
+    m_gate->releaseAnswers();
+    ASSERT_TRUE(m_frames.runUntil([] { return CTransSite::registryCount() == 1; }, 0.0));
+    m_gate->open();
+    EXPECT_TRUE(passUntil([&] { return friendsOnMap() == friendsOf(kAlice); }, kWithinSeconds))
+        << "the map shows " << shown(friendsOnMap());
+    EXPECT_EQ(m_gate->sent("ac=getfuidsstatus") - asked, 1u) << m_gate->verbs();
     EXPECT_EQ(m_centre->getLoginState(1), 0);
     EXPECT_EQ(m_pages, 0);
 }

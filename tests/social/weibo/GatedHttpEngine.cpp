@@ -26,9 +26,31 @@ void GatedHttpEngine::Gate::open()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_text.clear();
+        m_answerText.clear();
         ++m_releases;
     }
     m_released.notify_all();
+}
+
+void GatedHttpEngine::Gate::holdAnswers(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answerText = text;
+}
+
+void GatedHttpEngine::Gate::releaseAnswers()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answerText.clear();
+    }
+    m_released.notify_all();
+}
+
+int GatedHttpEngine::Gate::answersHeldInAll() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_answersHeldInAll;
 }
 
 int GatedHttpEngine::Gate::heldInAll() const
@@ -72,6 +94,16 @@ void GatedHttpEngine::Gate::pass(const std::string& url)
     m_released.wait(lock, [&] { return m_releases != releases; });
 }
 
+void GatedHttpEngine::Gate::passAnswer(const std::string& url)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const auto held = [&] { return !m_answerText.empty() && url.find(m_answerText) != std::string::npos; };
+    if (!held())
+        return;
+    ++m_answersHeldInAll;
+    m_released.wait(lock, [&] { return !held(); });
+}
+
 GatedHttpEngine::GatedHttpEngine(std::shared_ptr<Gate> gate)
     : m_gate(std::move(gate)), m_engine(KSCurlHttpEngine::create())
 {
@@ -86,16 +118,22 @@ void GatedHttpEngine::registerCallbacks(const KSHttpTransferCallbacks& callbacks
 {
     KSHttpTransferCallbacks gated = callbacks;
     gated.onStarted = [this, started = callbacks.onStarted](uint32_t id) {
-        std::string url;
-        {
-            // Taken once startRequest has noted the address.
-            std::lock_guard<std::mutex> lock(m_mutex);
-            url = m_urls[id];
-        }
-        m_gate->pass(url);
+        m_gate->pass(addressOf(id));
         return !started || started(id);
     };
+    gated.onWillRelease = [this, release = callbacks.onWillRelease](uint32_t id, int failed, int status) {
+        m_gate->passAnswer(addressOf(id));
+        if (release)
+            release(id, failed, status);
+    };
     m_engine->registerCallbacks(gated);
+}
+
+std::string GatedHttpEngine::addressOf(uint32_t id)
+{
+    // Taken once startRequest has noted the address.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_urls[id];
 }
 
 void GatedHttpEngine::unregisterCallbacks()

@@ -1,5 +1,6 @@
 #include "FilteringEngine.h"
 #include "MicroblogTestWiring.h"
+#include "HangGuard.h"
 #include "KsLoopbackPort.h"
 #include "NetworkFrames.h"
 
@@ -33,6 +34,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // A stand-in game server that records "ac" and the body of every request
 // and answers each with `answer`, or drops the connection (a transport
@@ -175,6 +178,7 @@ protected:
     std::string m_token;
     std::shared_ptr<FilteringEngine> m_engine;
     WeiboCenter* m_centre = nullptr;
+    HangGuard m_guard{300s, "a microblog centre test"};
 };
 
 TEST_F(WeiboCenterTest, LoginStateWalk)
@@ -399,6 +403,22 @@ TEST_F(WeiboCenterTest, TheLoginFinishesForTheScreensOnlyWithTheOwnAvatar)
     EXPECT_EQ(m_net.requestsTo("/2/users/show.json").size(), 1u);
     advance(5);
     EXPECT_EQ(menu.calls, 1);
+    m_centre->clearObserver(&menu);
+}
+
+// The screens hear of a login half a second after it: a logout meanwhile
+// ends that login, and they hear nothing of it.
+TEST_F(WeiboCenterTest, TheFinishOfAnEndedLoginTellsNoScreen)
+{
+    WeiboFiles::writeProfile(m_frames.writable(), "1001", m_net.baseUrl() + "/avatars/1001.jpg", "alice");
+    WeiboFiles::writePrivateFile(WeiboFiles::avatarPath(m_frames.writable(), "1001"), "head");
+    m_centre = new WeiboCenter(m_frames.writable());
+    CountingObserver menu;
+    m_centre->setMainSceneObserver(&menu);
+    m_centre->onLoginSuccess("1001", m_token.c_str(), "3600", 0);
+    m_centre->logout();
+    advance(2);
+    EXPECT_EQ(menu.calls, 0) << "the screens were told of the ended login";
     m_centre->clearObserver(&menu);
 }
 
