@@ -144,33 +144,70 @@ void WeiboCenter::saveData()
 
 void WeiboCenter::onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap)
 {
-    // Whatever its outcome, a code traded for a token has ended here.
-    const bool exchanged = m_codeExchange.exchange(false);
-    if (uid && *uid && !WeiboFiles::isSafeUid(uid)) {
-        if (exchanged)
-            startLogin();
+    logIn(uid, token, expires, refreshMap, 0);
+}
+
+void WeiboCenter::onCodeExchanged(uint64_t exchange, const char* uid, const char* token, const char* expires)
+{
+    logIn(uid, token, expires, 1, exchange);
+}
+
+void WeiboCenter::onCodeRefused(uint64_t exchange)
+{
+    if (m_switchedOff)
         return;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        if (exchange != m_latestExchange)
+            return;
+        m_gameToken.clear();
     }
+    m_codeExchange = false;
+    // A logout on the main thread before the page opens ends the exchange too.
+    later(0.0f, [this, exchange] {
+        if (exchange == m_latestExchange)
+            startSinaLogin();
+    });
+}
+
+void WeiboCenter::logIn(const char* uid, const char* token, const char* expires, int refreshMap, uint64_t exchange)
+{
+    const bool unsafeUid = uid && *uid && !WeiboFiles::isSafeUid(uid);
+    bool exchanged = false;
     std::string own;
     bool newSession = false;
     bool sameAccount = true;
     std::vector<kestrel::KSSprite*> oldAvatars;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        const std::string newUid = uid && *uid ? uid : m_session.uid;
-        const std::string newToken = token && *token ? token : m_session.token;
-        if (newUid != m_session.uid || newToken != m_session.token) {
-            sameAccount = m_session.uid.empty() || newUid == m_session.uid;
-            if (!sameAccount)
-                oldAvatars = forgetAccount();
-            startSession(newUid, newToken);
-            newSession = true;
+        // A logout or a later page replaces the latest exchange under this lock.
+        if (exchange != 0 && exchange != m_latestExchange)
+            return;
+        // Whatever its outcome, a code traded for a token has ended here.
+        exchanged = m_codeExchange.exchange(false);
+        if (!unsafeUid) {
+            const std::string newUid = uid && *uid ? uid : m_session.uid;
+            const std::string newToken = token && *token ? token : m_session.token;
+            if (newUid != m_session.uid || newToken != m_session.token) {
+                sameAccount = m_session.uid.empty() || newUid == m_session.uid;
+                if (!sameAccount)
+                    oldAvatars = forgetAccount();
+                startSession(newUid, newToken);
+                newSession = true;
+            }
+            if (expires)
+                m_expires = expires;
+            m_loginTime = static_cast<int64_t>(currentTimeMillis() / 1000);
+            m_lastRefresh = -1;
+            own = m_session.uid;
         }
-        if (expires)
-            m_expires = expires;
-        m_loginTime = static_cast<int64_t>(currentTimeMillis() / 1000);
-        m_lastRefresh = -1;
-        own = m_session.uid;
+    }
+    if (unsafeUid) {
+        if (exchanged && exchange != 0)
+            onCodeRefused(exchange);
+        else if (exchanged)
+            startLogin();
+        return;
     }
     removeOnMainThread(std::move(oldAvatars));
     m_loginPagePending = false;
@@ -377,14 +414,15 @@ void WeiboCenter::logout()
         std::lock_guard<std::mutex> lock(m_dataMutex);
         oldAvatars = forgetAccount();
         startSession("", "");
+        // A code being traded would log the player back in: its answer,
+        // however far it got, acts under this lock only while it is the latest.
+        m_latestExchange = 0;
     }
     removeOnMainThread(std::move(oldAvatars));
     m_profileQueue.newSession(false);
     m_loginPending = false;
     m_loginPagePending = false;
-    // A code being traded would log the player back in.
     m_codeExchange = false;
-    m_latestExchange = 0;
     m_driver->cancelCodeExchanges();
     saveData();
     detachMap();

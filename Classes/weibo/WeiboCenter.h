@@ -170,6 +170,11 @@ public:
 
     // WeiboDriverOwner (worker thread).
     bool isLatestExchange(uint64_t exchange) const override { return exchange != 0 && exchange == m_latestExchange; }
+    // Checked again under the data lock, where a logout or a later page
+    // replaces the latest exchange: an answer that passed the first check
+    // just before still changes nothing.
+    void onCodeExchanged(uint64_t exchange, const char* uid, const char* token, const char* expires) override;
+    void onCodeRefused(uint64_t exchange) override;
     void postFriendIds(const char* text, int always) override;
     void retryFriendIds(int fromWorker) override;
     void onUserInfo(const char* uid, const char* name, const char* picture) override;
@@ -201,6 +206,8 @@ public:
     const std::string& writableFolder() const { return m_writable; }
 
 private:
+    // A login, from a code exchange when `exchange` is not 0 (see onCodeExchanged).
+    void logIn(const char* uid, const char* token, const char* expires, int refreshMap, uint64_t exchange);
     struct RetrySlot {
         int remaining = kSlotRetries;
         float delay = kSlotFirstDelay;

@@ -18,6 +18,14 @@ public:
     // The network refused the access token of the session.
     virtual void onTokenRejected(uint64_t session) = 0;
     virtual void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) = 0;
+    // The answer of code exchange `exchange`: the login it brings, or a
+    // refusal that asks for the login page again. An owner that numbers its
+    // exchanges ignores one that is no longer the latest when it acts.
+    virtual void onCodeExchanged(uint64_t, const char* uid, const char* token, const char* expires)
+    {
+        onLoginSuccess(uid, token, expires, 1);
+    }
+    virtual void onCodeRefused(uint64_t) { startLogin(); }
     // always 1 posts even when the list equals the one posted last.
     virtual void postFriendIds(const char* text, int always) = 0;
     virtual void retryFriendIds(int fromWorker) = 0;

@@ -105,8 +105,9 @@ void WeiboTestCase::handle(int option, const WeiboTestCaseResult& result)
 
     // A code is traded for a token outside any session; only the latest
     // exchange counts.
-    if (option == MicroblogClient::kOptionAccessToken &&
-        !m_owner->isLatestExchange(std::strtoull(result.userData.c_str(), nullptr, 10))) {
+    const uint64_t exchange =
+        option == MicroblogClient::kOptionAccessToken ? std::strtoull(result.userData.c_str(), nullptr, 10) : 0;
+    if (option == MicroblogClient::kOptionAccessToken && !m_owner->isLatestExchange(exchange)) {
         ++m_droppedAnswers;
         return;
     }
@@ -122,7 +123,7 @@ void WeiboTestCase::handle(int option, const WeiboTestCaseResult& result)
         const bool relogin = std::find(std::begin(kReloginCodes), std::end(kReloginCodes), code) !=
                              std::end(kReloginCodes);
         if (code > 0 && option == MicroblogClient::kOptionAccessToken) {
-            m_owner->startLogin();
+            m_owner->onCodeRefused(exchange);
             return;
         }
         if (relogin) {
@@ -137,9 +138,10 @@ void WeiboTestCase::handle(int option, const WeiboTestCaseResult& result)
     case MicroblogClient::kOptionAccessToken: {
         const auto& oauth = result.parsed;
         if (completed && oauth && !oauth->accessToken.empty() && !oauth->uid.empty())
-            m_owner->onLoginSuccess(oauth->uid.c_str(), oauth->accessToken.c_str(), oauth->expiresIn.c_str(), 1);
+            m_owner->onCodeExchanged(exchange, oauth->uid.c_str(), oauth->accessToken.c_str(),
+                                     oauth->expiresIn.c_str());
         else
-            m_owner->startLogin();
+            m_owner->onCodeRefused(exchange);
         break;
     }
     case MicroblogClient::kOptionBilateralIds: {

@@ -432,6 +432,28 @@ TEST_F(LoginSessionTest, ALogoutEndsTheCodeExchangeUnderWay)
     EXPECT_EQ(m_pages, 0) << "a login page opened";
 }
 
+// An exchange's answer that the driver found the latest just before the
+// player logged out, and acts on only after, logs nobody in and opens no page.
+TEST_F(LoginSessionTest, AnExchangeAnswerCheckedJustBeforeALogoutChangesNothing)
+{
+    holdAlicesExchange();
+    ASSERT_FALSE(HasFatalFailure());
+    uint64_t exchange = 1;
+    while (exchange < 100000 && !m_centre->isLatestExchange(exchange))
+        ++exchange;
+    ASSERT_TRUE(m_centre->isLatestExchange(exchange));
+    m_centre->logout();
+    const std::string token = m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
+    m_centre->onCodeExchanged(exchange, "1001", token.c_str(), "3600");
+    m_centre->onCodeRefused(exchange);
+    for (int i = 0; i < 3; ++i)
+        m_frames.frame();
+    EXPECT_EQ(m_centre->getLoginState(0), 1) << "logged in as " << m_centre->uid();
+    EXPECT_EQ(WeiboDataFile::load(m_frames.writable() + WeiboCenter::kDataFile).uid, "") << "weibo.dat holds a login";
+    EXPECT_EQ(m_pages, 0) << "a login page opened";
+    releaseAll();
+}
+
 // alice's code is traded slowly and the player logs in as bob meanwhile:
 // alice's exchange is cancelled, and bob's goes at once, not behind it.
 TEST_F(LoginSessionTest, ALaterCodeIsTradedAtOnceNotBehindTheExchangeItReplaced)
