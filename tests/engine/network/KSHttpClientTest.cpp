@@ -11,10 +11,10 @@
 #include "core/KSScheduler.h"
 #include "core/KSTime.h"
 
+#include "HangGuard.h"
 #include "KsLoopbackPort.h"
 
 #include <gtest/gtest.h>
-
 
 #include <chrono>
 #include <condition_variable>
@@ -179,6 +179,7 @@ protected:
 
     bool drainTimerPaused() { return m_director->getScheduler()->isTargetPaused(m_client); }
 
+    HangGuard m_guard{std::chrono::seconds(120), "an HTTP client test"};
     KSManualClock m_clock;
     KSDirector* m_director = nullptr;
     KSHttpClient* m_client = nullptr;
@@ -411,8 +412,7 @@ TEST_F(HttpClientTest, ShutdownAbortsTransfersAndEndsEveryThread)
         m_client->setTimeoutForRead(60);
         m_client->send(request("stalled", server.url("/")));
         m_client->send(request("stalled too", server.url("/")));
-        while (server.requests().size() < 2)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(server.waitForRequests(2)) << "the stalled requests never reached the server";
         auto began = std::chrono::steady_clock::now();
         KSHttpClient::destroyInstance();
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
