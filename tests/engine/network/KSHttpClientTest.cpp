@@ -7,6 +7,7 @@
 #include "base/KSPoolManager.h"
 #include "core/KSDirector.h"
 #include "core/KSHeadlessView.h"
+#include "core/KSMainThread.h"
 #include "core/KSManualClock.h"
 #include "core/KSScheduler.h"
 #include "core/KSTime.h"
@@ -143,9 +144,17 @@ protected:
     {
         KSHttpClient::destroyInstance();
         m_receiver->release();
+        endDirector();
+        KSTime::setClock(nullptr);
+    }
+
+    void endDirector()
+    {
+        if (!m_director)
+            return;
         m_director->end();
         m_director->mainLoop();
-        KSTime::setClock(nullptr);
+        m_director = nullptr;
     }
 
     void frame()
@@ -421,4 +430,44 @@ TEST_F(HttpClientTest, ShutdownAbortsTransfersAndEndsEveryThread)
     frame();
     EXPECT_TRUE(m_receiver->deliveries.empty());
     EXPECT_EQ(1u, m_receiver->retainCount());
+}
+
+// At the game's end a late answer may still reach the client on a network
+// worker: the director is gone then, and a new one made there would take the
+// worker for the main thread.
+TEST_F(HttpClientTest, AWorkerReachingTheClientAfterTheDirectorsEndMakesNoDirector)
+{
+    Receiver* receiver = m_receiver;
+    const struct {
+        const char* name;
+        bool clientFirstMadeThere;
+        std::function<void()> onWorker;
+    } cases[] = {
+        {"a send", false,
+         [receiver] {
+             auto* late = new KSHttpRequest();
+             late->setUrl("http://late/");
+             late->setResponseCallback(receiver, callfuncND_selector(Receiver::onResponse));
+             KSHttpClient::getInstance()->send(late);
+             late->release();
+         }},
+        {"the client's first use", true, [] { KSHttpClient::getInstance(); }},
+    };
+    m_client->setTransferEngineFactory([] { return std::make_shared<InlineEngine>(kKSHttpStartOk); });
+    endDirector();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.clientFirstMadeThere)
+            KSHttpClient::destroyInstance();
+        std::thread worker(c.onWorker);
+        worker.join();
+        EXPECT_FALSE(KSDirector::exists());
+        EXPECT_TRUE(KSMainThread::isCurrent()) << "the worker became the main thread";
+        if (KSDirector::exists()) {
+            KSDirector* made = KSDirector::sharedDirector();
+            made->end();
+            made->mainLoop();
+        }
+    }
+    EXPECT_TRUE(m_receiver->deliveries.empty());
 }
