@@ -75,9 +75,7 @@ window_log "bob's $(bobHeads) friends' heads and map entries $((SECONDS - logged
 grep -q '"myuid":"1000"' "$data/weibo.dat" || window_fail "the saved login is not bob's"
 [ "$(mapEntries 20)" -eq 0 ] || window_fail "alice's friends are still on bob's map"
 # A first login of this save brings its gems; their notice is closed.
-sleep 1
-microblog_close_gems_notice
-sleep 2
+microblog_close_gems_notice 30
 window_shot map
 
 lines=$(offThread)
