@@ -39,13 +39,7 @@ void DemoScene::onEnter()
     m_blinker->runAction(DemoBlinkAction::create(0.25f, 6));
 
     // A worker hands a callback to the main thread through the second scheduler.
-    std::thread worker([this] {
-        KSDirector* director = KSDirector::sharedDirector();
-        director->lockSecondScheduler();
-        director->m_pSecondScheduler->scheduleSelector(schedule_selector(DemoScene::onPosted), this,
-                                                       0.0f, 0, 0.0f, false);
-        director->unlockSecondScheduler();
-    });
+    std::thread worker([this] { KSDirector::handOver(this, schedule_selector(DemoScene::onPosted), 0.0f); });
     worker.join();
 }
 

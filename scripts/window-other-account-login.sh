@@ -6,8 +6,10 @@
 # the login page over the map; there the player logs in as bob, who has 20
 # friends of his own. His token answer arrives on the network client's worker
 # thread, yet alice's heads leave the map on the main thread: the engine logs
-# any change of the scene graph off that thread, and the game's log must have
-# no such line. bob's friends reach the map within a minute, alice's are gone
+# each kind of change of the scene graph off that thread (a node added,
+# removed or cleaned up, a timer or update scheduled or unscheduled on the
+# main scheduler, an action run or stopped), and the game's log must have no
+# such line. bob's friends reach the map within a minute, alice's are gone
 # from it, and the game exits 0 when its window is closed. Screenshots and
 # logs stay in the folder printed at the end. Not part of the tests (it needs
 # an X server).
@@ -73,9 +75,7 @@ window_log "bob's $(bobHeads) friends' heads and map entries $((SECONDS - logged
 grep -q '"myuid":"1000"' "$data/weibo.dat" || window_fail "the saved login is not bob's"
 [ "$(mapEntries 20)" -eq 0 ] || window_fail "alice's friends are still on bob's map"
 # A first login of this save brings its gems; their notice is closed.
-sleep 1
-microblog_close_gems_notice
-sleep 2
+microblog_close_gems_notice 30
 window_shot map
 
 lines=$(offThread)

@@ -20,12 +20,14 @@
 
 #include "core/KSDirector.h"
 #include "core/KSTime.h"
+#include "extensions/network/KSHttpClient.h"
 #include "nodes/KSScene.h"
 #include "platform/KSEGLView.h"
 #include "platform/KSLog.h"
 #include "textures/KSTexture2D.h"
 
 using namespace kestrel;
+using kestrel::extension::KSHttpClient;
 
 namespace {
 
@@ -51,16 +53,22 @@ AppDelegate::AppDelegate(KSDirectorView* view)
 
 AppDelegate::~AppDelegate()
 {
-    LevelSelHooks::setShared(nullptr);
-    BattleServices::setShared(nullptr);
-    MenuServices::setShared(nullptr);
-    AppSocial::uninstall();
+    endNetwork();
     // The share's login views close on the overlay host, which outlives them only until here.
     ShareHelper::purge();
     ShareModel::purge();
     CPlatfromSizeAdapter::purge();
     DataModel::purgeModel();
+}
+
+void AppDelegate::endNetwork()
+{
+    LevelSelHooks::setShared(nullptr);
+    BattleServices::setShared(nullptr);
+    MenuServices::setShared(nullptr);
+    AppSocial::uninstall();
     WeiboCenter::purgeShared();
+    KSHttpClient::destroyInstance();
 }
 
 bool AppDelegate::failLaunch(const std::string& cause)

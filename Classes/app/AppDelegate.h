@@ -23,9 +23,15 @@ public:
     // Draws on the view given (owned by the director once installed), or on
     // the shared GL view when null.
     explicit AppDelegate(kestrel::KSDirectorView* view = nullptr);
-    // Process end: the screen-size adapter, the data model and the
-    // microblog centre go too, in that order.
+    // Process end: endNetwork if not done yet, then the share's login, the
+    // screen-size adapter and the data model go too, in that order.
     ~AppDelegate() override;
+
+    // Before the director ends (the shell's finish): the screens' services
+    // go, so that no scene leaving at the director's end asks for the
+    // microblog centre again, then the centre with its client's worker, then
+    // the HTTP client with its transfers. No network answer comes later.
+    void endNetwork();
 
     bool applicationDidFinishLaunching() override;
     // The shell stops and starts the animation itself.

@@ -1,7 +1,6 @@
 #include "platform/MainThreadPost.h"
 
 #include "core/KSDirector.h"
-#include "core/KSScheduler.h"
 
 #include <cmath>
 
@@ -19,12 +18,9 @@ void MainThreadPost::post(float delaySeconds, std::function<void()> task)
     if (!std::isfinite(delaySeconds) || delaySeconds < 0.0f)
         delaySeconds = 0.0f;
     auto* posted = new MainThreadPost(std::move(task));
-    KSDirector* director = KSDirector::sharedDirector();
-    director->lockSecondScheduler();
-    // The scheduler keeps the target until the one-shot has fired.
-    director->m_pSecondScheduler->scheduleSelector(schedule_selector(MainThreadPost::run), posted, 0.0f, 0,
-                                                   delaySeconds, false);
-    director->unlockSecondScheduler();
+    // The scheduler keeps the target until the one-shot has fired; dropped
+    // (no director any more), the task goes here with it.
+    KSDirector::handOver(posted, schedule_selector(MainThreadPost::run), delaySeconds);
     posted->release();
 }
 

@@ -7,7 +7,8 @@
 // The hand-over from a worker thread to the main thread: the task runs once
 // on the director's second scheduler, at least delay seconds of frame time
 // later. Nodes, sprites and the main scheduler are touched only from there.
-// Callable from any thread, also from inside a posted task.
+// Callable from any thread, also from inside a posted task. After the
+// director's end the task is dropped, destroyed unrun on the calling thread.
 void postToMain(float delaySeconds, std::function<void()> task);
 
 // One posted task; the second scheduler holds it until it has run.

@@ -30,8 +30,10 @@
 
 namespace {
 
-// The level whose waves keep the most monsters alive at once (found with
-// battle_sim's built-in player; see the issue note).
+// A level whose waves keep many monsters alive at once: played by battle_sim's
+// built-in player at seed 1, as here, it peaks at over 40 alive, among the
+// highest of all levels (column "alive" of `battle_sim --levels all`). Kept
+// fixed, so that the figures of two builds compare.
 constexpr int kBusiestLevel = 59;
 constexpr int kMeasuredFrames = 600;
 constexpr int kActEveryFrames = 6;

@@ -61,6 +61,9 @@ void GameShell::finish()
     }
     // While the director still runs: the facade leaves its scheduler.
     SoundOutput::endFacade();
+    // A network answer after the director's end would reach a director no
+    // longer there.
+    m_app->endNetwork();
 }
 
 bool GameShell::run()

@@ -27,7 +27,8 @@ public:
     bool run();
     std::string failure() const;
     // Before the director ends, also when the window closes: the platform
-    // stand-ins shut down, then the drawn views go. Runs once.
+    // stand-ins shut down, then the drawn views go, then the network ends.
+    // Runs once.
     void finish();
     AppController& controller() { return *m_controller; }
     AppDelegate& app() { return *m_app; }

@@ -10,7 +10,9 @@
 #   microblog_saved_login TOKEN MAP         alice's login saved in data/weibo.dat
 #   microblog_count PATTERN                 lines of the fake network's log with PATTERN
 #   microblog_wait_login_page SECONDS       the network's login page with its account list
-#   microblog_close_gems_notice             closes the first login's gems notice, if shown
+#   microblog_close_gems_notice [SECONDS]   closes the first login's gems notice: with SECONDS,
+#                                           one that must show within them, then leave; without,
+#                                           one shown now, if any
 #   microblog_one_login REFUSED             wants one login page and one login (REFUSED:
 #                                           the pattern of the refusals to report)
 #   microblog_close_and_pass                closes the window, wants exit status 0
@@ -111,10 +113,22 @@ microblog_wait_login_page() {
 }
 
 microblog_close_gems_notice() {
-  if window_pixel_is 360 495 '#3d9be9' 60; then
-    window_shot reward
-    window_click 480 230
+  local bound=${1:-} deadline
+  if [ -n "$bound" ]; then
+    window_wait_pixel 360 495 '#3d9be9' "$bound" "the first login's gems notice" 60
+  elif ! window_pixel_is 360 495 '#3d9be9' 60; then
+    return 0
   fi
+  window_shot reward
+  window_click 480 230
+  [ -n "$bound" ] || return 0
+  deadline=$((SECONDS + 10))
+  while window_pixel_is 360 495 '#3d9be9' 60; do
+    kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while its gems notice closed"
+    [ $SECONDS -lt $deadline ] || window_fail "the gems notice still shows 10 s after its button"
+    sleep 0.2
+  done
+  window_log "the gems notice closed"
 }
 
 microblog_one_login() {

@@ -138,10 +138,11 @@ window_pixel_is() {
     "${4:-24}" 2>/dev/null
 }
 
-# Waits up to SECONDS for the colour at the design point: X Y #RRGGBB SECONDS WHAT.
+# Waits up to SECONDS for the colour at the design point: X Y #RRGGBB SECONDS
+# WHAT [TOLERANCE].
 window_wait_pixel() {
   local deadline=$((SECONDS + $4))
-  until window_pixel_is "$1" "$2" "$3"; do
+  until window_pixel_is "$1" "$2" "$3" "${6:-}"; do
     kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for $5"
     [ $SECONDS -lt $deadline ] || window_fail "no $5 after $4 s"
     sleep 0.5

@@ -2,6 +2,7 @@
 
 #include "actions/KSAction.h"
 #include "core/KSDirector.h"
+#include "core/KSMainThread.h"
 #include "core/KSScheduler.h"
 #include "nodes/KSNode.h"
 
@@ -31,7 +32,7 @@ KSActionManager::~KSActionManager()
 {
     for (KSActionEntry* entry = m_pTargets; entry;) {
         KSActionEntry* next = static_cast<KSActionEntry*>(entry->hh.next);
-        removeAllActionsFromTarget(entry->target);
+        removeAllActionsOf(entry->target);
         entry = next;
     }
 }
@@ -58,6 +59,7 @@ void KSActionManager::addAction(KSAction* action, KSNode* target, bool paused)
 {
     if (!action || !target)
         return;
+    KSMainThread::checkNodeChange(KSMainThread::kRunAction);
     KSObject* key = target;
     KSActionEntry* entry = findEntry(key);
     if (!entry) {
@@ -77,6 +79,12 @@ void KSActionManager::removeAllActionsFromTarget(KSObject* target)
 {
     if (!target)
         return;
+    KSMainThread::checkNodeChange(KSMainThread::kStopAction);
+    removeAllActionsOf(target);
+}
+
+void KSActionManager::removeAllActionsOf(KSObject* target)
+{
     KSActionEntry* entry = findEntry(target);
     if (!entry)
         return;
@@ -128,6 +136,7 @@ void KSActionManager::removeAction(KSAction* action)
 {
     if (!action)
         return;
+    KSMainThread::checkNodeChange(KSMainThread::kStopAction);
     KSActionEntry* entry = findEntry(action->getOriginalTarget());
     if (!entry)
         return;
@@ -141,6 +150,7 @@ void KSActionManager::removeAction(KSAction* action)
 
 void KSActionManager::removeActionByTag(int tag, KSObject* target)
 {
+    KSMainThread::checkNodeChange(KSMainThread::kStopAction);
     KSActionEntry* entry = findEntry(target);
     if (!entry)
         return;

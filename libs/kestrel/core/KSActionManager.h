@@ -14,7 +14,8 @@ struct KSActionEntry;
 // Any action may, inside its own step, remove itself or other actions or add
 // new ones: the action and the target entry being stepped stay alive until the
 // step returns. While the main scheduler's pause-timers flag is set, actions
-// tagged above 1 stand still and the rest run.
+// tagged above 1 stand still and the rest run. Each action added or removed
+// off the main thread is reported to KSMainThread.
 class KSActionManager : public KSObject {
 public:
     KSActionManager();
@@ -32,6 +33,8 @@ public:
     void update(float dt) override;
 
 private:
+    // removeAllActionsFromTarget without the thread check (the destructor).
+    void removeAllActionsOf(KSObject* target);
     void removeActionAtIndex(uint32_t index, KSActionEntry* entry);
     void deleteEntry(KSActionEntry* entry);
     KSActionEntry* findEntry(KSObject* target);

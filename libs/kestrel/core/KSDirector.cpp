@@ -35,6 +35,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <typeinfo>
 
 namespace kestrel {
@@ -42,17 +43,51 @@ namespace kestrel {
 uint32_t g_uNumberOfDraws = 0;
 
 namespace {
-KSDirector* s_sharedDirector = nullptr;
+// Set and cleared under the hand-over lock, so a hand-over never reaches a
+// director being destroyed.
+std::atomic<KSDirector*> s_sharedDirector{nullptr};
+std::recursive_mutex s_handOverMutex;
 std::atomic<KSFrameDriver*> s_frameDriver{nullptr};
 } // namespace
 
 KSDirector* KSDirector::sharedDirector()
 {
-    if (!s_sharedDirector) {
-        s_sharedDirector = new KSDisplayLinkDirector();
-        s_sharedDirector->init();
+    if (KSDirector* director = s_sharedDirector.load())
+        return director;
+    std::lock_guard<std::recursive_mutex> lock(s_handOverMutex);
+    if (!s_sharedDirector.load()) {
+        // Published before init: what init makes may ask for the director.
+        KSDirector* director = new KSDisplayLinkDirector();
+        s_sharedDirector = director;
+        director->init();
     }
-    return s_sharedDirector;
+    return s_sharedDirector.load();
+}
+
+bool KSDirector::exists()
+{
+    return s_sharedDirector.load() != nullptr;
+}
+
+bool KSDirector::handOver(KSObject* target, SEL_SCHEDULE selector, float delaySeconds)
+{
+    std::lock_guard<std::recursive_mutex> lock(s_handOverMutex);
+    KSDirector* director = s_sharedDirector.load();
+    // No second scheduler: the director is being destroyed.
+    if (!director || !director->m_pSecondScheduler)
+        return false;
+    director->m_pSecondScheduler->scheduleSelector(selector, target, 0.0f, 0, delaySeconds, false);
+    return true;
+}
+
+void KSDirector::lockSecondScheduler()
+{
+    s_handOverMutex.lock();
+}
+
+void KSDirector::unlockSecondScheduler()
+{
+    s_handOverMutex.unlock();
 }
 
 void KSDirector::setFrameDriver(KSFrameDriver* driver)
@@ -119,12 +154,19 @@ bool KSDirector::init()
 
 KSDirector::~KSDirector()
 {
+    KSScheduler* secondScheduler = nullptr;
+    {
+        // Hand-overs from here on are dropped; those waiting go with the scheduler.
+        std::lock_guard<std::recursive_mutex> lock(s_handOverMutex);
+        secondScheduler = m_pSecondScheduler;
+        m_pSecondScheduler = nullptr;
+    }
+    KS_SAFE_RELEASE(secondScheduler);
     releaseStatsLabels();
     KS_SAFE_RELEASE(m_pRunningScene);
     KS_SAFE_RELEASE(m_pNotificationNode);
     KS_SAFE_RELEASE(m_pobScenesStack);
     KS_SAFE_RELEASE(m_pScheduler);
-    KS_SAFE_RELEASE(m_pSecondScheduler);
     KS_SAFE_RELEASE(m_pActionManager);
     KS_SAFE_RELEASE(m_pTouchDispatcher);
     KS_SAFE_RELEASE(m_pKeypadDispatcher);
@@ -133,8 +175,9 @@ KSDirector::~KSDirector()
 
     KSPoolManager::sharedPoolManager()->pop();
     KSPoolManager::purgePoolManager();
-    if (s_sharedDirector == this)
-        s_sharedDirector = nullptr;
+    std::lock_guard<std::recursive_mutex> lock(s_handOverMutex);
+    KSDirector* self = this;
+    s_sharedDirector.compare_exchange_strong(self, nullptr);
 }
 
 void KSDirector::setScheduler(KSScheduler* scheduler)
@@ -210,7 +253,7 @@ void KSDirector::drawScene()
 
     if (!m_bPaused) {
         m_pScheduler->update(m_fDeltaTime);
-        std::lock_guard<std::recursive_mutex> lock(m_obSecondSchedulerMutex);
+        std::lock_guard<std::recursive_mutex> lock(s_handOverMutex);
         m_pSecondScheduler->update(m_fDeltaTime);
     }
 

@@ -5,9 +5,9 @@
 #include "base/KSSize.h"
 #include "base/TypeInfo.h"
 #include "core/KSTime.h"
+#include "core/KSTimer.h"
 
 #include <cstdint>
-#include <mutex>
 
 namespace kestrel {
 
@@ -39,8 +39,16 @@ enum : int {
 // action manager and the view, and computes each frame's delta time.
 class KSDirector : public KSObject, public TypeInfo {
 public:
-    // Made on first use; a fresh one after a purge.
+    // Made on first use; a fresh one after a purge. The thread that makes it
+    // becomes the main thread: other threads hand over through handOver.
     static KSDirector* sharedDirector();
+    // True while a director exists (made and not yet destroyed); makes none.
+    static bool exists();
+    // From any thread: the target's selector runs once on the main thread,
+    // on the second scheduler, after delaySeconds of frame time; the
+    // scheduler retains the target until then. With no director (the game's
+    // end) the hand-over is dropped and false returned: it never makes one.
+    static bool handOver(KSObject* target, SEL_SCHEDULE selector, float delaySeconds);
 
     // Process-wide receiver of the animation interval (the platform's frame
     // loop); not owned. Null: nothing is told.
@@ -120,11 +128,12 @@ public:
     void createStatsLabel();
     float getContentScaleFactor() const { return m_fContentScaleFactor; }
 
-    // Other threads lock, schedule on m_pSecondScheduler and unlock; the frame
-    // steps the second scheduler under the same lock. The lock is recursive,
-    // so a callback run by the second scheduler may post again.
-    void lockSecondScheduler() { m_obSecondSchedulerMutex.lock(); }
-    void unlockSecondScheduler() { m_obSecondSchedulerMutex.unlock(); }
+    // The hand-over lock, one for the process: handOver schedules on
+    // m_pSecondScheduler under it, and the frame steps the second scheduler
+    // under it. Recursive, so a callback run by the second scheduler may hand
+    // over again. Main-thread code may lock it to reach m_pSecondScheduler.
+    void lockSecondScheduler();
+    void unlockSecondScheduler();
     KSScheduler* m_pSecondScheduler = nullptr;
 
 protected:
@@ -144,7 +153,6 @@ protected:
     KSAccelerometer* m_pAccelerometer = nullptr;
     float m_fDeltaTime = 0.0f;
     bool m_bPurgeDirectorInNextLoop = false;
-    std::recursive_mutex m_obSecondSchedulerMutex;
     KSDirectorView* m_pobOpenGLView = nullptr;
     double m_dAnimationInterval = 1.0 / 60;
     double m_dOldAnimationInterval = 1.0 / 60;

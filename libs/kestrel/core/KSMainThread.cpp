@@ -13,17 +13,16 @@ std::atomic<std::thread::id> s_mainThread{std::thread::id()};
 std::atomic<int> s_offThreadChanges{0};
 std::atomic<bool> s_logged[KSMainThread::kNodeChangeKinds] = {};
 
-const char* describe(KSMainThread::NodeChange change)
-{
-    switch (change) {
-    case KSMainThread::kAddChild:
-        return "a child added";
-    case KSMainThread::kRemoveChild:
-        return "a child removed";
-    default:
-        return "a node cleaned up";
-    }
-}
+// What each kind of change logs, in the order of KSMainThread::NodeChange.
+const char* const kDescriptions[KSMainThread::kNodeChangeKinds] = {
+    "a child added",
+    "a child removed",
+    "a node cleaned up",
+    "a timer or update scheduled",
+    "a timer or update unscheduled",
+    "an action run",
+    "an action stopped",
+};
 
 } // namespace
 
@@ -46,7 +45,7 @@ void KSMainThread::checkNodeChange(NodeChange change)
     // Once per kind: a frame's worth of such changes would drown the log.
     if (change >= 0 && change < kNodeChangeKinds && !s_logged[change].exchange(true))
         KSLog("ERROR: scene graph changed off the main thread: %s (further ones are counted, not logged)",
-              describe(change));
+              kDescriptions[change]);
 }
 
 int KSMainThread::offThreadNodeChanges()

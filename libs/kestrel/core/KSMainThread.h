@@ -3,18 +3,30 @@
 namespace kestrel {
 
 // The thread that runs the director's frames: the only one allowed to change
-// the scene graph. A node changed from another thread races with drawing;
-// such a change is logged as an error once per kind, and every one counted.
+// the scene graph. A change from another thread races with the frame: a node
+// added, removed or cleaned up, a timer or update scheduled or unscheduled on
+// the main scheduler, an action run or stopped. Each such change is counted,
+// and logged as an error once per kind.
 class KSMainThread {
 public:
-    enum NodeChange { kAddChild, kRemoveChild, kCleanup, kNodeChangeKinds };
+    enum NodeChange {
+        kAddChild,
+        kRemoveChild,
+        kCleanup,
+        kSchedule,
+        kUnschedule,
+        kRunAction,
+        kStopAction,
+        kNodeChangeKinds
+    };
 
     // The calling thread becomes the main thread (the director's start and
     // every frame).
     static void setCurrent();
     // True on the main thread, and while none is known yet.
     static bool isCurrent();
-    // Called by a node as it changes: logs and counts a change off the main thread.
+    // Called by a node, the main scheduler and the action manager as they
+    // change: logs and counts a change off the main thread.
     static void checkNodeChange(NodeChange change);
     // Changes off the main thread so far, of every kind.
     static int offThreadNodeChanges();

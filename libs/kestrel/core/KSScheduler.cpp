@@ -1,5 +1,7 @@
 #include "core/KSScheduler.h"
 
+#include "core/KSMainThread.h"
+
 #include <uthash.h>
 #include <utlist.h>
 
@@ -39,7 +41,14 @@ KSScheduler::KSScheduler() = default;
 
 KSScheduler::~KSScheduler()
 {
-    unscheduleAll();
+    dropAllWithMinPriority(kKSPrioritySystem);
+}
+
+void KSScheduler::checkChange(KSMainThread::NodeChange change) const
+{
+    // The second scheduler is the hand-over point: other threads use it under its lock.
+    if (m_nSchedulerType == kKSSchedulerMain)
+        KSMainThread::checkNodeChange(change);
 }
 
 void KSScheduler::removeHashElement(KSTimerEntry* entry)
@@ -66,6 +75,7 @@ void KSScheduler::scheduleSelector(SEL_SCHEDULE selector, KSObject* target, floa
 {
     if (!selector || !target)
         return;
+    checkChange(KSMainThread::kSchedule);
 
     KSTimerEntry* entry = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &target, entry);
@@ -106,6 +116,7 @@ void KSScheduler::unscheduleSelector(SEL_SCHEDULE selector, KSObject* target)
 {
     if (!selector || !target)
         return;
+    checkChange(KSMainThread::kUnschedule);
     KSTimerEntry* entry = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &target, entry);
     if (!entry)
@@ -172,6 +183,7 @@ void KSScheduler::scheduleUpdateForTarget(KSObject* target, int priority, bool p
 {
     if (!target)
         return;
+    checkChange(KSMainThread::kSchedule);
     KSUpdateHashEntry* hashEntry = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &target, hashEntry);
     if (hashEntry) {
@@ -205,6 +217,12 @@ void KSScheduler::unscheduleUpdateForTarget(const KSObject* target)
 {
     if (!target)
         return;
+    checkChange(KSMainThread::kUnschedule);
+    dropUpdate(target);
+}
+
+void KSScheduler::dropUpdate(const KSObject* target)
+{
     KSUpdateHashEntry* hashEntry = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &target, hashEntry);
     if (!hashEntry)
@@ -219,6 +237,12 @@ void KSScheduler::unscheduleAllForTarget(KSObject* target)
 {
     if (!target)
         return;
+    checkChange(KSMainThread::kUnschedule);
+    dropAllFor(target);
+}
+
+void KSScheduler::dropAllFor(KSObject* target)
+{
     KSTimerEntry* entry = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &target, entry);
     if (entry) {
@@ -242,7 +266,7 @@ void KSScheduler::unscheduleAllForTarget(KSObject* target)
         else
             removeHashElement(entry);
     }
-    unscheduleUpdateForTarget(target);
+    dropUpdate(target);
 }
 
 void KSScheduler::unscheduleUpdatesOf(KSUpdateEntry* list, int minPriority)
@@ -252,16 +276,22 @@ void KSScheduler::unscheduleUpdatesOf(KSUpdateEntry* list, int minPriority)
     DL_FOREACH_SAFE(list, entry, next)
     {
         if (entry->priority >= minPriority)
-            unscheduleUpdateForTarget(entry->target);
+            dropUpdate(entry->target);
     }
 }
 
 void KSScheduler::unscheduleAllWithMinPriority(int minPriority)
 {
+    checkChange(KSMainThread::kUnschedule);
+    dropAllWithMinPriority(minPriority);
+}
+
+void KSScheduler::dropAllWithMinPriority(int minPriority)
+{
     KSTimerEntry* entry = m_pHashForTimers;
     while (entry) {
         KSTimerEntry* next = static_cast<KSTimerEntry*>(entry->hh.next);
-        unscheduleAllForTarget(entry->target);
+        dropAllFor(entry->target);
         entry = next;
     }
     if (minPriority < 0)

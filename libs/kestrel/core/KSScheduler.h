@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/KSObject.h"
+#include "core/KSMainThread.h"
 #include "core/KSTimer.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct KSTimerEntry;
 // Runs per-frame updates in priority order and timers in the order their
 // targets were first scheduled. Targets are retained while registered.
 // Removal during a step is deferred, so callbacks may unschedule anything.
+// The main scheduler reports each schedule and unschedule call made off the
+// main thread to KSMainThread.
 class KSScheduler : public KSObject {
 public:
     KSScheduler();
@@ -53,6 +56,11 @@ public:
     bool isTargetPaused(KSObject* target);
 
 private:
+    void checkChange(KSMainThread::NodeChange change) const;
+    // The unscheduling calls without the check: one call is one change.
+    void dropUpdate(const KSObject* target);
+    void dropAllFor(KSObject* target);
+    void dropAllWithMinPriority(int minPriority);
     void setTargetPaused(KSObject* target, bool paused);
     void removeHashElement(KSTimerEntry* entry);
     void removeTimerAt(KSTimerEntry* entry, uint32_t index);

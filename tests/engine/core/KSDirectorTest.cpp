@@ -1,6 +1,8 @@
 #include "DirectorFixture.h"
+#include "HangGuard.h"
 
 #include "core/KSFrameDriver.h"
+#include "core/KSMainThread.h"
 #include "core/KSScheduler.h"
 #include "nodes/KSScene.h"
 #include "nodes/KSTransitionScene.h"
@@ -317,6 +319,45 @@ TEST_F(DirectorTest, SecondSchedulerCallbackMayPostAgainWhileWorkersWait)
     frame();
     frame();
     EXPECT_EQ(target->second, 1);
+    target->release();
+}
+
+// Workers hand over while the director ends (network answers at the game's
+// close): the director takes those before its end with it, drops those after,
+// and no hand-over makes a new director or moves the main thread.
+TEST_F(DirectorTest, HandOversDuringAndAfterTheDirectorsEndAreDroppedAndMakeNoDirector)
+{
+    HangGuard guard(std::chrono::seconds(60), "hand-overs while the director ends");
+    struct Target : public KSObject {
+        void run(float) { ++runs; }
+        std::atomic<int> runs{0};
+    };
+    auto* target = new Target();
+    frame();
+    std::atomic<bool> ended{false};
+    std::atomic<int> acceptedAfterTheEnd{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&] {
+            for (int droppedAfterTheEnd = 0, i = 0; droppedAfterTheEnd < 50 && i < 1000000; ++i) {
+                const bool afterTheEnd = ended.load();
+                const bool accepted = KSDirector::handOver(target, schedule_selector(Target::run), 0.0f);
+                if (afterTheEnd && accepted)
+                    ++acceptedAfterTheEnd;
+                else if (afterTheEnd)
+                    ++droppedAfterTheEnd;
+            }
+        });
+    frame();
+    frame();
+    purge();
+    ended = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(acceptedAfterTheEnd.load(), 0);
+    EXPECT_FALSE(KSDirector::exists());
+    EXPECT_TRUE(KSMainThread::isCurrent()) << "a worker became the main thread";
+    EXPECT_EQ(target->retainCount(), 1u) << "a dropped hand-over kept its target";
     target->release();
 }
 

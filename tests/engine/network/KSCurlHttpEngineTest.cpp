@@ -3,10 +3,10 @@
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
 
+#include "HangGuard.h"
 #include "KsLoopbackPort.h"
 
 #include <gtest/gtest.h>
-
 
 #include <atomic>
 #include <chrono>
@@ -78,6 +78,13 @@ private:
     std::vector<End> m_ends;
 };
 
+// Each test ends in bounded time: a transfer stuck in the engine fails the
+// program instead of hanging it.
+class CurlHttpEngineTest : public ::testing::Test {
+protected:
+    HangGuard m_guard{std::chrono::seconds(120), "a libcurl engine test"};
+};
+
 std::shared_ptr<KSHttpTransferEngine> startedEngine()
 {
     std::shared_ptr<KSHttpTransferEngine> engine = KSCurlHttpEngine::create();
@@ -87,7 +94,7 @@ std::shared_ptr<KSHttpTransferEngine> startedEngine()
 
 } // namespace
 
-TEST(KSCurlHttpEngine, GetSendsHeadersAddedAtStartAndReportsStatusAndBody)
+TEST_F(CurlHttpEngineTest, GetSendsHeadersAddedAtStartAndReportsStatusAndBody)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) {
         Reply reply;
@@ -113,7 +120,7 @@ TEST(KSCurlHttpEngine, GetSendsHeadersAddedAtStartAndReportsStatusAndBody)
     EXPECT_EQ("2", server.requests().at(0).header("X-Second"));
 }
 
-TEST(KSCurlHttpEngine, PostSendsBinaryBodyWholeAndEmptyPostHasNoBody)
+TEST_F(CurlHttpEngineTest, PostSendsBinaryBodyWholeAndEmptyPostHasNoBody)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) {
         Reply reply;
@@ -145,7 +152,7 @@ TEST(KSCurlHttpEngine, PostSendsBinaryBodyWholeAndEmptyPostHasNoBody)
     EXPECT_EQ("0", requests[2].header("Content-Length"));
 }
 
-TEST(KSCurlHttpEngine, EachFailureEndsOnceAsFailed)
+TEST_F(CurlHttpEngineTest, EachFailureEndsOnceAsFailed)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) {
         Reply reply;
@@ -183,7 +190,7 @@ TEST(KSCurlHttpEngine, EachFailureEndsOnceAsFailed)
     EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("SECRET"));
 }
 
-TEST(KSCurlHttpEngine, ARequestItsStartCallbackTurnsDownEndsFailedUnsent)
+TEST_F(CurlHttpEngineTest, ARequestItsStartCallbackTurnsDownEndsFailedUnsent)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return Reply(); });
     ASSERT_TRUE(server.isListening());
@@ -208,7 +215,7 @@ TEST(KSCurlHttpEngine, ARequestItsStartCallbackTurnsDownEndsFailedUnsent)
 
 // A cancelled request ends failed: the running one at once, a queued one
 // unsent; the requests after them go on.
-TEST(KSCurlHttpEngine, ACancelledRequestEndsFailedAndTheNextOnesGoOn)
+TEST_F(CurlHttpEngineTest, ACancelledRequestEndsFailedAndTheNextOnesGoOn)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request& request) {
         Reply reply;
@@ -223,8 +230,7 @@ TEST(KSCurlHttpEngine, ACancelledRequestEndsFailedAndTheNextOnesGoOn)
     ASSERT_EQ(kKSHttpStartOk, engine->startRequest(running, server.url("/stall").c_str(), nullptr, 0, kKSHttpMethodGet));
     ASSERT_EQ(kKSHttpStartOk, engine->startRequest(queued, server.url("/queued").c_str(), nullptr, 0, kKSHttpMethodGet));
     ASSERT_EQ(kKSHttpStartOk, engine->startRequest(last, server.url("/last").c_str(), nullptr, 0, kKSHttpMethodGet));
-    while (server.requests().empty())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(server.waitForRequests(1)) << "the first request never reached the server";
 
     EXPECT_TRUE(engine->cancelRequest(queued));
     EXPECT_TRUE(engine->cancelRequest(running));
@@ -243,7 +249,7 @@ TEST(KSCurlHttpEngine, ACancelledRequestEndsFailedAndTheNextOnesGoOn)
     EXPECT_FALSE(engine->cancelRequest(12345));
 }
 
-TEST(KSCurlHttpEngine, RefusesWithoutUrlOrRunningWorker)
+TEST_F(CurlHttpEngineTest, RefusesWithoutUrlOrRunningWorker)
 {
     std::shared_ptr<KSHttpTransferEngine> engine = KSCurlHttpEngine::create();
     uint32_t id = 0;
@@ -257,7 +263,7 @@ TEST(KSCurlHttpEngine, RefusesWithoutUrlOrRunningWorker)
     EXPECT_FALSE(engine->init());
 }
 
-TEST(KSCurlHttpEngine, ShutdownAbortsRunningAndFailsQueuedTransfers)
+TEST_F(CurlHttpEngineTest, ShutdownAbortsRunningAndFailsQueuedTransfers)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
         Reply reply;
@@ -272,8 +278,7 @@ TEST(KSCurlHttpEngine, ShutdownAbortsRunningAndFailsQueuedTransfers)
     ASSERT_EQ(kKSHttpStartOk, engine->startRequest(first, url.c_str(), nullptr, 0, kKSHttpMethodGet));
     ASSERT_EQ(kKSHttpStartOk, engine->startRequest(second, url.c_str(), nullptr, 0, kKSHttpMethodGet));
     EXPECT_NE(first, second); // equal URLs never share an id
-    while (server.requests().empty())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(server.waitForRequests(1)) << "the first request never reached the server";
 
     auto began = std::chrono::steady_clock::now();
     engine->shutdown();
@@ -286,7 +291,7 @@ TEST(KSCurlHttpEngine, ShutdownAbortsRunningAndFailsQueuedTransfers)
     EXPECT_EQ(1, ends[1].failed);
 }
 
-TEST(KSCurlHttpEngine, EndCallbackMayShutDownAndDropItsOwnEngine)
+TEST_F(CurlHttpEngineTest, EndCallbackMayShutDownAndDropItsOwnEngine)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return Reply(); });
     ASSERT_TRUE(server.isListening());
@@ -311,7 +316,7 @@ TEST(KSCurlHttpEngine, EndCallbackMayShutDownAndDropItsOwnEngine)
     EXPECT_TRUE(ended.wait_for(lock, std::chrono::seconds(10), [&] { return done; }));
 }
 
-TEST(KSCurlHttpEngine, RejectsAServerWhoseCertificateNobodyVouchesFor)
+TEST_F(CurlHttpEngineTest, RejectsAServerWhoseCertificateNobodyVouchesFor)
 {
     LoopbackTlsServer server;
     ASSERT_TRUE(server.isListening());

@@ -7,14 +7,15 @@
 #include "base/KSPoolManager.h"
 #include "core/KSDirector.h"
 #include "core/KSHeadlessView.h"
+#include "core/KSMainThread.h"
 #include "core/KSManualClock.h"
 #include "core/KSScheduler.h"
 #include "core/KSTime.h"
 
+#include "HangGuard.h"
 #include "KsLoopbackPort.h"
 
 #include <gtest/gtest.h>
-
 
 #include <chrono>
 #include <condition_variable>
@@ -143,9 +144,17 @@ protected:
     {
         KSHttpClient::destroyInstance();
         m_receiver->release();
+        endDirector();
+        KSTime::setClock(nullptr);
+    }
+
+    void endDirector()
+    {
+        if (!m_director)
+            return;
         m_director->end();
         m_director->mainLoop();
-        KSTime::setClock(nullptr);
+        m_director = nullptr;
     }
 
     void frame()
@@ -179,6 +188,7 @@ protected:
 
     bool drainTimerPaused() { return m_director->getScheduler()->isTargetPaused(m_client); }
 
+    HangGuard m_guard{std::chrono::seconds(120), "an HTTP client test"};
     KSManualClock m_clock;
     KSDirector* m_director = nullptr;
     KSHttpClient* m_client = nullptr;
@@ -411,8 +421,7 @@ TEST_F(HttpClientTest, ShutdownAbortsTransfersAndEndsEveryThread)
         m_client->setTimeoutForRead(60);
         m_client->send(request("stalled", server.url("/")));
         m_client->send(request("stalled too", server.url("/")));
-        while (server.requests().size() < 2)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(server.waitForRequests(2)) << "the stalled requests never reached the server";
         auto began = std::chrono::steady_clock::now();
         KSHttpClient::destroyInstance();
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3));
@@ -421,4 +430,44 @@ TEST_F(HttpClientTest, ShutdownAbortsTransfersAndEndsEveryThread)
     frame();
     EXPECT_TRUE(m_receiver->deliveries.empty());
     EXPECT_EQ(1u, m_receiver->retainCount());
+}
+
+// At the game's end a late answer may still reach the client on a network
+// worker: the director is gone then, and a new one made there would take the
+// worker for the main thread.
+TEST_F(HttpClientTest, AWorkerReachingTheClientAfterTheDirectorsEndMakesNoDirector)
+{
+    Receiver* receiver = m_receiver;
+    const struct {
+        const char* name;
+        bool clientFirstMadeThere;
+        std::function<void()> onWorker;
+    } cases[] = {
+        {"a send", false,
+         [receiver] {
+             auto* late = new KSHttpRequest();
+             late->setUrl("http://late/");
+             late->setResponseCallback(receiver, callfuncND_selector(Receiver::onResponse));
+             KSHttpClient::getInstance()->send(late);
+             late->release();
+         }},
+        {"the client's first use", true, [] { KSHttpClient::getInstance(); }},
+    };
+    m_client->setTransferEngineFactory([] { return std::make_shared<InlineEngine>(kKSHttpStartOk); });
+    endDirector();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.clientFirstMadeThere)
+            KSHttpClient::destroyInstance();
+        std::thread worker(c.onWorker);
+        worker.join();
+        EXPECT_FALSE(KSDirector::exists());
+        EXPECT_TRUE(KSMainThread::isCurrent()) << "the worker became the main thread";
+        if (KSDirector::exists()) {
+            KSDirector* made = KSDirector::sharedDirector();
+            made->end();
+            made->mainLoop();
+        }
+    }
+    EXPECT_TRUE(m_receiver->deliveries.empty());
 }

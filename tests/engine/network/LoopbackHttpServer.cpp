@@ -117,6 +117,12 @@ std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const
     return m_requests;
 }
 
+bool LoopbackHttpServer::waitForRequests(size_t count, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_arrived.wait_for(lock, limit, [&] { return m_requests.size() >= count; });
+}
+
 void LoopbackHttpServer::stop()
 {
     {
@@ -179,6 +185,7 @@ void LoopbackHttpServer::serve(int fd)
             std::lock_guard<std::mutex> lock(m_mutex);
             m_requests.push_back(request);
         }
+        m_arrived.notify_all();
         Reply reply = m_handler(request);
         if (reply.action == Reply::Action::Stall) {
             waitUnlessStopped(-1);

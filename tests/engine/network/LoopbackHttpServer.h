@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -38,6 +39,8 @@ public:
     std::string url(const std::string& target) const;
     // Every request parsed so far, in arrival order.
     std::vector<Request> requests() const;
+    // False when fewer than `count` requests have arrived within the limit.
+    bool waitForRequests(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Unblocks stalled connections and joins every thread.
     void stop();
 
@@ -52,6 +55,7 @@ private:
     std::thread m_acceptThread;
     mutable std::mutex m_mutex;
     std::condition_variable m_stopped;
+    std::condition_variable m_arrived;
     bool m_stopping = false;
     std::vector<std::thread> m_connections;
     std::vector<int> m_openFds;

@@ -1,4 +1,5 @@
 #include "../GameServicesEnvironment.h"
+#include "HangGuard.h"
 
 #include "platform/FilePlatformSettings.h"
 #include "platform/MainThreadPost.h"
@@ -9,6 +10,7 @@
 #include "core/KSDirector.h"
 #include "core/KSKeypadDelegate.h"
 #include "core/KSKeypadDispatcher.h"
+#include "core/KSMainThread.h"
 #include "core/KSScheduler.h"
 
 #include <atomic>
@@ -128,6 +130,29 @@ TEST_F(PlatformLayerTest, PostToMainRunsOnceOnTheSecondSchedulerAfterItsDelay)
     second->update(1.0f);
     EXPECT_EQ(ran.size(), 2u) << "each task runs once";
     director->getScheduler()->m_bPauseTimers = 0;
+}
+
+// A worker's task that comes after the director's end (a network answer at
+// the game's close) is dropped: a director made for it on the worker would
+// take that thread for the main one.
+TEST_F(PlatformLayerTest, PostToMainAfterTheDirectorsEndIsDroppedAndMakesNoDirector)
+{
+    HangGuard guard(std::chrono::seconds(60), "a task posted after the director's end");
+    kestrel::KSDirector* director = kestrel::KSDirector::sharedDirector();
+    director->end();
+    director->mainLoop();
+    auto captured = std::make_shared<int>(0);
+    std::thread worker([this, captured] { postToMain(0.0f, [this, captured] { ran.push_back("late"); }); });
+    worker.join();
+    EXPECT_FALSE(kestrel::KSDirector::exists());
+    EXPECT_TRUE(kestrel::KSMainThread::isCurrent()) << "the worker became the main thread";
+    EXPECT_EQ(captured.use_count(), 1) << "the dropped task was kept";
+    if (kestrel::KSDirector::exists()) {
+        director = kestrel::KSDirector::sharedDirector();
+        director->end();
+        director->mainLoop();
+    }
+    EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(PlatformLayerTest, OverlayClosesBeforeTheButtonAnswerAndRefusesUnknownPresses)

@@ -47,11 +47,14 @@ void KSHttpClient::destroyInstance()
     if (!client)
         return;
     client->abortTransfers();
-    KSDirector* director = KSDirector::sharedDirector();
-    director->getScheduler()->unscheduleAllForTarget(client);
-    director->lockSecondScheduler();
-    director->m_pSecondScheduler->unscheduleAllForTarget(client);
-    director->unlockSecondScheduler();
+    // After the director's end its schedulers, and the client's timers, are gone.
+    if (KSDirector::exists()) {
+        KSDirector* director = KSDirector::sharedDirector();
+        director->getScheduler()->unscheduleAllForTarget(client);
+        director->lockSecondScheduler();
+        director->m_pSecondScheduler->unscheduleAllForTarget(client);
+        director->unlockSecondScheduler();
+    }
     client->release();
 }
 
@@ -135,12 +138,8 @@ void KSHttpClient::updateDrainTimer()
 void KSHttpClient::postDrainTimerUpdate()
 {
     // The main scheduler belongs to the main thread: hand the update over.
-    // The lock is recursive, so this is safe on the main thread too.
-    KSDirector* director = KSDirector::sharedDirector();
-    director->lockSecondScheduler();
-    director->m_pSecondScheduler->scheduleSelector(schedule_selector(KSHttpClient::drainTimerUpdatePosted), this,
-                                                   0, 0, 0, false);
-    director->unlockSecondScheduler();
+    // Dropped after the director's end, when no frame would deliver anyway.
+    KSDirector::handOver(this, schedule_selector(KSHttpClient::drainTimerUpdatePosted), 0.0f);
 }
 
 void KSHttpClient::drainTimerUpdatePosted(float)

@@ -55,7 +55,8 @@ private:
     // Schedules the drain timer on the main scheduler, running while
     // anything is pending. Main thread only.
     void updateDrainTimer();
-    // The same from any thread, through the director's second scheduler.
+    // The same from any thread, handed over to the main thread; none after
+    // the director's end.
     void postDrainTimerUpdate();
     void drainTimerUpdatePosted(float dt);
     void onTransferFinished(CIHttpEngine* adapter);
