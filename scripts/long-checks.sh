@@ -93,7 +93,7 @@ check_bench() {
         bench_gameserver_load) args=( $( ((sample)) && echo "8 1" || echo "") ) ;;
         bench_gameserver_flood)
             # Silent connections before a TLS client, then the slow flood over plain HTTP.
-            "$bench" $( ((sample)) && echo "silent 64 4 2 tls" || echo "silent 3000 40 10 tls") || status=1
+            "$bench" $( ((sample)) && echo "silent 256 8 2 tls" || echo "silent 3000 40 10 tls") || status=1
             args=( $( ((sample)) && echo "slow 32 2 2" || echo "") ) ;;
         battle_bench | sprite_bench) args=() ;;
         *) args=( $( ((sample)) && echo "--benchmark_min_time=0.01" || echo "") ) ;;
