@@ -63,7 +63,8 @@ check_window() {
         scripts/window-smoke.sh build/release/proj.linux/vantorel build/release/Resources || return 1
     ((sample)) || {
         scripts/window-crowded-login.sh release && scripts/window-expired-login.sh release &&
-            scripts/window-logout-login.sh release && scripts/window-other-account-login.sh release
+            scripts/window-logout-login.sh release && scripts/window-other-account-login.sh release &&
+            scripts/window-renewal-status.sh release
     }
 }
 
