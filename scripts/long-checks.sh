@@ -64,7 +64,8 @@ check_window() {
     ((sample)) || {
         scripts/window-crowded-login.sh release && scripts/window-expired-login.sh release &&
             scripts/window-logout-login.sh release && scripts/window-other-account-login.sh release &&
-            scripts/window-renewal-status.sh release
+            scripts/window-renewal-status.sh release &&
+            scripts/window-close-while-profiles.sh release
     }
 }
 
