@@ -49,6 +49,7 @@ std::optional<FakeNetworkOptions> FakeNetworkOptions::parse(const std::vector<st
         return parsePairs(value, ':', options.savedTokens) ? "" : "--saved-tokens wants UID:TOKEN,...";
     });
     loop.addNumber("--hold-refused-profiles", 0, 1000, options.heldRefusedProfiles);
+    loop.addNumber("--hold-code-exchanges", 0, 1000, options.heldCodeExchanges);
     if (!loop.parse(args, options.help, error))
         return std::nullopt;
     return options;

@@ -10,7 +10,8 @@ struct FakeNetworkOptions {
     static constexpr const char* kUsage =
         "usage: vantorel-fakenet [--listen ADDR:PORT] [--users UID:NAME,...] [--friends UID-UID,...]\n"
         "                        [--delay-ms N] [--content DIR] [--expired-tokens UID:TOKEN,...]\n"
-        "                        [--saved-tokens UID:TOKEN,...] [--hold-refused-profiles N] [--help]\n"
+        "                        [--saved-tokens UID:TOKEN,...] [--hold-refused-profiles N]\n"
+        "                        [--hold-code-exchanges N] [--help]\n"
         "  --listen    address to serve on (default 127.0.0.1:8090)\n"
         "  --users     accounts (default 1001:小明,1002:小红,1003:小刚)\n"
         "  --friends   mutual friendships (default: every listed account with every other)\n"
@@ -23,6 +24,9 @@ struct FakeNetworkOptions {
         "              the network takes)\n"
         "  --hold-refused-profiles  the next N profile answers (/2/users/show.json) for a token of\n"
         "              --saved-tokens refuse it as expired (21327); those asked before the process gets\n"
+        "              SIGUSR1 wait for it, each logged with \"held\" as it starts waiting\n"
+        "  --hold-code-exchanges  the next N code exchanges (/oauth2/access_token, a login page's\n"
+        "              code traded for a token) answer as usual, but those asked before the process gets\n"
         "              SIGUSR1 wait for it, each logged with \"held\" as it starts waiting\n";
 
     std::string host = "127.0.0.1";
@@ -39,6 +43,7 @@ struct FakeNetworkOptions {
     std::vector<std::pair<std::string, std::string>> expiredTokens;
     std::vector<std::pair<std::string, std::string>> savedTokens;
     int heldRefusedProfiles = 0;
+    int heldCodeExchanges = 0;
     bool help = false;
 
     // No value and `error` set on a mistake.

@@ -58,6 +58,12 @@ int main(int argc, char** argv)
             refused.accessTokens.insert(saved.second);
         network.setFault("/2/users/show.json", refused);
     }
+    if (options->heldCodeExchanges > 0) {
+        FakeRouteFault held;
+        held.hold = true;
+        held.times = options->heldCodeExchanges;
+        network.setFault("/oauth2/access_token", held);
+    }
     if (!options->contentFolder.empty() && !network.serveContent(options->contentFolder)) {
         std::cerr << "vantorel-fakenet: no folder " << options->contentFolder << '\n';
         return 2;
