@@ -65,7 +65,8 @@ check_window() {
         scripts/window-crowded-login.sh release && scripts/window-expired-login.sh release &&
             scripts/window-logout-login.sh release && scripts/window-other-account-login.sh release &&
             scripts/window-renewal-status.sh release &&
-            scripts/window-close-while-profiles.sh release
+            scripts/window-close-while-profiles.sh release &&
+            scripts/window-logout-during-exchange.sh release
     }
 }
 

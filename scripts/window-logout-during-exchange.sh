@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Logs out while a login page's code is being traded for a token, in a window
+# of a virtual X display, with the mouse. The saved login is alice's, with a
+# token the network has let expire; the microblog program is installed on this
+# computer and logs in as alice. The old token's first refusal opens the login
+# page over the level map, where the player picks bob: the network holds the
+# answer of that code exchange. The refusal has ended alice's login, so the
+# settings offer to connect (their logout button shows only while a login
+# stands, and the page of such an exchange opens only while none does): the
+# player connects there, through the program, and alice is logged in while
+# bob's exchange is still under way. Settings already open do not change at
+# that login while the exchange is held; opened again, they show the logout
+# button. The player logs out and confirms, then the held answer goes:
+# weibo.dat holds no login, the settings keep the connect button, no login
+# page opens, and the game exits 0 when its window is closed. The game gives
+# up an exchange after 15 s, so the player's steps from the pick to the logout
+# must fit in that (a machine too busy for that fails with its own message).
+# Screenshots and logs stay in the folder printed at the end. Not part of the
+# tests (it needs an X server).
+#   scripts/window-logout-during-exchange.sh [PRESET]   (default: release when built, else asan)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/window/session.sh
+source scripts/listening-port.sh
+source scripts/window/microblog.sh
+microblog_setup "${1:-}"
+
+# alice (1001) and three friends; bob (1000, the login page's first account).
+microblog_friends 3
+users+=",1000:bob"
+oldToken=$(microblog_new_token)
+microblog_start_services --users "$users" --friends "$friends" --expired-tokens "1001:$oldToken" \
+  --hold-code-exchanges 1
+fakenet_pid=${microblog_services[0]}
+microblog_record_play "$rows"
+microblog_write_settings
+"$WINDOW_PYTHON" - "$data/settings.json" <<'PY'
+import json, sys
+with open(sys.argv[1]) as f:
+    settings = json.load(f)
+settings["microblog"].update({"appInstalled": True, "appAccount": "1001"})
+with open(sys.argv[1], "w") as f:
+    json.dump(settings, f)
+PY
+microblog_saved_login "$oldToken" "$map"
+
+# A login saved in weibo.dat: a user id or a token (a refusal keeps the id).
+saved_login() { grep -q '"myuid":"[^"]\|"token":"[^"]' "$data/weibo.dat" 2>/dev/null; }
+logged_out() { ! saved_login; }
+# PATTERN stands at least COUNT times in the fake network's log: PATTERN COUNT.
+logged() { [ "$(microblog_count "$1")" -ge "$2" ]; }
+now_ms() { local now=${EPOCHREALTIME//[.,]/}; echo $((now / 1000)); }
+alice_logged_in() { grep '"myuid":"1001"' "$data/weibo.dat" 2>/dev/null | grep -q '"token":"[^"]'; }
+# Waits up to SECONDS for COMMAND to succeed: SECONDS WHAT COMMAND...
+wait_for() {
+  local bound=$1 what=$2 deadline=$((SECONDS + $1))
+  shift 2
+  until "$@"; do
+    kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for $what"
+    [ $SECONDS -lt $deadline ] || window_fail "no $what after $bound s"
+    sleep 0.2
+  done
+  window_log "$what"
+}
+# What the screen shows, from one picture of it with one probe of its pixels
+# (the exchange is given up after 15 s, and each window_pixel_is takes a
+# picture and a probe): the settings with the account button "connect" or
+# "logout", their logout "confirmation", the main menu's "advertisement", the
+# "main menu", or "other". keep_taken NAME keeps the picture as a screenshot.
+screen_state() {
+  local points=() point colours
+  # Screen points worked out here: a command substitution a point adds up.
+  for point in 207,117 654,300 623,293 300,220 378,241 450,191; do
+    points+=("$((window_x + ${point%,*})),$((window_y + WINDOW_DESIGN_HEIGHT - ${point#*,}))")
+  done
+  xwd -root -silent >"$WINDOW_OUT/probe.xwd" &&
+    mapfile -t colours < <("$WINDOW_PYTHON" "$WINDOW_TOOLS/xwd_probe.py" "$WINDOW_OUT/probe.xwd" pixel \
+      "${points[@]}" 2>/dev/null | cut -d' ' -f2)
+  if [ ${#colours[@]} -ne 6 ] || printf '%s\n' "${colours[@]}" | grep -qv '^#[0-9a-f]\{6\}$'; then
+    echo other
+  elif near "${colours[0]}" '#dc454b' && near "${colours[1]}" '#ffffff' && near "${colours[2]}" '#2b1e34'; then
+    echo connect
+  elif near "${colours[0]}" '#dc454b' && near "${colours[2]}" '#ffffff' && near "${colours[1]}" '#2b1e34'; then
+    echo logout
+  elif near "${colours[3]}" '#3d9be9'; then
+    echo confirmation
+  elif near "${colours[4]}" '#f59a23' 40; then
+    echo advertisement
+  elif near "${colours[5]}" '#f59a23'; then
+    echo main menu
+  else
+    echo other
+  fi
+}
+# Each channel of COLOUR is within 24 of WANT's (or TOLERANCE): COLOUR WANT [TOLERANCE].
+near() {
+  local seen=${1#\#} want=${2#\#} tolerance=${3:-24} i difference
+  for i in 0 2 4; do
+    difference=$((16#${seen:i:2} - 16#${want:i:2}))
+    [ $difference -le "$tolerance" ] && [ $difference -ge "-$tolerance" ] || return 1
+  done
+}
+keep_taken() { cp "$WINDOW_OUT/probe.xwd" "$WINDOW_OUT/$1.xwd"; }
+shows() { [ "$(screen_state)" = "$1" ]; }
+# From the level map or the settings to the main menu, whose advertisement
+# (when one shows) is closed, and into the settings, which show the account
+# button STATE: STATE WHAT NAME.
+to_settings() {
+  local deadline=$((SECONDS + 20)) clicked=-2 state
+  xdotool key --window "$window_id" Escape
+  while state=$(screen_state); [ "$state" != "$1" ]; do
+    kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended on the way to the settings $2"
+    [ $SECONDS -lt $deadline ] || window_fail "no settings $2 after 20 s (the screen shows: $state)"
+    if [ "$state" = advertisement ]; then
+      keep_taken "advertisement-$3"
+      window_click 378 241
+    elif [ "$state" = "main menu" ] && [ $((SECONDS - clicked)) -ge 2 ]; then
+      window_click 207 117
+      clicked=$SECONDS
+    fi
+    sleep 0.1
+  done
+  keep_taken "settings-$3"
+  window_log "settings $2, with the $1 button"
+}
+
+window_start_display
+window_start_game "$game" --resources "$build/Resources" --data-dir "$data"
+window_wait_pixel 300 420 '#9fdcff' 60 "the comic"
+window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
+# Logged in already: the start button leads to level selection, where the old
+# token's first refusal opens the login page.
+window_click 450 191
+microblog_wait_login_page 60
+[ "$(microblog_count ' 401 ')" -ge 1 ] || window_fail "the login page opened with no refusal of the old token"
+window_shot login-page-over-the-map
+# bob's button, the list's first: his code exchange is held.
+window_click 480 467
+wait_for 30 "bob's code exchange held" logged 'POST /oauth2/access_token held' 1
+held=$(now_ms)
+
+to_settings connect "after the refusal" refusal
+window_click 668 282
+wait_for 10 "alice logged in through the program" alice_logged_in
+to_settings logout "with alice logged in" alice
+window_click 668 282
+wait_for 5 "the logout confirmation" shows confirmation
+keep_taken logout-confirmation
+window_click 346 216
+wait_for 5 "logged out" logged_out
+elapsed=$(($(now_ms) - held))
+[ $elapsed -lt 14000 ] ||
+  window_fail "the logout came $elapsed ms after the exchange was held: the game gives it up after 15 s"
+window_log "the logout came $elapsed ms after the exchange was held"
+pages=$(microblog_count 'GET /oauth2/authorize ')
+# The program's exchange has been answered; bob's answer is the next.
+answered=$(microblog_count 'POST /oauth2/access_token 200')
+kill -USR1 "$fakenet_pid"
+wait_for 10 "bob's exchange answered" logged 'POST /oauth2/access_token 200' $((answered + 1))
+window_shot after-the-answer
+
+# For 10 s after the answer: no login saved, the connect button, no new
+# login page.
+deadline=$((SECONDS + 10))
+while [ $SECONDS -lt $deadline ]; do
+  kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended after the exchange's answer"
+  ! saved_login || window_fail "weibo.dat holds a login after the logout: $(cat "$data/weibo.dat")"
+  [ "$(microblog_count 'GET /oauth2/authorize ')" -eq "$pages" ] || window_fail "a login page opened after the logout"
+  state=$(screen_state)
+  [ "$state" = connect ] || window_fail "the settings no longer show the connect button (the screen shows: $state)"
+  sleep 0.5
+done
+window_log "still logged out 10 s after the answer: no login saved, the connect button, no login page"
+window_shot settings-after-the-answer
+
+microblog_close_and_pass
