@@ -13,7 +13,10 @@
 #include "platform/BridgeFunctions.h"
 #include "platform/KSLog.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 using kestrel::KSLog;
 
@@ -51,6 +54,9 @@ void logAnswer(const char* what, const HttpAnswer& answer)
           SecretRedaction::redact(answer.finished ? answer.body : answer.error).c_str());
 }
 
+std::mutex g_clientsMutex;
+std::vector<SinaWeibo*> g_clients;
+
 } // namespace
 
 SinaWeibo::SinaWeibo(SinaLoginStore* store)
@@ -58,11 +64,34 @@ SinaWeibo::SinaWeibo(SinaLoginStore* store)
       m_loginView(std::make_unique<SinaLoginView>(m_config)), m_queue(std::make_unique<HttpRequestQueue>())
 {
     readLoginData();
+    std::lock_guard<std::mutex> lock(g_clientsMutex);
+    g_clients.push_back(this);
 }
 
 SinaWeibo::~SinaWeibo()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_clientsMutex);
+        g_clients.erase(std::remove(g_clients.begin(), g_clients.end(), this), g_clients.end());
+    }
     m_loginView->setDelegate(nullptr);
+}
+
+void SinaWeibo::forgetEveryLogin()
+{
+    std::lock_guard<std::mutex> lock(g_clientsMutex);
+    for (SinaWeibo* client : g_clients)
+        client->forgetLogin();
+}
+
+void SinaWeibo::forgetLogin()
+{
+    ++m_loginRound;
+    m_uid.clear();
+    m_accessToken.clear();
+    m_nick.clear();
+    m_expiresIn = 0;
+    m_authCode.clear();
 }
 
 void SinaWeibo::readLoginData()
@@ -163,8 +192,10 @@ HttpRequest SinaWeibo::tokenRequest(const WeiboConfig& config, const std::string
 
 void SinaWeibo::GetAccessToken()
 {
-    m_queue->send(tokenRequest(m_config, m_authCode), [this](const HttpAnswer& answer) {
+    m_queue->send(tokenRequest(m_config, m_authCode), [this, round = m_loginRound](const HttpAnswer& answer) {
         logAnswer("token", answer);
+        if (round != m_loginRound)
+            return;
         Json::Value reply;
         if (!answer.finished || !JsonText::parse(answer.body, reply) || !reply.isObject() ||
             textOf(reply["access_token"]).empty()) {
@@ -182,8 +213,10 @@ void SinaWeibo::GetUserInfo()
 {
     const std::string url = m_config.apiBase + "users/show.json?source=" + UrlEscape::encode(m_config.appKey) +
                             "&access_token=" + UrlEscape::encode(m_accessToken) + "&uid=" + UrlEscape::encode(m_uid);
-    m_queue->send(get(url), [this](const HttpAnswer& answer) {
+    m_queue->send(get(url), [this, round = m_loginRound](const HttpAnswer& answer) {
         logAnswer("profile", answer);
+        if (round != m_loginRound)
+            return;
         Json::Value reply;
         if (!answer.finished || !JsonText::parse(answer.body, reply) || !reply.isObject() ||
             textOf(reply["screen_name"]).empty()) {
@@ -195,6 +228,11 @@ void SinaWeibo::GetUserInfo()
         if (m_delegate)
             m_delegate->sinaDidLogin(*this);
     });
+}
+
+int SinaWeibo::requestsUnderWay() const
+{
+    return m_queue->pending();
 }
 
 void SinaWeibo::takeErrorCode(const std::string& text)

@@ -5,6 +5,7 @@
 
 #include <json/value.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,9 @@ public:
     void GetAccessToken();
     // The token request that trades an authorisation code of the network for a token.
     static HttpRequest tokenRequest(const WeiboConfig& config, const std::string& code);
+    // The player logged out: every client forgets its login, and the answers
+    // of a login under way change nothing. Main thread.
+    static void forgetEveryLogin();
     void GetUserInfo();
     void Upload(const std::string& status, const std::string& latitude, const std::string& longitude,
                 const std::string& imagePath);
@@ -71,6 +75,8 @@ public:
     int expiresIn() const { return m_expiresIn; }
     const std::string& errorCode() const { return m_errorCode; }
     bool hasToken() const { return !m_accessToken.empty(); }
+    // Requests sent and not yet answered.
+    int requestsUnderWay() const;
     SinaLoginView& loginView() { return *m_loginView; }
     const WeiboConfig& config() const { return m_config; }
 
@@ -78,6 +84,7 @@ private:
     HttpRequest get(const std::string& url) const;
     void loginFailed();
     void takeErrorCode(const std::string& text);
+    void forgetLogin();
 
     WeiboConfig m_config;
     SinaLoginStore* m_store;
@@ -91,6 +98,8 @@ private:
     bool m_isReLogin = false;
     bool m_isChange = false;
     bool m_useCrossPlatform = false;
+    // Changed by a logout; the answers of a login begun before it are dropped.
+    uint64_t m_loginRound = 0;
     std::unique_ptr<SinaLoginView> m_loginView;
     std::unique_ptr<HttpRequestQueue> m_queue;
 };

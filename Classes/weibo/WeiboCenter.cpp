@@ -2,6 +2,7 @@
 
 #include "weibo/CTransSite.h"
 #include "weibo/JsonText.h"
+#include "weibo/SinaWeibo.h"
 #include "weibo/WeiboDataFile.h"
 #include "weibo/WeiboFiles.h"
 #include "weibo/WeiboTestCase.h"
@@ -424,6 +425,8 @@ void WeiboCenter::logout()
     m_loginPagePending = false;
     m_codeExchange = false;
     m_driver->cancelCodeExchanges();
+    // The share screens' clients trade codes of their own.
+    SinaWeibo::forgetEveryLogin();
     saveData();
     detachMap();
 }

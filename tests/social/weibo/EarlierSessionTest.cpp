@@ -14,6 +14,7 @@
 #include "NetworkTokenVerifier.h"
 
 #include "weibo/CTransSite.h"
+#include "weibo/SinaWeibo.h"
 #include "weibo/WeiboCenter.h"
 #include "weibo/WeiboDataFile.h"
 #include "weibo/WeiboFiles.h"
@@ -22,6 +23,7 @@
 #include "core/KSMainThread.h"
 #include "nodes/KSNode.h"
 #include "platform/BridgeFunctions.h"
+#include "platform/PlatformQueue.h"
 #include "platform/linux/KSEGLHeadlessSurface.h"
 
 #include <gtest/gtest.h>
@@ -430,6 +432,51 @@ TEST_F(LoginSessionTest, ALogoutEndsTheCodeExchangeUnderWay)
     EXPECT_EQ(m_centre->getLoginState(0), 1) << "logged in as " << m_centre->uid();
     EXPECT_EQ(WeiboDataFile::load(m_frames.writable() + WeiboCenter::kDataFile).uid, "") << "weibo.dat holds a login";
     EXPECT_EQ(m_pages, 0) << "a login page opened";
+}
+
+// The share button's client trades a code of its own while alice is logged
+// in, and the player logs out before its answer: the answer logs nobody in,
+// and the client forgets alice's login too.
+TEST_F(LoginSessionTest, ALogoutEndsTheShareClientsLoginUnderWay)
+{
+    struct LoginRecorder : SinaDelegate {
+        void sinaDidLogin(SinaWeibo&) override { events.push_back("login"); }
+        void sinaLoginFail(SinaWeibo&) override { events.push_back("login fail"); }
+        std::vector<std::string> events;
+    };
+    struct SharedCentre {
+        explicit SharedCentre(WeiboCenter* centre) { WeiboCenter::setShared(centre); }
+        ~SharedCentre() { WeiboCenter::setShared(nullptr); }
+    };
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const SharedCentre shared(m_centre);
+    m_net.state().addUser("1002", "bob");
+    SinaWeibo client;
+    LoginRecorder recorder;
+    client.setDelegate(&recorder);
+    ASSERT_EQ(client.uid(), "1001") << "the client did not read alice's login";
+
+    FakeRouteFault hold;
+    hold.hold = true;
+    hold.times = 1;
+    m_net.setFault("/oauth2/access_token", hold);
+    client.didReceiveAuthorizeCode(m_net.state().issueCode("1002"));
+    waitForHeld();
+    m_centre->logout();
+    EXPECT_EQ(client.uid(), "") << "the client kept the login the player left";
+    releaseAll();
+    // The token's answer, then what it would lead to (the profile) and its answer.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(m_frames.runUntil([&] { return client.requestsUnderWay() == 0; }));
+        PlatformQueue::shared()->pump();
+        for (int i = 0; i < 3; ++i)
+            m_frames.frame();
+    }
+    EXPECT_EQ(m_centre->getLoginState(0), 1) << "logged in as " << m_centre->uid();
+    EXPECT_EQ(WeiboDataFile::load(m_frames.writable() + WeiboCenter::kDataFile).uid, "") << "weibo.dat holds a login";
+    EXPECT_TRUE(recorder.events.empty()) << "the client reported " << recorder.events.front();
+    EXPECT_FALSE(client.hasToken());
 }
 
 // An exchange's answer that the driver found the latest just before the
