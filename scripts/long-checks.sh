@@ -11,7 +11,9 @@
 #           (full run: also the microblog login with 82 friends on a slow fake network, and
 #           a saved login the network let expire: one login page, every friend's head; a
 #           logout while answers of the old login are held, then a login as the same player;
-#           and a login as another account on a refusal's page over a map of 20 heads)
+#           a login as another account on a refusal's page over a map of 20 heads; a logout
+#           while a code exchange is held, on the map and in the share screens; an upload
+#           refused for its game token during a slow renewal; a close while profiles arrive)
 #   levels  all 65 levels with the built-in player, which must win each (sample: the
 #           fixed battle sample, each battle played to its end)
 #   bench   the benchmarks of the release build (sample: each benchmark once, briefly)
@@ -66,7 +68,8 @@ check_window() {
             scripts/window-logout-login.sh release && scripts/window-other-account-login.sh release &&
             scripts/window-renewal-status.sh release &&
             scripts/window-close-while-profiles.sh release &&
-            scripts/window-logout-during-exchange.sh release
+            scripts/window-logout-during-exchange.sh release map &&
+            scripts/window-logout-during-exchange.sh release share
     }
 }
 

@@ -35,31 +35,17 @@ microblog_record_play "$rows"
 microblog_write_settings
 microblog_saved_login "$token" "$map"
 # alice's own picture is on this computer: the profiles asked are her friends'.
-mkdir -p "$data/head"
-curl -sf "http://127.0.0.1:$network_port/avatars/1001.jpg" -o "$data/head/1001.jpg" ||
-  window_fail "no picture of alice from the fake network"
+microblog_own_picture
 
 heads() { find "$data/head" -name '2*.jpg' 2>/dev/null | wc -l; }
 profiles() { microblog_count 'GET /2/users/show.json 200'; }
 answers() { wc -l <"$WINDOW_OUT/fakenet.log"; }
 offThread() { grep "off the main thread" "$WINDOW_OUT/game.log" || true; }
 
-window_start_display
-window_start_game "$game" --resources "$build/Resources" --data-dir "$data"
-window_wait_pixel 300 420 '#9fdcff' 60 "the comic"
-window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
 # Logged in already: the start button leads to level selection, which asks
 # for the friends' profiles.
-window_click 450 191
-deadline=$((SECONDS + 60))
-until window_pixel_is 84 372 '#5fc4f0'; do
-  kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for level selection"
-  [ $SECONDS -lt $deadline ] || window_fail "no level selection after 60 s"
-  # The notice of a first login's gems (this save has had none).
-  microblog_close_gems_notice
-  sleep 0.5
-done
-window_log "level selection"
+microblog_start_game
+microblog_wait_level_selection 60 "level selection"
 deadline=$((SECONDS + 60))
 until [ "$(profiles)" -ge 1 ]; do
   kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for a profile"

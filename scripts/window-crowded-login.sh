@@ -29,11 +29,7 @@ microblog_record_play "$rows"
 
 microblog_write_settings
 
-window_start_display
-window_start_game "$game" --resources "$build/Resources" --data-dir "$data"
-window_wait_pixel 300 420 '#9fdcff' 60 "the comic"
-window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
-window_click 450 191
+microblog_start_game
 window_wait_pixel 360 220 '#5cc14a' 30 "the microblog login offer"
 window_click 480 211
 microblog_wait_login_page 30

@@ -25,13 +25,9 @@ microblog_write_settings
 # The game token of the saved login is still good on the game server.
 microblog_saved_login "$oldToken" "$map"
 
-window_start_display
-window_start_game "$game" --resources "$build/Resources" --data-dir "$data"
-window_wait_pixel 300 420 '#9fdcff' 60 "the comic"
-window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
 # Logged in already: the start button leads to level selection, where the
 # old token's refusals open the login page.
-window_click 450 191
+microblog_start_game
 microblog_wait_login_page 60
 # The old token was refused; a few seconds more ask nothing with it.
 [ "$(microblog_count ' 401 ')" -ge 1 ] || window_fail "the login page opened with no refusal of the old token"

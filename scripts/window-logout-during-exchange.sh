@@ -1,23 +1,33 @@
 #!/usr/bin/env bash
 # Logs out while a login page's code is being traded for a token, in a window
-# of a virtual X display, with the mouse. The saved login is alice's, with a
-# token the network has let expire; the microblog program is installed on this
-# computer and logs in as alice. The old token's first refusal opens the login
-# page over the level map, where the player picks bob: the network holds the
-# answer of that code exchange. The refusal has ended alice's login, so the
-# settings offer to connect (their logout button shows only while a login
-# stands, and the page of such an exchange opens only while none does): the
-# player connects there, through the program, and alice is logged in while
-# bob's exchange is still under way. Settings already open do not change at
-# that login while the exchange is held; opened again, they show the logout
-# button. The player logs out and confirms, then the held answer goes:
-# weibo.dat holds no login, the settings keep the connect button, no login
-# page opens, and the game exits 0 when its window is closed. The game gives
-# up an exchange after 15 s, so the player's steps from the pick to the logout
-# must fit in that (a machine too busy for that fails with its own message).
+# of a virtual X display, with the mouse; the network holds the answer of
+# that code exchange. Two ways to be logged in while an exchange is under way
+# (FLOW):
+#   map    The saved login is alice's, with a token the network has let
+#          expire; the microblog program is installed on this computer and
+#          logs in as alice. The old token's first refusal opens the login
+#          page over the level map, where the player picks bob. The refusal
+#          has ended alice's login, so the settings offer to connect (their
+#          logout button shows only while a login stands, and the page of
+#          such an exchange opens only while none does): the player connects
+#          there, through the program, and alice is logged in while bob's
+#          exchange is still under way. Settings already open do not change
+#          at that login while the exchange is held; opened again, they show
+#          the logout button. The game gives up this exchange after 15 s, so
+#          the player's steps from the pick to the logout must fit in that (a
+#          machine too busy for that fails with its own message).
+#   share  The saved login is alice's, with a token the network takes but no
+#          lifetime, so the share button of the friends' ranking on the level
+#          map opens the share screens' own login page over a standing login.
+#          The player picks alice there, leaves for the settings, which show
+#          the logout button, while that exchange is held.
+# The player logs out and confirms, then the held answer goes: weibo.dat holds
+# no login, the settings keep the connect button (no share screen opens over
+# them), no login page opens, and the game exits 0 when its window is closed.
 # Screenshots and logs stay in the folder printed at the end. Not part of the
 # tests (it needs an X server).
-#   scripts/window-logout-during-exchange.sh [PRESET]   (default: release when built, else asan)
+#   scripts/window-logout-during-exchange.sh [PRESET] [FLOW]
+#   (PRESET: release when built, else asan; FLOW: map, the default, or share)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/window/session.sh
@@ -25,24 +35,38 @@ source scripts/listening-port.sh
 source scripts/window/microblog.sh
 microblog_setup "${1:-}"
 
-# alice (1001) and three friends; bob (1000, the login page's first account).
+flow=${2:-map}
+case "$flow" in
+map | share) ;;
+*) echo "usage: $0 [PRESET] [map|share]" >&2; exit 2 ;;
+esac
+
+# alice (1001) and three friends; for the map, bob (1000, the login page's
+# first account).
 microblog_friends 3
-users+=",1000:bob"
-oldToken=$(microblog_new_token)
-microblog_start_services --users "$users" --friends "$friends" --expired-tokens "1001:$oldToken" \
-  --hold-code-exchanges 1
+token=$(microblog_new_token)
+tokens=(--saved-tokens "1001:$token")
+if [ "$flow" = map ]; then
+  users+=",1000:bob"
+  tokens=(--expired-tokens "1001:$token")
+fi
+microblog_start_services --users "$users" --friends "$friends" "${tokens[@]}" --hold-code-exchanges 1
 fakenet_pid=${microblog_services[0]}
 microblog_record_play "$rows"
 microblog_write_settings
-"$WINDOW_PYTHON" - "$data/settings.json" <<'PY'
+"$WINDOW_PYTHON" - "$data/settings.json" "$flow" <<'PY'
 import json, sys
 with open(sys.argv[1]) as f:
     settings = json.load(f)
-settings["microblog"].update({"appInstalled": True, "appAccount": "1001"})
+if sys.argv[2] == "map":
+    settings["microblog"].update({"appInstalled": True, "appAccount": "1001"})
+else:
+    # The share screens' client gives its exchange this long.
+    settings["microblog"]["timeoutMs"] = 60000
 with open(sys.argv[1], "w") as f:
     json.dump(settings, f)
 PY
-microblog_saved_login "$oldToken" "$map"
+microblog_saved_login "$token" "$map"
 
 # A login saved in weibo.dat: a user id or a token (a refusal keeps the id).
 saved_login() { grep -q '"myuid":"[^"]\|"token":"[^"]' "$data/weibo.dat" 2>/dev/null; }
@@ -124,39 +148,51 @@ to_settings() {
   window_log "settings $2, with the $1 button"
 }
 
-window_start_display
-window_start_game "$game" --resources "$build/Resources" --data-dir "$data"
-window_wait_pixel 300 420 '#9fdcff' 60 "the comic"
-window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
-# Logged in already: the start button leads to level selection, where the old
-# token's first refusal opens the login page.
-window_click 450 191
-microblog_wait_login_page 60
-[ "$(microblog_count ' 401 ')" -ge 1 ] || window_fail "the login page opened with no refusal of the old token"
-window_shot login-page-over-the-map
-# bob's button, the list's first: his code exchange is held.
-window_click 480 467
-wait_for 30 "bob's code exchange held" logged 'POST /oauth2/access_token held' 1
-held=$(now_ms)
-
-to_settings connect "after the refusal" refusal
-window_click 668 282
-wait_for 10 "alice logged in through the program" alice_logged_in
-to_settings logout "with alice logged in" alice
+microblog_start_game
+if [ "$flow" = map ]; then
+  # Logged in already: the start button leads to level selection, where the
+  # old token's first refusal opens the login page.
+  microblog_wait_login_page 60
+  [ "$(microblog_count ' 401 ')" -ge 1 ] || window_fail "the login page opened with no refusal of the old token"
+  window_shot login-page-over-the-map
+  # bob's button, the list's first: his code exchange is held.
+  window_click 480 467
+  wait_for 30 "bob's code exchange held" logged 'POST /oauth2/access_token held' 1
+  held=$(now_ms)
+  to_settings connect "after the refusal" refusal
+  window_click 668 282
+  wait_for 10 "alice logged in through the program" alice_logged_in
+  to_settings logout "with alice logged in" alice
+else
+  microblog_wait_level_selection 60 "level selection"
+  # The friends' ranking, then its share button.
+  window_click_until 262 585 240 510 '#fbe7b8' 30 "the friends' ranking"
+  window_click 77 430
+  microblog_wait_login_page 30
+  window_shot share-login-page
+  # alice's button, the list's first: the share client's exchange is held.
+  window_click 480 467
+  wait_for 30 "the share screens' code exchange held" logged 'POST /oauth2/access_token held' 1
+  held=$(now_ms)
+  # Back to the level map, then on to the settings.
+  xdotool key --window "$window_id" Escape
+  wait_for 20 "the level map" window_pixel_is 84 372 '#5fc4f0'
+  to_settings logout "with alice's login standing" alice
+fi
 window_click 668 282
 wait_for 5 "the logout confirmation" shows confirmation
 keep_taken logout-confirmation
 window_click 346 216
 wait_for 5 "logged out" logged_out
 elapsed=$(($(now_ms) - held))
-[ $elapsed -lt 14000 ] ||
+[ "$flow" = share ] || [ $elapsed -lt 14000 ] ||
   window_fail "the logout came $elapsed ms after the exchange was held: the game gives it up after 15 s"
 window_log "the logout came $elapsed ms after the exchange was held"
 pages=$(microblog_count 'GET /oauth2/authorize ')
-# The program's exchange has been answered; bob's answer is the next.
+# The program's exchange has been answered on the map; the held answer is the next.
 answered=$(microblog_count 'POST /oauth2/access_token 200')
 kill -USR1 "$fakenet_pid"
-wait_for 10 "bob's exchange answered" logged 'POST /oauth2/access_token 200' $((answered + 1))
+wait_for 10 "the held exchange answered" logged 'POST /oauth2/access_token 200' $((answered + 1))
 window_shot after-the-answer
 
 # For 10 s after the answer: no login saved, the connect button, no new

@@ -32,9 +32,7 @@ microblog_record_play "$rows"
 microblog_write_settings
 microblog_saved_login "$token" "$map"
 # alice's own picture is on this computer: the profiles asked are her friends'.
-mkdir -p "$data/head"
-curl -sf "http://127.0.0.1:$network_port/avatars/1001.jpg" -o "$data/head/1001.jpg" ||
-  window_fail "no picture of alice from the fake network"
+microblog_own_picture
 
 heads() { find "$data/head" -name '2*.jpg' 2>/dev/null | wc -l; }
 # Waits up to SECONDS for PATTERN to stand COUNT times in the fake network's
@@ -49,26 +47,10 @@ wait_logged() {
   window_log "$4"
 }
 
-window_start_display
-window_start_game "$game" --resources "$build/Resources" --data-dir "$data"
-window_wait_pixel 300 420 '#9fdcff' 60 "the comic"
-window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
 # Logged in already: the start button leads to level selection, which asks
 # for the friends' profiles; the first answer is held.
-window_click 450 191
-# Waits up to 60 s for level selection; the notice of a first login's gems
-# (this save has had none) is closed on the way: WHAT.
-wait_level_selection() {
-  local deadline=$((SECONDS + 60))
-  until window_pixel_is 84 372 '#5fc4f0'; do
-    kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for $1"
-    [ $SECONDS -lt $deadline ] || window_fail "no $1 after 60 s"
-    microblog_close_gems_notice
-    sleep 0.5
-  done
-  window_log "$1"
-}
-wait_level_selection "level selection"
+microblog_start_game
+microblog_wait_level_selection 60 "level selection"
 wait_logged 'GET /2/users/show.json held' 1 60 "a profile answer held"
 window_shot held
 
@@ -119,7 +101,7 @@ window_shot settings-after-login
 # Back to the main menu, then level selection, where the heads stand.
 back_to_main_menu "after the login"
 window_click 450 191
-wait_level_selection "level selection after the login"
+microblog_wait_level_selection 60 "level selection after the login"
 
 until [ "$(heads)" -ge $friendCount ]; do
   kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while the heads came"

@@ -51,13 +51,9 @@ offThread() { grep "off the main thread" "$WINDOW_OUT/game.log" || true; }
 bobHeads() { find "$data/head" -name '30*.jpg' 2>/dev/null | wc -l; }
 mapEntries() { grep -o "\"uid\":\"$1[0-9]*\"" "$data/weibo.dat" 2>/dev/null | wc -l; }
 
-window_start_display
-window_start_game "$game" --resources "$build/Resources" --data-dir "$data"
-window_wait_pixel 300 420 '#9fdcff' 60 "the comic"
-window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
 # Logged in already: the start button leads to level selection, where the
 # heads are placed and the old token's first refusal opens the login page.
-window_click 450 191
+microblog_start_game
 microblog_wait_login_page 60
 [ "$(microblog_count ' 401 ')" -ge 1 ] || window_fail "the login page opened with no refusal of the old token"
 window_shot login-page-over-the-map

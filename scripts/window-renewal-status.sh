@@ -41,9 +41,7 @@ microblog_saved_login "$token" ""
 sed -i 's/"upedinfo":true/"upedinfo":false/' "$data/weibo.dat"
 grep -q '"upedinfo":false' "$data/weibo.dat" || window_fail "the saved login still counts the upload as done"
 # alice's own picture is on this computer: the profiles asked are her friends'.
-mkdir -p "$data/head"
-curl -sf "http://127.0.0.1:$network_port/avatars/1001.jpg" -o "$data/head/1001.jpg" ||
-  window_fail "no picture of alice from the fake network"
+microblog_own_picture
 
 heads() { find "$data/head" -name '2*.jpg' 2>/dev/null | wc -l; }
 mapEntries() { grep -o '"uid":"2[0-9]*"' "$data/weibo.dat" 2>/dev/null | wc -l; }
@@ -51,22 +49,11 @@ mapEntries() { grep -o '"uid":"2[0-9]*"' "$data/weibo.dat" 2>/dev/null | wc -l; 
 faultLines() { grep -E "^[0-9.]+ $1 .*$2" "$faults" || true; }
 firstLine() { grep -nE "^[0-9.]+ $1 .*$2" "$faults" | head -1 | cut -d: -f1; }
 
-window_start_display
-window_start_game "$game" --resources "$build/Resources" --data-dir "$data"
-window_wait_pixel 300 420 '#9fdcff' 60 "the comic"
-window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
 # Logged in already: the start button leads to level selection, which uploads
 # the player's progress and posts her friend list.
-window_click 450 191
-deadline=$((SECONDS + 60))
-until window_pixel_is 84 372 '#5fc4f0'; do
-  kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for level selection"
-  [ $SECONDS -lt $deadline ] || window_fail "no level selection after 60 s"
-  microblog_close_gems_notice
-  sleep 0.5
-done
+microblog_start_game
+microblog_wait_level_selection 60 "level selection"
 shown=$SECONDS
-window_log "level selection"
 
 until [ "$(mapEntries)" -ge $friendCount ] && [ "$(heads)" -ge $friendCount ]; do
   kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while the friends came"

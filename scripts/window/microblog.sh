@@ -8,6 +8,10 @@
 #   microblog_write_settings                data (the game's data folder)
 #   microblog_friends COUNT                 users, friends, rows and map of alice's friends
 #   microblog_saved_login TOKEN MAP         alice's login saved in data/weibo.dat
+#   microblog_own_picture                   alice's picture in data/head (only friends' are asked)
+#   microblog_start_game                    the game in a window, through the comic and the main
+#                                           menu to a press of its start button
+#   microblog_wait_level_selection SECONDS WHAT  level selection, closing a first login's gems notice
 #   microblog_count PATTERN                 lines of the fake network's log with PATTERN
 #   microblog_wait_login_page SECONDS       the network's login page with its account list
 #   microblog_close_gems_notice [SECONDS]   closes the first login's gems notice: with SECONDS,
@@ -98,6 +102,32 @@ microblog_saved_login() {
   cat >"$data/weibo.dat" <<JSON
 {"ver":1,"posted":true,"upedinfo":true,"myuid":"1001","token":"$token","mirta_token":"$gameToken","map":[$map]}
 JSON
+}
+
+microblog_own_picture() {
+  mkdir -p "$data/head"
+  curl -sf "http://127.0.0.1:$network_port/avatars/1001.jpg" -o "$data/head/1001.jpg" ||
+    window_fail "no picture of alice from the fake network"
+}
+
+# With a saved login the start button leads to level selection.
+microblog_start_game() {
+  window_start_display
+  window_start_game "$game" --resources "$build/Resources" --data-dir "$data"
+  window_wait_pixel 300 420 '#9fdcff' 60 "the comic"
+  window_click_until 480 320 450 191 '#f59a23' 90 "main menu"
+  window_click 450 191
+}
+
+microblog_wait_level_selection() {
+  local deadline=$((SECONDS + $1))
+  until window_pixel_is 84 372 '#5fc4f0'; do
+    kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for $2"
+    [ $SECONDS -lt $deadline ] || window_fail "no $2 after $1 s"
+    microblog_close_gems_notice
+    sleep 0.5
+  done
+  window_log "$2"
 }
 
 # A microblog access token of the network's form.
