@@ -18,8 +18,6 @@
 #   scripts/window-close-while-profiles.sh [PRESET]   (default: release when built, else asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/window/session.sh
-source scripts/listening-port.sh
 source scripts/window/microblog.sh
 microblog_setup "${1:-}"
 command -v gdb >/dev/null || window_fail "no gdb (scripts/install-deps.sh --window)"

@@ -30,8 +30,6 @@
 #   (PRESET: release when built, else asan; FLOW: map, the default, or share)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/window/session.sh
-source scripts/listening-port.sh
 source scripts/window/microblog.sh
 microblog_setup "${1:-}"
 

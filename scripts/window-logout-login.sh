@@ -16,8 +16,6 @@
 #   scripts/window-logout-login.sh [PRESET]   (default: release when built, else asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/window/session.sh
-source scripts/listening-port.sh
 source scripts/window/microblog.sh
 microblog_setup "${1:-}"
 

@@ -1,6 +1,6 @@
 # Shell pieces for the window checks of the microblog login: the game with the
 # fake network and the game server on free ports, the friends' progress on the
-# server, the game's settings pointing at both. Source it (after
+# server, the game's settings pointing at both. Source it (it sources
 # scripts/window/session.sh and scripts/listening-port.sh), then:
 #   microblog_setup PRESET                  game, server, fakenet; services end on exit
 #   microblog_start_services FAKENET_ARG... network_port, server_port, db
@@ -20,6 +20,9 @@
 #   microblog_one_login REFUSED             wants one login page and one login (REFUSED:
 #                                           the pattern of the refusals to report)
 #   microblog_close_and_pass                closes the window, wants exit status 0
+
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../listening-port.sh"
 
 microblog_services=()
 microblog_stop_all() {
