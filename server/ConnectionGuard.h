@@ -64,7 +64,8 @@ public:
     using SetupRequest = std::function<void(httplib::Request&)>;
     using ServeOne = std::function<bool(httplib::Stream&, const SetupRequest& setup)>;
     // Serves an admitted connection, whose first request may come from
-    // `readySince` on, until it ends; true when the server answered on it.
+    // `readySince` on, until it ends; true when the server answered on any of
+    // its requests.
     bool serve(const Accepted& connection, Clock::time_point readySince, DeadlineStream& stream,
                const ServeOne& serveOne, const std::function<bool()>& stopping);
     // Ends a connection the serving loop is done with: one the server
