@@ -30,7 +30,7 @@ struct ServerLimits {
     std::chrono::milliseconds idleTimeout{5000};
     std::chrono::milliseconds idleYield{100};
     std::chrono::milliseconds firstRequestYield{1000};
-    // Time for each part of an answer to leave.
+    // Time for each part of an answer to leave; at a stop, a second at most.
     std::chrono::milliseconds writeTimeout{10000};
     size_t requestsPerConnection = 100;
     // Longest request body the server reads, whatever the route; a longer
