@@ -82,13 +82,14 @@ void ConnectionGuard::finish(int socket, bool answered)
         closeAtOnce(socket);
 }
 
-bool ConnectionGuard::serve(const Accepted& connection, Clock::time_point readySince, DeadlineStream& stream,
-                            const ServeOne& serveOne, const std::function<bool()>& stopping)
+bool ConnectionGuard::serve(const Accepted& connection, Clock::time_point readySince,
+                            std::chrono::milliseconds firstYield, DeadlineStream& stream, const ServeOne& serveOne,
+                            const std::function<bool()>& stopping)
 {
     bool answeredOn = false;
     Clock::time_point idleSince = readySince;
     for (size_t served = 0; served < m_limits.requestsPerConnection && !stopping(); ++served) {
-        const auto yield = served == 0 ? m_limits.firstRequestYield : m_limits.idleYield;
+        const auto yield = served == 0 ? firstYield : m_limits.idleYield;
         if (!awaitRequest(stream, idleSince, yield, stopping))
             break;
         stream.setReadDeadline(Clock::now() + m_limits.requestDeadline);
