@@ -82,13 +82,14 @@ void ConnectionGuard::finish(int socket, bool answered)
         closeAtOnce(socket);
 }
 
-bool ConnectionGuard::serve(const Accepted& connection, Clock::time_point readySince, DeadlineStream& stream,
-                            const ServeOne& serveOne, const std::function<bool()>& stopping)
+bool ConnectionGuard::serve(const Accepted& connection, Clock::time_point readySince,
+                            std::chrono::milliseconds firstYield, DeadlineStream& stream, const ServeOne& serveOne,
+                            const std::function<bool()>& stopping)
 {
-    bool answered = false;
+    bool answeredOn = false;
     Clock::time_point idleSince = readySince;
     for (size_t served = 0; served < m_limits.requestsPerConnection && !stopping(); ++served) {
-        const auto yield = served == 0 ? m_limits.firstRequestYield : m_limits.idleYield;
+        const auto yield = served == 0 ? firstYield : m_limits.idleYield;
         if (!awaitRequest(stream, idleSince, yield, stopping))
             break;
         stream.setReadDeadline(Clock::now() + m_limits.requestDeadline);
@@ -109,18 +110,18 @@ bool ConnectionGuard::serve(const Accepted& connection, Clock::time_point readyS
                     read.clientRefused = true;
             }
         }
+        // A body that did not all come is due no answer, and the connection ends.
         bool goesOn = false;
         if (head.verdict() != RequestHead::Verdict::Complete || readBody(stream, head, read)) {
             if (read.reading == RequestContext::Reading::Malformed)
                 stream.handToLibrary(head.requestLineAsSent());
             RequestContext context(stream, read, stopping);
-            answered = serveOne(stream, [&context](httplib::Request& request) {
+            const bool answered = serveOne(stream, [&context](httplib::Request& request) {
                 request.remote_addr = context.client();
                 context.takenByLibrary();
             });
+            answeredOn = answeredOn || answered;
             goesOn = answered && context.connectionGoesOn();
-        } else {
-            answered = false;  // the body did not all come: nothing is due
         }
         if (!placeTaken.empty())
             release(placeTaken);
@@ -128,7 +129,7 @@ bool ConnectionGuard::serve(const Accepted& connection, Clock::time_point readyS
             break;
         idleSince = Clock::now();
     }
-    return answered;
+    return answeredOn;
 }
 
 bool ConnectionGuard::readBody(DeadlineStream& stream, const RequestHead& head, RequestContext::Read& read) const

@@ -64,9 +64,11 @@ public:
     using SetupRequest = std::function<void(httplib::Request&)>;
     using ServeOne = std::function<bool(httplib::Stream&, const SetupRequest& setup)>;
     // Serves an admitted connection, whose first request may come from
-    // `readySince` on, until it ends; true when the server answered on it.
-    bool serve(const Accepted& connection, Clock::time_point readySince, DeadlineStream& stream,
-               const ServeOne& serveOne, const std::function<bool()>& stopping);
+    // `readySince` on, until it ends; true when the server answered on any of
+    // its requests. While others wait for a worker, the first request has
+    // `firstYield` to come before the connection makes way.
+    bool serve(const Accepted& connection, Clock::time_point readySince, std::chrono::milliseconds firstYield,
+               DeadlineStream& stream, const ServeOne& serveOne, const std::function<bool()>& stopping);
     // Ends a connection the serving loop is done with: one the server
     // answered on lingers (see LingeringCloser), any other closes at once.
     void finish(int socket, bool answered);

@@ -15,6 +15,10 @@ namespace {
 
 // A stop is noticed within this long.
 constexpr auto kPollSlice = std::chrono::milliseconds(50);
+// Once a stop is noticed, an answer under way has this long to leave: a
+// client that reads it takes it well within, one that never reads cannot
+// hold the stop for write timeouts.
+constexpr auto kStopWriteGrace = std::chrono::seconds(1);
 
 // The peer's or the local end's address, by `name` (getpeername or getsockname).
 void addressOf(int socket, int (*name)(int, sockaddr*, socklen_t*), std::string& ip, int& port)
@@ -50,7 +54,14 @@ bool DeadlineStream::waitReady(short events, Clock::time_point until, bool endAt
                                const std::function<bool()>& giveUp) const
 {
     for (;;) {
-        if ((endAtStop && m_stopping && m_stopping()) || (giveUp && giveUp()))
+        if (m_stopping && m_stopping()) {
+            if (endAtStop)
+                return false;
+            if (!m_stopNoticed)
+                m_stopNoticed = Clock::now();
+            until = std::min(until, *m_stopNoticed + kStopWriteGrace);
+        }
+        if (giveUp && giveUp())
             return false;
         const auto left = until - Clock::now();
         if (left <= Clock::duration::zero())

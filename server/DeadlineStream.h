@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 class RequestBodyFraming;
@@ -11,9 +12,10 @@ class RequestHead;
 
 // A connection's byte stream in which every wait has an end: reads stop at
 // the request's deadline or the server's stop, and each write after a
-// timeout. The server reads each request itself, its head (readHead) and
-// then its body (readBody), and hands the HTTP library what it is to read
-// of that request (handToLibrary): the library never reads the connection.
+// timeout or a short grace after the stop. The server reads each request
+// itself, its head (readHead) and then its body (readBody), and hands the
+// HTTP library what it is to read of that request (handToLibrary): the
+// library never reads the connection.
 class DeadlineStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
@@ -71,6 +73,8 @@ protected:
     virtual bool hasDecoded() const { return false; }
 
 private:
+    // Waits as waitFor does; a wait that does not end at the stop ends a
+    // grace after it instead.
     bool waitReady(short events, Clock::time_point until, bool endAtStop,
                    const std::function<bool()>& giveUp = {}) const;
     // Receives into m_ahead what the socket has by the deadline, ending at
@@ -82,6 +86,8 @@ private:
     Clock::duration m_writeTimeout;
     Clock::time_point m_readDeadline;
     bool m_writesDropped = false;
+    // When a wait first saw the server stopping.
+    mutable std::optional<Clock::time_point> m_stopNoticed;
     // Bytes received and not yet taken by a head or a body.
     std::string m_ahead;
     // What the library reads of the request now served.

@@ -60,7 +60,8 @@ bool GuardedHttpServer::process_and_close_socket(socket_t socket)
             bool closed = false;
             return process_request(plain, true, closed, setup);
         };
-        m_guard.finish(socket, m_guard.serve(connection, connection.at, stream, serveOne, stopping));
+        m_guard.finish(socket, m_guard.serve(connection, connection.at, m_guard.limits().firstRequestYield, stream,
+                                             serveOne, stopping));
     });
     return true;
 }
@@ -90,7 +91,9 @@ void GuardedHttpsServer::serveSecured(socket_t socket, const ConnectionGuard::Ac
     TlsDeadlineStream stream(socket, ssl, stopping, m_guard.limits().writeTimeout);
     bool answered = false;
     if (handshake(ssl, stream, connection, DeadlineStream::Clock::now() + m_guard.limits().requestDeadline)) {
-        answered = m_guard.serve(connection, DeadlineStream::Clock::now(), stream,
+        // A client's request comes with its handshake's last flight or just
+        // after: once others wait, the grace between requests is enough.
+        answered = m_guard.serve(connection, DeadlineStream::Clock::now(), m_guard.limits().idleYield, stream,
                                  [this](httplib::Stream& tls, const ConnectionGuard::SetupRequest& setup) {
                                      bool closed = false;
                                      return process_request(tls, true, closed, setup);

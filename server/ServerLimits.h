@@ -26,11 +26,12 @@ struct ServerLimits {
     // requests and `firstRequestYield` before its first (whose bytes may
     // still be on their way), counted from its answer or its acceptance:
     // a silent connection that waited that long for its thread makes way at
-    // once.
+    // once. After a TLS handshake, whose last flight the request comes with,
+    // the first request gets `idleYield`, counted from the handshake's end.
     std::chrono::milliseconds idleTimeout{5000};
     std::chrono::milliseconds idleYield{100};
     std::chrono::milliseconds firstRequestYield{1000};
-    // Time for each part of an answer to leave.
+    // Time for each part of an answer to leave; at a stop, a second at most.
     std::chrono::milliseconds writeTimeout{10000};
     size_t requestsPerConnection = 100;
     // Longest request body the server reads, whatever the route; a longer

@@ -6,7 +6,9 @@
 //   slow    each sends a request one byte every 2 s and connects again
 //           whenever the server ends it (as slowloris clients do; to a TLS
 //           server it sends a TLS client's first flight that way);
-//   silent  all connect at once and send nothing (a burst).
+//   silent  all connect at once and send nothing (a burst);
+//   idle    each connects (to a TLS server, completing its handshake), then
+//           sends nothing, and connects again whenever the server ends it.
 // Once the flood holds its places, a normal client sends a request on a new
 // connection every 250 ms for SECONDS (10 by default), over plain HTTP or
 // TLS as the server serves (a self-signed certificate); prints the
@@ -22,11 +24,14 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <netinet/in.h>
 #include <poll.h>
@@ -71,7 +76,51 @@ struct Flooder {
     int fd = -1;
     size_t sent = 0;
     Clock::time_point nextByte;
+    SSL* tls = nullptr;       // an idle flooder's TLS session, to a TLS server
+    bool handshaken = false;  // its handshake is complete
 };
+
+// Ends a flooder's connection; with `port`, connects it again.
+void reconnect(Flooder& flooder, SSL_CTX* tls, int port)
+{
+    SSL_free(flooder.tls);
+    flooder.tls = nullptr;
+    if (flooder.fd >= 0)
+        ::close(flooder.fd);
+    flooder.fd = port > 0 ? connectFrom(flooder.from, port) : -1;
+    flooder.sent = 0;
+    flooder.nextByte = Clock::now();
+    flooder.handshaken = false;
+    if (tls && flooder.fd >= 0) {
+        flooder.tls = SSL_new(tls);
+        SSL_set_fd(flooder.tls, flooder.fd);
+        SSL_set_connect_state(flooder.tls);
+        SSL_do_handshake(flooder.tls);  // its first flight, once the connection stands
+    }
+}
+
+// An idle flooder's step once its socket is ready: the next step of its
+// handshake, or what the server sent after it (over TLS, session tickets
+// come unasked); false when the server ended the connection.
+bool stillIdle(Flooder& flooder)
+{
+    if (!flooder.tls) {
+        char byte;
+        const ssize_t got = ::recv(flooder.fd, &byte, 1, MSG_DONTWAIT);
+        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    if (!flooder.handshaken) {
+        const int result = SSL_do_handshake(flooder.tls);
+        flooder.handshaken = result == 1;
+        if (result == 1)
+            return true;
+        const int error = SSL_get_error(flooder.tls, result);
+        return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE;
+    }
+    char chunk[512];
+    const int got = SSL_read(flooder.tls, chunk, sizeof chunk);
+    return got <= 0 && SSL_get_error(flooder.tls, got) == SSL_ERROR_WANT_READ;
+}
 
 // What a TLS client sends first: its hello.
 std::string tlsClientHello()
@@ -93,45 +142,51 @@ std::string tlsClientHello()
     return hello;
 }
 
-// Runs the flood until `end`, slow connections sending `bytes`; returns how
-// many connections the server ended.
-int flood(const std::string& kind, const std::string& bytes, int connections, int addresses, int port,
-          Clock::time_point end)
+// Runs the flood until `end`, slow connections sending `bytes` and idle ones
+// completing a handshake with `tls` when given; returns how many connections
+// the server ended.
+int flood(const std::string& kind, const std::string& bytes, SSL_CTX* tls, int connections, int addresses,
+          int port, Clock::time_point end)
 {
+    const bool slow = kind == "slow";
+    const bool idle = kind == "idle";
     std::vector<Flooder> flooders(static_cast<size_t>(connections));
     for (size_t i = 0; i < flooders.size(); ++i) {
         flooders[i].from = "127.0.0." + std::to_string(2 + i % static_cast<size_t>(addresses));
-        flooders[i].fd = connectFrom(flooders[i].from, port);
-        flooders[i].nextByte = Clock::now();
+        reconnect(flooders[i], idle ? tls : nullptr, port);
     }
-    const bool slow = kind == "slow";
     int ended = 0;
     std::vector<pollfd> entries(flooders.size());
     while (Clock::now() < end) {
-        for (size_t i = 0; i < flooders.size(); ++i)
-            entries[i] = {flooders[i].fd, POLLIN, 0};
+        for (size_t i = 0; i < flooders.size(); ++i) {
+            const Flooder& flooder = flooders[i];
+            // A handshake waits for the connection, then for the server.
+            const bool toWrite = flooder.tls && !flooder.handshaken && SSL_want_write(flooder.tls);
+            entries[i] = {flooder.fd, static_cast<short>(toWrite ? POLLOUT : POLLIN), 0};
+        }
         ::poll(entries.data(), entries.size(), 20);
         const auto now = Clock::now();
         for (size_t i = 0; i < flooders.size(); ++i) {
             Flooder& flooder = flooders[i];
-            if (flooder.fd >= 0 && entries[i].revents != 0) {
-                // The server answered or ended the connection: either way it is done.
-                ++ended;
-                ::close(flooder.fd);
-                flooder.fd = slow ? connectFrom(flooder.from, port) : -1;
-                flooder.sent = 0;
-                flooder.nextByte = now;
-            } else if (slow && flooder.fd >= 0 && now >= flooder.nextByte && flooder.sent < bytes.size()) {
-                if (::send(flooder.fd, &bytes[flooder.sent], 1, MSG_NOSIGNAL) == 1)
-                    ++flooder.sent;
-                flooder.nextByte = now + std::chrono::seconds(2);
+            if (flooder.fd < 0)
+                continue;
+            if (entries[i].revents == 0) {
+                if (slow && now >= flooder.nextByte && flooder.sent < bytes.size()) {
+                    if (::send(flooder.fd, &bytes[flooder.sent], 1, MSG_NOSIGNAL) == 1)
+                        ++flooder.sent;
+                    flooder.nextByte = now + std::chrono::seconds(2);
+                }
+                continue;
             }
+            if (idle && stillIdle(flooder))
+                continue;
+            // The server answered or ended the connection: either way it is done.
+            ++ended;
+            reconnect(flooder, idle ? tls : nullptr, slow || idle ? port : 0);
         }
     }
-    for (const Flooder& flooder : flooders) {
-        if (flooder.fd >= 0)
-            ::close(flooder.fd);
-    }
+    for (Flooder& flooder : flooders)
+        reconnect(flooder, nullptr, 0);
     return ended;
 }
 
@@ -197,11 +252,13 @@ int main(int argc, char** argv)
     const int addresses = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 200) : 4;
     const int seconds = argc > 4 ? std::clamp(std::atoi(argv[4]), 1, 60) : 10;
     const std::string protocol = argc > 5 ? argv[5] : "plain";
-    if ((kind != "slow" && kind != "silent") || (protocol != "plain" && protocol != "tls")) {
-        std::fprintf(stderr,
-                     "usage: bench_gameserver_flood [slow|silent] [CONNECTIONS] [ADDRESSES] [SECONDS] [plain|tls]\n");
+    if ((kind != "slow" && kind != "silent" && kind != "idle") || (protocol != "plain" && protocol != "tls")) {
+        std::fprintf(stderr, "usage: bench_gameserver_flood [slow|silent|idle] [CONNECTIONS] [ADDRESSES] [SECONDS] "
+                             "[plain|tls]\n");
         return 2;
     }
+    // TLS writes to a connection the server ended must fail, not end the bench.
+    std::signal(SIGPIPE, SIG_IGN);
     rlimit files{};
     ::getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
@@ -230,7 +287,10 @@ int main(int argc, char** argv)
         const auto end = Clock::now() + std::chrono::seconds(seconds + 1);
         int ended = 0;
         const std::string slowBytes = tls ? tlsClientHello() : kRequest;
-        std::thread flooding([&] { ended = flood(kind, slowBytes, connections, addresses, port, end); });
+        const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> client(
+            tls ? SSL_CTX_new(TLS_client_method()) : nullptr, SSL_CTX_free);
+        std::thread flooding(
+            [&] { ended = flood(kind, slowBytes, client.get(), connections, addresses, port, end); });
         // The flood takes its places first: they are counted as it is accepted.
         const size_t places = placesOfFlood(connections, addresses, limits.connectionsPerAddress);
         const auto taking = Clock::now();

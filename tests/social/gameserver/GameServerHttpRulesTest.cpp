@@ -113,4 +113,28 @@ TEST(GameServerHttpRulesTest, AnAnswerBeforeABodyLeftUnreadIsNotLostToAReset)
     }
 }
 
+// A connection the server answered on lingers when it ends, whatever became
+// of the requests after that answer: a body cut off by its deadline too.
+TEST(GameServerHttpRulesTest, AConnectionAnsweredOnLingersAfterALaterBodyIsCutOff)
+{
+    HangGuard guard(120s, "a lingering close after a body cut off");
+    GameServerHarness harness;
+    ServerLimits limits;
+    limits.requestDeadline = 300ms;
+    limits.lingerQuiet = limits.lingerLongest = 60s;
+    harness.restartWith(limits);
+    const LoopbackConnection connection(harness.server().port());
+    ASSERT_TRUE(connection.send(kPoll + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                                "POST /v1/do.php?ac=postfuids&token=0 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Length: 100\r\n\r\nfuids=1"));
+    bool closed = false;
+    bool reset = false;
+    const std::string answers = connection.readUntilClosed(60s, closed, &reset);
+    EXPECT_EQ(count(answers, "HTTP/1.1 "), 1u) << answers;
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(reset);
+    // What the client sends after the close is read and dropped.
+    EXPECT_TRUE(connection.send(std::string(8 * 1024 * 1024, 'x'))) << "the connection was reset";
+}
+
 }  // namespace

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -74,6 +80,70 @@ TEST(GameServerStopTest, EndsUnreadRequestsAtOnceAndFinishesRequestsUnderWay)
     EXPECT_NE(answer->body.find("\"token\""), std::string::npos) << answer->body;
     stopped.get();
     EXPECT_EQ(harness.tables().find("|7777|"), std::string::npos) << "a half-sent body was stored";
+}
+
+// The server's end of a client's connection: the socket of this process
+// whose peer is the client's socket; -1 when there is none yet.
+int serverEndOf(const LoopbackConnection& client)
+{
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(client.fd(), reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        return -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        if (fd != client.fd() && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 &&
+            peer.sin_family == AF_INET && peer.sin_port == local.sin_port &&
+            peer.sin_addr.s_addr == local.sin_addr.s_addr)
+            return fd;
+    }
+    return -1;
+}
+
+// A client that never reads its answers holds a stop for a short grace at
+// most, however long a write may otherwise wait.
+TEST(GameServerStopTest, AClientThatNeverReadsHoldsTheStopBriefly)
+{
+    HangGuard guard(240s, "stopping a server whose client never reads");
+    GameServerHarness harness;
+    ServerLimits limits;
+    limits.writeTimeout = std::chrono::hours(1);
+    harness.restartWith(limits);
+    const std::string token = harness.login("2002");
+    ASSERT_FALSE(token.empty());
+    // 2000 friends make an answer of about 150 KB.
+    harness.execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1000000001 UNION ALL SELECT i + 1 FROM n WHERE i < 1000002000)"
+        " INSERT INTO friends(uid, fuid) SELECT '2002', i FROM n UNION ALL SELECT i, '2002' FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1000000001 UNION ALL SELECT i + 1 FROM n WHERE i < 1000002000)"
+        " INSERT INTO statuses(uid, pos, gold, silver, dateline) SELECT i, 50, 20, 10, 1700000000 FROM n;");
+
+    // Both ends' buffers fixed small (left to grow, they would take many
+    // answers): the first answer can never leave whole.
+    LoopbackConnection client(harness.server().port());
+    int serverEnd = -1;
+    for (int wait = 0; wait < 10000 && (serverEnd = serverEndOf(client)) < 0; ++wait)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_GE(serverEnd, 0) << "the connection was not accepted";
+    const int buffer = 16 * 1024;
+    ASSERT_EQ(::setsockopt(serverEnd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer), 0);
+    ASSERT_EQ(::setsockopt(client.fd(), SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer), 0);
+    std::string requests;
+    for (int i = 0; i < 99; ++i)
+        requests += "GET /v1/do.php?ac=getfuidsstatus&token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_TRUE(client.send(requests));
+    ASSERT_TRUE(client.speaksOrCloses(60s)) << "no answer began";
+
+    const auto began = std::chrono::steady_clock::now();
+    auto stopped = std::async(std::launch::async, [&] { harness.server().stop(); });
+    const bool inTime = stopped.wait_for(30s) == std::future_status::ready;
+    const auto took = std::chrono::steady_clock::now() - began;
+    client.close();  // ends a write still waiting, so a late stop ends too
+    stopped.get();
+    EXPECT_TRUE(inTime) << "the stop waited on the client for "
+                        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include "KsTempDir.h"
 #include "LoopbackConnection.h"
 #include "SelfSignedCertificate.h"
+#include "TlsLoopbackClient.h"
 
 #include <httplib.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -17,6 +19,22 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// A game server serving TLS on 127.0.0.1 by the given limits, with a fresh
+// certificate and database; started() tells whether it listens.
+struct SecureServer {
+    explicit SecureServer(const ServerLimits& limits)
+    {
+        server.setLimits(limits);
+        started = certificate.valid() && server.start("127.0.0.1", 0);
+    }
+
+    KsTempDir folder;
+    SelfSignedCertificate certificate{folder.path()};
+    GameServer server{folder.file("game.db"), 60, std::make_shared<FakeTokenVerifier>(),
+                      TlsFiles{certificate.certificatePath(), certificate.privateKeyPath()}};
+    bool started = false;
+};
 
 TEST(GameServerTlsTest, ServesHttpsWithTheGivenCertificate)
 {
@@ -47,10 +65,11 @@ TEST(GameServerTlsTest, ServesHttpsWithTheGivenCertificate)
     EXPECT_FALSE(refused && refused->body == R"({"error_code":2})");
 }
 
-// A TLS client is served among connections that never start their
-// handshake: a silent connection makes way for others once its first-request
-// yield has passed, in the handshake as after it, and a client's yield starts
-// when its handshake ends, however long it waited for a thread.
+// A TLS client is served among connections that say nothing: a silent
+// connection makes way for others once its first-request yield has passed
+// in the handshake, or a short grace after a handshake it completed; and a
+// client's yield starts when its handshake ends, however long it waited for
+// a thread.
 TEST(GameServerTlsTest, ClientsBehindSilentConnectionsAreAnswered)
 {
     HangGuard guard(240s, "TLS requests behind silent connections");
@@ -60,34 +79,51 @@ TEST(GameServerTlsTest, ClientsBehindSilentConnectionsAreAnswered)
         size_t silentBefore;
         size_t silentAfter;
         int addresses;
+        bool handshaken;  // the silent connections complete their handshake
+        std::chrono::milliseconds within;
     };
     const Case cases[] = {
-        {"two workers, silent connections before and after", 2, 2, 4, 1},
-        {"a flood from four addresses", 8, 64, 0, 4},
+        {"two workers, silent connections before and after", 2, 2, 4, 1, false, 60s},
+        {"a flood from four addresses", 8, 64, 0, 4, false, 60s},
+        {"two workers, eight connections silent after their handshake", 2, 8, 0, 4, true, 1500ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KsTempDir folder;
-        const SelfSignedCertificate certificate(folder.path());
-        ASSERT_TRUE(certificate.valid());
-        GameServer server(folder.file("game.db"), 60, std::make_shared<FakeTokenVerifier>(),
-                          TlsFiles{certificate.certificatePath(), certificate.privateKeyPath()});
         ServerLimits limits;
         limits.workers = c.workers;
         limits.requestDeadline = std::chrono::hours(1);
-        server.setLimits(limits);
-        ASSERT_TRUE(server.start("127.0.0.1", 0));
+        SecureServer secureServer(limits);
+        ASSERT_TRUE(secureServer.started);
+        GameServer& server = secureServer.server;
 
         std::vector<LoopbackConnection> silent;
+        std::deque<TlsLoopbackClient> handshaken;
+        std::vector<std::thread> handshakes;
         const auto addSilent = [&](size_t count) {
             for (size_t i = 0; i < count; ++i) {
-                silent.emplace_back(server.port(), false, "127.0.0." + std::to_string(2 + i % c.addresses));
-                ASSERT_TRUE(silent.back().connected());
+                const std::string from = "127.0.0." + std::to_string(2 + i % c.addresses);
+                if (c.handshaken) {
+                    handshaken.emplace_back(server.port(), from);
+                    ASSERT_TRUE(handshaken.back().connected());
+                    handshakes.emplace_back([&client = handshaken.back()] { client.handshake(); });
+                } else {
+                    silent.emplace_back(server.port(), false, from);
+                    ASSERT_TRUE(silent.back().connected());
+                }
             }
         };
+        // Joined before the connections close, whatever way the case ends.
+        const struct Join {
+            std::vector<std::thread>& threads;
+            ~Join()
+            {
+                for (std::thread& thread : threads)
+                    thread.join();
+            }
+        } join{handshakes};
         addSilent(c.silentBefore);
         httplib::SSLClient secure("127.0.0.1", server.port());
-        secure.set_ca_cert_path(certificate.certificatePath().c_str());
+        secure.set_ca_cert_path(secureServer.certificate.certificatePath().c_str());
         secure.enable_server_certificate_verification(true);
         secure.set_connection_timeout(60);
         secure.set_read_timeout(60);
@@ -99,12 +135,39 @@ TEST(GameServerTlsTest, ClientsBehindSilentConnectionsAreAnswered)
                 std::this_thread::sleep_for(1ms);
             addSilent(c.silentAfter);
         });
+        const auto sent = std::chrono::steady_clock::now();
         const auto reply = secure.Get("/v1/do.php?ac=getfuidsstatus&token=00&t=1");
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
         after.join();
         EXPECT_TRUE(reply) << "not answered: " << httplib::to_string(reply.error());
         EXPECT_EQ(reply ? reply->body : "", R"({"error_code":2})");
+        EXPECT_LT(waited.count(), c.within.count()) << "milliseconds until the answer";
         server.stop();
     }
+}
+
+// A client's first request may come as long after its handshake's end as an
+// idle connection waits, however late the handshake itself ended.
+TEST(GameServerTlsTest, AClientThatPausesAfterALateHandshakeIsAnswered)
+{
+    HangGuard guard(60s, "a TLS client pausing after its handshake");
+    ServerLimits limits;
+    limits.idleTimeout = 1500ms;
+    SecureServer secure(limits);
+    ASSERT_TRUE(secure.started);
+
+    // Together the pauses outlast the idle timeout; each alone does not.
+    TlsLoopbackClient client(secure.server.port());
+    ASSERT_TRUE(client.connected());
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(client.handshake());
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(client.send("GET /v1/do.php?ac=getfuidsstatus&token=00&t=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Connection: close\r\n\r\n"));
+    const std::string answer = client.readUntilClosed();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0), 0u) << answer;
+    EXPECT_NE(answer.find(R"({"error_code":2})"), std::string::npos) << answer;
 }
 
 TEST(GameServerTlsTest, MissingKeyFilesStopTheStart)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "LoopbackConnection.h"
+
+#include <openssl/ssl.h>
+
+#include <chrono>
+#include <string>
+
+// A TLS client on a loopback connection that takes each step when the test
+// says: connecting, the handshake, sending and reading, so the pauses between
+// them are the test's. It trusts any certificate. Every read waits ten
+// seconds at the most.
+class TlsLoopbackClient {
+public:
+    // Connects at once, from the loopback address `from` when given.
+    explicit TlsLoopbackClient(int port, const std::string& from = {});
+    ~TlsLoopbackClient();
+    TlsLoopbackClient(const TlsLoopbackClient&) = delete;
+    TlsLoopbackClient& operator=(const TlsLoopbackClient&) = delete;
+
+    bool connected() const { return m_connection.connected() && m_ssl; }
+    // The client's side of the handshake; false when it fails.
+    bool handshake();
+    // Sends every byte; false when they could not all go.
+    bool send(const std::string& bytes);
+    // What the server sends until it ends the connection or a read times out.
+    std::string readUntilClosed();
+
+private:
+    LoopbackConnection m_connection;
+    SSL_CTX* m_context = nullptr;
+    SSL* m_ssl = nullptr;
+};
