@@ -1,5 +1,6 @@
 #include "AccessLog.h"
 
+#include "HttpSyntax.h"
 #include "RequestBodies.h"
 #include "RequestContext.h"
 
@@ -33,15 +34,6 @@ bool isNumber(const std::string& value)
 }
 
 const PlainParameter kPlainParameters[] = {{"ac", isVerb}, {"uid", isNumber}, {"t", isNumber}};
-
-// Methods the HTTP reader accepts; a request line with any other is not read,
-// and what stood there may be anything, a secret included.
-bool isKnownMethod(const std::string& method)
-{
-    static const std::set<std::string> kMethods{"GET",     "HEAD",  "POST",  "PUT", "DELETE",
-                                                "CONNECT", "OPTIONS", "TRACE", "PATCH", "PRI"};
-    return kMethods.count(method) > 0;
-}
 
 bool isSecret(const std::string& name)
 {
@@ -114,16 +106,22 @@ std::string maskedQuery(const std::string& target)
 std::string AccessLog::line(const httplib::Request& request, const httplib::Response& response) const
 {
     const RequestContext* context = RequestContext::current();
+    // The library saw only a stand-in for a refused request.
+    const bool refused = context && context->refused();
+    const std::string& sentMethod = refused ? context->method() : request.method;
+    const std::string& target = refused ? context->target() : request.target;
+    const std::string requestPath =
+        refused ? httplib::detail::decode_url(target.substr(0, target.find('?')), false) : request.path;
     const std::string client = context ? context->client() : request.remote_addr;
     const bool dropped = context && context->dropped();
     const size_t bodySize = context ? context->bodySize() : request.body.size();
     const auto elapsed = context ? std::chrono::duration_cast<std::chrono::microseconds>(
                                        RequestContext::Clock::now() - context->started())
                                  : std::chrono::microseconds(0);
-    const std::string path = request.path.empty() || m_routes.count(request.path) ? request.path : "/*";
-    const std::string method = request.method.empty() || isKnownMethod(request.method) ? request.method : "?";
+    const std::string path = requestPath.empty() || m_routes.count(requestPath) ? requestPath : "/*";
+    const std::string method = sentMethod.empty() || HttpSyntax::isStandardMethod(sentMethod) ? sentMethod : "?";
     return (client.empty() ? "-" : client) + " " + (method.empty() ? "-" : method) + " " +
-           (path.empty() ? "-" : path) + maskedQuery(request.target) + " " +
+           (path.empty() ? "-" : path) + maskedQuery(target) + " " +
            (dropped ? "dropped" : std::to_string(response.status)) + " in=" + std::to_string(bodySize) +
            "B out=" + std::to_string(dropped ? 0 : response.body.size()) + "B " +
            std::to_string(elapsed.count() / 1000) + "." + std::to_string(elapsed.count() / 100 % 10) + "ms";

@@ -13,9 +13,9 @@ struct Response;
 
 // One line per request the server read or answered, handed to a sink: client
 // address, method, path with its query in order, status (or "dropped"),
-// request and answer body sizes, and the time taken. Only what is known to be plain is written, so a line never
-// carries a secret: a method other than the HTTP methods the server reads
-// shows as "?", a path that is not one of the routes as "/*"; in the query,
+// request and answer body sizes, and the time taken from the request's first
+// byte. Only what is known to be plain is written, so a line never carries a
+// secret: a method HTTP does not define shows as "?", a path that is not one of the routes as "/*"; in the query,
 // names other than those the server knows show as "?", and values as "*"
 // unless they belong to a plain parameter (the verb, the uid, the time stamp)
 // and have its form.
@@ -31,7 +31,8 @@ public:
 
     // The line of a request: its client, body size, timing and whether it
     // was dropped unanswered ("dropped" where the status stands) as the
-    // request's context tells, else as the library read it.
+    // request's context tells, and its method and target as the library read
+    // them, or as the server did for a request it refused.
     std::string line(const httplib::Request& request, const httplib::Response& response) const;
 
 private:

@@ -37,9 +37,16 @@ void ConnectionGuard::configure(httplib::Server& server)
         m_closer = closer.get();
         return new ConnectionHandOff(std::move(workers), std::move(closer));
     };
-    // A request from a forwarded client over its bound is dropped unrouted.
-    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    // The server's own refusals are answered unrouted, with the status it
+    // chose; a request from a forwarded client over its bound is dropped.
+    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response& response) {
         RequestContext* context = RequestContext::current();
+        if (context && context->refused()) {
+            response.status = context->refusalStatus();
+            if (response.status == 405)
+                response.set_header("Allow", RequestHead::kServedMethods);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (!context || !context->clientRefused())
             return httplib::Server::HandlerResponse::Unhandled;
         context->drop();
@@ -92,11 +99,13 @@ bool ConnectionGuard::serve(const Accepted& connection, Clock::time_point readyS
         const auto yield = served == 0 ? firstYield : m_limits.idleYield;
         if (!awaitRequest(stream, idleSince, yield, stopping))
             break;
-        stream.setReadDeadline(Clock::now() + m_limits.requestDeadline);
-        RequestHead head;
+        const Clock::time_point started = Clock::now();
+        stream.setReadDeadline(started + m_limits.requestDeadline);
+        RequestHead head(m_limits.maxBodyBytes);
         if (!stream.readHead(head))
             break;
         RequestContext::Read read;
+        read.started = started;
         read.client = connection.peer;
         read.requestsLeft = m_limits.requestsPerConnection - served - 1;
         std::string placeTaken;  // the forwarded client whose place this request holds
@@ -112,9 +121,7 @@ bool ConnectionGuard::serve(const Accepted& connection, Clock::time_point readyS
         }
         // A body that did not all come is due no answer, and the connection ends.
         bool goesOn = false;
-        if (head.verdict() != RequestHead::Verdict::Complete || readBody(stream, head, read)) {
-            if (read.reading == RequestContext::Reading::Malformed)
-                stream.handToLibrary(head.requestLineAsSent());
+        if (takeRequest(stream, head, read)) {
             RequestContext context(stream, read, stopping);
             const bool answered = serveOne(stream, [&context](httplib::Request& request) {
                 request.remote_addr = context.client();
@@ -132,34 +139,40 @@ bool ConnectionGuard::serve(const Accepted& connection, Clock::time_point readyS
     return answeredOn;
 }
 
-bool ConnectionGuard::readBody(DeadlineStream& stream, const RequestHead& head, RequestContext::Read& read) const
+bool ConnectionGuard::takeRequest(DeadlineStream& stream, const RequestHead& head, RequestContext::Read& read) const
 {
-    RequestBodyFraming framing = head.body();
-    if (read.clientRefused || framing.state() == RequestBodyFraming::State::Ended) {
-        read.reading = RequestContext::Reading::Whole;
-        stream.handToLibrary(head.forLibrary(0));
+    read.method = head.method();
+    read.target = head.target();
+    const auto refuse = [&](int status) {
+        read.reading = RequestContext::Reading::Refused;
+        read.refusalStatus = status;
+        stream.handToLibrary(head.refusedForLibrary());
         return true;
-    }
-    if (framing.lengthLeft() <= m_limits.maxBodyBytes && head.expectsContinue())
+    };
+    if (head.verdict() == RequestHead::Verdict::Refused)
+        return refuse(head.refusalStatus());
+    RequestBodyFraming framing = head.body();
+    if (read.clientRefused)
+        framing = {};  // the request is dropped unread
+    // Only a body that will be read is asked for.
+    if (framing.state() == RequestBodyFraming::State::Open && head.expectsContinue())
         stream.write(kContinue.data(), kContinue.size());
     std::string content;
-    switch (stream.readBody(framing, m_limits.maxBodyBytes, content)) {
-    case DeadlineStream::BodyRead::Whole:
+    if (!stream.readBody(framing, content))
+        return false;
+    switch (framing.state()) {
+    case RequestBodyFraming::State::Ended:
         read.reading = RequestContext::Reading::Whole;
         read.bodySize = content.size();
         stream.handToLibrary(head.forLibrary(content.size()) + content);
         return true;
-    case DeadlineStream::BodyRead::TooLong:
+    case RequestBodyFraming::State::TooLong:
         read.reading = RequestContext::Reading::BodyTooLong;
         stream.handToLibrary(head.forLibrary(0));
         return true;
-    case DeadlineStream::BodyRead::Broken:
-        read.reading = RequestContext::Reading::Malformed;
-        return true;
-    case DeadlineStream::BodyRead::Cut:
-        break;
+    default:
+        return refuse(400);  // its coding broke or passed a bound
     }
-    return false;
 }
 
 bool ConnectionGuard::admit(const std::string& address)
@@ -189,6 +202,8 @@ void ConnectionGuard::release(const std::string& address)
 
 void ConnectionGuard::finishAnswer(httplib::Response& response) const
 {
+    // Ranges are ignored, so no answer offers them (the library does for HEAD).
+    response.headers.erase("Accept-Ranges");
     RequestContext* context = RequestContext::current();
     if (!context)
         return;

@@ -80,9 +80,10 @@ private:
     bool admit(const std::string& address);
     void release(const std::string& address);
     // Reads the body a complete head declares, unless the request is
-    // dropped, and hands the library what it is to read of the request;
-    // false when the body did not all come (nothing is answered then).
-    bool readBody(DeadlineStream& stream, const RequestHead& head, RequestContext::Read& read) const;
+    // dropped, and hands the library what it is to read of the request, the
+    // server's refusal in place of one it refuses; false when the body did
+    // not all come (nothing is answered then).
+    bool takeRequest(DeadlineStream& stream, const RequestHead& head, RequestContext::Read& read) const;
     // Just before an answer is written: whether the connection goes on after
     // it, said in its headers.
     void finishAnswer(httplib::Response& response) const;

@@ -100,21 +100,15 @@ bool DeadlineStream::readHead(RequestHead& head)
     }
 }
 
-DeadlineStream::BodyRead DeadlineStream::readBody(RequestBodyFraming& framing, size_t limit, std::string& content)
+bool DeadlineStream::readBody(RequestBodyFraming& framing, std::string& content)
 {
-    if (framing.lengthLeft() > limit)
-        return BodyRead::TooLong;
     for (;;) {
         const size_t used = framing.take(m_ahead.data(), m_ahead.size(), content);
         m_ahead.erase(0, used);
-        if (content.size() > limit)
-            return BodyRead::TooLong;
-        if (framing.state() == RequestBodyFraming::State::Ended)
-            return BodyRead::Whole;
-        if (framing.state() == RequestBodyFraming::State::Broken)
-            return BodyRead::Broken;
+        if (framing.state() != RequestBodyFraming::State::Open)
+            return true;
         if (!receiveAhead())
-            return BodyRead::Cut;
+            return false;
     }
 }
 

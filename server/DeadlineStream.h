@@ -38,15 +38,10 @@ public:
     // after a complete head are kept for its body and the next request.
     bool readHead(RequestHead& head);
 
-    enum class BodyRead {
-        Whole,    // the content is the whole body
-        TooLong,  // longer than the limit: left unread past it
-        Broken,   // its chunked coding breaks
-        Cut,      // the stream ended, the deadline passed or the server stopped first
-    };
-    // Reads the body `framing` follows, appending its content, up to `limit`
-    // bytes of content; a body declared longer is not read at all.
-    BodyRead readBody(RequestBodyFraming& framing, size_t limit, std::string& content);
+    // Reads the body `framing` follows, appending its content, until the
+    // framing has its verdict (see RequestBodyFraming::State); false when the
+    // stream ends, the deadline passes or the server stops first.
+    bool readBody(RequestBodyFraming& framing, std::string& content);
 
     // What the library reads of the request now served; past it the library
     // finds the end of the stream.

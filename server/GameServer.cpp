@@ -71,37 +71,30 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
         m_guard = &http->guard();
         m_http = std::move(http);
     }
-    // The connection guard reads every body, within its bound, before routing.
-    m_http->set_payload_max_length(m_guard->limits().maxBodyBytes);
+    // The connection guard has read every request, its body included,
+    // before the library routes it.
     m_http->Get(kPath, [this](const httplib::Request& request, httplib::Response& response) {
         serve(request, response, std::nullopt);
     });
-    // Bodies are read here rather than by the library, which would mix form
-    // fields into the query.
-    m_http->Post(kPath, [this](const httplib::Request& request, httplib::Response& response,
-                               const httplib::ContentReader& readContent) {
-        std::string body;
-        readContent([&body](const char* data, size_t length) {
-            body.append(data, length);
-            return true;
-        });
+    m_http->Post(kPath, [this](const httplib::Request& request, httplib::Response& response) {
         const RequestContext* context = RequestContext::current();
         if (context && context->bodyTooLong()) {
             answer(response, GameService::refusal(GameErrorCode::BadBody));
             return;
         }
-        serve(request, response, body);
+        serve(request, response, request.body);
     });
-    // Unknown paths still get a JSON refusal; a request the server cannot
-    // read keeps its HTTP error (and the connection ends after it).
-    const httplib::Server::Handler refuse = [](const httplib::Request&, httplib::Response& response) {
-        const int status = response.status;
+    // Any other path is answered like an unknown verb.
+    const httplib::Server::Handler unknownPath = [](const httplib::Request&, httplib::Response& response) {
         answer(response, GameService::refusal(GameErrorCode::BadRequest));
-        const RequestContext* context = RequestContext::current();
-        if (!context || !context->readWhole())
-            response.status = status;
     };
-    m_http->set_error_handler(refuse);
+    m_http->Get(".*", unknownPath);
+    m_http->Post(".*", unknownPath);
+    // A refusal keeps its status (the connection guard's choice) and gets
+    // the JSON body every answer has.
+    m_http->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        response.set_content(toText(GameService::refusal(GameErrorCode::BadRequest)), "application/json");
+    });
     // An exception inside the library is a failure of the server's own, as in a route.
     m_http->set_exception_handler([](const httplib::Request&, httplib::Response&, std::exception_ptr failure) {
         try {
@@ -123,7 +116,6 @@ GameServer::~GameServer()
 void GameServer::setLimits(const ServerLimits& limits)
 {
     m_guard->setLimits(limits);
-    m_http->set_payload_max_length(limits.maxBodyBytes);
 }
 
 bool GameServer::start(const std::string& host, int port)

@@ -19,12 +19,18 @@ public:
     enum class Reading {
         Whole,        // head and body, handed to the library as they are
         BodyTooLong,  // the head; its body is longer than the server reads
-        Malformed,    // its head or body breaks the strict form: refused with 400
+        Refused,      // the server answers it with a refusal before routing
     };
 
     struct Read {
-        Reading reading = Reading::Malformed;
-        std::string client;  // the address the request comes for
+        Reading reading = Reading::Refused;
+        int refusalStatus = 400;  // of a refused request
+        std::string client;       // the address the request comes for
+        // The method and target as the guard read them, for the line of a
+        // refused request, which the library never sees.
+        std::string method;
+        std::string target;
+        Clock::time_point started;  // its first byte came
         size_t bodySize = 0;
         size_t requestsLeft = 0;     // on the connection after this one
         bool clientCloses = true;    // the client ends the connection after it
@@ -42,10 +48,14 @@ public:
     static RequestContext* current();
 
     const std::string& client() const { return m_read.client; }
-    Clock::time_point started() const { return m_started; }
+    const std::string& method() const { return m_read.method; }
+    const std::string& target() const { return m_read.target; }
+    Clock::time_point started() const { return m_read.started; }
     size_t bodySize() const { return m_read.bodySize; }
     size_t requestsLeft() const { return m_read.requestsLeft; }
     bool bodyTooLong() const { return m_read.reading == Reading::BodyTooLong; }
+    bool refused() const { return m_read.reading == Reading::Refused; }
+    int refusalStatus() const { return m_read.refusalStatus; }
     // The library took the head it was handed: it routes the request.
     void takenByLibrary() { m_taken = true; }
     // Head and body were read whole and routed: a route may act on them.
@@ -65,7 +75,6 @@ private:
     DeadlineStream& m_stream;
     Read m_read;
     const std::function<bool()>& m_stopping;
-    Clock::time_point m_started = Clock::now();
     bool m_taken = false;
     bool m_dropped = false;
     bool m_goesOn = false;

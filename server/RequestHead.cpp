@@ -1,24 +1,12 @@
 #include "RequestHead.h"
 
+#include "HttpSyntax.h"
+
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
 
 namespace {
-
-bool isTokenChar(char c)
-{
-    // strchr finds the terminating NUL too.
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           (c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
-}
-
-// Control bytes other than the tab, NUL included.
-bool isControl(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && byte != '\t') || byte == 0x7f;
-}
 
 // Printable ASCII without the space: the bytes of a request target.
 bool isVisible(char c)
@@ -27,25 +15,14 @@ bool isVisible(char c)
     return byte > 0x20 && byte < 0x7f;
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 bool named(const std::string& name, const char* wanted)
 {
     return ::strcasecmp(name.c_str(), wanted) == 0;
 }
 
-std::string trimmed(const std::string& text)
+bool isServed(const std::string& method)
 {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
+    return method == "GET" || method == "HEAD" || method == "POST";
 }
 
 // The path and query of a target in absolute form ("http://host/path?q"),
@@ -64,6 +41,19 @@ std::string originForm(const std::string& target)
     return target;
 }
 
+// More than a path and one query between its '?'s, doubled ones counting as
+// one: readers part such a target differently.
+bool hasSecondQuery(const std::string& target)
+{
+    size_t parts = 0;
+    for (size_t at = 0; at < target.size();) {
+        const size_t end = std::min(target.find('?', at), target.size());
+        parts += end > at ? 1 : 0;
+        at = end + 1;
+    }
+    return parts > 2;
+}
+
 }  // namespace
 
 size_t RequestHead::take(const char* data, size_t size)
@@ -72,10 +62,13 @@ size_t RequestHead::take(const char* data, size_t size)
     while (taken < size && m_verdict == Verdict::Incomplete) {
         const char byte = data[taken++];
         m_bytes += byte;
+        // Each bound leaves room for the LF that would end the line.
         if (byte == '\n')
             endLine();
+        else if (!m_requestLineRead && m_bytes.size() - m_lineStart >= kMaxRequestLineBytes)
+            refuse(414);
         else if (m_bytes.size() >= kMaxBytes)
-            m_verdict = Verdict::Malformed;
+            refuse(431);
     }
     return taken;
 }
@@ -98,23 +91,12 @@ bool RequestHead::hasConnectionOption(const char* option) const
         const std::string& value = line->second;
         for (size_t at = 0; at <= value.size();) {
             const size_t comma = std::min(value.find(',', at), value.size());
-            if (named(trimmed(value.substr(at, comma - at)), option))
+            if (named(HttpSyntax::trimmed(value.substr(at, comma - at)), option))
                 return true;
             at = comma + 1;
         }
     }
     return false;
-}
-
-std::string RequestHead::requestLineAsSent() const
-{
-    size_t start = m_requestLineStart;
-    if (start == std::string::npos) {
-        start = 0;
-        while (m_bytes.compare(start, 2, "\r\n") == 0)
-            start += 2;
-    }
-    return m_bytes.substr(start, std::min(m_requestLineEnd, m_bytes.size()) - start);
 }
 
 std::string RequestHead::forLibrary(size_t bodySize) const
@@ -125,34 +107,33 @@ std::string RequestHead::forLibrary(size_t bodySize) const
     return head + "\r\n";
 }
 
+std::string RequestHead::refusedForLibrary() const
+{
+    return std::string(m_method == "HEAD" ? "HEAD" : "GET") + " / HTTP/1.1\r\n\r\n";
+}
+
 void RequestHead::endLine()
 {
     const std::string line = m_bytes.substr(m_lineStart);
-    const bool requestLine = m_requestLineStart == std::string::npos;
-    if (requestLine && line == "\r\n") {
-        m_lineStart = m_bytes.size();
-        return;  // an empty line before the request line
-    }
-    if (requestLine) {
-        m_requestLineStart = m_lineStart;
-        m_requestLineEnd = m_bytes.size();
-    }
     m_lineStart = m_bytes.size();
+    if (!m_requestLineRead && line == "\r\n")
+        return;  // an empty line before the request line
     // CR LF ends every line, and a CR nothing else: a reader that splits
     // lines at a bare LF or CR would see other lines.
     const size_t cr = line.find('\r');
     if (line.size() < 2 || cr != line.size() - 2) {
-        m_verdict = Verdict::Malformed;
+        refuse(400);
         return;
     }
     const std::string text = line.substr(0, cr);
-    if (requestLine) {
+    if (!m_requestLineRead) {
+        m_requestLineRead = true;
         if (!readRequestLine(text))
-            m_verdict = Verdict::Malformed;
+            refuse(400);
     } else if (text.empty()) {
         complete();
-    } else if (!headerLineIsStrict(text)) {
-        m_verdict = Verdict::Malformed;
+    } else if (!readHeaderLine(text)) {
+        refuse(400);
     }
 }
 
@@ -160,40 +141,50 @@ bool RequestHead::readRequestLine(const std::string& line)
 {
     const size_t firstSpace = line.find(' ');
     const size_t secondSpace = firstSpace == std::string::npos ? firstSpace : line.find(' ', firstSpace + 1);
-    if (secondSpace == std::string::npos || firstSpace == 0)
+    if (secondSpace == std::string::npos)
         return false;
-    m_method = line.substr(0, firstSpace);
+    const std::string method = line.substr(0, firstSpace);
     const std::string target = line.substr(firstSpace + 1, secondSpace - firstSpace - 1);
-    m_version = line.substr(secondSpace + 1);
-    if (!std::all_of(m_method.begin(), m_method.end(), isTokenChar) || target.empty() ||
-        !std::all_of(target.begin(), target.end(), isVisible) ||
-        (m_version != "HTTP/1.1" && m_version != "HTTP/1.0"))
+    if (!HttpSyntax::isToken(method) || target.empty() || !std::all_of(target.begin(), target.end(), isVisible))
         return false;
+    // Kept even when the rest fails, for the refusal's access line.
+    m_method = method;
     m_target = originForm(target);
-    return true;
+    m_version = line.substr(secondSpace + 1);
+    return (m_version == "HTTP/1.1" || m_version == "HTTP/1.0") && !hasSecondQuery(m_target);
 }
 
-bool RequestHead::headerLineIsStrict(const std::string& line)
+bool RequestHead::readHeaderLine(const std::string& line)
 {
-    // A folded line starts with a blank, which no name holds; nor does a
-    // name end in one before its colon.
-    const size_t colon = line.find(':');
-    if (colon == 0 || colon == std::string::npos ||
-        !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon), isTokenChar))
+    std::string name;
+    std::string value;
+    if (!HttpSyntax::readFieldLine(line, name, value))
         return false;
-    const std::string value = trimmed(line.substr(colon + 1));
-    if (std::any_of(value.begin(), value.end(), isControl))
-        return false;
-    m_headers.emplace(line.substr(0, colon), value);
+    m_headers.emplace(name, value);
     return true;
 }
 
 void RequestHead::complete()
 {
-    m_body = RequestBodyFraming(m_headers);
+    m_body = RequestBodyFraming(m_headers, m_maxBodyBytes);
     const size_t hosts = m_headers.count("Host");
+    const auto host = m_headers.find("Host");
     const bool sure = m_body.state() != RequestBodyFraming::State::Broken &&
                       (m_version == "HTTP/1.1" ? hosts == 1 : hosts <= 1) &&
+                      (host == m_headers.end() || HttpSyntax::isHostValue(host->second)) &&
                       !(m_version == "HTTP/1.0" && m_headers.count("Transfer-Encoding") > 0);
-    m_verdict = sure ? Verdict::Complete : Verdict::Malformed;
+    if (!sure)
+        refuse(400);
+    else if (m_body.state() == RequestBodyFraming::State::CodingUnknown)
+        refuse(501);
+    else if (!isServed(m_method))
+        refuse(HttpSyntax::isStandardMethod(m_method) ? 405 : 501);
+    else
+        m_verdict = Verdict::Complete;
+}
+
+void RequestHead::refuse(int status)
+{
+    m_verdict = Verdict::Refused;
+    m_refusalStatus = status;
 }

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <iterator>
 #include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -75,8 +78,9 @@ TEST(GameServerAccessLogTest, OnlyTheRouteAndPlainParametersAreWritten)
         {"GET", "/v1/do.php%3Ftoken=" + secret + "?ac=getfuidsstatus", "GET /*?ac=getfuidsstatus"},
         {"POST", "/v1/do.php?ac=upstatus", "POST /v1/do.php?ac=upstatus"},
         {"HEAD", "/v1/do.php?ac=getfuidsstatus", "HEAD /v1/do.php?ac=getfuidsstatus"},
-        {secret.substr(0, 8), "/v1/do.php?ac=getfuidsstatus", "? -?ac=getfuidsstatus"},
-        {"get", "/v1/do.php?ac=getfuidsstatus", "? -?ac=getfuidsstatus"},
+        {secret.substr(0, 8), "/v1/do.php?ac=getfuidsstatus", "? /v1/do.php?ac=getfuidsstatus"},
+        {"get", "/v1/do.php?ac=getfuidsstatus", "? /v1/do.php?ac=getfuidsstatus"},
+        {"PUT", "/v1/" + secret + "?token=" + secret, "PUT /*?token=*"},
     };
     int mark = 0;
     for (const Case& c : cases) {
@@ -118,6 +122,26 @@ TEST(GameServerAccessLogTest, AnUnreadableRequestShowsNoBodyOfTheOneBefore)
     EXPECT_NE(harness.awaitAccessLine("&t=1 ").find(" in=11B "), std::string::npos);
     const std::string unreadable = harness.awaitAccessLine("&t=2 ");
     EXPECT_NE(unreadable.find(" 400 in=0B "), std::string::npos) << unreadable;
+}
+
+// A request's time counts from its first byte: a body that comes slowly
+// shows in the time its line gives.
+TEST(GameServerAccessLogTest, TheTimeCountsFromTheRequestsFirstByte)
+{
+    GameServerHarness harness;
+    const LoopbackConnection connection(harness.server().port());
+    ASSERT_TRUE(connection.send("POST /v1/do.php?ac=postfuids&token=0&t=21 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Expect: 100-continue\r\nContent-Length: 9\r\n\r\nfuids"));
+    // The server asks for the body once it reads the request: the pause falls within it.
+    ASSERT_EQ(connection.readSome(10s).rfind("HTTP/1.1 100 Continue\r\n", 0), 0u);
+    const auto pauseStart = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(300ms);
+    const std::chrono::duration<double, std::milli> pause = std::chrono::steady_clock::now() - pauseStart;
+    ASSERT_TRUE(connection.send("=1,2"));
+    const std::string line = harness.awaitAccessLine("&t=21 ");
+    ASSERT_NE(line.find(" in=9B "), std::string::npos) << line;
+    // The line ends in the time, to a tenth of a millisecond: "... 301.4ms".
+    EXPECT_GE(std::stod(line.substr(line.rfind(' ') + 1)) + 0.1, pause.count()) << line;
 }
 
 // A head the server refuses is logged with the address it came from, like

@@ -34,10 +34,50 @@ TEST(GameServerHttpRulesTest, RequestsTheRulesMakeUnsureAreRefusedAndClosed)
         {"HTTP/1.1 without a host", kPoll + " HTTP/1.1\r\n\r\n"},
         {"two hosts", kPoll + " HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: 127.0.0.2\r\n\r\n"},
         {"version past 1.1", kPoll + " HTTP/1.2\r\nHost: 127.0.0.1\r\n\r\n"},
+        {"host that is no host name", kPoll + " HTTP/1.1\r\nHost: a b\r\n\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         expectRefusedAndClosed(sendWithFollowUp(harness, c.head + kHidden));
+    }
+}
+
+// A request the server will not serve is refused before routing with the
+// status that names why, its JSON refusal kept, and the connection ends.
+TEST(GameServerHttpRulesTest, RequestsTheServerDoesNotServeAreRefusedWithTheirCause)
+{
+    GameServerHarness harness;
+    const std::string host = "Host: 127.0.0.1\r\n";
+    const std::string target = " /v1/do.php?ac=getfuidsstatus&token=0 HTTP/1.1\r\n";
+    std::string emptyLines;
+    for (size_t i = 0; i <= 32 * 1024; ++i)
+        emptyLines += "\r\n";
+    struct Case {
+        const char* what;
+        std::string head;
+        int status;
+    };
+    const Case cases[] = {
+        {"CONNECT", "CONNECT 127.0.0.1:443 HTTP/1.1\r\nHost: 127.0.0.1:443\r\n\r\n", 405},
+        {"OPTIONS", "OPTIONS * HTTP/1.1\r\n" + host + "\r\n", 405},
+        {"TRACE", "TRACE" + target + host + "\r\n", 405},
+        {"PUT", "PUT" + target + host + "Content-Length: 0\r\n\r\n", 405},
+        {"unknown method", "BREW" + target + host + "\r\n", 501},
+        {"method in lower case", "get" + target + host + "\r\n", 501},
+        {"coding the server cannot decode", "POST /v1/do.php?ac=postfuids&token=0 HTTP/1.1\r\n" + host +
+                                                "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
+         501},
+        {"request line past its bound",
+         "GET /v1/do.php?ac=getfuidsstatus&x=" + std::string(9000, 'x') + " HTTP/1.1\r\n" + host + "\r\n", 414},
+        {"head past its bound", "GET" + target + host + "X-Pad: " + std::string(64 * 1024, 'x') + "\r\n\r\n", 431},
+        {"empty lines past the head's bound", emptyLines, 431},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Exchange exchange = sendWithFollowUp(harness, c.head + kHidden);
+        expectRefusedAndClosed(exchange, c.status);
+        const bool allows = exchange.answers.find("\r\nAllow: GET, HEAD, POST\r\n") != std::string::npos;
+        EXPECT_EQ(allows, c.status == 405) << exchange.answers;
     }
 }
 

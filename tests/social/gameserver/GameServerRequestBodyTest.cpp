@@ -247,6 +247,11 @@ TEST(GameServerRequestBodyTest, BrokenBodiesNeverReachTheRoute)
         {"length with a plus sign", "Content-Length: +9\r\n", "fuids=333"},
         {"negative length", "Content-Length: -1\r\n", "fuids=333"},
         {"length past 2^64", "Content-Length: 18446744073709551617\r\n", "fuids=333"},
+        {"trailer section past its bound", te, "9\r\nfuids=333\r\n0\r\nX-Pad: " + std::string(1 << 20, 'x') + "\r\n\r\n"},
+        {"chunk extension past its bound", te, "9;x=" + std::string(1 << 20, 'x') + "\r\nfuids=333\r\n0\r\n\r\n"},
+        {"zero-padded chunk size past its bound", te, std::string(1 << 20, '0') + "9\r\nfuids=333\r\n0\r\n\r\n"},
+        {"chunk extension without its semicolon", te, "9 x\r\nfuids=333\r\n0\r\n\r\n"},
+        {"control byte in a chunk extension", te, "9;x=\x01\r\nfuids=333\r\n0\r\n\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,6 +291,11 @@ TEST(GameServerRequestBodyTest, AnswersComeWholeAndTellWhetherTheConnectionStays
     const std::string last = ranged.answers.substr(second);
     EXPECT_NE(last.find("Connection: close\r\n"), std::string::npos) << last;
     EXPECT_EQ(last.find("Keep-Alive"), std::string::npos) << last;
+
+    // Nor does an answer to HEAD offer ranges.
+    const Exchange head = sendWithFollowUp(harness, request("HEAD /v1/do.php?ac=getfuidsstatus&token=0", "", ""));
+    EXPECT_EQ(count(head.answers, "HTTP/1.1 200 OK\r\n"), 2u) << head.answers;
+    EXPECT_EQ(head.answers.find("Accept-Ranges"), std::string::npos) << head.answers;
 
     // An answer after which the server closes for its own reasons says so.
     const Exchange overLong = sendWithFollowUp(harness, withLength(get, std::string(64 * 1024 + 1, 'x')));

@@ -46,15 +46,17 @@ size_t count(const std::string& text, const std::string& part)
     return found;
 }
 
-void expectRefusedAndClosed(const Exchange& exchange)
+void expectRefusedAndClosed(const Exchange& exchange, int status)
 {
+    const std::string code = " " + std::to_string(status) + " ";
     EXPECT_TRUE(exchange.closed);
     EXPECT_EQ(count(exchange.answers, "HTTP/1.1 "), 1u) << exchange.answers;
-    EXPECT_EQ(exchange.answers.rfind("HTTP/1.1 400 ", 0), 0u) << exchange.answers;
+    EXPECT_EQ(exchange.answers.rfind("HTTP/1.1" + code, 0), 0u) << exchange.answers;
+    EXPECT_NE(exchange.answers.find("\r\n\r\n{\"error_code\":1}"), std::string::npos) << exchange.answers;
     EXPECT_NE(exchange.answers.find("Connection: close\r\n"), std::string::npos) << exchange.answers;
     EXPECT_EQ(exchange.answers.find("Keep-Alive"), std::string::npos) << exchange.answers;
     ASSERT_EQ(exchange.lines.size(), 1u);
-    EXPECT_NE(exchange.lines[0].find(" 400 "), std::string::npos) << exchange.lines[0];
+    EXPECT_NE(exchange.lines[0].find(code), std::string::npos) << exchange.lines[0];
     EXPECT_EQ(exchange.lines[0].find("t=31337"), std::string::npos) << exchange.lines[0];
 }
 

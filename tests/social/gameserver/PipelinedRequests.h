@@ -29,8 +29,9 @@ Exchange sendWithFollowUp(GameServerHarness& harness, const std::string& bytes);
 // How often `part` occurs in `text`.
 size_t count(const std::string& text, const std::string& part);
 
-// The one answer to a request the server refuses to read any further: 400,
-// the connection closed, and nothing after it taken for a request.
-void expectRefusedAndClosed(const Exchange& exchange);
+// The one answer to a request the server refuses to read any further: its
+// status (400 unless said), the JSON refusal, the connection closed, and
+// nothing after it taken for a request.
+void expectRefusedAndClosed(const Exchange& exchange, int status = 400);
 
 }  // namespace PipelinedRequests
