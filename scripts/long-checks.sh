@@ -4,7 +4,9 @@
 #   scripts/long-checks.sh [--sample] [CHECK...]
 # CHECK is any of: tsan fuzz window levels bench proxy (default: all).
 # --sample runs a short form of each (what CI runs after ./test.sh):
-#   tsan    ThreadSanitizer on the social programs (sample: fake network, share, weibo)
+#   tsan    ThreadSanitizer on the threaded programs: the engine's base, core and HTTP client,
+#           and the social ones (sample: the engine's core and HTTP client; fake network,
+#           share, weibo)
 #   fuzz    every libFuzzer target, 60 s each (sample: 5 s each from one fixed seed, so
 #           that CI repeats the same inputs; the full run draws a new seed each time)
 #   window  the mouse journey and the level-1 smoke run in a window of a virtual X display
@@ -45,9 +47,10 @@ release_build() {
 
 check_tsan() {
     if ((sample)); then
-        KS_JOBS=$jobs KS_TSAN_TESTS="fakenet share weibo" scripts/tsan-social.sh
+        KS_JOBS=$jobs KS_TSAN_TESTS="engine/core engine/network social/fakenet social/share social/weibo" \
+            scripts/tsan.sh
     else
-        KS_JOBS=$jobs scripts/tsan-social.sh
+        KS_JOBS=$jobs scripts/tsan.sh
     fi
 }
 
