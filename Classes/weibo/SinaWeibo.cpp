@@ -103,10 +103,14 @@ void SinaWeibo::readLoginData()
     if (!token.empty())
         m_accessToken = token;
     const std::string nick = m_store->nickName();
+    const AppUserDefaults* defaults = AppUserDefaults::shared();
     if (!nick.empty())
         m_nick = nick;
-    else if (AppUserDefaults::shared()->has(kNickDefault))
-        m_nick = AppUserDefaults::shared()->getString(kNickDefault);
+    else if (!m_uid.empty() && defaults->getString(kNickUidDefault) == m_uid)
+        m_nick = defaults->getString(kNickDefault);
+    else
+        // The name saved here is another account's: this one has none yet.
+        m_nick.clear();
     const std::string expires = m_store->expires();
     if (!expires.empty())
         m_expiresIn = textToInt(expires);
@@ -115,6 +119,7 @@ void SinaWeibo::readLoginData()
 void SinaWeibo::saveLoginData()
 {
     AppUserDefaults::shared()->setString(kNickDefault, m_nick);
+    AppUserDefaults::shared()->setString(kNickUidDefault, m_uid);
     AppUserDefaults::shared()->synchronize();
     m_store->onLoginSuccess(m_uid, m_accessToken, std::to_string(m_expiresIn));
 }
@@ -125,7 +130,7 @@ void SinaWeibo::deleteLoginData()
     m_accessToken.clear();
     m_nick.clear();
     AppUserDefaults* defaults = AppUserDefaults::shared();
-    for (const char* key : {"SINA_UID", "SINA_Acctoken", kNickDefault, "SINA_Expiresin"})
+    for (const char* key : {kNickUidDefault, "SINA_Acctoken", kNickDefault, "SINA_Expiresin"})
         defaults->remove(key);
     defaults->synchronize();
 }
