@@ -69,7 +69,8 @@ check_window() {
             scripts/window-renewal-status.sh release &&
             scripts/window-close-while-profiles.sh release &&
             scripts/window-logout-during-exchange.sh release map &&
-            scripts/window-logout-during-exchange.sh release share
+            scripts/window-logout-during-exchange.sh release share &&
+            scripts/window-logout-during-exchange.sh release program
     }
 }
 

@@ -21,13 +21,22 @@
 #          map opens the share screens' own login page over a standing login.
 #          The player picks alice there, leaves for the settings, which show
 #          the logout button, while that exchange is held.
+#   program
+#          As map, but the player stays logged in as alice through the
+#          program: no logout.
 # The player logs out and confirms, then the held answer goes: weibo.dat holds
 # no login, the settings keep the connect button (no share screen opens over
 # them), no login page opens, and the game exits 0 when its window is closed.
+# With program, alice's login from the program ends bob's exchange: until 30 s
+# after the hold (the game would have given the exchange up by then) and for
+# 10 s after the held answer goes, weibo.dat holds alice's login with its game
+# token unchanged, the settings show the logout button, and no login page
+# opens.
 # Screenshots and logs stay in the folder printed at the end. Not part of the
 # tests (it needs an X server).
 #   scripts/window-logout-during-exchange.sh [PRESET] [FLOW]
-#   (PRESET: release when built, else asan; FLOW: map, the default, or share)
+#   (PRESET: release when built, else asan; FLOW: map, the default, share or
+#   program)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/window/microblog.sh
@@ -35,16 +44,16 @@ microblog_setup "${1:-}"
 
 flow=${2:-map}
 case "$flow" in
-map | share) ;;
-*) echo "usage: $0 [PRESET] [map|share]" >&2; exit 2 ;;
+map | share | program) ;;
+*) echo "usage: $0 [PRESET] [map|share|program]" >&2; exit 2 ;;
 esac
 
-# alice (1001) and three friends; for the map, bob (1000, the login page's
-# first account).
+# alice (1001) and three friends; for the map and program, bob (1000, the
+# login page's first account).
 microblog_friends 3
 token=$(microblog_new_token)
 tokens=(--saved-tokens "1001:$token")
-if [ "$flow" = map ]; then
+if [ "$flow" != share ]; then
   users+=",1000:bob"
   tokens=(--expired-tokens "1001:$token")
 fi
@@ -56,7 +65,7 @@ microblog_write_settings
 import json, sys
 with open(sys.argv[1]) as f:
     settings = json.load(f)
-if sys.argv[2] == "map":
+if sys.argv[2] != "share":
     settings["microblog"].update({"appInstalled": True, "appAccount": "1001"})
 else:
     # The share screens' client gives its exchange this long.
@@ -73,6 +82,24 @@ logged_out() { ! saved_login; }
 logged() { [ "$(microblog_count "$1")" -ge "$2" ]; }
 now_ms() { local now=${EPOCHREALTIME//[.,]/}; echo $((now / 1000)); }
 alice_logged_in() { grep '"myuid":"1001"' "$data/weibo.dat" 2>/dev/null | grep -q '"token":"[^"]'; }
+game_token() { grep -o '"mirta_token":"[^"]*"' "$data/weibo.dat" 2>/dev/null; }
+# For SECONDS: alice's login saved with the game token it had at the start
+# (none until the map asks the game server for one), the logout button, no
+# login page since the count in pages: SECONDS WHEN.
+alice_stays() {
+  local deadline=$((SECONDS + $1)) state kept
+  kept=$(game_token)
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended $2"
+    alice_logged_in && [ "$(game_token)" = "$kept" ] ||
+      window_fail "alice's login or game token went $2: $(cat "$data/weibo.dat")"
+    [ "$(microblog_count 'GET /oauth2/authorize ')" -eq "$pages" ] || window_fail "a login page opened $2"
+    state=$(screen_state)
+    [ "$state" = logout ] || window_fail "the settings no longer show the logout button $2 (the screen shows: $state)"
+    sleep 0.5
+  done
+  window_log "alice's login stands ($kept), the logout button, no login page $2"
+}
 # Waits up to SECONDS for COMMAND to succeed: SECONDS WHAT COMMAND...
 wait_for() {
   local bound=$1 what=$2 deadline=$((SECONDS + $1))
@@ -147,7 +174,7 @@ to_settings() {
 }
 
 microblog_start_game
-if [ "$flow" = map ]; then
+if [ "$flow" != share ]; then
   # Logged in already: the start button leads to level selection, where the
   # old token's first refusal opens the login page.
   microblog_wait_login_page 60
@@ -176,6 +203,19 @@ else
   xdotool key --window "$window_id" Escape
   wait_for 20 "the level map" window_pixel_is 84 372 '#5fc4f0'
   to_settings logout "with alice's login standing" alice
+fi
+if [ "$flow" = program ]; then
+  pages=$(microblog_count 'GET /oauth2/authorize ')
+  left=$((held + 30000 - $(now_ms)))
+  alice_stays $(((left + 999) / 1000)) "until 30 s after bob's exchange was held"
+  answered=$(microblog_count 'POST /oauth2/access_token 200')
+  kill -USR1 "$fakenet_pid"
+  wait_for 10 "the held exchange answered" logged 'POST /oauth2/access_token 200' $((answered + 1))
+  window_shot after-the-answer
+  alice_stays 10 "for 10 s after the held answer"
+  window_shot settings-after-the-answer
+  microblog_close_and_pass
+  exit 0
 fi
 window_click 668 282
 wait_for 5 "the logout confirmation" shows confirmation

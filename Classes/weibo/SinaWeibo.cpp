@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 using kestrel::KSLog;
@@ -54,7 +53,7 @@ void logAnswer(const char* what, const HttpAnswer& answer)
           SecretRedaction::redact(answer.finished ? answer.body : answer.error).c_str());
 }
 
-std::mutex g_clientsMutex;
+// The live clients; like them, main thread only.
 std::vector<SinaWeibo*> g_clients;
 
 } // namespace
@@ -64,22 +63,17 @@ SinaWeibo::SinaWeibo(SinaLoginStore* store)
       m_loginView(std::make_unique<SinaLoginView>(m_config)), m_queue(std::make_unique<HttpRequestQueue>())
 {
     readLoginData();
-    std::lock_guard<std::mutex> lock(g_clientsMutex);
     g_clients.push_back(this);
 }
 
 SinaWeibo::~SinaWeibo()
 {
-    {
-        std::lock_guard<std::mutex> lock(g_clientsMutex);
-        g_clients.erase(std::remove(g_clients.begin(), g_clients.end(), this), g_clients.end());
-    }
+    g_clients.erase(std::remove(g_clients.begin(), g_clients.end(), this), g_clients.end());
     m_loginView->setDelegate(nullptr);
 }
 
 void SinaWeibo::forgetEveryLogin()
 {
-    std::lock_guard<std::mutex> lock(g_clientsMutex);
     for (SinaWeibo* client : g_clients)
         client->forgetLogin();
 }
