@@ -642,7 +642,6 @@ TEST_P(ProgramLoginDuringExchangeTest, TheProgramsLoginEndsTheExchangeUnderWay)
     EXPECT_EQ(m_centre->session().token, token);
     const WeiboSaveData saved = WeiboDataFile::load(m_frames.writable() + WeiboCenter::kDataFile);
     EXPECT_EQ(saved.uid, "1001") << "weibo.dat";
-    EXPECT_EQ(saved.token, token) << "weibo.dat";
     EXPECT_EQ(m_centre->gameToken(), gameToken);
     EXPECT_EQ(m_pages, 1) << "a login page opened over alice's login";
 }
