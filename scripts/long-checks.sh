@@ -14,7 +14,8 @@
 #           a saved login the network let expire: one login page, every friend's head; a
 #           logout while answers of the old login are held, then a login as the same player;
 #           a login as another account on a refusal's page over a map of 20 heads; a logout
-#           while a code exchange is held, on the map and in the share screens; an upload
+#           while a code exchange is held, on the map and in the share screens, and a login
+#           through the microblog program while one is held; an upload
 #           refused for its game token during a slow renewal; a close while profiles arrive)
 #   levels  all 65 levels with the built-in player, which must win each (sample: the
 #           fixed battle sample, each battle played to its end)
@@ -72,7 +73,8 @@ check_window() {
             scripts/window-renewal-status.sh release &&
             scripts/window-close-while-profiles.sh release &&
             scripts/window-logout-during-exchange.sh release map &&
-            scripts/window-logout-during-exchange.sh release share
+            scripts/window-logout-during-exchange.sh release share &&
+            scripts/window-logout-during-exchange.sh release program
     }
 }
 

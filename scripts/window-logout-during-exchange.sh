@@ -21,13 +21,22 @@
 #          map opens the share screens' own login page over a standing login.
 #          The player picks alice there, leaves for the settings, which show
 #          the logout button, while that exchange is held.
+#   program
+#          As map, but the player stays logged in as alice through the
+#          program: no logout.
 # The player logs out and confirms, then the held answer goes: weibo.dat holds
 # no login, the settings keep the connect button (no share screen opens over
 # them), no login page opens, and the game exits 0 when its window is closed.
+# With program, alice's login from the program ends bob's exchange: until 30 s
+# after the hold (the game would have given the exchange up by then) and for
+# 10 s after the held answer goes, weibo.dat holds alice's login with its game
+# token unchanged, the settings show the logout button, and no login page
+# opens.
 # Screenshots and logs stay in the folder printed at the end. Not part of the
 # tests (it needs an X server).
 #   scripts/window-logout-during-exchange.sh [PRESET] [FLOW]
-#   (PRESET: release when built, else asan; FLOW: map, the default, or share)
+#   (PRESET: release when built, else asan; FLOW: map, the default, share or
+#   program)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/window/microblog.sh
@@ -35,16 +44,16 @@ microblog_setup "${1:-}"
 
 flow=${2:-map}
 case "$flow" in
-map | share) ;;
-*) echo "usage: $0 [PRESET] [map|share]" >&2; exit 2 ;;
+map | share | program) ;;
+*) echo "usage: $0 [PRESET] [map|share|program]" >&2; exit 2 ;;
 esac
 
-# alice (1001) and three friends; for the map, bob (1000, the login page's
-# first account).
+# alice (1001) and three friends; for the map and program, bob (1000, the
+# login page's first account).
 microblog_friends 3
 token=$(microblog_new_token)
 tokens=(--saved-tokens "1001:$token")
-if [ "$flow" = map ]; then
+if [ "$flow" != share ]; then
   users+=",1000:bob"
   tokens=(--expired-tokens "1001:$token")
 fi
@@ -56,7 +65,7 @@ microblog_write_settings
 import json, sys
 with open(sys.argv[1]) as f:
     settings = json.load(f)
-if sys.argv[2] == "map":
+if sys.argv[2] != "share":
     settings["microblog"].update({"appInstalled": True, "appAccount": "1001"})
 else:
     # The share screens' client gives its exchange this long.
@@ -73,6 +82,22 @@ logged_out() { ! saved_login; }
 logged() { [ "$(microblog_count "$1")" -ge "$2" ]; }
 now_ms() { local now=${EPOCHREALTIME//[.,]/}; echo $((now / 1000)); }
 alice_logged_in() { grep '"myuid":"1001"' "$data/weibo.dat" 2>/dev/null | grep -q '"token":"[^"]'; }
+game_token() { grep -o '"mirta_token":"[^"]*"' "$data/weibo.dat" 2>/dev/null; }
+# For SECONDS: weibo.dat holds what login_saved wants ($saved), the settings
+# show the $button button, and no login page opened since the count in pages:
+# SECONDS WHEN.
+settings_stay() {
+  local deadline=$((SECONDS + $1)) state
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended $2"
+    login_saved || window_fail "weibo.dat no longer holds $saved $2: $(cat "$data/weibo.dat")"
+    [ "$(microblog_count 'GET /oauth2/authorize ')" -eq "$pages" ] || window_fail "a login page opened $2"
+    state=$(screen_state)
+    [ "$state" = "$button" ] || window_fail "the settings no longer show the $button button $2 (the screen shows: $state)"
+    sleep 0.5
+  done
+  window_log "$saved, the $button button, no login page $2"
+}
 # Waits up to SECONDS for COMMAND to succeed: SECONDS WHAT COMMAND...
 wait_for() {
   local bound=$1 what=$2 deadline=$((SECONDS + $1))
@@ -128,7 +153,7 @@ shows() { [ "$(screen_state)" = "$1" ]; }
 # (when one shows) is closed, and into the settings, which show the account
 # button STATE: STATE WHAT NAME.
 to_settings() {
-  local deadline=$((SECONDS + 20)) clicked=-2 state
+  local deadline=$((SECONDS + 20)) clicked=-5 state
   xdotool key --window "$window_id" Escape
   while state=$(screen_state); [ "$state" != "$1" ]; do
     kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended on the way to the settings $2"
@@ -136,7 +161,14 @@ to_settings() {
     if [ "$state" = advertisement ]; then
       keep_taken "advertisement-$3"
       window_click 378 241
-    elif [ "$state" = "main menu" ] && [ $((SECONDS - clicked)) -ge 2 ]; then
+    elif [ "$state" = confirmation ]; then
+      # A click meant for the main menu met the settings' reset button: cancelled.
+      keep_taken "stray-confirmation-$3"
+      window_log "a stray confirmation on the way to the settings $2: cancelled"
+      window_click 618 220
+    elif [ "$state" = "main menu" ] && [ $((SECONDS - clicked)) -ge 5 ]; then
+      # Once only while the settings may still be sliding in (a busy
+      # machine): a second click there would land on the reset button.
       window_click 207 117
       clicked=$SECONDS
     fi
@@ -147,7 +179,7 @@ to_settings() {
 }
 
 microblog_start_game
-if [ "$flow" = map ]; then
+if [ "$flow" != share ]; then
   # Logged in already: the start button leads to level selection, where the
   # old token's first refusal opens the login page.
   microblog_wait_login_page 60
@@ -177,34 +209,35 @@ else
   wait_for 20 "the level map" window_pixel_is 84 372 '#5fc4f0'
   to_settings logout "with alice's login standing" alice
 fi
-window_click 668 282
-wait_for 5 "the logout confirmation" shows confirmation
-keep_taken logout-confirmation
-window_click 346 216
-wait_for 5 "logged out" logged_out
-elapsed=$(($(now_ms) - held))
-[ "$flow" = share ] || [ $elapsed -lt 14000 ] ||
-  window_fail "the logout came $elapsed ms after the exchange was held: the game gives it up after 15 s"
-window_log "the logout came $elapsed ms after the exchange was held"
-pages=$(microblog_count 'GET /oauth2/authorize ')
+if [ "$flow" = program ]; then
+  pages=$(microblog_count 'GET /oauth2/authorize ')
+  kept=$(game_token)
+  login_saved() { alice_logged_in && [ "$(game_token)" = "$kept" ]; }
+  saved="alice's login with its game token ($kept)"
+  button=logout
+  left=$((held + 30000 - $(now_ms)))
+  settings_stay $(((left + 999) / 1000)) "until 30 s after bob's exchange was held"
+else
+  window_click 668 282
+  wait_for 5 "the logout confirmation" shows confirmation
+  keep_taken logout-confirmation
+  window_click 346 216
+  wait_for 5 "logged out" logged_out
+  elapsed=$(($(now_ms) - held))
+  [ "$flow" = share ] || [ $elapsed -lt 14000 ] ||
+    window_fail "the logout came $elapsed ms after the exchange was held: the game gives it up after 15 s"
+  window_log "the logout came $elapsed ms after the exchange was held"
+  pages=$(microblog_count 'GET /oauth2/authorize ')
+  login_saved() { logged_out; }
+  saved="no login"
+  button=connect
+fi
 # The program's exchange has been answered on the map; the held answer is the next.
 answered=$(microblog_count 'POST /oauth2/access_token 200')
 kill -USR1 "$fakenet_pid"
 wait_for 10 "the held exchange answered" logged 'POST /oauth2/access_token 200' $((answered + 1))
 window_shot after-the-answer
-
-# For 10 s after the answer: no login saved, the connect button, no new
-# login page.
-deadline=$((SECONDS + 10))
-while [ $SECONDS -lt $deadline ]; do
-  kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended after the exchange's answer"
-  ! saved_login || window_fail "weibo.dat holds a login after the logout: $(cat "$data/weibo.dat")"
-  [ "$(microblog_count 'GET /oauth2/authorize ')" -eq "$pages" ] || window_fail "a login page opened after the logout"
-  state=$(screen_state)
-  [ "$state" = connect ] || window_fail "the settings no longer show the connect button (the screen shows: $state)"
-  sleep 0.5
-done
-window_log "still logged out 10 s after the answer: no login saved, the connect button, no login page"
+settings_stay 10 "for 10 s after the held answer"
 window_shot settings-after-the-answer
 
 microblog_close_and_pass

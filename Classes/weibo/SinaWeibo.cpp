@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 using kestrel::KSLog;
@@ -54,7 +53,7 @@ void logAnswer(const char* what, const HttpAnswer& answer)
           SecretRedaction::redact(answer.finished ? answer.body : answer.error).c_str());
 }
 
-std::mutex g_clientsMutex;
+// The live clients; like them, main thread only.
 std::vector<SinaWeibo*> g_clients;
 
 } // namespace
@@ -64,22 +63,17 @@ SinaWeibo::SinaWeibo(SinaLoginStore* store)
       m_loginView(std::make_unique<SinaLoginView>(m_config)), m_queue(std::make_unique<HttpRequestQueue>())
 {
     readLoginData();
-    std::lock_guard<std::mutex> lock(g_clientsMutex);
     g_clients.push_back(this);
 }
 
 SinaWeibo::~SinaWeibo()
 {
-    {
-        std::lock_guard<std::mutex> lock(g_clientsMutex);
-        g_clients.erase(std::remove(g_clients.begin(), g_clients.end(), this), g_clients.end());
-    }
+    g_clients.erase(std::remove(g_clients.begin(), g_clients.end(), this), g_clients.end());
     m_loginView->setDelegate(nullptr);
 }
 
 void SinaWeibo::forgetEveryLogin()
 {
-    std::lock_guard<std::mutex> lock(g_clientsMutex);
     for (SinaWeibo* client : g_clients)
         client->forgetLogin();
 }
@@ -103,10 +97,14 @@ void SinaWeibo::readLoginData()
     if (!token.empty())
         m_accessToken = token;
     const std::string nick = m_store->nickName();
+    const AppUserDefaults* defaults = AppUserDefaults::shared();
     if (!nick.empty())
         m_nick = nick;
-    else if (AppUserDefaults::shared()->has(kNickDefault))
-        m_nick = AppUserDefaults::shared()->getString(kNickDefault);
+    else if (!m_uid.empty() && defaults->getString(kNickUidDefault) == m_uid)
+        m_nick = defaults->getString(kNickDefault);
+    else
+        // The name saved here is another account's: this one has none yet.
+        m_nick.clear();
     const std::string expires = m_store->expires();
     if (!expires.empty())
         m_expiresIn = textToInt(expires);
@@ -115,6 +113,7 @@ void SinaWeibo::readLoginData()
 void SinaWeibo::saveLoginData()
 {
     AppUserDefaults::shared()->setString(kNickDefault, m_nick);
+    AppUserDefaults::shared()->setString(kNickUidDefault, m_uid);
     AppUserDefaults::shared()->synchronize();
     m_store->onLoginSuccess(m_uid, m_accessToken, std::to_string(m_expiresIn));
 }
@@ -125,7 +124,7 @@ void SinaWeibo::deleteLoginData()
     m_accessToken.clear();
     m_nick.clear();
     AppUserDefaults* defaults = AppUserDefaults::shared();
-    for (const char* key : {"SINA_UID", "SINA_Acctoken", kNickDefault, "SINA_Expiresin"})
+    for (const char* key : {kNickUidDefault, "SINA_Acctoken", kNickDefault, "SINA_Expiresin"})
         defaults->remove(key);
     defaults->synchronize();
 }

@@ -36,6 +36,8 @@ public:
 class SinaWeibo : public SinaLoginViewDelegate {
 public:
     static constexpr const char* kNickDefault = "SINA_Nick";
+    // The user id whose name "SINA_Nick" is: the name is shown for that account only.
+    static constexpr const char* kNickUidDefault = "SINA_UID";
     static constexpr int kGetRetries = 2;
 
     // Null store: the shared one.

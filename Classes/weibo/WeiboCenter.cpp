@@ -155,61 +155,43 @@ void WeiboCenter::onCodeExchanged(uint64_t exchange, const char* uid, const char
 
 void WeiboCenter::onCodeRefused(uint64_t exchange)
 {
-    if (m_switchedOff)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(m_dataMutex);
-        if (exchange != m_latestExchange)
-            return;
-        m_gameToken.clear();
-    }
-    m_codeExchange = false;
-    // A logout on the main thread before the page opens ends the exchange too.
-    later(0.0f, [this, exchange] {
-        if (exchange == m_latestExchange)
-            startSinaLogin();
-    });
+    startLoginAfter(exchange);
 }
 
 void WeiboCenter::logIn(const char* uid, const char* token, const char* expires, int refreshMap, uint64_t exchange)
 {
-    const bool unsafeUid = uid && *uid && !WeiboFiles::isSafeUid(uid);
-    bool exchanged = false;
+    if (uid && *uid && !WeiboFiles::isSafeUid(uid)) {
+        // Refused whole; from an exchange it is a failed login.
+        if (exchange != 0)
+            onCodeRefused(exchange);
+        return;
+    }
     std::string own;
     bool newSession = false;
     bool sameAccount = true;
+    bool cancelExchange = false;
     std::vector<kestrel::KSSprite*> oldAvatars;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        // A logout or a later page replaces the latest exchange under this lock.
-        if (exchange != 0 && exchange != m_latestExchange)
+        if (!endExchange(exchange, cancelExchange))
             return;
-        // Whatever its outcome, a code traded for a token has ended here.
-        exchanged = m_codeExchange.exchange(false);
-        if (!unsafeUid) {
-            const std::string newUid = uid && *uid ? uid : m_session.uid;
-            const std::string newToken = token && *token ? token : m_session.token;
-            if (newUid != m_session.uid || newToken != m_session.token) {
-                sameAccount = m_session.uid.empty() || newUid == m_session.uid;
-                if (!sameAccount)
-                    oldAvatars = forgetAccount();
-                startSession(newUid, newToken);
-                newSession = true;
-            }
-            if (expires)
-                m_expires = expires;
-            m_loginTime = static_cast<int64_t>(currentTimeMillis() / 1000);
-            m_lastRefresh = -1;
-            own = m_session.uid;
+        const std::string newUid = uid && *uid ? uid : m_session.uid;
+        const std::string newToken = token && *token ? token : m_session.token;
+        if (newUid != m_session.uid || newToken != m_session.token) {
+            sameAccount = m_session.uid.empty() || newUid == m_session.uid;
+            if (!sameAccount)
+                oldAvatars = forgetAccount();
+            startSession(newUid, newToken);
+            newSession = true;
         }
+        if (expires)
+            m_expires = expires;
+        m_loginTime = static_cast<int64_t>(currentTimeMillis() / 1000);
+        m_lastRefresh = -1;
+        own = m_session.uid;
     }
-    if (unsafeUid) {
-        if (exchanged && exchange != 0)
-            onCodeRefused(exchange);
-        else if (exchanged)
-            startLogin();
-        return;
-    }
+    if (cancelExchange)
+        m_driver->cancelCodeExchanges();
     removeOnMainThread(std::move(oldAvatars));
     m_loginPagePending = false;
     if (newSession)
@@ -280,14 +262,32 @@ void WeiboCenter::onLoginFinished()
 
 void WeiboCenter::startLogin()
 {
+    startLoginAfter(0);
+}
+
+void WeiboCenter::startLoginAfter(uint64_t exchange)
+{
     if (m_switchedOff)
         return;
+    bool cancelExchange = false;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
+        if (!endExchange(exchange, cancelExchange))
+            return;
         m_gameToken.clear();
     }
-    m_codeExchange = false;
+    if (cancelExchange)
+        m_driver->cancelCodeExchanges();
     later(0.0f, [] { startSinaLogin(); });
+}
+
+bool WeiboCenter::endExchange(uint64_t exchange, bool& cancel)
+{
+    if (exchange != 0 && exchange != m_latestExchange)
+        return false;
+    cancel = exchange == 0 && m_latestExchange != 0;
+    m_latestExchange = 0;
+    return true;
 }
 
 void WeiboCenter::onTokenRejected(uint64_t session)
@@ -304,7 +304,7 @@ void WeiboCenter::onTokenRejected(uint64_t session)
     m_profileQueue.newSession(true);
     saveData();
     // The token the code brings replaces the refused one.
-    if (m_codeExchange)
+    if (m_latestExchange != 0)
         return;
     if (!m_loginPagePending.exchange(true))
         later(0.0f, [this] { openLoginPageWhenAllowed(); });
@@ -340,7 +340,7 @@ void WeiboCenter::openLoginPageWhenAllowed()
     if (!m_loginPagePending)
         return;
     // A login under way since the refusal serves it.
-    if (m_switchedOff || m_codeExchange) {
+    if (m_switchedOff || m_latestExchange != 0) {
         m_loginPagePending = false;
         return;
     }
@@ -356,13 +356,15 @@ void WeiboCenter::requestAccessToken(const char* code)
 {
     if (m_switchedOff || !code || !*code)
         return;
-    m_codeExchange = true;
     m_loginPagePending = false;
     // The code of a later page replaces an exchange still under way. Numbered
     // across the process: an earlier centre's answer never passes for this one's.
     static std::atomic<uint64_t> lastExchange{0};
     const uint64_t exchange = ++lastExchange;
-    m_latestExchange = exchange;
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_latestExchange = exchange;
+    }
     m_driver->requestAccessToken(code, exchange);
 }
 
@@ -410,21 +412,21 @@ std::vector<kestrel::KSSprite*> WeiboCenter::forgetAccount()
 
 void WeiboCenter::logout()
 {
+    bool cancelExchange = false;
     std::vector<kestrel::KSSprite*> oldAvatars;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
         oldAvatars = forgetAccount();
         startSession("", "");
-        // A code being traded would log the player back in: its answer,
-        // however far it got, acts under this lock only while it is the latest.
-        m_latestExchange = 0;
+        // A code being traded would log the player back in.
+        endExchange(0, cancelExchange);
     }
     removeOnMainThread(std::move(oldAvatars));
     m_profileQueue.newSession(false);
     m_loginPending = false;
     m_loginPagePending = false;
-    m_codeExchange = false;
-    m_driver->cancelCodeExchanges();
+    if (cancelExchange)
+        m_driver->cancelCodeExchanges();
     // The share screens' clients trade codes of their own.
     SinaWeibo::forgetEveryLogin();
     saveData();
@@ -633,8 +635,13 @@ bool WeiboCenter::waitsForGameToken(int kind)
 
 void WeiboCenter::onRequestRefused(int kind, int64_t errorCode)
 {
+    // A new game token mends only the refusal of the old one.
+    if (errorCode != kGameTokenRefused) {
+        startLogin();
+        return;
+    }
     bool refusedAgain = false;
-    if (errorCode == kGameTokenRefused) {
+    {
         std::lock_guard<std::mutex> lock(m_dataMutex);
         refusedAgain = !m_refused.refused(kind);
     }

@@ -82,8 +82,12 @@ public:
     // Login. Null texts leave their value; an unsafe uid is refused whole
     // (a code traded for it counts as a failed login: the page opens again).
     // A new user or token starts a new session; a new user also forgets the
-    // previous account's friends, as a logout does.
+    // previous account's friends, as a logout does. A login that is not a
+    // code exchange's answer (the microblog program's, the share screens')
+    // ends the exchange under way, as a logout does.
     void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) override;
+    // Empties the game token, ends the code exchange under way and opens the
+    // login page.
     void startLogin() override;
     // The network refused the access token of the session (its own error
     // codes, or the game server's check of it at authentication). When that
@@ -104,6 +108,8 @@ public:
     // Trades the code of the login page for a token; an exchange under way
     // is cancelled, and its answer changes nothing.
     void requestAccessToken(const char* code);
+    // The exchange whose answer would act; 0: none under way.
+    uint64_t latestExchange() const { return m_latestExchange; }
     // The authorisation codes of the web login reach this centre (until it is gone).
     void receiveAuthorizeCodes();
     // Ends the session and every code exchange under way (its answer changes
@@ -169,10 +175,8 @@ public:
     void onAvatarsReady(float dt) override;
 
     // WeiboDriverOwner (worker thread).
-    bool isLatestExchange(uint64_t exchange) const override { return exchange != 0 && exchange == m_latestExchange; }
-    // Checked again under the data lock, where a logout or a later page
-    // replaces the latest exchange: an answer that passed the first check
-    // just before still changes nothing.
+    // An exchange's answer acts only while it is the latest exchange; a
+    // refusal starts the login again.
     void onCodeExchanged(uint64_t exchange, const char* uid, const char* token, const char* expires) override;
     void onCodeRefused(uint64_t exchange) override;
     void postFriendIds(const char* text, int always) override;
@@ -208,6 +212,13 @@ public:
 private:
     // A login, from a code exchange when `exchange` is not 0 (see onCodeExchanged).
     void logIn(const char* uid, const char* token, const char* expires, int refreshMap, uint64_t exchange);
+    // startLogin, for the refusal of `exchange` when not 0.
+    void startLoginAfter(uint64_t exchange);
+    // Whether what comes of `exchange` acts (data lock held): an exchange's
+    // answer only while it is the latest; anything else (0) always, and it
+    // ends the exchange under way, whose transfer the caller then cancels
+    // (`cancel`). Either way none is under way after.
+    bool endExchange(uint64_t exchange, bool& cancel);
     struct RetrySlot {
         int remaining = kSlotRetries;
         float delay = kSlotFirstDelay;
@@ -230,8 +241,9 @@ private:
     // A game-server request of the kind for the current session and game
     // token (data lock held).
     CTransSite* gameServerRequest(int kind);
-    // The game server refused a request of the kind with the error code; one
-    // refused for its game token waits for the renewed token.
+    // The game server refused a request of the kind with the error code: one
+    // refused for its game token waits for the renewed token; any other
+    // refusal starts a new microblog login.
     void onRequestRefused(int kind, int64_t errorCode);
     // A renewed game token has come: the requests refused for the old one, or
     // asked for without one, go.
@@ -313,9 +325,8 @@ private:
     // profile was asked for again already, or the picture cannot be had.
     std::atomic<bool> m_finishWithoutPicture{false};
     std::atomic<bool> m_loginPagePending{false};
-    // An authorisation code is being traded for a token.
-    std::atomic<bool> m_codeExchange{false};
-    // The number of the latest code exchange; 0: none, or ended by a logout.
+    // The number of the code exchange under way; 0: none. Set under the
+    // data lock; read without it where a glance will do.
     std::atomic<uint64_t> m_latestExchange{0};
     std::function<bool()> m_loginPageGate;
     bool m_receivesCodes = false;

@@ -11,16 +11,13 @@ class WeiboDriverOwner {
 public:
     virtual ~WeiboDriverOwner() = default;
 
-    // Whether a code exchange is still the latest one: the answer of one
-    // that a later exchange replaced changes nothing.
-    virtual bool isLatestExchange(uint64_t) const { return true; }
     virtual void startLogin() = 0;
     // The network refused the access token of the session.
     virtual void onTokenRejected(uint64_t session) = 0;
     virtual void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) = 0;
     // The answer of code exchange `exchange`: the login it brings, or a
     // refusal that asks for the login page again. An owner that numbers its
-    // exchanges ignores one that is no longer the latest when it acts.
+    // exchanges ignores one that is no longer the latest.
     virtual void onCodeExchanged(uint64_t, const char* uid, const char* token, const char* expires)
     {
         onLoginSuccess(uid, token, expires, 1);

@@ -103,14 +103,10 @@ void WeiboTestCase::handle(int option, const WeiboTestCaseResult& result)
 {
     const bool completed = result.state == WeiboTestCaseResult::kCompleted;
 
-    // A code is traded for a token outside any session; only the latest
-    // exchange counts.
+    // A code is traded for a token outside any session; the owner decides
+    // whether its exchange still counts.
     const uint64_t exchange =
         option == MicroblogClient::kOptionAccessToken ? std::strtoull(result.userData.c_str(), nullptr, 10) : 0;
-    if (option == MicroblogClient::kOptionAccessToken && !m_owner->isLatestExchange(exchange)) {
-        ++m_droppedAnswers;
-        return;
-    }
     if (option != MicroblogClient::kOptionAccessToken && result.session != m_core->session().id) {
         if (option == MicroblogClient::kOptionUserShow)
             m_owner->onUserInfoUnanswered(result.userData.c_str());

@@ -33,8 +33,8 @@ public:
     // (logged out, or the token refused) ends the previous one all the same.
     void setSession(const WeiboSession& session);
 
-    // exchange: the number its answer is checked with (isLatestExchange). An
-    // exchange under way is cancelled: the later code replaces it.
+    // exchange: the number its answer is handed back with. An exchange under
+    // way is cancelled: the later code replaces it.
     void requestAccessToken(const char* code, uint64_t exchange = 0);
     // Cancels the code exchanges under way (a logout).
     void cancelCodeExchanges();

@@ -59,7 +59,7 @@ void KSActionManager::addAction(KSAction* action, KSNode* target, bool paused)
 {
     if (!action || !target)
         return;
-    KSMainThread::checkNodeChange(KSMainThread::kRunAction);
+    KSMainThread::checkFrameStateChange(KSMainThread::kRunAction);
     KSObject* key = target;
     KSActionEntry* entry = findEntry(key);
     if (!entry) {
@@ -79,7 +79,7 @@ void KSActionManager::removeAllActionsFromTarget(KSObject* target)
 {
     if (!target)
         return;
-    KSMainThread::checkNodeChange(KSMainThread::kStopAction);
+    KSMainThread::checkFrameStateChange(KSMainThread::kStopAction);
     removeAllActionsOf(target);
 }
 
@@ -136,7 +136,7 @@ void KSActionManager::removeAction(KSAction* action)
 {
     if (!action)
         return;
-    KSMainThread::checkNodeChange(KSMainThread::kStopAction);
+    KSMainThread::checkFrameStateChange(KSMainThread::kStopAction);
     KSActionEntry* entry = findEntry(action->getOriginalTarget());
     if (!entry)
         return;
@@ -150,7 +150,7 @@ void KSActionManager::removeAction(KSAction* action)
 
 void KSActionManager::removeActionByTag(int tag, KSObject* target)
 {
-    KSMainThread::checkNodeChange(KSMainThread::kStopAction);
+    KSMainThread::checkFrameStateChange(KSMainThread::kStopAction);
     KSActionEntry* entry = findEntry(target);
     if (!entry)
         return;

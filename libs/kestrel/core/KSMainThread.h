@@ -9,7 +9,9 @@ namespace kestrel {
 // and logged as an error once per kind.
 class KSMainThread {
 public:
-    enum NodeChange {
+    // A change of what the frame runs over: its scene graph, the main
+    // scheduler's timers and updates, the running actions.
+    enum FrameStateChange {
         kAddChild,
         kRemoveChild,
         kCleanup,
@@ -17,7 +19,7 @@ public:
         kUnschedule,
         kRunAction,
         kStopAction,
-        kNodeChangeKinds
+        kFrameStateChangeKinds
     };
 
     // The calling thread becomes the main thread (the director's start and
@@ -27,11 +29,11 @@ public:
     static bool isCurrent();
     // Called by a node, the main scheduler and the action manager as they
     // change: logs and counts a change off the main thread.
-    static void checkNodeChange(NodeChange change);
+    static void checkFrameStateChange(FrameStateChange change);
     // Changes off the main thread so far, of every kind.
-    static int offThreadNodeChanges();
+    static int offThreadFrameStateChanges();
     // Forgets the count and what was logged (tests).
-    static void resetNodeChanges();
+    static void resetFrameStateChanges();
 };
 
 } // namespace kestrel

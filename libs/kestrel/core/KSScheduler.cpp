@@ -44,11 +44,11 @@ KSScheduler::~KSScheduler()
     dropAllWithMinPriority(kKSPrioritySystem);
 }
 
-void KSScheduler::checkChange(KSMainThread::NodeChange change) const
+void KSScheduler::checkChange(KSMainThread::FrameStateChange change) const
 {
     // The second scheduler is the hand-over point: other threads use it under its lock.
     if (m_nSchedulerType == kKSSchedulerMain)
-        KSMainThread::checkNodeChange(change);
+        KSMainThread::checkFrameStateChange(change);
 }
 
 void KSScheduler::removeHashElement(KSTimerEntry* entry)

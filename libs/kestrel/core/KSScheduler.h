@@ -56,7 +56,7 @@ public:
     bool isTargetPaused(KSObject* target);
 
 private:
-    void checkChange(KSMainThread::NodeChange change) const;
+    void checkChange(KSMainThread::FrameStateChange change) const;
     // The unscheduling calls without the check: one call is one change.
     void dropUpdate(const KSObject* target);
     void dropAllFor(KSObject* target);

@@ -243,7 +243,7 @@ void KSNode::addChild(KSNode* child, int zOrder, int tag)
     // A node in two children arrays would keep a dangling parent pointer.
     if (!KS_CHECK(child->m_pParent == nullptr, "addChild: child already has a parent"))
         return;
-    KSMainThread::checkNodeChange(KSMainThread::kAddChild);
+    KSMainThread::checkFrameStateChange(KSMainThread::kAddChild);
     if (!m_pChildren) {
         m_pChildren = new KSArray(4);
     }
@@ -307,7 +307,7 @@ void KSNode::removeChildByTag(int tag, bool cleanup)
 
 void KSNode::detachChild(KSNode* child, bool cleanup)
 {
-    KSMainThread::checkNodeChange(KSMainThread::kRemoveChild);
+    KSMainThread::checkFrameStateChange(KSMainThread::kRemoveChild);
     if (m_bRunning) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -327,7 +327,7 @@ void KSNode::removeAllChildrenWithCleanup(bool cleanup)
 {
     if (!m_pChildren || m_pChildren->count() == 0)
         return;
-    KSMainThread::checkNodeChange(KSMainThread::kRemoveChild);
+    KSMainThread::checkFrameStateChange(KSMainThread::kRemoveChild);
     // Exit and cleanup callbacks may remove siblings: walk a retained copy,
     // skipping children that a callback already took away.
     KSArray* children = new KSArray(m_pChildren->count());
@@ -413,7 +413,7 @@ void KSNode::onExit()
 
 void KSNode::cleanup()
 {
-    KSMainThread::checkNodeChange(KSMainThread::kCleanup);
+    KSMainThread::checkFrameStateChange(KSMainThread::kCleanup);
     stopAllActions();
     unscheduleAllSelectors();
     forEachChild(m_pChildren, [](KSNode* child) { child->cleanup(); });

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         DirectorFixture::SetUp();
-        KSMainThread::resetNodeChanges();
+        KSMainThread::resetFrameStateChanges();
         m_parent = KSNode::create();
         m_parent->retain();
         m_child = KSNode::create();
@@ -28,7 +28,7 @@ protected:
     {
         m_child->release();
         m_parent->release();
-        KSMainThread::resetNodeChanges();
+        KSMainThread::resetFrameStateChanges();
         DirectorFixture::TearDown();
     }
 
@@ -60,7 +60,7 @@ TEST_F(KSMainThreadTest, ChangesOffTheFrameThreadAreCountedAndLoggedOncePerKind)
     frame();
     testing::internal::CaptureStdout();
     changeTheTree();
-    EXPECT_EQ(KSMainThread::offThreadNodeChanges(), 0);
+    EXPECT_EQ(KSMainThread::offThreadFrameStateChanges(), 0);
 
     std::thread worker([this] {
         changeTheTree();
@@ -68,7 +68,7 @@ TEST_F(KSMainThreadTest, ChangesOffTheFrameThreadAreCountedAndLoggedOncePerKind)
     });
     worker.join();
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(KSMainThread::offThreadNodeChanges(), 20);
+    EXPECT_EQ(KSMainThread::offThreadFrameStateChanges(), 20);
     EXPECT_EQ(occurrences(log, "off the main thread"), 5u) << log;
     for (const char* kind : {"a child added", "a child removed", "a node cleaned up", "an action stopped",
                              "a timer or update unscheduled"})
@@ -129,12 +129,12 @@ TEST_F(KSMainThreadTest, TimersAndActionsChangedOffTheFrameThreadAreCountedAndLo
         node->unscheduleAllSelectors();
         node->stopAllActions();
         c.onMain();
-        KSMainThread::resetNodeChanges();
+        KSMainThread::resetFrameStateChanges();
         testing::internal::CaptureStdout();
         std::thread worker(c.onWorker);
         worker.join();
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(KSMainThread::offThreadNodeChanges(), 2);
+        EXPECT_EQ(KSMainThread::offThreadFrameStateChanges(), 2);
         EXPECT_EQ(occurrences(log, "off the main thread"), 1u) << log;
         EXPECT_EQ(occurrences(log, c.kind), 1u) << log;
     }
@@ -154,7 +154,7 @@ TEST_F(KSMainThreadTest, TheFrameThreadIsTheMainOne)
     frame();
     EXPECT_TRUE(KSMainThread::isCurrent());
     changeTheTree();
-    EXPECT_EQ(KSMainThread::offThreadNodeChanges(), 0);
+    EXPECT_EQ(KSMainThread::offThreadFrameStateChanges(), 0);
 }
 
 } // namespace

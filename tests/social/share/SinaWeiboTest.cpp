@@ -37,23 +37,28 @@ TEST_F(SinaWeiboTest, SavedLoginTable)
         const char* expires;
         const char* profileName;
         const char* savedNick;  // null: no "SINA_Nick"
+        const char* savedFor;   // its "SINA_UID"
         bool loggedIn;
         const char* nick;
         int expiresIn;
     };
     const Case cases[] = {
-        {"1001", "T", "3600", "", "小明", true, "小明", 3600},       // no profile name: the saved one
-        {"1001", "T", "3600", "Profile", "Saved", true, "Profile", 3600},
-        {"1001", "T", "", "Profile", nullptr, false, "Profile", 0},  // no expiry: the page
-        {"1001", "", "3600", "Profile", nullptr, false, "Profile", 3600},
-        {"", "T", "3600", "Profile", nullptr, false, "Profile", 3600},
-        {"1001", "T", "3600", "", nullptr, false, "", 3600},
+        {"1001", "T", "3600", "", "小明", "1001", true, "小明", 3600},  // no profile name: the saved one
+        {"1002", "T", "3600", "", "小明", "1001", false, "", 3600},     // another account's: none
+        {"1001", "T", "3600", "Profile", "Saved", "1001", true, "Profile", 3600},
+        {"1001", "T", "", "Profile", nullptr, "", false, "Profile", 0},  // no expiry: the page
+        {"1001", "", "3600", "Profile", nullptr, "", false, "Profile", 3600},
+        {"", "T", "3600", "Profile", nullptr, "", false, "Profile", 3600},
+        {"1001", "T", "3600", "", nullptr, "", false, "", 3600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.uid) + "/" + c.token + "/" + c.expires + "/" + c.profileName);
         defaults->remove(SinaWeibo::kNickDefault);
-        if (c.savedNick)
+        defaults->remove(SinaWeibo::kNickUidDefault);
+        if (c.savedNick) {
             defaults->setString(SinaWeibo::kNickDefault, c.savedNick);
+            defaults->setString(SinaWeibo::kNickUidDefault, c.savedFor);
+        }
         store.savedUid = c.uid;
         store.savedToken = c.token;
         store.savedExpires = c.expires;
@@ -110,6 +115,7 @@ TEST_F(SinaWeiboTest, FullLoginThroughTheWebView)
     EXPECT_EQ(net.state().tokenState(FakeNetworkState::Network::First, store.savedToken, nullptr),
               FakeNetworkState::TokenState::Valid);
     EXPECT_EQ(defaults->getString(SinaWeibo::kNickDefault), "小明");
+    EXPECT_EQ(defaults->getString(SinaWeibo::kNickUidDefault), "1001");
     EXPECT_TRUE(client.IsLogin());
 }
 

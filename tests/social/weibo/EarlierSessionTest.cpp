@@ -13,6 +13,7 @@
 #include "GameStore.h"
 #include "NetworkTokenVerifier.h"
 
+#include "weibo/AppUserDefaults.h"
 #include "weibo/CTransSite.h"
 #include "weibo/SinaWeibo.h"
 #include "weibo/WeiboCenter.h"
@@ -386,7 +387,7 @@ TEST_F(LoginSessionTest, AnotherAccountsLoginTakesTheHeadsOffTheMapOnTheMainThre
     logIn();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_frames.runUntil([this] { return m_map->children() == kFriends; }));
-    const int offThreadBefore = kestrel::KSMainThread::offThreadNodeChanges();
+    const int offThreadBefore = kestrel::KSMainThread::offThreadFrameStateChanges();
     m_net.state().addUser("1002", "bob");
     m_centre->onTokenRejected(m_centre->session().id);
     ASSERT_TRUE(m_frames.runUntil([this] { return m_pages == 1; }));
@@ -395,7 +396,7 @@ TEST_F(LoginSessionTest, AnotherAccountsLoginTakesTheHeadsOffTheMapOnTheMainThre
     ASSERT_TRUE(m_frames.runUntil([this] { return m_centre->uid() == "1002" && m_map->children() == 0; }));
     EXPECT_EQ(m_map->removalsOffThread(std::this_thread::get_id()), 0u)
         << "of " << m_map->removals() << " removals of heads";
-    EXPECT_EQ(kestrel::KSMainThread::offThreadNodeChanges(), offThreadBefore);
+    EXPECT_EQ(kestrel::KSMainThread::offThreadFrameStateChanges(), offThreadBefore);
 }
 
 // A profile of alice's held at the network when a refusal ends her session:
@@ -417,13 +418,28 @@ TEST_F(LoginSessionTest, TheRequestOfAnEndedSessionUnderWayIsCancelled)
     EXPECT_EQ(m_net.heldAnswers(), 1);
 }
 
-// alice's code is being traded when the player logs out in the settings:
-// the exchange is cancelled, and its answer, let go after, logs nobody in.
-TEST_F(LoginSessionTest, ALogoutEndsTheCodeExchangeUnderWay)
+// What ends alice's code exchange under way before its answer.
+struct ExchangeEnder {
+    const char* name;
+    std::function<void(WeiboCenter&)> end;
+    int pages;  // login pages it opens
+};
+
+void PrintTo(const ExchangeEnder& ender, std::ostream* out)
+{
+    *out << ender.name;
+}
+
+class ExchangeEnderTest : public LoginSessionTest, public ::testing::WithParamInterface<ExchangeEnder> {};
+
+// alice's code is being traded when the player logs out in the settings, or
+// when a new login page opens (the share button's, say): the exchange is
+// cancelled, and its answer, let go after, logs nobody in.
+TEST_P(ExchangeEnderTest, TheExchangeUnderWayEnds)
 {
     holdAlicesExchange();
     ASSERT_FALSE(HasFatalFailure());
-    m_centre->logout();
+    GetParam().end(*m_centre);
     EXPECT_TRUE(m_frames.runUntil([this] { return m_engine->idle(); })) << "the exchange under way was not cancelled";
     releaseAll();
     ASSERT_TRUE(m_frames.runUntil([this] { return m_engine->idle() && CTransSite::registryCount() == 0; }));
@@ -431,42 +447,67 @@ TEST_F(LoginSessionTest, ALogoutEndsTheCodeExchangeUnderWay)
         m_frames.frame();
     EXPECT_EQ(m_centre->getLoginState(0), 1) << "logged in as " << m_centre->uid();
     EXPECT_EQ(WeiboDataFile::load(m_frames.writable() + WeiboCenter::kDataFile).uid, "") << "weibo.dat holds a login";
-    EXPECT_EQ(m_pages, 0) << "a login page opened";
+    EXPECT_EQ(m_pages, GetParam().pages) << "login pages opened";
 }
 
-// The share button's client trades a code of its own while alice is logged
-// in, and the player logs out before its answer: the answer logs nobody in,
-// and the client forgets alice's login too.
-TEST_F(LoginSessionTest, ALogoutEndsTheShareClientsLoginUnderWay)
+const ExchangeEnder kExchangeEnders[] = {
+    {"Logout", [](WeiboCenter& centre) { centre.logout(); }, 0},
+    {"NewLoginPage", [](WeiboCenter& centre) { centre.startLogin(); }, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Enders, ExchangeEnderTest, ::testing::ValuesIn(kExchangeEnders),
+                         [](const ::testing::TestParamInfo<ExchangeEnder>& info) { return std::string(info.param.name); });
+
+struct LoginRecorder : SinaDelegate {
+    void sinaDidLogin(SinaWeibo&) override { events.push_back("login"); }
+    void sinaLoginFail(SinaWeibo&) override { events.push_back("login fail"); }
+    std::vector<std::string> events;
+};
+
+// The shared centre is the test's, and user defaults are a file of its own.
+struct ShareClientWiring {
+    ShareClientWiring(WeiboCenter* centre, const std::string& folder) : defaults(folder + "user_defaults.json")
+    {
+        WeiboCenter::setShared(centre);
+        AppUserDefaults::setShared(&defaults);
+    }
+    ~ShareClientWiring()
+    {
+        AppUserDefaults::setShared(nullptr);
+        WeiboCenter::setShared(nullptr);
+    }
+    AppUserDefaults defaults;
+};
+
+// The share button's client logs in on its own page while alice is logged in,
+// and the player logs out while one of that login's answers is held (ROUTE):
+// the answer logs nobody in, and the client forgets alice's login too.
+class ShareClientLogoutTest : public LoginSessionTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShareClientLogoutTest, ALogoutEndsTheShareClientsLoginUnderWay)
 {
-    struct LoginRecorder : SinaDelegate {
-        void sinaDidLogin(SinaWeibo&) override { events.push_back("login"); }
-        void sinaLoginFail(SinaWeibo&) override { events.push_back("login fail"); }
-        std::vector<std::string> events;
-    };
-    struct SharedCentre {
-        explicit SharedCentre(WeiboCenter* centre) { WeiboCenter::setShared(centre); }
-        ~SharedCentre() { WeiboCenter::setShared(nullptr); }
-    };
     logIn();
     ASSERT_FALSE(HasFatalFailure());
-    const SharedCentre shared(m_centre);
+    // Her friends' profiles have all come: the next one asked is the client's.
+    ASSERT_TRUE(m_frames.runUntil([this] { return everyHeadWritten() && m_engine->idle(); }));
+    const ShareClientWiring wiring(m_centre, m_frames.writable());
     m_net.state().addUser("1002", "bob");
     SinaWeibo client;
     LoginRecorder recorder;
     client.setDelegate(&recorder);
     ASSERT_EQ(client.uid(), "1001") << "the client did not read alice's login";
 
-    FakeRouteFault hold;
-    hold.hold = true;
-    hold.times = 1;
-    m_net.setFault("/oauth2/access_token", hold);
+    m_net.setFault(GetParam(), held(1));
     client.didReceiveAuthorizeCode(m_net.state().issueCode("1002"));
-    waitForHeld();
+    // The client's answers come through the platform queue.
+    ASSERT_TRUE(m_frames.runUntil([this] {
+        PlatformQueue::shared()->pump();
+        return m_net.heldAnswers() > 0;
+    }));
     m_centre->logout();
     EXPECT_EQ(client.uid(), "") << "the client kept the login the player left";
     releaseAll();
-    // The token's answer, then what it would lead to (the profile) and its answer.
+    // The held answer, then what it would lead to and its answer.
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(m_frames.runUntil([&] { return client.requestsUnderWay() == 0; }));
         PlatformQueue::shared()->pump();
@@ -479,16 +520,68 @@ TEST_F(LoginSessionTest, ALogoutEndsTheShareClientsLoginUnderWay)
     EXPECT_FALSE(client.hasToken());
 }
 
+INSTANTIATE_TEST_SUITE_P(HeldAnswers, ShareClientLogoutTest, ::testing::Values("/oauth2/access_token", kShow.c_str()),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "TokenAnswer" : "ProfileAnswer");
+                         });
+
+// alice logged in on the share screens' page, which saved her name; the player
+// logs out and bob logs in on the centre's page. A share client made then
+// shows bob's name once his profile has come, and never alice's.
+TEST_F(LoginSessionTest, TheShareClientNamesTheAccountItPostsWith)
+{
+    const struct {
+        const char* name;
+        bool bobsProfileFails;
+        const char* nick;
+    } cases[] = {{"no profile of bob", true, ""}, {"bob's profile", false, "bob"}};
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_frames.runUntil([this] { return everyHeadWritten() && m_engine->idle(); }));
+    const ShareClientWiring wiring(m_centre, m_frames.writable());
+    m_net.state().addUser("1002", "bob");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            SinaWeibo share;
+            LoginRecorder recorder;
+            share.setDelegate(&recorder);
+            share.didReceiveAuthorizeCode(m_net.state().issueCode("1001"));
+            ASSERT_TRUE(m_frames.runUntil([&] {
+                PlatformQueue::shared()->pump();
+                return !recorder.events.empty();
+            }));
+            ASSERT_EQ(recorder.events.front(), "login");
+            ASSERT_EQ(share.nick(), "alice");
+        }
+        m_centre->logout();
+        if (c.bobsProfileFails) {
+            FakeRouteFault busy;
+            busy.status = 500;
+            m_net.setFault(kShow, busy);
+        }
+        m_centre->requestAccessToken(m_net.state().issueCode("1002").c_str());
+        ASSERT_TRUE(m_frames.runUntil([this] { return m_centre->uid() == "1002"; }));
+        ASSERT_TRUE(m_frames.runUntil([&] {
+            return m_engine->idle() && (c.bobsProfileFails || !m_centre->getNickName().empty());
+        }));
+        m_net.clearFaults();
+
+        SinaWeibo client;
+        EXPECT_EQ(client.uid(), "1002");
+        EXPECT_EQ(client.nick(), c.nick);
+        m_centre->logout();
+    }
+}
+
 // An exchange's answer that the driver found the latest just before the
 // player logged out, and acts on only after, logs nobody in and opens no page.
 TEST_F(LoginSessionTest, AnExchangeAnswerCheckedJustBeforeALogoutChangesNothing)
 {
     holdAlicesExchange();
     ASSERT_FALSE(HasFatalFailure());
-    uint64_t exchange = 1;
-    while (exchange < 100000 && !m_centre->isLatestExchange(exchange))
-        ++exchange;
-    ASSERT_TRUE(m_centre->isLatestExchange(exchange));
+    const uint64_t exchange = m_centre->latestExchange();
+    ASSERT_NE(exchange, 0u);
     m_centre->logout();
     const std::string token = m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
     m_centre->onCodeExchanged(exchange, "1001", token.c_str(), "3600");
@@ -500,6 +593,63 @@ TEST_F(LoginSessionTest, AnExchangeAnswerCheckedJustBeforeALogoutChangesNothing)
     EXPECT_EQ(m_pages, 0) << "a login page opened";
     releaseAll();
 }
+
+// How bob's held code exchange ends after the program's login.
+struct ExchangeEnd {
+    const char* name;
+    bool fails;  // the network refuses the code; else it answers with bob's token
+};
+
+void PrintTo(const ExchangeEnd& end, std::ostream* out)
+{
+    *out << end.name;
+}
+
+class ProgramLoginDuringExchangeTest : public LoginSessionTest, public ::testing::WithParamInterface<ExchangeEnd> {};
+
+// alice's token is refused and the page it opens trades bob's code slowly;
+// meanwhile the player connects in the settings through the microblog
+// program, which logs alice in. Her login stands whatever becomes of bob's
+// exchange: no page opens and her game token stays.
+TEST_P(ProgramLoginDuringExchangeTest, TheProgramsLoginEndsTheExchangeUnderWay)
+{
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    m_net.state().addUser("1002", "bob");
+    m_centre->onTokenRejected(m_centre->session().id);
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_pages == 1; }));
+    m_engine->patient();
+    FakeRouteFault hold = held(1);
+    if (GetParam().fails) {
+        hold.status = 400;
+        hold.body = R"({"error":"invalid_grant","error_code":21325,"request":"/oauth2/access_token"})";
+    }
+    m_net.setFault("/oauth2/access_token", hold);
+    m_centre->requestAccessToken(m_net.state().issueCode("1002").c_str());
+    waitForHeld();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::string token = m_net.state().issueToken(FakeNetworkState::Network::First, "1001", 3600);
+    m_centre->onLoginSuccess("1001", token.c_str(), "3600", 1);
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_centre->getLoginState(1) == 0; }));
+    const std::string gameToken = m_centre->gameToken();
+    releaseAll();
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_engine->idle() && CTransSite::registryCount() == 0; }));
+    for (int i = 0; i < 3; ++i)
+        m_frames.frame();
+
+    EXPECT_EQ(m_centre->uid(), "1001");
+    EXPECT_EQ(m_centre->session().token, token);
+    const WeiboSaveData saved = WeiboDataFile::load(m_frames.writable() + WeiboCenter::kDataFile);
+    EXPECT_EQ(saved.uid, "1001") << "weibo.dat";
+    EXPECT_EQ(m_centre->gameToken(), gameToken);
+    EXPECT_EQ(m_pages, 1) << "a login page opened over alice's login";
+}
+
+const ExchangeEnd kExchangeEnds[] = {{"HeldAnswerLetGo", false}, {"ExchangeFails", true}};
+
+INSTANTIATE_TEST_SUITE_P(Ends, ProgramLoginDuringExchangeTest, ::testing::ValuesIn(kExchangeEnds),
+                         [](const ::testing::TestParamInfo<ExchangeEnd>& info) { return std::string(info.param.name); });
 
 // alice's code is traded slowly and the player logs in as bob meanwhile:
 // alice's exchange is cancelled, and bob's goes at once, not behind it.

@@ -627,6 +627,45 @@ TEST_F(WeiboCenterTest, ARefusedTokenIsForgottenAndTheLoginPageWaitsForTheBattle
     EXPECT_FALSE(m_centre->loginPageWaiting());
 }
 
+// The game server refuses the friends status or the own progress: for its
+// game token, that token is renewed and no page opens; for any other reason,
+// a new microblog login starts (the game token goes, the page opens).
+TEST_F(WeiboCenterTest, ARefusalForAnotherReasonThanTheGameTokenStartsANewLogin)
+{
+    RecordingServer server(R"({"error_code":0,"token":"g2"})");
+    CTransSite::setBaseAddress(server.base());
+    int pages = 0;
+    BridgeReceivers::shared().startSinaLogin = [&pages] { ++pages; };
+    const struct {
+        const char* reply;
+        bool upload;  // the own progress's answer; else the friends status's
+        bool newLogin;
+    } cases[] = {
+        {R"({"error_code":2})", false, false}, {R"({"error_code":9})", false, true},
+        {R"({"error_code":1})", false, true},  {R"({"error_code":2})", true, false},
+        {R"({"error_code":4})", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.upload ? "upload " : "status ") + c.reply);
+        loggedIn();
+        pages = 0;
+        const size_t auths = server.count("auth");
+        if (c.upload)
+            m_centre->onUploadStatusReply(c.reply);
+        else
+            m_centre->onFriendsStatusReply(c.reply);
+        advance(2);
+        EXPECT_EQ(pages, c.newLogin ? 1 : 0);
+        EXPECT_EQ(server.count("auth") - auths, c.newLogin ? 0u : 1u);
+        EXPECT_EQ(m_centre->gameToken(), c.newLogin ? "" : "g2");
+        EXPECT_EQ(m_centre->getLoginState(0), 0) << "the microblog login went";
+        settle();
+        m_centre->release();
+        m_centre = nullptr;
+    }
+    BridgeReceivers::shared().startSinaLogin = nullptr;
+}
+
 TEST_F(WeiboCenterTest, ARefusalJustBeforeTheLoginsCodeOpensNoSecondPage)
 {
     int pages = 0;
