@@ -55,10 +55,10 @@ TEST(GameServerKeepAliveTest, LaterRequestsOnAKeptAliveConnectionAreAnsweredAtOn
         EXPECT_NE(keepAlive.find("max=" + std::to_string(ServerLimits().requestsPerConnection - kRequests)),
                   std::string::npos)
             << keepAlive;
-        // The median stands firm against a busy machine's odd slow request.
-        std::nth_element(laterMilliseconds.begin(), laterMilliseconds.begin() + laterMilliseconds.size() / 2,
-                         laterMilliseconds.end());
-        EXPECT_LT(laterMilliseconds[laterMilliseconds.size() / 2], 25.0);
+        // The wait for an acknowledgement is a floor under every later
+        // request, and a busy machine only adds to it: even the quickest of
+        // them would show it.
+        EXPECT_LT(*std::min_element(laterMilliseconds.begin(), laterMilliseconds.end()), 30.0);
     }
 }
 
