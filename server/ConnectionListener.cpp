@@ -50,7 +50,10 @@ std::string ConnectionListener::run()
     std::string failure;
     if (m_wakeFd < 0)
         failure = "cannot make the listener's wake descriptor: " + describe(errno);
-    int shortage = 0;  // the one last logged, until a connection is accepted
+    // The last shortage and when it was: a burst goes on, accepts between
+    // its errors included, until a quiet second has passed.
+    int shortage = 0;
+    std::chrono::steady_clock::time_point shortageAt;
     while (failure.empty()) {
         const bool room = m_connections.hasRoom();
         if (!await(room ? POLLIN : 0, -1, failure))
@@ -59,7 +62,6 @@ std::string ConnectionListener::run()
             continue;
         const int socket = m_accept(m_socket);
         if (socket >= 0) {
-            shortage = 0;
             accepted(socket);
             continue;
         }
@@ -67,14 +69,17 @@ std::string ConnectionListener::run()
         switch (outcomeOf(error)) {
         case Outcome::Passes:
             break;
-        case Outcome::PassesAfterPause:
-            if (error != shortage)
+        case Outcome::PassesAfterPause: {
+            const auto now = std::chrono::steady_clock::now();
+            if (error != shortage || now - shortageAt > kBurstGap)
                 m_log("cannot accept a connection: " + describe(error) + "; retrying");
             shortage = error;
+            shortageAt = now;
             if (error == EMFILE || error == ENFILE)
                 m_connections.makeWay();
             await(0, static_cast<int>(kPauseAfterShortage.count()), failure);
             break;
+        }
         case Outcome::Ends:
             failure = "cannot accept connections: " + describe(error);
             break;

@@ -7,8 +7,8 @@
 
 // Accepts connections on a listening socket until stopped. Errors that come
 // from one connection or from the network pass at once; shortages of memory,
-// buffers or descriptors pass after a short pause, logged once per burst
-// (for want of descriptors the lingering connections make way first); any
+// buffers or descriptors pass after a short pause, logged once per burst and
+// error (for want of descriptors the lingering connections make way first); any
 // other error ends the loop, which says why. Accepted sockets send each
 // write at once (no Nagle delay), so an answer never waits on the client's
 // delayed acknowledgement of the one before.
@@ -28,6 +28,8 @@ public:
     using Log = std::function<void(const std::string&)>;
 
     static constexpr std::chrono::milliseconds kPauseAfterShortage{10};
+    // A burst of shortages ends when none has come for this long.
+    static constexpr std::chrono::seconds kBurstGap{1};
 
     // Takes the listening socket (closed when run() returns). `accept`
     // stands in for accept4 in tests, setting errno as it does.

@@ -38,6 +38,8 @@ TEST(ConnectionListenerTest, ErrorsThatPassAreRiddenOutAndAnyOtherEndsTheLoop)
          {ENOBUFS, ENOBUFS, ENOMEM, 0, ENOBUFS, 0}, 4, {"ENOBUFS", "ENOMEM", "ENOBUFS"}, 0, nullptr},
         {"for want of descriptors lingering connections make way first",
          {EMFILE, EMFILE, ENFILE, 0}, 3, {"EMFILE", "ENFILE"}, 3, nullptr},
+        {"the few accepts that making way allows do not end the burst",
+         {EMFILE, 0, EMFILE, 0, EMFILE, 0}, 3, {"EMFILE"}, 3, nullptr},
         {"a listening socket shut down ends the loop", {0, EINVAL}, 0, {}, 0, "EINVAL"},
         {"a listening socket closed ends the loop", {EBADF}, 0, {}, 0, "EBADF"},
     };
