@@ -137,7 +137,6 @@ bool GameServer::start(const std::string& host, int port)
                                             : "the address cannot be bound";
         return false;
     }
-    m_guard->widenBacklog();
     return true;
 }
 

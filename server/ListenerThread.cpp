@@ -26,6 +26,8 @@ bool ListenerThread::start(httplib::Server& server, ConnectionGuard& guard, cons
             return false;
         m_port = port;
     }
+    // Before the loop runs: it closes the socket when it ends.
+    guard.widenBacklog();
     m_guard = &guard;
     ConnectionListener::Connections connections;
     connections.hasRoom = [&guard] { return guard.hasRoom(); };
