@@ -1,6 +1,5 @@
 #include "ConnectionGuard.h"
 
-#include "ConnectionHandOff.h"
 #include "RequestHead.h"
 
 #include <httplib.h>
@@ -21,22 +20,15 @@ const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 }  // namespace
 
-void ConnectionGuard::configure(httplib::Server& server)
+void ConnectionGuard::configure(httplib::Server& server, ServeConnection serveConnection)
 {
+    m_serveConnection = std::move(serveConnection);
     // Rebinding an address in TIME_WAIT is fine; two servers sharing a port are not.
     server.set_socket_options([this](socket_t socket) {
         int yes = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         m_listeningSocket = socket;
     });
-    server.new_task_queue = [this] {
-        auto workers = std::make_unique<ServerWorkers>(m_limits.workers, m_load);
-        auto closer = std::make_unique<LingeringCloser>(m_limits.lingerQuiet, m_limits.lingerLongest,
-                                                        m_limits.lingeringConnections);
-        m_workers = workers.get();
-        m_closer = closer.get();
-        return new ConnectionHandOff(std::move(workers), std::move(closer));
-    };
     // The server's own refusals are answered unrouted, with the status it
     // chose; a request from a forwarded client over its bound is dropped.
     server.set_pre_routing_handler([](const httplib::Request&, httplib::Response& response) {
@@ -62,8 +54,36 @@ bool ConnectionGuard::widenBacklog() const
     return m_listeningSocket >= 0 && ::listen(m_listeningSocket, m_limits.listenBacklog) == 0;
 }
 
-void ConnectionGuard::accept(int socket, std::function<void(const Accepted&)> serveConnection)
+void ConnectionGuard::startServing(std::function<void()> roomMade)
 {
+    m_stopping = false;
+    m_roomMade = std::move(roomMade);
+    m_workers = std::make_unique<ServerWorkers>(m_limits.workers, m_load);
+    m_closer = std::make_unique<LingeringCloser>(m_limits.lingerQuiet, m_limits.lingerLongest,
+                                                 m_limits.lingeringConnections);
+}
+
+void ConnectionGuard::stopServing()
+{
+    m_stopping = true;
+    if (m_workers)
+        m_workers->shutdown();
+    if (m_closer)
+        m_closer->shutdown();
+    m_workers.reset();
+    m_closer.reset();
+}
+
+bool ConnectionGuard::hasRoom()
+{
+    const bool room = m_held < m_limits.connectionsHeld;
+    m_load.full = !room;
+    return room;
+}
+
+void ConnectionGuard::accept(int socket)
+{
+    ++m_held;
     Accepted connection;
     connection.at = Clock::now();
     int port = 0;
@@ -72,13 +92,27 @@ void ConnectionGuard::accept(int socket, std::function<void(const Accepted&)> se
     // Counted from here, so connections waiting for a worker hold places too.
     if (!connection.viaProxy && !admit(connection.peer)) {
         closeAtOnce(socket);
+        connectionEnded();
         return;
     }
-    m_workers->enqueue([this, connection, serve = std::move(serveConnection)] {
-        serve(connection);
+    m_workers->enqueue([this, socket, connection] {
+        m_serveConnection(socket, connection);
         if (!connection.viaProxy)
             release(connection.peer);
+        connectionEnded();
     });
+}
+
+void ConnectionGuard::connectionEnded()
+{
+    if (m_held-- >= m_limits.connectionsHeld && m_roomMade)
+        m_roomMade();
+}
+
+void ConnectionGuard::makeWay()
+{
+    if (m_closer)
+        m_closer->makeWay();
 }
 
 void ConnectionGuard::finish(int socket, bool answered)

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -36,21 +37,40 @@ public:
     void setLimits(const ServerLimits& limits) { m_limits = limits; }
     const ServerLimits& limits() const { return m_limits; }
 
-    // Socket options, workers and the hooks around routing; before the server binds.
-    void configure(httplib::Server& server);
-    // Gives the server's socket, once listening, the configured backlog.
-    bool widenBacklog() const;
-
     // A connection as it was accepted.
     struct Accepted {
         std::string peer;
         bool viaProxy = false;
         Clock::time_point at;
     };
+    // Serves an admitted connection on a worker until it ends it with finish().
+    using ServeConnection = std::function<void(int socket, const Accepted& connection)>;
+
+    // Socket options and the hooks around routing; before the server binds.
+    void configure(httplib::Server& server, ServeConnection serveConnection);
+    // The server's socket once bound, and its configured backlog.
+    int listeningSocket() const { return m_listeningSocket; }
+    bool widenBacklog() const;
+
+    // Starts the workers and the lingering closer once the server listens;
+    // `roomMade` is called when a connection ends while those held were at
+    // their bound.
+    void startServing(std::function<void()> roomMade);
+    // The stop, once no more connections come: serving connections see
+    // stopping(), the queued ones are served (and so end at once), the
+    // workers end and lingering connections close.
+    void stopServing();
+    bool stopping() const { return m_stopping; }
+
+    // Whether another connection may be accepted now (see
+    // ServerLimits::connectionsHeld); while not, idle connections make way.
+    bool hasRoom();
     // Admits a connection the server accepted, on the accepting thread: one
     // over its address's bound is closed at once, any other waits for a
-    // worker, which runs `serveConnection` (which ends it with finish()).
-    void accept(int socket, std::function<void(const Accepted&)> serveConnection);
+    // worker.
+    void accept(int socket);
+    // Descriptors ran out: some lingering connections close now.
+    void makeWay();
 
     // Waits by `until` for the first bytes of a connection that has sent
     // none, as for an idle one: past the first-request yield, counted from
@@ -79,6 +99,7 @@ public:
 private:
     bool admit(const std::string& address);
     void release(const std::string& address);
+    void connectionEnded();
     // Reads the body a complete head declares, unless the request is
     // dropped, and hands the library what it is to read of the request, the
     // server's refusal in place of one it refuses; false when the body did
@@ -97,9 +118,13 @@ private:
                        Clock::time_point until) const;
 
     ServerLimits m_limits;
+    ServeConnection m_serveConnection;
     WorkerLoad m_load;
-    ServerWorkers* m_workers = nullptr;    // the listening server's, while it listens
-    LingeringCloser* m_closer = nullptr;   // likewise
+    std::unique_ptr<ServerWorkers> m_workers;    // while the server serves
+    std::unique_ptr<LingeringCloser> m_closer;   // likewise
+    std::function<void()> m_roomMade;
+    std::atomic<size_t> m_held{0};
+    std::atomic<bool> m_stopping{false};
     std::atomic<int> m_listeningSocket{-1};
     mutable std::mutex m_mutex;
     std::map<std::string, size_t> m_perAddress;

@@ -122,14 +122,13 @@ bool GameServer::start(const std::string& host, int port)
 {
     m_startError.clear();
     errno = 0;
-    if (!m_thread.start(*m_http, host, port)) {
+    if (!m_thread.start(*m_http, *m_guard, host, port)) {
         const int reason = errno;
         m_startError = reason == EADDRINUSE ? "the address is already in use"
                        : reason != 0        ? std::strerror(reason)
                                             : "the address cannot be bound";
         return false;
     }
-    m_guard->widenBacklog();
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GameService.h"
-#include "HttpServerThread.h"
+#include "ListenerThread.h"
 #include "ServerLimits.h"
 #include "TlsFiles.h"
 
@@ -49,6 +49,9 @@ public:
     const std::string& startError() const { return m_startError; }
     int port() const { return m_thread.port(); }
     void stop();
+    // Why the server stopped listening without a stop (its listening socket
+    // failed); "" while it listens.
+    std::string listenerFailure() const { return m_thread.failure(); }
 
     // One access line per request goes to the sink (see AccessLog). Before start().
     void setAccessLog(std::function<void(const std::string&)> sink);
@@ -74,6 +77,6 @@ private:
     ConnectionGuard* m_guard = nullptr;  // m_http's
     std::string m_startError;
     std::unique_ptr<AccessLog> m_accessLog;
-    HttpServerThread m_thread;  // last: stopped before the members it serves go
+    ListenerThread m_thread;  // last: stopped before the members it serves go
     std::atomic<int> m_faultsToInject{0};
 };

@@ -50,37 +50,37 @@ private:
 
 }  // namespace
 
-bool GuardedHttpServer::process_and_close_socket(socket_t socket)
+GuardedHttpServer::GuardedHttpServer()
 {
-    m_guard.accept(socket, [this, socket](const ConnectionGuard::Accepted& connection) {
-        const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
-        DeadlineStream stream(socket, stopping, m_guard.limits().writeTimeout);
-        // The guard decides whether the connection goes on, and says so in the answer.
-        const auto serveOne = [this](httplib::Stream& plain, const ConnectionGuard::SetupRequest& setup) {
-            bool closed = false;
-            return process_request(plain, true, closed, setup);
-        };
-        m_guard.finish(socket, m_guard.serve(connection, connection.at, m_guard.limits().firstRequestYield, stream,
-                                             serveOne, stopping));
+    m_guard.configure(*this, [this](int socket, const ConnectionGuard::Accepted& connection) {
+        serve(socket, connection);
     });
-    return true;
+}
+
+void GuardedHttpServer::serve(int socket, const ConnectionGuard::Accepted& connection)
+{
+    const auto stopping = [this] { return m_guard.stopping(); };
+    DeadlineStream stream(socket, stopping, m_guard.limits().writeTimeout);
+    // The guard decides whether the connection goes on, and says so in the answer.
+    const auto serveOne = [this](httplib::Stream& plain, const ConnectionGuard::SetupRequest& setup) {
+        bool closed = false;
+        return process_request(plain, true, closed, setup);
+    };
+    m_guard.finish(socket, m_guard.serve(connection, connection.at, m_guard.limits().firstRequestYield, stream,
+                                         serveOne, stopping));
 }
 
 GuardedHttpsServer::GuardedHttpsServer(const std::string& certificatePath, const std::string& privateKeyPath)
     : httplib::SSLServer(certificatePath.c_str(), privateKeyPath.c_str())
 {
-    m_guard.configure(*this);
-}
-
-bool GuardedHttpsServer::process_and_close_socket(socket_t socket)
-{
-    m_guard.accept(socket, [this, socket](const ConnectionGuard::Accepted& connection) { serveSecured(socket, connection); });
-    return true;
+    m_guard.configure(*this, [this](int socket, const ConnectionGuard::Accepted& connection) {
+        serveSecured(socket, connection);
+    });
 }
 
 void GuardedHttpsServer::serveSecured(socket_t socket, const ConnectionGuard::Accepted& connection)
 {
-    const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
+    const auto stopping = [this] { return m_guard.stopping(); };
     SSL* ssl = SSL_new(ssl_context());
     if (!ssl) {
         m_guard.finish(socket, false);

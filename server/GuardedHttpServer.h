@@ -9,12 +9,13 @@
 // Plain HTTP served under the connection guard's rules.
 class GuardedHttpServer : public httplib::Server {
 public:
+    GuardedHttpServer();
+
     ConnectionGuard& guard() { return m_guard; }
-    GuardedHttpServer() { m_guard.configure(*this); }
 
 private:
-    // On the accepting thread: hands the connection to the guard.
-    bool process_and_close_socket(socket_t socket) override;
+    // On a worker: the requests.
+    void serve(int socket, const ConnectionGuard::Accepted& connection);
 
     ConnectionGuard m_guard;
 };
@@ -29,8 +30,6 @@ public:
     ConnectionGuard& guard() { return m_guard; }
 
 private:
-    // On the accepting thread: hands the connection to the guard.
-    bool process_and_close_socket(socket_t socket) override;
     // On a worker: the handshake, then the requests.
     void serveSecured(socket_t socket, const ConnectionGuard::Accepted& connection);
     // Completes the server side of the handshake by `until`; a client that

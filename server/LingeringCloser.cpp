@@ -47,6 +47,13 @@ void LingeringCloser::close(int socket)
     ::close(socket);
 }
 
+void LingeringCloser::makeWay()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_makingWay = true;
+    wake();
+}
+
 void LingeringCloser::shutdown()
 {
     {
@@ -101,8 +108,12 @@ void LingeringCloser::run()
                 m_lingering = 0;
                 return;
             }
-            // The oldest make room for the newest.
-            const size_t over = entries.size() > m_capacity ? entries.size() - m_capacity : 0;
+            // The oldest make room for the newest, and for new connections
+            // when descriptors run out.
+            size_t over = entries.size() > m_capacity ? entries.size() - m_capacity : 0;
+            if (m_makingWay)
+                over = std::max(over, std::min(entries.size(), std::max<size_t>(entries.size() / 4, 1)));
+            m_makingWay = false;
             for (size_t i = 0; i < over; ++i)
                 ::close(entries[i].socket);
             entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(over));

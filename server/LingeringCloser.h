@@ -24,6 +24,9 @@ public:
 
     // Takes the socket: its sending side ends now, the socket later.
     void close(int socket);
+    // Descriptors ran out: the oldest quarter of the lingering sockets (at
+    // least one) close now.
+    void makeWay();
     // Closes every lingering socket at once and ends the thread; later
     // sockets are closed at once.
     void shutdown();
@@ -49,6 +52,7 @@ private:
     mutable std::mutex m_mutex;
     std::deque<Lingering> m_incoming;
     size_t m_lingering = 0;  // in the thread's hands
+    bool m_makingWay = false;
     bool m_stopping = false;
     std::thread m_thread;
 };

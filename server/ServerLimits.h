@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <limits>
 
 // How the game server shares itself among clients, slow and hostile ones
 // included.
@@ -45,6 +46,12 @@ struct ServerLimits {
     std::chrono::milliseconds lingerQuiet{2000};
     std::chrono::milliseconds lingerLongest{30000};
     size_t lingeringConnections = 1024;
+    // Connections accepted and not yet ended or lingering, served or waiting
+    // for a thread. At the bound no more are accepted until one ends, and
+    // idle connections make way as when others wait for a thread. The
+    // program fits this and `lingeringConnections` to its descriptors (see
+    // DescriptorBudget).
+    size_t connectionsHeld = std::numeric_limits<size_t>::max();
     // Connections the system queues before they are accepted.
     int listenBacklog = 1024;
 };

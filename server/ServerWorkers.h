@@ -14,9 +14,12 @@
 struct WorkerLoad {
     std::atomic<int> waiting{0};
     std::atomic<int> idle{0};
+    // No more connections are accepted for now: any to come wait for a
+    // connection to end.
+    std::atomic<bool> full{false};
     // More connections wait than threads are free (starting threads count
-    // as free).
-    bool starved() const { return waiting.load() > idle.load(); }
+    // as free), or the server is full.
+    bool starved() const { return full.load() || waiting.load() > idle.load(); }
 };
 
 // A fixed set of threads taking accepted connections in order.

@@ -1,5 +1,6 @@
 // vantorel-gameserver: the game server; see --help.
 #include "CachingTokenVerifier.h"
+#include "DescriptorBudget.h"
 #include "GameServer.h"
 #include "GameServerOptions.h"
 #include "NetworkTokenVerifier.h"
@@ -41,20 +42,30 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
+        const DescriptorBudget descriptors = DescriptorBudget::ofThisProcess(options->tokenChecksAtOnce);
+        const ServerLimits limits = descriptors.fit(options->limits);
         auto verifier = std::make_shared<CachingTokenVerifier>(
             std::make_shared<NetworkTokenVerifier>(options->networkApiBase), options->tokenChecksAtOnce);
         GameServer server(options->databasePath, options->ritSeconds, verifier, options->tls,
                           options->tokenLifeSeconds);
-        server.setLimits(options->limits);
+        server.setLimits(limits);
         server.setAccessLog([](const std::string& line) { std::cout << line << std::endl; });
+        std::cout << "open descriptors: " << descriptors.limit() << " (connections: " << limits.connectionsHeld
+                  << " at once, " << limits.lingeringConnections << " lingering)" << std::endl;
         if (!server.start(options->host, options->port)) {
             std::cerr << "vantorel-gameserver: cannot listen on " << options->host << ':'
                       << options->port << ": " << server.startError() << '\n';
             return 1;
         }
         std::cout << "listening on " << options->host << ':' << server.port() << std::endl;
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
+        // A stop signal, or a listener that failed: a supervisor must see
+        // the latter, so the program then ends with an error.
+        const timespec check{0, 100 * 1000 * 1000};
+        std::string failure;
+        while (failure.empty() && sigtimedwait(&stopSignals, nullptr, &check) < 0)
+            failure = server.listenerFailure();
+        if (!failure.empty())
+            std::cerr << "vantorel-gameserver: stopped listening: " << failure << '\n';
         std::cout << "stopping: requests under way finish; a second SIGTERM or SIGINT ends the server at once"
                   << std::endl;
         std::atomic<bool> stopped{false};
@@ -70,6 +81,8 @@ int main(int argc, char** argv)
             }
         }
         stopper.join();
+        if (!failure.empty())
+            return 1;
     } catch (const std::exception& failure) {
         std::cerr << "vantorel-gameserver: " << failure.what() << '\n';
         return 1;

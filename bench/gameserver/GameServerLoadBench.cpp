@@ -1,7 +1,8 @@
-// bench_gameserver_load [CLIENTS] [SECONDS] [NETWORK_DELAY_MS] [SLOW_CLIENTS]
+// bench_gameserver_load [CLIENTS] [SECONDS] [NETWORK_DELAY_MS] [SLOW_CLIENTS] [close|keep-alive] [POLL_MS]
 //
 // 200 clients (by default) each log in to the game server, post their
-// friends and a status, then poll the friends' status every 100 ms for 15 s.
+// friends and a status, then poll the friends' status every POLL_MS (100 by
+// default; 0: each poll as soon as the last is answered) for 15 s.
 // Every token check goes to the fake microblog network, which waits 200 ms
 // before each answer. A login the server cannot check at once is answered
 // "busy" (error_code 5) and retried 250 ms later, as the game's retry slots
@@ -9,7 +10,9 @@
 // failures (no answer, a status other than 200, a body that is not the
 // expected JSON). SLOW_CLIENTS (0 by default) more connections meanwhile
 // send a request one byte every 2 s, connecting again whenever the server
-// ends one.
+// ends one. Each client makes a new connection for each request, as the
+// game does ("close", the default), or keeps one connection for all
+// ("keep-alive").
 #include "CachingTokenVerifier.h"
 #include "FakeNetwork.h"
 #include "GameServer.h"
@@ -76,12 +79,11 @@ double percentile(std::vector<double> values, double p)
     return values[index];
 }
 
-void runClient(int index, int port, const std::string& accessToken, Clock::time_point start,
-               Clock::time_point end, Totals& totals)
+void runClient(int index, int port, const std::string& accessToken, bool keepAlive, int pollMs,
+               Clock::time_point start, Clock::time_point end, Totals& totals)
 {
     httplib::Client client("127.0.0.1", port);
-    // As the game's client: one connection per request.
-    client.set_keep_alive(false);
+    client.set_keep_alive(keepAlive);
     client.set_connection_timeout(10);
     client.set_read_timeout(15);
     const std::string uid = std::to_string(100000 + index);
@@ -137,7 +139,7 @@ void runClient(int index, int port, const std::string& accessToken, Clock::time_
                 return client.Get("/v1/do.php?ac=getfuidsstatus&token=" + gameToken + "&t=1");
             }), body) != 0 || !body["friends"].isArray())
             ++totals.failures;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
 }
 
@@ -186,6 +188,13 @@ int main(int argc, char** argv)
     const int seconds = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 300) : 15;
     const int delayMs = argc > 3 ? std::clamp(std::atoi(argv[3]), 0, 5000) : 200;
     const int slowClients = argc > 4 ? std::clamp(std::atoi(argv[4]), 0, 100) : 0;
+    const std::string connections = argc > 5 ? argv[5] : "close";
+    const int pollMs = argc > 6 ? std::clamp(std::atoi(argv[6]), 0, 10000) : 100;
+    if (connections != "close" && connections != "keep-alive") {
+        std::fprintf(stderr, "usage: bench_gameserver_load [CLIENTS] [SECONDS] [DELAY_MS] [SLOW_CLIENTS] "
+                             "[close|keep-alive] [POLL_MS]\n");
+        return 2;
+    }
 
     FakeNetwork network;
     std::vector<std::string> tokens;
@@ -207,9 +216,10 @@ int main(int argc, char** argv)
         auto verifier = std::make_shared<CachingTokenVerifier>(
             std::make_shared<NetworkTokenVerifier>(network.baseUrl() + "/"));
         GameServer server(folder + "/game.db", 30, verifier);
-        // Every simulated device shares 127.0.0.1.
+        // Every simulated device shares 127.0.0.1, and a client polling at once
+        // may connect again before the server has let its last connection go.
         ServerLimits limits;
-        limits.connectionsPerAddress = static_cast<size_t>(clients + slowClients) + 16;
+        limits.connectionsPerAddress = 4 * static_cast<size_t>(clients + slowClients) + 16;
         server.setLimits(limits);
         if (!server.start("127.0.0.1", 0)) {
             std::fprintf(stderr, "game server did not start: %s\n", server.startError().c_str());
@@ -229,7 +239,8 @@ int main(int argc, char** argv)
         const auto end = start + std::chrono::seconds(seconds);
         std::vector<std::thread> threads;
         for (int i = 0; i < clients; ++i)
-            threads.emplace_back(runClient, i, server.port(), tokens[i], start, end, std::ref(totals));
+            threads.emplace_back(runClient, i, server.port(), tokens[i], connections == "keep-alive", pollMs, start,
+                                 end, std::ref(totals));
         for (std::thread& thread : threads)
             thread.join();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -243,8 +254,9 @@ int main(int argc, char** argv)
             all.push_back(sample.milliseconds);
             (sample.login ? logins : others).push_back(sample.milliseconds);
         }
-        std::printf("clients %d, %d s, network delay %d ms, slow clients %d (connections ended by the server %d)\n",
-                    clients, seconds, delayMs, slowClients, slowEnded.load());
+        std::printf("clients %d (%s, polling every %d ms), %d s, network delay %d ms, slow clients %d "
+                    "(connections ended by the server %d)\n",
+                    clients, connections.c_str(), pollMs, seconds, delayMs, slowClients, slowEnded.load());
         std::printf("requests %zu (%.0f per second), failed %d, busy answers %d, logged in %d/%d\n",
                     all.size(), all.size() / elapsed, totals.failures.load(), totals.busy.load(),
                     totals.loggedIn.load(), clients);

@@ -1,13 +1,15 @@
 #include "KsChildProcess.h"
 
 #include <csignal>
-#include <spawn.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
-KsChildProcess::KsChildProcess(const std::string& program, const std::vector<std::string>& args)
+KsChildProcess::KsChildProcess(const std::string& program, const std::vector<std::string>& args,
+                               const Options& options)
 {
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
@@ -19,13 +21,20 @@ KsChildProcess::KsChildProcess(const std::string& program, const std::vector<std
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    // Forked rather than spawned: the limits are set between the two steps.
+    // Only async-signal-safe calls run in the child.
+    m_pid = fork();
+    if (m_pid == 0) {
+        if (options.openFiles && setrlimit(RLIMIT_NOFILE, &*options.openFiles) != 0)
+            _exit(127);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        if (options.errorsToOutput)
+            dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
     close(pipeEnds[1]);
     m_output = pipeEnds[0];
 }
@@ -59,14 +68,17 @@ std::string KsChildProcess::readRest()
     return rest;
 }
 
-int KsChildProcess::readListeningPort()
+int KsChildProcess::readListeningPort(std::vector<std::string>* earlier)
 {
-    const std::string line = readLine();
     const std::string prefix = "listening on ";
-    const size_t colon = line.rfind(':');
-    if (line.compare(0, prefix.size(), prefix) != 0 || colon == std::string::npos)
-        return -1;
-    return std::stoi(line.substr(colon + 1));
+    for (std::string line = readLine(); !line.empty(); line = readLine()) {
+        const size_t colon = line.rfind(':');
+        if (line.compare(0, prefix.size(), prefix) == 0 && colon != std::string::npos)
+            return std::stoi(line.substr(colon + 1));
+        if (earlier)
+            earlier->push_back(line);
+    }
+    return -1;
 }
 
 int KsChildProcess::terminate()
@@ -84,4 +96,18 @@ int KsChildProcess::wait()
     const bool ended = waitpid(m_pid, &status, 0) == m_pid;
     m_reaped = true;
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<int> KsChildProcess::waitFor(std::chrono::milliseconds bound)
+{
+    if (m_pid <= 0 || m_reaped)
+        return -1;
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
+    pollfd ended{process, POLLIN, 0};
+    const bool exited = process >= 0 && poll(&ended, 1, static_cast<int>(bound.count())) == 1;
+    if (process >= 0)
+        close(process);
+    if (!exited)
+        return std::nullopt;
+    return wait();
 }

@@ -1,14 +1,29 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
 
 // A program started for a test with its standard output on a pipe.
 class KsChildProcess {
 public:
-    // Starts the program with the arguments; pid() is -1 when it could not start.
-    KsChildProcess(const std::string& program, const std::vector<std::string>& args);
+    struct Options {
+        // Limits on open descriptors, set in the child before the program starts.
+        std::optional<rlimit> openFiles;
+        // Standard error goes to the same pipe as standard output.
+        bool errorsToOutput = false;
+    };
+
+    // Starts the program with the arguments; pid() is -1 when no process
+    // could be made, and a program that cannot run exits with status 127.
+    KsChildProcess(const std::string& program, const std::vector<std::string>& args, const Options& options);
+    KsChildProcess(const std::string& program, const std::vector<std::string>& args)
+        : KsChildProcess(program, args, Options())
+    {
+    }
     // Ends a child still running (SIGKILL) and closes the pipe.
     ~KsChildProcess();
     KsChildProcess(const KsChildProcess&) = delete;
@@ -19,12 +34,15 @@ public:
     std::string readLine();
     // Everything left on the output until the child closes it.
     std::string readRest();
-    // The port of a "listening on HOST:PORT" first line; -1 otherwise.
-    int readListeningPort();
+    // The port of the first "listening on HOST:PORT" line, the lines before
+    // it going to `earlier` when given; -1 when none comes.
+    int readListeningPort(std::vector<std::string>* earlier = nullptr);
     // Sends SIGTERM and waits; the exit code, or -1 when it did not exit normally.
     int terminate();
     // Waits for the exit; as terminate().
     int wait();
+    // Waits up to `bound` for the exit: as wait(), or no value while it still runs.
+    std::optional<int> waitFor(std::chrono::milliseconds bound);
 
 private:
     pid_t m_pid = -1;

@@ -1,6 +1,7 @@
 #include "HangGuard.h"
 #include "KsChildProcess.h"
 #include "KsTempDir.h"
+#include "LoopbackConnection.h"
 
 #include <httplib.h>
 
@@ -9,13 +10,85 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
 
 namespace {
+
+// A copy of the program's socket listening on `port`, taken from its
+// descriptor table; -1 when there is none.
+int listeningSocketOf(pid_t pid, int port)
+{
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (process < 0)
+        return -1;
+    int found = -1;
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", failure)) {
+        const int copy = static_cast<int>(::syscall(SYS_pidfd_getfd, process, std::stoi(entry.path().filename()), 0));
+        if (copy < 0)
+            continue;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (found < 0 && ::getsockopt(copy, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening != 0 &&
+            ::getsockname(copy, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            ntohs(address.sin_port) == port) {
+            found = copy;
+            continue;
+        }
+        ::close(copy);
+    }
+    ::close(process);
+    return found;
+}
+
+// Reads a child's output to its end on a thread of its own, so that the child
+// never waits on a full pipe; the child is stopped before this goes.
+class DrainedOutput {
+public:
+    explicit DrainedOutput(KsChildProcess& child) : m_child(child), m_thread([this] { m_child.readRest(); }) {}
+    ~DrainedOutput()
+    {
+        m_child.terminate();
+        m_thread.join();
+    }
+    DrainedOutput(const DrainedOutput&) = delete;
+    DrainedOutput& operator=(const DrainedOutput&) = delete;
+
+private:
+    KsChildProcess& m_child;
+    std::thread m_thread;
+};
+
+// Whether every connection has something to read (or has ended) by `until`.
+bool allSpeak(const std::vector<LoopbackConnection>& connections, std::chrono::steady_clock::time_point until)
+{
+    std::vector<pollfd> waiting;
+    for (const LoopbackConnection& connection : connections)
+        waiting.push_back({connection.fd(), POLLIN, 0});
+    while (!waiting.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || ::poll(waiting.data(), waiting.size(), static_cast<int>(left.count())) <= 0)
+            return false;
+        waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [](const pollfd& entry) { return entry.revents != 0; }),
+                      waiting.end());
+    }
+    return true;
+}
 
 // A stop signal ends the program at once, with a connection left idle whose
 // idle time is far from over.
@@ -90,6 +163,81 @@ TEST(GameServerExecutableTest, ASecondStopSignalEndsItAtOnce)
     ::close(network);
     EXPECT_TRUE(held) << "the token check never reached the network";
     EXPECT_EQ(status, 1) << "the program waited for the login under way";
+}
+
+// When its listening socket fails under it (here shut down from outside,
+// through a copy taken from the program's descriptor table), the program says
+// why and exits non-zero rather than staying up, deaf to every client.
+TEST(GameServerExecutableTest, AFailedListenerEndsTheProgramWithTheReason)
+{
+    HangGuard guard(60s, "the game server ending when its listener fails");
+    KsTempDir folder;
+    KsChildProcess::Options options;
+    options.errorsToOutput = true;
+    KsChildProcess child(GAMESERVER_EXECUTABLE,
+                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", "http://127.0.0.1:9"},
+                         options);
+    const int port = child.readListeningPort();
+    ASSERT_GT(port, 0);
+    const int listening = listeningSocketOf(child.pid(), port);
+    ASSERT_GE(listening, 0) << "no listening socket in the program's descriptor table";
+    ASSERT_EQ(::shutdown(listening, SHUT_RDWR), 0);
+    ::close(listening);
+    const std::optional<int> status = child.waitFor(10s);
+    ASSERT_TRUE(status) << "the program stayed up after its listener failed";
+    EXPECT_EQ(*status, 1);
+    const std::string said = child.readRest();
+    EXPECT_NE(said.find(std::strerror(EINVAL)), std::string::npos) << said;
+}
+
+// Under a low descriptor limit, more clients than the limit take their
+// answers and then trickle a byte now and then without ever closing: the
+// program raises its soft limit to the hard one and says so, and a normal
+// request is still answered at once.
+TEST(GameServerExecutableTest, ClientsLingeringBeyondTheDescriptorLimitLeaveRoomForOthers)
+{
+    constexpr rlim_t kSoftLimit = 128;
+    constexpr rlim_t kHardLimit = 256;
+    constexpr int kLingering = 320;
+    constexpr int kAddresses = 16;  // well within the bound per address
+    HangGuard guard(90s, "a normal request among lingering clients");
+    KsTempDir folder;
+    KsChildProcess::Options options;
+    options.openFiles = rlimit{kSoftLimit, kHardLimit};
+    KsChildProcess child(GAMESERVER_EXECUTABLE,
+                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", "http://127.0.0.1:9"},
+                         options);
+    std::vector<std::string> before;
+    const int port = child.readListeningPort(&before);
+    ASSERT_GT(port, 0);
+    const std::string descriptors = before.empty() ? "" : before.front();
+    EXPECT_EQ(descriptors.rfind("open descriptors: " + std::to_string(kHardLimit) + " ", 0), 0u) << descriptors;
+    const DrainedOutput drained(child);
+
+    const std::string request = "GET /v1/do.php?ac=getfuidsstatus HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    std::vector<LoopbackConnection> lingering;
+    for (int i = 0; i < kLingering; ++i) {
+        lingering.emplace_back(port, false, "127.0.0." + std::to_string(2 + i % kAddresses));
+        ASSERT_TRUE(lingering.back().connected() && lingering.back().send(request)) << "client " << i;
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        while (!done) {
+            for (const LoopbackConnection& connection : lingering)
+                connection.send("x");
+            std::this_thread::sleep_for(500ms);
+        }
+    });
+    EXPECT_TRUE(allSpeak(lingering, std::chrono::steady_clock::now() + 5s)) << "a lingering client had no answer";
+
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(2);
+    client.set_read_timeout(2);
+    const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
+    done = true;
+    trickle.join();
+    ASSERT_TRUE(reply) << "a normal request waited more than 2 s: " << httplib::to_string(reply.error());
+    EXPECT_EQ(reply->body, R"({"error_code":1})");
 }
 
 TEST(GameServerExecutableTest, HelpOrBadCommandLineOrDatabase)

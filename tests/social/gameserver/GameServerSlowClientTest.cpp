@@ -147,6 +147,28 @@ TEST_F(GameServerSlowClientTest, SlowAndIdleConnectionsLeaveANormalPlayerServed)
     EXPECT_EQ(cutShort, 8) << "a request longer than its deadline was let through";
 }
 
+// At the bound on connections held at once the server accepts no more until
+// one ends, and connections idle since their answers make way for those
+// still to be accepted, however long they may idle.
+TEST_F(GameServerSlowClientTest, AtTheBoundOnConnectionsHeldIdleOnesMakeWay)
+{
+    ServerLimits limits;
+    limits.connectionsHeld = 4;
+    limits.idleTimeout = 30000ms;
+    harness.restartWith(limits);
+    const int port = harness.server().port();
+    std::vector<LoopbackConnection> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.emplace_back(port);
+        ASSERT_TRUE(idle.back().send(kKeptOpenRequest));
+        ASSERT_TRUE(idle.back().speaksOrCloses(5000ms));
+    }
+    httplib::Client client = patientClient(port);
+    const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus&token=0");
+    ASSERT_TRUE(reply) << "not answered in time: " << httplib::to_string(reply.error());
+    EXPECT_EQ(reply->body, R"({"error_code":2})");
+}
+
 // A request line the server cannot read is answered once, with the headers
 // after it left unread, and the connection ends.
 TEST_F(GameServerSlowClientTest, UnreadableRequestLineIsAnsweredOnceThenClosed)

@@ -91,4 +91,28 @@ TEST(LingeringCloserTest, QuietClientsTheOldestBeyondCapacityAndAShutdownCloseAt
     EXPECT_LT(::send(pairs[2].client(), &byte, 1, MSG_NOSIGNAL), 0);
 }
 
+// Asked to make way, as when descriptors run out, the closer closes the
+// oldest quarter of its lingering connections at once, and at least one.
+TEST(LingeringCloserTest, MakingWayClosesTheOldestQuarter)
+{
+    HangGuard guard(60s, "lingering closes");
+    LingeringCloser closer(std::chrono::hours(1), std::chrono::hours(1), 16);
+    closer.makeWay();  // none lingers: nothing to close
+    SocketPair pairs[8];
+    for (SocketPair& pair : pairs) {
+        closer.close(pair.server());
+        ASSERT_EQ(readFromServer(pair.client()), 0);
+    }
+    EXPECT_TRUE(eventually(closer, 8));
+    closer.makeWay();
+    EXPECT_TRUE(eventually(closer, 6));
+    const char byte = 'x';
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(::send(pairs[i].client(), &byte, 1, MSG_NOSIGNAL) < 0, i < 2) << "connection " << i;
+    for (int left = 5; left >= 0; --left) {
+        closer.makeWay();
+        EXPECT_TRUE(eventually(closer, static_cast<size_t>(left)));
+    }
+}
+
 }  // namespace
