@@ -110,7 +110,6 @@ void GuardedHttpsServer::serveSecured(socket_t socket, const ConnectionGuard::Ac
 bool GuardedHttpsServer::handshake(SSL* ssl, const DeadlineStream& stream, const ConnectionGuard::Accepted& connection,
                                    DeadlineStream::Clock::time_point until) const
 {
-    bool spoke = stream.hasArrived();
     for (;;) {
         const int result = SSL_accept(ssl);
         if (result == 1)
@@ -123,11 +122,10 @@ bool GuardedHttpsServer::handshake(SSL* ssl, const DeadlineStream& stream, const
             events = POLLOUT;
         if (events == 0)
             return false;
-        if (!spoke)
-            spoke = m_guard.awaitFirstBytes(stream, connection, until);
-        else if (!stream.waitFor(events, until))
-            return false;
-        if (!spoke)
+        // Counted after the attempt, which takes whatever had come: a client
+        // whose first bytes it took is no silent connection.
+        const bool spoke = BIO_number_read(SSL_get_rbio(ssl)) > 0;
+        if (!(spoke ? stream.waitFor(events, until) : m_guard.awaitFirstBytes(stream, connection, until)))
             return false;
     }
 }
