@@ -1,17 +1,14 @@
 #include "GameStore.h"
 
+#include "LockWaitBudget.h"
 #include "SqliteStatement.h"
 #include "TransientError.h"
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <ctime>
 
 namespace {
-
-// How long a statement waits for another connection's lock.
-constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
 const char* const kSchema[] = {
     // `issued` orders a player's tokens by their login; a row put in without
@@ -37,13 +34,16 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
         sqlite3_close(m_db);
         throw TransientError("cannot open " + path + ": " + message);
     }
+    // Every wait for another opener's lock until the tables are set up draws
+    // on one budget, kept alive until a failed open has closed the connection.
+    LockWaitBudget setUpWait(kSetUpLockWait);
     try {
         // A file the system will not open for writing is opened for reading
         // without a word; such a store would answer reads and drop every write.
         if (sqlite3_db_readonly(m_db, "main") == 1)
             throw TransientError("the file is read-only (no write permission, or a read-only file system)");
-        sqlite3_busy_timeout(m_db, static_cast<int>(kBusyTimeout.count()));
-        if (!switchToWal())
+        sqlite3_busy_handler(m_db, &LockWaitBudget::onBusy, &setUpWait);
+        if (!switchToWal(setUpWait))
             throw TransientError("cannot switch to WAL");
         execute("PRAGMA synchronous=NORMAL");
         // Under the write lock: a server opening the database at the same
@@ -54,6 +54,7 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
             addIssueOrder();
             migrateTokens(static_cast<int64_t>(std::time(nullptr)) + migratedTokenLife);
         });
+        sqlite3_busy_timeout(m_db, static_cast<int>(kLockWait.count()));
     } catch (const TransientError& failure) {
         sqlite3_close(m_db);
         throw TransientError("cannot open " + path + ": " + failure.what());
@@ -68,21 +69,19 @@ GameStore::~GameStore()
     sqlite3_close(m_db);
 }
 
-bool GameStore::switchToWal()
+bool GameStore::switchToWal(LockWaitBudget& lockWait)
 {
     // Two openers switching one database at once would deadlock: SQLite
-    // refuses one of them without waiting, busy timeout or not. That one
-    // tries again for as long as a lock is waited for.
-    const auto end = std::chrono::steady_clock::now() + kBusyTimeout;
+    // refuses one of them without waiting, busy handler or not. That one
+    // tries again on the budget the busy handler draws on.
     for (;;) {
         try {
             SqliteStatement journal(m_db, "PRAGMA journal_mode=WAL");
             return journal.step() && journal.text(0) == "wal";
         } catch (const TransientError&) {
-            if (sqlite3_errcode(m_db) != SQLITE_BUSY || std::chrono::steady_clock::now() >= end)
+            if (sqlite3_errcode(m_db) != SQLITE_BUSY || !lockWait.sleep())
                 throw;
         }
-        sqlite3_sleep(10);
     }
 }
 

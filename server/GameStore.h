@@ -3,6 +3,7 @@
 #include "FriendStatus.h"
 #include "PlayerStatus.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 struct sqlite3;
+class LockWaitBudget;
 
 // The server's SQLite database: the digests of the players' game tokens with
 // their expiry, each player's friend list and last status. One connection,
@@ -23,6 +25,15 @@ public:
     ~GameStore();
     GameStore(const GameStore&) = delete;
     GameStore& operator=(const GameStore&) = delete;
+
+    // How long a request waits for another connection's lock.
+    static constexpr std::chrono::milliseconds kLockWait{5000};
+    // How long, in all, opening waits for another server's set-up of the
+    // same database. That holds the lock across syncs and the move of every
+    // earlier token, which on a busy disk or a large database lasts far
+    // longer than a request may wait; a lock held longer than this is taken
+    // for one that another program never lets go of.
+    static constexpr std::chrono::milliseconds kSetUpLockWait{120000};
 
     // Most live tokens a player keeps (one per device); the earliest issued
     // go first.
@@ -43,7 +54,7 @@ public:
 
 private:
     // False when the database keeps another journal mode.
-    bool switchToWal();
+    bool switchToWal(LockWaitBudget& lockWait);
     void execute(const char* sql);
     // Runs the steps in one write transaction, rolled back when they throw.
     void inTransaction(const std::function<void()>& steps);

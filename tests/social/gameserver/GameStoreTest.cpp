@@ -1,3 +1,4 @@
+#include "CountedSqliteSleeps.h"
 #include "GameStore.h"
 #include "KsTempDir.h"
 #include "ReadOnlyDatabaseFiles.h"
@@ -132,6 +133,65 @@ TEST(GameStoreTest, TwoStoresOpeningOneEarlierDatabaseAtOnceBothMigrateIt)
             EXPECT_EQ(first.get(), "");
             EXPECT_EQ(second.get(), "");
             EXPECT_EQ(GameStore(path).uidForTokenDigest("digest-a", std::time(nullptr)).value_or("none"), "111");
+        }
+    }
+}
+
+// Another server's set-up holds the lock across syncs and the move of every
+// earlier token, which on a busy disk can outlast a request's wait. An opener
+// waits that out at each of its steps, but refuses a database that another
+// program never lets go of.
+TEST(GameStoreTest, OpeningWaitsLongerThanARequestForAnotherSetUpButNotForever)
+{
+    struct Case {
+        const char* what;
+        const char* journal;
+        const char* lock;
+        bool letGo;
+    };
+    const Case cases[] = {
+        {"the switch to WAL waits for an exclusive lock", "DELETE", "BEGIN EXCLUSIVE", true},
+        {"the switch to WAL is refused at once by a writer", "DELETE", "BEGIN IMMEDIATE", true},
+        {"the set-up waits for the write lock", "WAL", "BEGIN IMMEDIATE", true},
+        {"the write lock is kept for good", "WAL", "BEGIN IMMEDIATE", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        KsTempDir folder;
+        const std::string path = folder.file("game.db");
+        CountedSqliteSleeps sleeps(GameStore::kLockWait);
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+        const std::string setUp = std::string("PRAGMA journal_mode=") + test.journal +
+                                  ";"
+                                  "CREATE TABLE players(uid TEXT PRIMARY KEY, token_digest TEXT NOT NULL UNIQUE);"
+                                  "INSERT INTO players VALUES('111', 'digest-a');";
+        ASSERT_EQ(sqlite3_exec(holder, setUp.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, test.lock, nullptr, nullptr, nullptr), SQLITE_OK);
+
+        auto opening = std::async(std::launch::async, [&]() -> std::string {
+            try {
+                GameStore store(path);
+                return store.uidForTokenDigest("digest-a", std::time(nullptr)).value_or("none");
+            } catch (const TransientError& error) {
+                return error.what();
+            }
+        });
+        const bool waitedPastARequest = sleeps.waitForMark([&] {
+            return opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        EXPECT_TRUE(waitedPastARequest);
+        if (test.letGo) {
+            EXPECT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        sleeps.resume();
+        const std::string opened = opening.get();
+        sqlite3_close(holder);
+        if (test.letGo) {
+            EXPECT_EQ(opened, "111");
+        } else {
+            EXPECT_NE(opened.find(path), std::string::npos) << opened;
+            EXPECT_NE(opened.find("locked"), std::string::npos) << opened;
         }
     }
 }

@@ -2,12 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <stdexcept>
-
 namespace {
 
 sqlite3_vfs* g_system = nullptr;
-sqlite3_vfs g_readOnly;
 
 // The system layer's own fallback when opening for writing is refused: the
 // same file, opened for reading, reported back as read-only.
@@ -20,25 +17,9 @@ int openReadOnly(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fl
 
 }  // namespace
 
-ReadOnlyDatabaseFiles::ReadOnlyDatabaseFiles()
+ReadOnlyDatabaseFiles::ReadOnlyDatabaseFiles() : m_layer("read-only-test")
 {
-    g_system = sqlite3_vfs_find(nullptr);
-    if (!g_system)
-        throw std::runtime_error("no SQLite file layer");
-    // The system layer's other calls take its shared data from the layer
-    // they are given, so a copy serves them all.
-    g_readOnly = *g_system;
-    g_readOnly.zName = "read-only-test";
-    g_readOnly.pNext = nullptr;
-    g_readOnly.xOpen = openReadOnly;
-    if (sqlite3_vfs_register(&g_readOnly, 1) != SQLITE_OK)
-        throw std::runtime_error("cannot register the read-only file layer");
-}
-
-ReadOnlyDatabaseFiles::~ReadOnlyDatabaseFiles()
-{
-    sqlite3_vfs_unregister(&g_readOnly);
-    // Unregistering the default makes the first one left the default: the
-    // system layer, registered first.
-    sqlite3_vfs_register(g_system, 1);
+    g_system = &m_layer.system();
+    m_layer.copy().xOpen = openReadOnly;
+    m_layer.install();
 }

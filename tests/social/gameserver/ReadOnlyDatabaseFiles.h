@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemFileLayerCopy.h"
+
 // While it lives, SQLite's default file layer opens every database file
 // read-only, as it does by itself when the system refuses to open the file
 // for writing (no write permission, a read-only file system). Unlike file
@@ -7,7 +9,7 @@
 class ReadOnlyDatabaseFiles {
 public:
     ReadOnlyDatabaseFiles();
-    ~ReadOnlyDatabaseFiles();
-    ReadOnlyDatabaseFiles(const ReadOnlyDatabaseFiles&) = delete;
-    ReadOnlyDatabaseFiles& operator=(const ReadOnlyDatabaseFiles&) = delete;
+
+private:
+    SystemFileLayerCopy m_layer;
 };
