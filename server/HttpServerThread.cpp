@@ -18,13 +18,26 @@ bool HttpServerThread::start(httplib::Server& server, const std::string& host, i
         m_port = port;
     }
     m_listenEnded = false;
+    // The loop makes its task queue (the workers) before it accepts. Their
+    // threads can take seconds to start on a busy machine, which a first
+    // client would wait out against its own time-out: start() waits for the
+    // queue too, told by a wrapper around the server's factory.
+    std::atomic<bool> queueMade{false};
+    const auto makeQueue = m_server->new_task_queue;
+    m_server->new_task_queue = [&queueMade, makeQueue] {
+        httplib::TaskQueue* queue = makeQueue();
+        queueMade = true;
+        return queue;
+    };
     m_thread = std::thread([this] {
         m_server->listen_after_bind();
         m_listenEnded = true;
     });
     // A stop() that came before the loop started would be lost.
-    while (!m_server->is_running() && !m_listenEnded)
+    while (!(m_server->is_running() && queueMade) && !m_listenEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The loop has taken its queue (or ended): the server's own factory goes back.
+    m_server->new_task_queue = makeQueue;
     return true;
 }
 

@@ -99,6 +99,8 @@ TEST_F(EndToEndTest, TwoPlayersSeeEachOtherThroughTheGameServerAndTheFakeNetwork
     ASSERT_GT(serverPort, 0);
     CTransSite::setBaseAddress("http://127.0.0.1:" + std::to_string(serverPort) + "/v1/do.php?");
     httplib::Client network("127.0.0.1", networkPort);
+    // As long as the game's client waits here: a busy machine's pause is no failure.
+    network.set_read_timeout(30, 0);
 
     Player a;
     a.uid = "1001";

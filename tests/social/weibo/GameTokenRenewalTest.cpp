@@ -85,9 +85,6 @@ public:
             m_net.baseUrl(), R"(,"storeKey":["0x1c8f4a2e","0xe05b73d9","0x47a6c1f2","0x8b39d05e"])");
         kestrel::extension::KSHttpClient* client = kestrel::extension::KSHttpClient::getInstance();
         client->setTransferEngineFactory([gate = m_gate] { return std::make_shared<GatedHttpEngine>(gate); });
-        // Every server here is up: a busy machine's pause is no failure to retry.
-        client->setTimeoutForConnect(30);
-        client->setTimeoutForRead(30);
         MicroblogTestWiring::useFilteringEngines(m_engine);
         BridgeReceivers::shared().startSinaLogin = [this] { ++m_pages; };
         m_map = kestrel::KSNode::create();

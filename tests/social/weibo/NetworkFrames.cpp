@@ -20,8 +20,10 @@ NetworkFrames::NetworkFrames()
     m_director = KSDirector::sharedDirector();
     m_director->setOpenGLView(new KSHeadlessView());
     KSHttpClient* client = KSHttpClient::getInstance();
-    client->setTimeoutForConnect(2);
-    client->setTimeoutForRead(5);
+    // Every server a test talks to is up and answers (a test that wants a
+    // failure injects one): a busy machine's pause is no failure to retry.
+    client->setTimeoutForConnect(30);
+    client->setTimeoutForRead(30);
     // The client joins the main scheduler through the second one.
     for (int i = 0; i < 3; ++i)
         frame();

@@ -13,8 +13,9 @@ namespace kestrel {
 class KSDirector;
 }
 
-// A headless director on a manual clock with the engine's HTTP client, a
-// fresh writable folder, and frames run by hand until something happened.
+// A headless director on a manual clock with the engine's HTTP client (its
+// time-outs as long as runUntil's bound), a fresh writable folder, and
+// frames run by hand until something happened.
 class NetworkFrames {
 public:
     NetworkFrames();
