@@ -98,17 +98,6 @@ settings_stay() {
   done
   window_log "$saved, the $button button, no login page $2"
 }
-# Waits up to SECONDS for COMMAND to succeed: SECONDS WHAT COMMAND...
-wait_for() {
-  local bound=$1 what=$2 deadline=$((SECONDS + $1))
-  shift 2
-  until "$@"; do
-    kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for $what"
-    [ $SECONDS -lt $deadline ] || window_fail "no $what after $bound s"
-    sleep 0.2
-  done
-  window_log "$what"
-}
 # What the screen shows, from one picture of it with one probe of its pixels
 # (the exchange is given up after 15 s, and each window_pixel_is takes a
 # picture and a probe): the settings with the account button "connect" or
@@ -187,11 +176,11 @@ if [ "$flow" != share ]; then
   window_shot login-page-over-the-map
   # bob's button, the list's first: his code exchange is held.
   window_click 480 467
-  wait_for 30 "bob's code exchange held" logged 'POST /oauth2/access_token held' 1
+  window_wait_for 30 "bob's code exchange held" logged 'POST /oauth2/access_token held' 1
   held=$(now_ms)
   to_settings connect "after the refusal" refusal
   window_click 668 282
-  wait_for 10 "alice logged in through the program" alice_logged_in
+  window_wait_for 10 "alice logged in through the program" alice_logged_in
   to_settings logout "with alice logged in" alice
 else
   microblog_wait_level_selection 60 "level selection"
@@ -202,11 +191,11 @@ else
   window_shot share-login-page
   # alice's button, the list's first: the share client's exchange is held.
   window_click 480 467
-  wait_for 30 "the share screens' code exchange held" logged 'POST /oauth2/access_token held' 1
+  window_wait_for 30 "the share screens' code exchange held" logged 'POST /oauth2/access_token held' 1
   held=$(now_ms)
   # Back to the level map, then on to the settings.
   xdotool key --window "$window_id" Escape
-  wait_for 20 "the level map" window_pixel_is 84 372 '#5fc4f0'
+  window_wait_for 20 "the level map" window_pixel_is 84 372 '#5fc4f0'
   to_settings logout "with alice's login standing" alice
 fi
 if [ "$flow" = program ]; then
@@ -219,10 +208,10 @@ if [ "$flow" = program ]; then
   settings_stay $(((left + 999) / 1000)) "until 30 s after bob's exchange was held"
 else
   window_click 668 282
-  wait_for 5 "the logout confirmation" shows confirmation
+  window_wait_for 5 "the logout confirmation" shows confirmation
   keep_taken logout-confirmation
   window_click 346 216
-  wait_for 5 "logged out" logged_out
+  window_wait_for 5 "logged out" logged_out
   elapsed=$(($(now_ms) - held))
   [ "$flow" = share ] || [ $elapsed -lt 14000 ] ||
     window_fail "the logout came $elapsed ms after the exchange was held: the game gives it up after 15 s"
@@ -235,7 +224,7 @@ fi
 # The program's exchange has been answered on the map; the held answer is the next.
 answered=$(microblog_count 'POST /oauth2/access_token 200')
 kill -USR1 "$fakenet_pid"
-wait_for 10 "the held exchange answered" logged 'POST /oauth2/access_token 200' $((answered + 1))
+window_wait_for 10 "the held exchange answered" logged 'POST /oauth2/access_token 200' $((answered + 1))
 window_shot after-the-answer
 settings_stay 10 "for 10 s after the held answer"
 window_shot settings-after-the-answer

@@ -138,16 +138,23 @@ window_pixel_is() {
     "${4:-24}" 2>/dev/null
 }
 
+# Waits up to SECONDS for COMMAND to succeed while the game runs: SECONDS
+# WHAT COMMAND...
+window_wait_for() {
+  local bound=$1 what=$2 deadline=$((SECONDS + $1))
+  shift 2
+  until "$@"; do
+    kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for $what"
+    [ $SECONDS -lt $deadline ] || window_fail "no $what after $bound s"
+    sleep 0.2
+  done
+  window_log "$what"
+}
+
 # Waits up to SECONDS for the colour at the design point: X Y #RRGGBB SECONDS
 # WHAT [TOLERANCE].
 window_wait_pixel() {
-  local deadline=$((SECONDS + $4))
-  until window_pixel_is "$1" "$2" "$3" "${6:-}"; do
-    kill -0 "$window_game_pid" 2>/dev/null || window_fail "the game ended while waiting for $5"
-    [ $SECONDS -lt $deadline ] || window_fail "no $5 after $4 s"
-    sleep 0.5
-  done
-  window_log "$5"
+  window_wait_for "$4" "$5" window_pixel_is "$1" "$2" "$3" "${6:-}"
 }
 
 # Clicks the point every 2 s until the colour shows, for up to SECONDS:
