@@ -1,6 +1,7 @@
 #include "FakeNetwork.h"
 #include "FakeNetworkText.h"
 #include "HangGuard.h"
+#include "KsRunningThreads.h"
 #include "KsTempDir.h"
 
 #include <httplib.h>
@@ -265,6 +266,18 @@ TEST_F(FakeNetworkTest, AccessLogLinesCarryNoParameterValues)
 }  // namespace
 
 namespace {
+
+// The first client to connect once start() has returned finds the workers
+// waiting: were they still starting (seconds, on a busy machine under a
+// thread sanitizer), that wait would count against the client's time-out.
+TEST(FakeNetworkStartTest, EveryWorkerIsUpWhenStartReturns)
+{
+    FakeNetwork network;
+    const size_t before = ksRunningThreads().size();
+    ASSERT_TRUE(network.start("127.0.0.1", 0));
+    // The accept loop's thread and the library's workers.
+    EXPECT_GE(ksRunningThreads().size(), before + 1 + CPPHTTPLIB_THREAD_POOL_COUNT);
+}
 
 TEST(FakeNetworkContentTest, ServesTheContentFolderAndNothingOutsideIt)
 {
