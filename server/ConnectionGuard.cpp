@@ -124,14 +124,14 @@ void ConnectionGuard::finish(int socket, bool answered)
 }
 
 bool ConnectionGuard::serve(const Accepted& connection, Clock::time_point readySince,
-                            std::chrono::milliseconds firstYield, DeadlineStream& stream, const ServeOne& serveOne,
-                            const std::function<bool()>& stopping)
+                            std::chrono::milliseconds firstYield, DeadlineStream& stream, const ServeOne& serveOne)
 {
+    const std::function<bool()> stopping = [this] { return m_stopping.load(); };
     bool answeredOn = false;
     Clock::time_point idleSince = readySince;
     for (size_t served = 0; served < m_limits.requestsPerConnection && !stopping(); ++served) {
         const auto yield = served == 0 ? firstYield : m_limits.idleYield;
-        if (!awaitRequest(stream, idleSince, yield, stopping))
+        if (!awaitRequest(stream, idleSince, yield))
             break;
         const Clock::time_point started = Clock::now();
         stream.setReadDeadline(started + m_limits.requestDeadline);
@@ -261,14 +261,14 @@ bool ConnectionGuard::awaitFirstBytes(const DeadlineStream& stream, const Accept
                          std::min(until, connection.at + m_limits.idleTimeout));
 }
 
-bool ConnectionGuard::awaitRequest(DeadlineStream& stream, Clock::time_point since, std::chrono::milliseconds yield,
-                                   const std::function<bool()>& stopping) const
+bool ConnectionGuard::awaitRequest(DeadlineStream& stream, Clock::time_point since,
+                                   std::chrono::milliseconds yield) const
 {
     if (stream.hasBuffered())
         return true;
     if (awaitYielding(stream, POLLIN, since + yield, since + m_limits.idleTimeout))
         return true;
-    return !stopping() && stream.hasArrived();
+    return !m_stopping && stream.hasArrived();
 }
 
 bool ConnectionGuard::awaitYielding(const DeadlineStream& stream, short events, Clock::time_point yieldAt,

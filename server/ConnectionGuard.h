@@ -88,7 +88,7 @@ public:
     // its requests. While others wait for a worker, the first request has
     // `firstYield` to come before the connection makes way.
     bool serve(const Accepted& connection, Clock::time_point readySince, std::chrono::milliseconds firstYield,
-               DeadlineStream& stream, const ServeOne& serveOne, const std::function<bool()>& stopping);
+               DeadlineStream& stream, const ServeOne& serveOne);
     // Ends a connection the serving loop is done with: one the server
     // answered on lingers (see LingeringCloser), any other closes at once.
     void finish(int socket, bool answered);
@@ -111,8 +111,7 @@ private:
     // Waits for the first byte of the next request, the connection idle
     // since `since`; false when the connection should close instead, at
     // once when the server stops.
-    bool awaitRequest(DeadlineStream& stream, Clock::time_point since, std::chrono::milliseconds yield,
-                      const std::function<bool()>& stopping) const;
+    bool awaitRequest(DeadlineStream& stream, Clock::time_point since, std::chrono::milliseconds yield) const;
     // Waits by `until`, making way after `yieldAt` when others wait for a worker.
     bool awaitYielding(const DeadlineStream& stream, short events, Clock::time_point yieldAt,
                        Clock::time_point until) const;

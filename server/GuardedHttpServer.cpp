@@ -66,8 +66,8 @@ void GuardedHttpServer::serve(int socket, const ConnectionGuard::Accepted& conne
         bool closed = false;
         return process_request(plain, true, closed, setup);
     };
-    m_guard.finish(socket, m_guard.serve(connection, connection.at, m_guard.limits().firstRequestYield, stream,
-                                         serveOne, stopping));
+    m_guard.finish(socket,
+                   m_guard.serve(connection, connection.at, m_guard.limits().firstRequestYield, stream, serveOne));
 }
 
 GuardedHttpsServer::GuardedHttpsServer(const std::string& certificatePath, const std::string& privateKeyPath)
@@ -97,8 +97,7 @@ void GuardedHttpsServer::serveSecured(socket_t socket, const ConnectionGuard::Ac
                                  [this](httplib::Stream& tls, const ConnectionGuard::SetupRequest& setup) {
                                      bool closed = false;
                                      return process_request(tls, true, closed, setup);
-                                 },
-                                 stopping);
+                                 });
         SSL_shutdown(ssl);  // best effort on a non-blocking socket
     } else {
         ERR_clear_error();
