@@ -19,7 +19,8 @@
 #           refused for its game token during a slow renewal; a close while profiles arrive)
 #   levels  all 65 levels with the built-in player, which must win each (sample: the
 #           fixed battle sample, each battle played to its end)
-#   bench   the benchmarks of the release build (sample: each benchmark once, briefly)
+#   bench   the benchmarks of the release build (sample: each benchmark once, briefly, but
+#           the slow TLS flood, which runs its whole 10 s to judge how slow handshakes are held)
 #   proxy   the game server behind the README's nginx block: slow clients, logins at
 #           once from several addresses and from one, forged headers, no token logged
 set -uo pipefail
@@ -103,8 +104,12 @@ check_bench() {
         case "$(basename "$bench")" in
         bench_gameserver_load) args=( $( ((sample)) && echo "8 1" || echo "") ) ;;
         bench_gameserver_flood)
-            # Silent connections before a TLS client, then the slow flood over plain HTTP.
+            # Silent connections before a TLS client; slow TLS handshakes, each of
+            # which the server must hold to its deadline rather than take for a
+            # silent connection (the run fails otherwise); then the slow flood
+            # over plain HTTP.
             "$bench" $( ((sample)) && echo "silent 256 8 2 tls" || echo "silent 3000 40 10 tls") || status=1
+            "$bench" slow 128 4 10 tls || status=1
             args=( $( ((sample)) && echo "slow 32 2 2" || echo "") ) ;;
         battle_bench | sprite_bench) args=() ;;
         *) args=( $( ((sample)) && echo "--benchmark_min_time=0.01" || echo "") ) ;;

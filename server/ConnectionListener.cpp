@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -50,9 +51,10 @@ std::string ConnectionListener::run()
     std::string failure;
     if (m_wakeFd < 0)
         failure = "cannot make the listener's wake descriptor: " + describe(errno);
-    // The last shortage and when it was: a burst goes on, accepts between
-    // its errors included, until a quiet second has passed.
-    int shortage = 0;
+    // The kinds of shortage logged in this burst and when the last came: a
+    // burst goes on, accepts between its errors included, until a quiet
+    // second has passed.
+    std::set<int> loggedInBurst;
     std::chrono::steady_clock::time_point shortageAt;
     while (failure.empty()) {
         const bool room = m_connections.hasRoom();
@@ -71,9 +73,10 @@ std::string ConnectionListener::run()
             break;
         case Outcome::PassesAfterPause: {
             const auto now = std::chrono::steady_clock::now();
-            if (error != shortage || now - shortageAt > kBurstGap)
+            if (now - shortageAt > kBurstGap)
+                loggedInBurst.clear();
+            if (loggedInBurst.insert(error).second)
                 m_log("cannot accept a connection: " + describe(error) + "; retrying");
-            shortage = error;
             shortageAt = now;
             if (error == EMFILE || error == ENFILE)
                 m_connections.makeWay();

@@ -7,8 +7,8 @@
 
 // Accepts connections on a listening socket until stopped. Errors that come
 // from one connection or from the network pass at once; shortages of memory,
-// buffers or descriptors pass after a short pause, logged once per burst and
-// error (for want of descriptors the lingering connections make way first); any
+// buffers or descriptors pass after a short pause, each kind logged once per
+// burst (for want of descriptors the lingering connections make way first); any
 // other error ends the loop, which says why. Accepted sockets send each
 // write at once (no Nagle delay), so an answer never waits on the client's
 // delayed acknowledgement of the one before.

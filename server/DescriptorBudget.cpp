@@ -45,3 +45,23 @@ ServerLimits DescriptorBudget::fit(ServerLimits limits) const
     limits.connectionsHeld = std::min(limits.connectionsHeld, std::max(held, kFewestHeld));
     return limits;
 }
+
+size_t DescriptorBudget::fewestFor(const ServerLimits& asked) const
+{
+    const size_t wanted = std::min(asked.workers, asked.connectionsHeld);
+    // Held connections grow with the limit: the lowest that holds enough.
+    size_t low = m_reserved;
+    size_t high = m_reserved + 2 * wanted + 2 * kFewestHeld;
+    while (low < high) {
+        DescriptorBudget trial = *this;
+        trial.m_limit = low + (high - low) / 2;
+        // Fitted without the floor under held connections, which eats into the reserve.
+        const ServerLimits fitted = trial.fit(asked);
+        if (fitted.connectionsHeld >= wanted &&
+            fitted.connectionsHeld + fitted.lingeringConnections <= trial.m_limit - m_reserved)
+            high = trial.m_limit;
+        else
+            low = trial.m_limit + 1;
+    }
+    return low;
+}

@@ -24,6 +24,10 @@ public:
     // `limits` with the connections held at once and those lingering fitted
     // to the budget, never above what they ask.
     ServerLimits fit(ServerLimits limits) const;
+    // The lowest limit that leaves the reserve whole and holds a connection
+    // for every worker; below it the server cannot use its threads, and its
+    // own files may run short.
+    size_t fewestFor(const ServerLimits& asked) const;
 
 private:
     size_t m_limit;

@@ -91,9 +91,14 @@ void GuardedHttpsServer::serveSecured(socket_t socket, const ConnectionGuard::Ac
     TlsDeadlineStream stream(socket, ssl, stopping, m_guard.limits().writeTimeout);
     bool answered = false;
     if (handshake(ssl, stream, connection, DeadlineStream::Clock::now() + m_guard.limits().requestDeadline)) {
-        // A client's request comes with its handshake's last flight or just
-        // after: once others wait, the grace between requests is enough.
-        answered = m_guard.serve(connection, DeadlineStream::Clock::now(), m_guard.limits().idleYield, stream,
+        // Where the client sent the handshake's last flight (TLS 1.3, or a
+        // resumed session) its request comes with it or just after, and the
+        // grace between requests is enough once others wait. After a full
+        // TLS 1.2 handshake the server spoke last: the request is a round
+        // trip away, as a new connection's first is.
+        const bool clientSpokeLast = SSL_version(ssl) >= TLS1_3_VERSION || SSL_session_reused(ssl) == 1;
+        const auto yield = clientSpokeLast ? m_guard.limits().idleYield : m_guard.limits().firstRequestYield;
+        answered = m_guard.serve(connection, DeadlineStream::Clock::now(), yield, stream,
                                  [this](httplib::Stream& tls, const ConnectionGuard::SetupRequest& setup) {
                                      bool closed = false;
                                      return process_request(tls, true, closed, setup);

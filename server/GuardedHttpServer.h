@@ -22,7 +22,8 @@ private:
 
 // HTTPS served under the same rules; the handshake has a request deadline of
 // its own, and a connection's first request may come from its end on, with
-// the yield between requests rather than the first request's.
+// the yield between requests where the client sent the handshake's last
+// flight, and the first request's where the server did.
 class GuardedHttpsServer : public httplib::SSLServer {
 public:
     GuardedHttpsServer(const std::string& certificatePath, const std::string& privateKeyPath);

@@ -38,8 +38,10 @@ void LingeringCloser::close(int socket)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_stopping) {
+            if (m_entries.size() >= m_capacity)
+                closeOldest(m_entries.size() - m_capacity + 1);
             const Clock::time_point now = Clock::now();
-            m_incoming.push_back({socket, now + m_quiet, now + m_longest});
+            m_entries.emplace(m_nextNumber++, Lingering{socket, now + m_quiet, now + m_longest});
             wake();
             return;
         }
@@ -50,8 +52,7 @@ void LingeringCloser::close(int socket)
 void LingeringCloser::makeWay()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_makingWay = true;
-    wake();
+    closeOldest(std::max<size_t>(m_entries.size() / 4, 1));
 }
 
 void LingeringCloser::shutdown()
@@ -59,6 +60,7 @@ void LingeringCloser::shutdown()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
+        closeOldest(m_entries.size());
         wake();
     }
     if (m_thread.joinable())
@@ -68,7 +70,15 @@ void LingeringCloser::shutdown()
 size_t LingeringCloser::lingering() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lingering + m_incoming.size();
+    return m_entries.size();
+}
+
+void LingeringCloser::closeOldest(size_t count)
+{
+    for (; count > 0 && !m_entries.empty(); --count) {
+        ::close(m_entries.begin()->second.socket);
+        m_entries.erase(m_entries.begin());
+    }
 }
 
 void LingeringCloser::wake() const
@@ -95,35 +105,21 @@ bool LingeringCloser::drain(Lingering& entry, Clock::time_point now) const
 
 void LingeringCloser::run()
 {
-    std::vector<Lingering> entries;
+    std::vector<uint64_t> numbers;
     std::vector<pollfd> polls;
     for (;;) {
+        Clock::time_point next = Clock::now() + std::chrono::seconds(1);
+        numbers.clear();
+        polls.assign(1, pollfd{m_wakeFd, POLLIN, 0});
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            entries.insert(entries.end(), m_incoming.begin(), m_incoming.end());
-            m_incoming.clear();
-            if (m_stopping) {
-                for (const Lingering& entry : entries)
-                    ::close(entry.socket);
-                m_lingering = 0;
+            if (m_stopping)
                 return;
+            for (const auto& [number, entry] : m_entries) {
+                next = std::min({next, entry.quietUntil, entry.closeBy});
+                numbers.push_back(number);
+                polls.push_back({entry.socket, POLLIN, 0});
             }
-            // The oldest make room for the newest, and for new connections
-            // when descriptors run out.
-            size_t over = entries.size() > m_capacity ? entries.size() - m_capacity : 0;
-            if (m_makingWay)
-                over = std::max(over, std::min(entries.size(), std::max<size_t>(entries.size() / 4, 1)));
-            m_makingWay = false;
-            for (size_t i = 0; i < over; ++i)
-                ::close(entries[i].socket);
-            entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(over));
-            m_lingering = entries.size();
-        }
-        Clock::time_point next = Clock::now() + std::chrono::seconds(1);
-        polls.assign(1, pollfd{m_wakeFd, POLLIN, 0});
-        for (const Lingering& entry : entries) {
-            next = std::min({next, entry.quietUntil, entry.closeBy});
-            polls.push_back({entry.socket, POLLIN, 0});
         }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
         ::poll(polls.data(), polls.size(), static_cast<int>(std::max<long long>(wait, 0) + 1));
@@ -132,17 +128,20 @@ void LingeringCloser::run()
             // Another read took the count first.
         }
         const Clock::time_point now = Clock::now();
-        size_t kept = 0;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            Lingering& entry = entries[i];
+        // One entry at a time, so that a socket handed over meanwhile waits
+        // for one drain at most. An entry closed meanwhile is passed over:
+        // its descriptor may already be another connection's.
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto found = m_entries.find(numbers[i]);
+            if (found == m_entries.end())
+                continue;
+            Lingering& entry = found->second;
             const bool open = polls[i + 1].revents == 0 || drain(entry, now);
-            if (open && now < entry.quietUntil && now < entry.closeBy)
-                entries[kept++] = entry;
-            else
+            if (!open || now >= entry.quietUntil || now >= entry.closeBy) {
                 ::close(entry.socket);
+                m_entries.erase(found);
+            }
         }
-        entries.resize(kept);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lingering = entries.size();
     }
 }

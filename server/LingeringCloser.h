@@ -1,9 +1,9 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -22,7 +22,8 @@ public:
     LingeringCloser(const LingeringCloser&) = delete;
     LingeringCloser& operator=(const LingeringCloser&) = delete;
 
-    // Takes the socket: its sending side ends now, the socket later.
+    // Takes the socket: its sending side ends now, the socket later. At
+    // capacity the oldest lingering socket closes first, before this returns.
     void close(int socket);
     // Descriptors ran out: the oldest quarter of the lingering sockets (at
     // least one) close now.
@@ -39,10 +40,15 @@ private:
         Clock::time_point quietUntil;
         Clock::time_point closeBy;
     };
+    // In the order they came; an entry's number outlives its socket's, whose
+    // descriptor may be reused by a new connection as soon as it closes.
+    using Entries = std::map<uint64_t, Lingering>;
 
     void run();
     // Reads and drops what one socket has; false when it is done with.
     bool drain(Lingering& entry, Clock::time_point now) const;
+    // Under the lock: closes the oldest `count` sockets.
+    void closeOldest(size_t count);
     void wake() const;
 
     const std::chrono::milliseconds m_quiet;
@@ -50,9 +56,8 @@ private:
     const size_t m_capacity;
     int m_wakeFd = -1;
     mutable std::mutex m_mutex;
-    std::deque<Lingering> m_incoming;
-    size_t m_lingering = 0;  // in the thread's hands
-    bool m_makingWay = false;
+    Entries m_entries;
+    uint64_t m_nextNumber = 0;
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -27,8 +27,9 @@ struct ServerLimits {
     // requests and `firstRequestYield` before its first (whose bytes may
     // still be on their way), counted from its answer or its acceptance:
     // a silent connection that waited that long for its thread makes way at
-    // once. After a TLS handshake, whose last flight the request comes with,
-    // the first request gets `idleYield`, counted from the handshake's end.
+    // once. After a TLS handshake whose last flight the client sent, and its
+    // request with it, the first request gets `idleYield`; after one the
+    // server ended, `firstRequestYield`: either counted from its end.
     std::chrono::milliseconds idleTimeout{5000};
     std::chrono::milliseconds idleYield{100};
     std::chrono::milliseconds firstRequestYield{1000};

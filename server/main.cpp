@@ -34,11 +34,15 @@ int main(int argc, char** argv)
             std::filesystem::permissions(GameServerOptions::dataFolder(), std::filesystem::perms::owner_all, failure);
     }
 
-    // Block the stop signals before any thread starts, then wait for one here.
+    // Block the stop signals before any thread starts, then wait for one
+    // here. A hang-up (its terminal closed) stops the server as the others
+    // do: by default it would end the process mid-request, and a supervisor
+    // counts that end as clean.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
@@ -50,6 +54,11 @@ int main(int argc, char** argv)
                           options->tokenLifeSeconds);
         server.setLimits(limits);
         server.setAccessLog([](const std::string& line) { std::cout << line << std::endl; });
+        const size_t fewest = descriptors.fewestFor(options->limits);
+        if (descriptors.limit() < fewest)
+            std::cerr << "vantorel-gameserver: " << descriptors.limit() << " open descriptors are too few for "
+                      << options->limits.workers << " workers beside the server's own files: give it at least "
+                      << fewest << " (65536 for a public server)" << std::endl;
         std::cout << "open descriptors: " << descriptors.limit() << " (connections: " << limits.connectionsHeld
                   << " at once, " << limits.lingeringConnections << " lingering)" << std::endl;
         if (!server.start(options->host, options->port)) {
@@ -66,7 +75,7 @@ int main(int argc, char** argv)
             failure = server.listenerFailure();
         if (!failure.empty())
             std::cerr << "vantorel-gameserver: stopped listening: " << failure << '\n';
-        std::cout << "stopping: requests under way finish; a second SIGTERM or SIGINT ends the server at once"
+        std::cout << "stopping: requests under way finish; a second SIGTERM, SIGINT or SIGHUP ends the server at once"
                   << std::endl;
         std::atomic<bool> stopped{false};
         std::thread stopper([&] {

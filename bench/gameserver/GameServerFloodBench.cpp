@@ -13,7 +13,10 @@
 // connection every 250 ms for SECONDS (10 by default), over plain HTTP or
 // TLS as the server serves (a self-signed certificate); prints the
 // connections the server refused or ended and the normal requests' waits
-// (median, slowest, and the slowest of each second).
+// (median, slowest, and the slowest of each second). A slow flood within the
+// bound per address is judged too: a slow connection speaks, so the server
+// must hold it to its request deadline, and one it ends sooner (taken for a
+// silent one) fails the run.
 #include "GameServer.h"
 #include "NetworkTokenVerifier.h"
 #include "SelfSignedCertificate.h"
@@ -74,6 +77,7 @@ int connectFrom(const std::string& from, int port)
 struct Flooder {
     std::string from;
     int fd = -1;
+    Clock::time_point connectedAt;
     size_t sent = 0;
     Clock::time_point nextByte;
     SSL* tls = nullptr;       // an idle flooder's TLS session, to a TLS server
@@ -89,7 +93,7 @@ void reconnect(Flooder& flooder, SSL_CTX* tls, int port)
         ::close(flooder.fd);
     flooder.fd = port > 0 ? connectFrom(flooder.from, port) : -1;
     flooder.sent = 0;
-    flooder.nextByte = Clock::now();
+    flooder.connectedAt = flooder.nextByte = Clock::now();
     flooder.handshaken = false;
     if (tls && flooder.fd >= 0) {
         flooder.tls = SSL_new(tls);
@@ -142,11 +146,17 @@ std::string tlsClientHello()
     return hello;
 }
 
+// How many connections the server ended, and of them how many it ended
+// before `early` had passed since they connected.
+struct Ended {
+    int all = 0;
+    int early = 0;
+};
+
 // Runs the flood until `end`, slow connections sending `bytes` and idle ones
-// completing a handshake with `tls` when given; returns how many connections
-// the server ended.
-int flood(const std::string& kind, const std::string& bytes, SSL_CTX* tls, int connections, int addresses,
-          int port, Clock::time_point end)
+// completing a handshake with `tls` when given.
+Ended flood(const std::string& kind, const std::string& bytes, SSL_CTX* tls, int connections, int addresses,
+            int port, Clock::time_point end, Clock::duration early)
 {
     const bool slow = kind == "slow";
     const bool idle = kind == "idle";
@@ -155,7 +165,7 @@ int flood(const std::string& kind, const std::string& bytes, SSL_CTX* tls, int c
         flooders[i].from = "127.0.0." + std::to_string(2 + i % static_cast<size_t>(addresses));
         reconnect(flooders[i], idle ? tls : nullptr, port);
     }
-    int ended = 0;
+    Ended ended;
     std::vector<pollfd> entries(flooders.size());
     while (Clock::now() < end) {
         for (size_t i = 0; i < flooders.size(); ++i) {
@@ -181,7 +191,9 @@ int flood(const std::string& kind, const std::string& bytes, SSL_CTX* tls, int c
             if (idle && stillIdle(flooder))
                 continue;
             // The server answered or ended the connection: either way it is done.
-            ++ended;
+            ++ended.all;
+            if (now - flooder.connectedAt < early)
+                ++ended.early;
             reconnect(flooder, idle ? tls : nullptr, slow || idle ? port : 0);
         }
     }
@@ -285,12 +297,15 @@ int main(int argc, char** argv)
         }
         const int port = server.port();
         const auto end = Clock::now() + std::chrono::seconds(seconds + 1);
-        int ended = 0;
+        Ended ended;
+        // Slow connections end at their request deadline, counted once a
+        // thread takes them up, so never sooner.
+        const Clock::duration early = limits.requestDeadline * 9 / 10;
         const std::string slowBytes = tls ? tlsClientHello() : kRequest;
         const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> client(
             tls ? SSL_CTX_new(TLS_client_method()) : nullptr, SSL_CTX_free);
         std::thread flooding(
-            [&] { ended = flood(kind, slowBytes, client.get(), connections, addresses, port, end); });
+            [&] { ended = flood(kind, slowBytes, client.get(), connections, addresses, port, end, early); });
         // The flood takes its places first: they are counted as it is accepted.
         const size_t places = placesOfFlood(connections, addresses, limits.connectionsPerAddress);
         const auto taking = Clock::now();
@@ -323,7 +338,7 @@ int main(int argc, char** argv)
         server.stop();
         std::sort(waits.begin(), waits.end());
         std::printf("%s flood: %d connections from %d addresses, %d s, %s; connections ended by the server %d\n",
-                    kind.c_str(), connections, addresses, seconds, protocol.c_str(), ended);
+                    kind.c_str(), connections, addresses, seconds, protocol.c_str(), ended.all);
         std::printf("normal requests %zu answered, %d unanswered; wait s: median %.3f, slowest %.3f\n",
                     waits.size(), unanswered, waits.empty() ? 0 : waits[waits.size() / 2],
                     waits.empty() ? 0 : waits.back());
@@ -332,6 +347,12 @@ int main(int argc, char** argv)
             std::printf(" %.2f", wait);
         std::printf("\n");
         result = unanswered == 0 ? 0 : 1;
+        // Beyond the bound per address some are refused at once, as they should be.
+        if (kind == "slow" && places == static_cast<size_t>(connections)) {
+            std::printf("slow connections ended before the request deadline: %d\n", ended.early);
+            if (ended.early > 0)
+                result = 1;
+        }
     }
     std::filesystem::remove_all(folder);
     return result;

@@ -34,8 +34,10 @@ TEST(ConnectionListenerTest, ErrorsThatPassAreRiddenOutAndAnyOtherEndsTheLoop)
     const Case cases[] = {
         {"the network's and the client's errors pass at once, unlogged",
          {EPROTO, ECONNABORTED, ENETUNREACH, EHOSTUNREACH, EPERM, EINTR, EAGAIN, 0}, 0, {}, 0, nullptr},
-        {"shortages pass after a pause, logged once per burst and per error",
-         {ENOBUFS, ENOBUFS, ENOMEM, 0, ENOBUFS, 0}, 4, {"ENOBUFS", "ENOMEM", "ENOBUFS"}, 0, nullptr},
+        {"shortages pass after a pause, logged once per burst and per kind",
+         {ENOBUFS, ENOBUFS, ENOMEM, 0, ENOBUFS, 0}, 4, {"ENOBUFS", "ENOMEM"}, 0, nullptr},
+        {"shortages of two kinds in turn are logged once each",
+         {ENOBUFS, ENOMEM, ENOBUFS, ENOMEM, ENOBUFS, ENOMEM, 0}, 6, {"ENOBUFS", "ENOMEM"}, 0, nullptr},
         {"for want of descriptors lingering connections make way first",
          {EMFILE, EMFILE, ENFILE, 0}, 3, {"EMFILE", "ENFILE"}, 3, nullptr},
         {"the few accepts that making way allows do not end the burst",

@@ -34,4 +34,26 @@ TEST(DescriptorBudgetTest, ConnectionsFitTheLimitBesideTheReserve)
     EXPECT_EQ(fitted.lingeringConnections, asked.lingeringConnections);
 }
 
+// The lowest limit that leaves the reserve whole (96 for 16 token checks)
+// and holds a connection for every worker, a quarter of the rest lingering
+// (1024 at most); the floor of held connections does not count.
+TEST(DescriptorBudgetTest, TheFewestDescriptorsHoldEveryWorkersConnectionBesideTheReserve)
+{
+    struct Case {
+        size_t workers;
+        size_t fewest;
+    };
+    const Case cases[] = {
+        {2, 96 + 10},      // 8 held (the floor) and 2 lingering
+        {128, 96 + 170},   // 128 held and 42 lingering
+        {5000, 96 + 6024}, // 5000 held and 1024 lingering
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.workers);
+        ServerLimits asked;
+        asked.workers = c.workers;
+        EXPECT_EQ(DescriptorBudget(0, 16).fewestFor(asked), c.fewest);
+    }
+}
+
 }  // namespace

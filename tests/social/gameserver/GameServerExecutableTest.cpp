@@ -17,9 +17,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -121,6 +124,73 @@ TEST(GameServerExecutableTest, ServesOnLoopbackUntilTerminated)
     const std::string forwarded = child.readLine();
     EXPECT_EQ(forwarded.rfind("198.51.100.7 GET /v1/do.php?ac=getfuidsstatus&token=*&t=2 200 ", 0), 0u) << forwarded;
     EXPECT_EQ(child.terminate(), 0);
+}
+
+// Each stop signal lets the request under way finish (here a login whose
+// token check the network answers only after the signal) and ends the
+// program cleanly, as an operator closing its terminal or a supervisor
+// stopping it expects.
+TEST(GameServerExecutableTest, AStopSignalLetsTheRequestUnderWayFinish)
+{
+    HangGuard guard(120s, "the game server stopping on each signal");
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool checking = false;
+        bool released = false;
+        httplib::Server network;
+        network.Post("/oauth2/get_token_info", [&](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock<std::mutex> lock(mutex);
+            checking = true;
+            changed.notify_all();
+            changed.wait_for(lock, 30s, [&] { return released; });
+            response.set_content(R"({"uid":"1001","expire_in":3600})", "application/json");
+        });
+        const int networkPort = network.bind_to_any_port("127.0.0.1");
+        std::thread networkThread([&] { network.listen_after_bind(); });
+        const struct Stop {
+            httplib::Server& server;
+            std::thread& thread;
+            ~Stop()
+            {
+                server.stop();
+                thread.join();
+            }
+        } stopNetwork{network, networkThread};
+
+        KsTempDir folder;
+        KsChildProcess child(GAMESERVER_EXECUTABLE, {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"),
+                                                     "--network-api", "http://127.0.0.1:" + std::to_string(networkPort)});
+        const int port = child.readListeningPort();
+        ASSERT_GT(port, 0);
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(30);
+        std::optional<std::string> answer;
+        std::thread loggingIn([&] {
+            if (const auto login = client.Get("/v1/do.php?ac=auth&uid=1001&sina_token=net-1001"))
+                answer = login->body;
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            EXPECT_TRUE(changed.wait_for(lock, 30s, [&] { return checking; })) << "the token check never came";
+        }
+        ::kill(child.pid(), signal);
+        std::string line;
+        do
+            line = child.readLine();
+        while (!line.empty() && line.rfind("stopping", 0) != 0);
+        EXPECT_FALSE(line.empty()) << "no stop line";
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+            changed.notify_all();
+        }
+        loggingIn.join();
+        ASSERT_TRUE(answer) << "the login under way had no answer";
+        EXPECT_NE(answer->find(R"("token")"), std::string::npos) << *answer;
+        EXPECT_EQ(child.wait(), 0);
+    }
 }
 
 // A second stop signal ends the program at once, while the first still
@@ -238,6 +308,29 @@ TEST(GameServerExecutableTest, ClientsLingeringBeyondTheDescriptorLimitLeaveRoom
     trickle.join();
     ASSERT_TRUE(reply) << "a normal request waited more than 2 s: " << httplib::to_string(reply.error());
     EXPECT_EQ(reply->body, R"({"error_code":1})");
+}
+
+// Below the limit its bounds need, the program still serves, and says on
+// standard error how many descriptors to give it.
+TEST(GameServerExecutableTest, ADescriptorLimitTooLowIsNamedWithWhatToGive)
+{
+    HangGuard guard(60s, "the game server starting under a low descriptor limit");
+    KsTempDir folder;
+    KsChildProcess::Options options;
+    options.openFiles = rlimit{64, 64};
+    options.errorsToOutput = true;
+    KsChildProcess child(GAMESERVER_EXECUTABLE,
+                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", "http://127.0.0.1:9"},
+                         options);
+    std::vector<std::string> before;
+    ASSERT_GT(child.readListeningPort(&before), 0);
+    std::string said;
+    for (const std::string& line : before)
+        said += line + '\n';
+    // 128 workers and 16 token checks at once (see DescriptorBudgetTest).
+    EXPECT_NE(said.find("64 open descriptors are too few"), std::string::npos) << said;
+    EXPECT_NE(said.find("give it at least 266"), std::string::npos) << said;
+    EXPECT_EQ(child.terminate(), 0);
 }
 
 TEST(GameServerExecutableTest, HelpOrBadCommandLineOrDatabase)

@@ -167,6 +167,14 @@ TEST_F(GameServerSlowClientTest, AtTheBoundOnConnectionsHeldIdleOnesMakeWay)
     const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus&token=0");
     ASSERT_TRUE(reply) << "not answered in time: " << httplib::to_string(reply.error());
     EXPECT_EQ(reply->body, R"({"error_code":2})");
+    // The room came from an idle connection, ended before the answer went.
+    size_t ended = 0;
+    for (const LoopbackConnection& connection : idle) {
+        bool closed = false;
+        connection.readUntilClosed(200ms, closed);
+        ended += closed ? 1 : 0;
+    }
+    EXPECT_GE(ended, 1u) << "no idle connection made way";
 }
 
 // A request line the server cannot read is answered once, with the headers

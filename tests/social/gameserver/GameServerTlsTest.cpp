@@ -170,6 +170,69 @@ TEST(GameServerTlsTest, AClientThatPausesAfterALateHandshakeIsAnswered)
     EXPECT_NE(answer.find(R"({"error_code":2})"), std::string::npos) << answer;
 }
 
+// While others wait for a thread, a client's first request after its
+// handshake may come a round trip later where the server sent the
+// handshake's last flight (a full TLS 1.2 handshake); where the client sent
+// it (TLS 1.3, a resumed session) the request comes with it, and a client
+// silent past the short grace makes way.
+TEST(GameServerTlsTest, APauseAfterTheHandshakeIsWaitedForWhereTheServerSpokeLast)
+{
+    HangGuard guard(120s, "TLS clients pausing after their handshake on a busy server");
+    struct Case {
+        const char* what;
+        int upTo;
+        bool resumed;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"TLS 1.2, a full handshake", TLS1_2_VERSION, false, true},
+        {"TLS 1.2, a resumed session", TLS1_2_VERSION, true, false},
+        {"TLS 1.3", TLS1_3_VERSION, false, false},
+    };
+    const std::string request = "GET /v1/do.php?ac=getfuidsstatus&token=00&t=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Connection: close\r\n\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerLimits limits;
+        limits.workers = 2;
+        SecureServer secure(limits);
+        ASSERT_TRUE(secure.started);
+        const int port = secure.server.port();
+
+        TlsLoopbackClient::Session earlier;
+        if (c.resumed) {
+            TlsLoopbackClient first(port);
+            first.offerUpTo(c.upTo);
+            ASSERT_TRUE(first.handshake());
+            ASSERT_TRUE(first.send(request));
+            ASSERT_NE(first.readUntilClosed().find(R"({"error_code":2})"), std::string::npos);
+            earlier = first.session();
+        }
+        TlsLoopbackClient client(port);
+        client.offerUpTo(c.upTo);
+        client.resume(earlier);
+        ASSERT_TRUE(client.handshake());
+        const auto handshakeEnded = std::chrono::steady_clock::now();
+        EXPECT_EQ(client.version(), c.upTo);
+        EXPECT_EQ(client.resumed(), c.resumed);
+
+        // Silent connections keep the other thread for their first second
+        // and queue behind it.
+        std::vector<LoopbackConnection> silent;
+        for (int i = 0; i < 8; ++i) {
+            silent.emplace_back(port, false, "127.0.0.2");
+            ASSERT_TRUE(silent.back().connected());
+        }
+        for (int wait = 0; wait < 10000 && secure.server.placesTaken("127.0.0.2") < silent.size(); ++wait)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_until(handshakeEnded + 300ms);
+        client.send(request);
+        const std::string answer = client.readUntilClosed();
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0) == 0, c.answered) << answer;
+        secure.server.stop();
+    }
+}
+
 TEST(GameServerTlsTest, MissingKeyFilesStopTheStart)
 {
     KsTempDir folder;

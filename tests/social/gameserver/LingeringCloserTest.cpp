@@ -7,9 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -89,6 +91,35 @@ TEST(LingeringCloserTest, QuietClientsTheOldestBeyondCapacityAndAShutdownCloseAt
     closer.shutdown();
     EXPECT_EQ(closer.lingering(), 0u);
     EXPECT_LT(::send(pairs[2].client(), &byte, 1, MSG_NOSIGNAL), 0);
+}
+
+// Connections handed over from several threads at once never linger beyond
+// the capacity, not even for a moment: the oldest close as the newest come.
+TEST(LingeringCloserTest, ConnectionsHandedOverAtOnceStayWithinTheCapacity)
+{
+    HangGuard guard(60s, "lingering closes");
+    constexpr size_t kCapacity = 16;
+    constexpr size_t kThreads = 8;
+    constexpr size_t kEach = 4 * kCapacity / kThreads;
+    LingeringCloser closer(std::chrono::hours(1), std::chrono::hours(1), kCapacity);
+    std::vector<SocketPair> pairs(kThreads * kEach);
+    std::atomic<size_t> most{0};
+    std::vector<std::thread> handing;
+    for (size_t t = 0; t < kThreads; ++t) {
+        handing.emplace_back([&, t] {
+            for (size_t i = 0; i < kEach; ++i) {
+                closer.close(pairs[t * kEach + i].server());
+                size_t seen = closer.lingering();
+                size_t before = most;
+                while (seen > before && !most.compare_exchange_weak(before, seen)) {
+                }
+            }
+        });
+    }
+    for (std::thread& thread : handing)
+        thread.join();
+    EXPECT_LE(most.load(), kCapacity);
+    EXPECT_EQ(closer.lingering(), kCapacity);
 }
 
 // Asked to make way, as when descriptors run out, the closer closes the

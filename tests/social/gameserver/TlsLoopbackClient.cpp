@@ -18,13 +18,44 @@ TlsLoopbackClient::TlsLoopbackClient(int port, const std::string& from) : m_conn
 
 TlsLoopbackClient::~TlsLoopbackClient()
 {
+    // After the server's orderly close the session stays resumable: freed
+    // otherwise, it would be marked as one not to resume.
+    if (m_ssl && (SSL_get_shutdown(m_ssl) & SSL_RECEIVED_SHUTDOWN) != 0)
+        SSL_set_shutdown(m_ssl, SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
     SSL_free(m_ssl);
     SSL_CTX_free(m_context);
+}
+
+void TlsLoopbackClient::offerUpTo(int version)
+{
+    if (m_ssl)
+        SSL_set_max_proto_version(m_ssl, version);
+}
+
+void TlsLoopbackClient::resume(const Session& session)
+{
+    if (m_ssl && session)
+        SSL_set_session(m_ssl, session.get());
 }
 
 bool TlsLoopbackClient::handshake()
 {
     return m_ssl && SSL_connect(m_ssl) == 1;
+}
+
+int TlsLoopbackClient::version() const
+{
+    return m_ssl ? SSL_version(m_ssl) : 0;
+}
+
+bool TlsLoopbackClient::resumed() const
+{
+    return m_ssl && SSL_session_reused(m_ssl) == 1;
+}
+
+TlsLoopbackClient::Session TlsLoopbackClient::session() const
+{
+    return Session(m_ssl ? SSL_get1_session(m_ssl) : nullptr, SSL_SESSION_free);
 }
 
 bool TlsLoopbackClient::send(const std::string& bytes)

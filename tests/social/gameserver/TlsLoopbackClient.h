@@ -5,6 +5,7 @@
 #include <openssl/ssl.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 // A TLS client on a loopback connection that takes each step when the test
@@ -19,9 +20,20 @@ public:
     TlsLoopbackClient(const TlsLoopbackClient&) = delete;
     TlsLoopbackClient& operator=(const TlsLoopbackClient&) = delete;
 
+    using Session = std::shared_ptr<SSL_SESSION>;
+
     bool connected() const { return m_connection.connected() && m_ssl; }
+    // Before the handshake: the newest protocol version offered (as
+    // TLS1_2_VERSION), and an earlier connection's session to resume.
+    void offerUpTo(int version);
+    void resume(const Session& session);
     // The client's side of the handshake; false when it fails.
     bool handshake();
+    // After the handshake: its version, whether it resumed a session, and
+    // the session to resume later.
+    int version() const;
+    bool resumed() const;
+    Session session() const;
     // Sends every byte; false when they could not all go.
     bool send(const std::string& bytes);
     // What the server sends until it ends the connection or a read times out.
