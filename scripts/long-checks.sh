@@ -20,7 +20,8 @@
 #   levels  all 65 levels with the built-in player, which must win each (sample: the
 #           fixed battle sample, each battle played to its end)
 #   bench   the benchmarks of the release build (sample: each benchmark once, briefly, but
-#           the slow TLS flood, which runs its whole 10 s to judge how slow handshakes are held)
+#           the slow TLS flood, which runs its whole 10 s and twice 3 s more to judge how slow
+#           handshakes are held)
 #   proxy   the game server behind the README's nginx block: slow clients, logins at
 #           once from several addresses and from one, forged headers, no token logged
 set -uo pipefail
@@ -110,6 +111,11 @@ check_bench() {
             # over plain HTTP.
             "$bench" $( ((sample)) && echo "silent 256 8 2 tls" || echo "silent 3000 40 10 tls") || status=1
             "$bench" slow 128 4 10 tls || status=1
+            if ((sample)); then
+                # Whether a slow handshake meets that fault is a matter of timing: more tries.
+                "$bench" slow 128 4 3 tls || status=1
+                "$bench" slow 128 4 3 tls || status=1
+            fi
             args=( $( ((sample)) && echo "slow 32 2 2" || echo "") ) ;;
         battle_bench | sprite_bench) args=() ;;
         *) args=( $( ((sample)) && echo "--benchmark_min_time=0.01" || echo "") ) ;;

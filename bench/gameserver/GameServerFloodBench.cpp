@@ -38,6 +38,7 @@
 #include <optional>
 #include <netinet/in.h>
 #include <poll.h>
+#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -147,7 +148,13 @@ std::string tlsClientHello()
 }
 
 // How many connections the server ended, and of them how many it ended
-// before `early` had passed since they connected.
+// within the span `early` after they connected (not at once: a connection
+// made again the moment the server ended the one before may be refused over
+// the bound per address, its place not yet given back).
+struct Early {
+    Clock::duration from;
+    Clock::duration until;
+};
 struct Ended {
     int all = 0;
     int early = 0;
@@ -156,14 +163,28 @@ struct Ended {
 // Runs the flood until `end`, slow connections sending `bytes` and idle ones
 // completing a handshake with `tls` when given.
 Ended flood(const std::string& kind, const std::string& bytes, SSL_CTX* tls, int connections, int addresses,
-            int port, Clock::time_point end, Clock::duration early)
+            int port, Clock::time_point end, Early early)
 {
     const bool slow = kind == "slow";
     const bool idle = kind == "idle";
+    // A slow connection's next byte, when due. The first goes within 20 ms
+    // of connecting, at a moment drawn for each connection, so that some
+    // arrive just as the server takes their connections up.
+    const auto trickle = [&](Flooder& flooder, Clock::time_point now) {
+        if (!slow || flooder.fd < 0 || now < flooder.nextByte || flooder.sent >= bytes.size())
+            return;
+        if (::send(flooder.fd, &bytes[flooder.sent], 1, MSG_NOSIGNAL) == 1) {
+            ++flooder.sent;
+            flooder.nextByte = now + std::chrono::seconds(2);
+        }
+    };
+    std::minstd_rand random(1);
+    std::uniform_int_distribution<int> spread(0, 20000);  // microseconds
     std::vector<Flooder> flooders(static_cast<size_t>(connections));
     for (size_t i = 0; i < flooders.size(); ++i) {
         flooders[i].from = "127.0.0." + std::to_string(2 + i % static_cast<size_t>(addresses));
         reconnect(flooders[i], idle ? tls : nullptr, port);
+        flooders[i].nextByte += std::chrono::microseconds(spread(random));
     }
     Ended ended;
     std::vector<pollfd> entries(flooders.size());
@@ -174,27 +195,27 @@ Ended flood(const std::string& kind, const std::string& bytes, SSL_CTX* tls, int
             const bool toWrite = flooder.tls && !flooder.handshaken && SSL_want_write(flooder.tls);
             entries[i] = {flooder.fd, static_cast<short>(toWrite ? POLLOUT : POLLIN), 0};
         }
-        ::poll(entries.data(), entries.size(), 20);
+        // To the millisecond while first bytes are due.
+        const bool firstBytesDue = slow && std::any_of(flooders.begin(), flooders.end(),
+                                                       [](const Flooder& flooder) { return flooder.fd >= 0 && flooder.sent == 0; });
+        ::poll(entries.data(), entries.size(), firstBytesDue ? 1 : 20);
         const auto now = Clock::now();
         for (size_t i = 0; i < flooders.size(); ++i) {
             Flooder& flooder = flooders[i];
             if (flooder.fd < 0)
                 continue;
             if (entries[i].revents == 0) {
-                if (slow && now >= flooder.nextByte && flooder.sent < bytes.size()) {
-                    if (::send(flooder.fd, &bytes[flooder.sent], 1, MSG_NOSIGNAL) == 1)
-                        ++flooder.sent;
-                    flooder.nextByte = now + std::chrono::seconds(2);
-                }
+                trickle(flooder, now);
                 continue;
             }
             if (idle && stillIdle(flooder))
                 continue;
             // The server answered or ended the connection: either way it is done.
             ++ended.all;
-            if (now - flooder.connectedAt < early)
+            if (now - flooder.connectedAt >= early.from && now - flooder.connectedAt < early.until)
                 ++ended.early;
             reconnect(flooder, idle ? tls : nullptr, slow || idle ? port : 0);
+            flooder.nextByte += std::chrono::microseconds(spread(random));
         }
     }
     for (Flooder& flooder : flooders)
@@ -299,8 +320,9 @@ int main(int argc, char** argv)
         const auto end = Clock::now() + std::chrono::seconds(seconds + 1);
         Ended ended;
         // Slow connections end at their request deadline, counted once a
-        // thread takes them up, so never sooner.
-        const Clock::duration early = limits.requestDeadline * 9 / 10;
+        // thread takes them up, so never sooner. One taken for a silent
+        // connection ends once its first-request yield has passed.
+        const Early early{limits.firstRequestYield / 2, limits.requestDeadline * 9 / 10};
         const std::string slowBytes = tls ? tlsClientHello() : kRequest;
         const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> client(
             tls ? SSL_CTX_new(TLS_client_method()) : nullptr, SSL_CTX_free);
