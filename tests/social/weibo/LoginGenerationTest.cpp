@@ -10,6 +10,7 @@
 #include "weibo/WebLoginView.h"
 #include "weibo/WeiboDataFile.h"
 
+#include "core/KSDirector.h"
 #include "platform/OverlayHost.h"
 #include "platform/PlatformQueue.h"
 #include "platform/RecordingOverlayHost.h"
@@ -118,9 +119,15 @@ TEST_P(LoginGenerationTest, OnlyALoginOrLogoutEndsWhatBeganBeforeIt)
     else
         m_centre->requestAccessToken(m_net.state().issueCode("1002").c_str());
     ASSERT_TRUE(runUntil([this] { return m_net.heldAnswers() > 0; }));
-    // The driver's refusal posts the page for the next frame.
-    if (kind == Held::RefusalPage)
+    // The driver's refusal posts the page for a later frame; the game's
+    // window has lost focus, so the game pauses and the page waits.
+    if (kind == Held::RefusalPage) {
+        kestrel::KSDirector::sharedDirector()->pause();
         m_centre->onCodeRefused(m_centre->latestExchange());
+        for (int i = 0; i < 3; ++i)
+            m_frames.frame();
+        EXPECT_EQ(m_pages, 0);
+    }
 
     switch (event) {
     case Event::Logout:
@@ -142,6 +149,7 @@ TEST_P(LoginGenerationTest, OnlyALoginOrLogoutEndsWhatBeganBeforeIt)
         m_centre->startLogin();
         break;
     }
+    kestrel::KSDirector::sharedDirector()->resume();
     const bool ends = event != Event::LoginStart;
     if (kind == Held::CentreExchange && ends) {
         EXPECT_TRUE(runUntil([this] { return m_engine->idle(); })) << "the held exchange was not cancelled";
