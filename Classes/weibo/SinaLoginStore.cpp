@@ -54,3 +54,8 @@ void CentreLoginStore::onLoginSuccess(const std::string& uid, const std::string&
 {
     WeiboCenter::shared()->onLoginSuccess(uid.c_str(), token.c_str(), expires.c_str(), 1);
 }
+
+const LoginGeneration& CentreLoginStore::generation() const
+{
+    return WeiboCenter::shared()->loginGeneration();
+}

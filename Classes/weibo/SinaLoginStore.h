@@ -2,6 +2,8 @@
 
 #include <string>
 
+class LoginGeneration;
+
 // Where the first network's client keeps its login: the microblog centre.
 class SinaLoginStore {
 public:
@@ -13,6 +15,8 @@ public:
     // The name of the player's profile record ("" when none).
     virtual std::string nickName() const = 0;
     virtual void onLoginSuccess(const std::string& uid, const std::string& token, const std::string& expires) = 0;
+    // Changed by every login and logout of the store.
+    virtual const LoginGeneration& generation() const = 0;
 
     // The shared centre's store unless replaced.
     static SinaLoginStore* shared();
@@ -30,4 +34,5 @@ public:
     std::string expires() const override;
     std::string nickName() const override;
     void onLoginSuccess(const std::string& uid, const std::string& token, const std::string& expires) override;
+    const LoginGeneration& generation() const override;
 };

@@ -4,6 +4,7 @@
 #include "weibo/CookieStore.h"
 #include "weibo/HttpRequestQueue.h"
 #include "weibo/JsonText.h"
+#include "weibo/LoginGeneration.h"
 #include "weibo/SecretRedaction.h"
 #include "weibo/SinaLoginStore.h"
 #include "weibo/TextNumber.h"
@@ -13,9 +14,7 @@
 #include "platform/BridgeFunctions.h"
 #include "platform/KSLog.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 using kestrel::KSLog;
 
@@ -53,9 +52,6 @@ void logAnswer(const char* what, const HttpAnswer& answer)
           SecretRedaction::redact(answer.finished ? answer.body : answer.error).c_str());
 }
 
-// The live clients; like them, main thread only.
-std::vector<SinaWeibo*> g_clients;
-
 } // namespace
 
 SinaWeibo::SinaWeibo(SinaLoginStore* store)
@@ -63,33 +59,33 @@ SinaWeibo::SinaWeibo(SinaLoginStore* store)
       m_loginView(std::make_unique<SinaLoginView>(m_config)), m_queue(std::make_unique<HttpRequestQueue>())
 {
     readLoginData();
-    g_clients.push_back(this);
 }
 
 SinaWeibo::~SinaWeibo()
 {
-    g_clients.erase(std::remove(g_clients.begin(), g_clients.end(), this), g_clients.end());
     m_loginView->setDelegate(nullptr);
 }
 
-void SinaWeibo::forgetEveryLogin()
+bool SinaWeibo::loggedOutSince() const
 {
-    for (SinaWeibo* client : g_clients)
-        client->forgetLogin();
+    return m_store->generation().loggedOutSince(m_heldSince);
 }
 
-void SinaWeibo::forgetLogin()
+void SinaWeibo::holdFromNow()
 {
-    ++m_loginRound;
-    m_uid.clear();
-    m_accessToken.clear();
-    m_nick.clear();
-    m_expiresIn = 0;
-    m_authCode.clear();
+    if (loggedOutSince()) {
+        m_uid.clear();
+        m_accessToken.clear();
+        m_nick.clear();
+        m_expiresIn = 0;
+        m_authCode.clear();
+    }
+    m_heldSince = m_store->generation().current();
 }
 
 void SinaWeibo::readLoginData()
 {
+    holdFromNow();
     const std::string uid = m_store->uid();
     if (!uid.empty())
         m_uid = uid;
@@ -120,6 +116,7 @@ void SinaWeibo::saveLoginData()
 
 void SinaWeibo::deleteLoginData()
 {
+    holdFromNow();
     m_uid.clear();
     m_accessToken.clear();
     m_nick.clear();
@@ -131,7 +128,7 @@ void SinaWeibo::deleteLoginData()
 
 bool SinaWeibo::IsLogin() const
 {
-    return !m_uid.empty() && !m_nick.empty() && !m_accessToken.empty() && m_expiresIn > 0;
+    return !uid().empty() && !nick().empty() && hasToken() && expiresIn() > 0;
 }
 
 void SinaWeibo::Login()
@@ -191,9 +188,11 @@ HttpRequest SinaWeibo::tokenRequest(const WeiboConfig& config, const std::string
 
 void SinaWeibo::GetAccessToken()
 {
-    m_queue->send(tokenRequest(m_config, m_authCode), [this, round = m_loginRound](const HttpAnswer& answer) {
+    // A login or logout while the code is traded is the player's later choice.
+    const uint64_t generation = m_store->generation().current();
+    m_queue->send(tokenRequest(m_config, m_authCode), [this, generation](const HttpAnswer& answer) {
         logAnswer("token", answer);
-        if (round != m_loginRound)
+        if (!m_store->generation().stands(generation))
             return;
         Json::Value reply;
         if (!answer.finished || !JsonText::parse(answer.body, reply) || !reply.isObject() ||
@@ -201,20 +200,23 @@ void SinaWeibo::GetAccessToken()
             loginFailed();
             return;
         }
-        m_accessToken = textOf(reply["access_token"]);
-        m_uid = textOf(reply["uid"]);
-        m_expiresIn = integerOf(reply["expires_in"]);
-        GetUserInfo();
+        requestProfile(textOf(reply["uid"]), textOf(reply["access_token"]), integerOf(reply["expires_in"]));
     });
 }
 
 void SinaWeibo::GetUserInfo()
 {
+    requestProfile(uid(), accessToken(), expiresIn());
+}
+
+void SinaWeibo::requestProfile(const std::string& uid, const std::string& token, int expiresIn)
+{
     const std::string url = m_config.apiBase + "users/show.json?source=" + UrlEscape::encode(m_config.appKey) +
-                            "&access_token=" + UrlEscape::encode(m_accessToken) + "&uid=" + UrlEscape::encode(m_uid);
-    m_queue->send(get(url), [this, round = m_loginRound](const HttpAnswer& answer) {
+                            "&access_token=" + UrlEscape::encode(token) + "&uid=" + UrlEscape::encode(uid);
+    const uint64_t generation = m_store->generation().current();
+    m_queue->send(get(url), [this, generation, uid, token, expiresIn](const HttpAnswer& answer) {
         logAnswer("profile", answer);
-        if (round != m_loginRound)
+        if (!m_store->generation().stands(generation))
             return;
         Json::Value reply;
         if (!answer.finished || !JsonText::parse(answer.body, reply) || !reply.isObject() ||
@@ -222,6 +224,10 @@ void SinaWeibo::GetUserInfo()
             loginFailed();
             return;
         }
+        holdFromNow();
+        m_uid = uid;
+        m_accessToken = token;
+        m_expiresIn = expiresIn;
         m_nick = textOf(reply["screen_name"]);
         saveLoginData();
         if (m_delegate)
@@ -251,7 +257,7 @@ void SinaWeibo::Upload(const std::string& status, const std::string& latitude, c
     request.url = m_config.apiBase + "statuses/upload.json";
     request.timeoutMs = m_config.timeoutMs;
     request.fields = {{"source", m_config.appKey},
-                      {"access_token", m_accessToken},
+                      {"access_token", accessToken()},
                       {"status", status},
                       {"lat", latitude},
                       {"long", longitude}};
@@ -275,7 +281,7 @@ void SinaWeibo::Follow(const std::string& screenName)
     request.method = HttpRequest::kPost;
     request.url = m_config.apiBase + "friendships/create.json";
     request.timeoutMs = m_config.timeoutMs;
-    request.fields = {{"source", m_config.appKey}, {"access_token", m_accessToken}, {"screen_name", screenName}};
+    request.fields = {{"source", m_config.appKey}, {"access_token", accessToken()}, {"screen_name", screenName}};
     m_queue->send(request, [this](const HttpAnswer& answer) {
         logAnswer("follow", answer);
         const bool done = answer.finished && contains(answer.body, "id");
@@ -291,7 +297,7 @@ void SinaWeibo::Follow(const std::string& screenName)
 void SinaWeibo::SearchUsers(const std::string& keyword)
 {
     const std::string url = m_config.apiBase + "search/suggestions/at_users.json?source=" +
-                            UrlEscape::encode(m_config.appKey) + "&access_token=" + UrlEscape::encode(m_accessToken) +
+                            UrlEscape::encode(m_config.appKey) + "&access_token=" + UrlEscape::encode(accessToken()) +
                             "&type=0&q=" + UrlEscape::encode(keyword);
     m_queue->send(get(url), [this, keyword](const HttpAnswer& answer) {
         logAnswer("search", answer);

@@ -33,6 +33,11 @@ public:
 // the microblog centre, and the calls of the compose screen and the friend
 // picker. Answers arrive on the main thread; a client may be destroyed from
 // its delegate's callbacks. Tokens, codes and the secret are never logged.
+//
+// The store's login generation decides what still counts: the answers of
+// this client's login under way act only while no login or logout came
+// since the login began; the login the client holds is dropped once the
+// player logs out (another account's login leaves it as it is).
 class SinaWeibo : public SinaLoginViewDelegate {
 public:
     static constexpr const char* kNickDefault = "SINA_Nick";
@@ -60,9 +65,6 @@ public:
     void GetAccessToken();
     // The token request that trades an authorisation code of the network for a token.
     static HttpRequest tokenRequest(const WeiboConfig& config, const std::string& code);
-    // The player logged out: every client forgets its login, and the answers
-    // of a login under way change nothing. Main thread.
-    static void forgetEveryLogin();
     void GetUserInfo();
     void Upload(const std::string& status, const std::string& latitude, const std::string& longitude,
                 const std::string& imagePath);
@@ -72,11 +74,11 @@ public:
     // table has none; sets whether a new login is needed.
     std::string GetErrorInfo();
 
-    const std::string& uid() const { return m_uid; }
-    const std::string& nick() const { return m_nick; }
-    int expiresIn() const { return m_expiresIn; }
+    std::string uid() const { return loggedOutSince() ? std::string() : m_uid; }
+    std::string nick() const { return loggedOutSince() ? std::string() : m_nick; }
+    int expiresIn() const { return loggedOutSince() ? 0 : m_expiresIn; }
     const std::string& errorCode() const { return m_errorCode; }
-    bool hasToken() const { return !m_accessToken.empty(); }
+    bool hasToken() const { return !accessToken().empty(); }
     // Requests sent and not yet answered.
     int requestsUnderWay() const;
     SinaLoginView& loginView() { return *m_loginView; }
@@ -84,9 +86,16 @@ public:
 
 private:
     HttpRequest get(const std::string& url) const;
+    // Asks for the screen name of a login; the login is held only once the
+    // name has come, so one that ends before leaves the client as it was.
+    void requestProfile(const std::string& uid, const std::string& token, int expiresIn);
     void loginFailed();
     void takeErrorCode(const std::string& text);
-    void forgetLogin();
+    // The player logged out after this client took the login it holds.
+    bool loggedOutSince() const;
+    std::string accessToken() const { return loggedOutSince() ? std::string() : m_accessToken; }
+    // The login about to be written is taken now; one left by a logout goes first.
+    void holdFromNow();
 
     WeiboConfig m_config;
     SinaLoginStore* m_store;
@@ -100,8 +109,8 @@ private:
     bool m_isReLogin = false;
     bool m_isChange = false;
     bool m_useCrossPlatform = false;
-    // Changed by a logout; the answers of a login begun before it are dropped.
-    uint64_t m_loginRound = 0;
+    // The login generation when the login held here was taken.
+    uint64_t m_heldSince = 0;
     std::unique_ptr<SinaLoginView> m_loginView;
     std::unique_ptr<HttpRequestQueue> m_queue;
 };

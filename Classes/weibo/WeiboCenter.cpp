@@ -2,7 +2,6 @@
 
 #include "weibo/CTransSite.h"
 #include "weibo/JsonText.h"
-#include "weibo/SinaWeibo.h"
 #include "weibo/WeiboDataFile.h"
 #include "weibo/WeiboFiles.h"
 #include "weibo/WeiboTestCase.h"
@@ -155,7 +154,13 @@ void WeiboCenter::onCodeExchanged(uint64_t exchange, const char* uid, const char
 
 void WeiboCenter::onCodeRefused(uint64_t exchange)
 {
-    startLoginAfter(exchange);
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        if (!exchangeCounts(exchange))
+            return;
+        m_latestExchange = 0;
+    }
+    startLoginAfterRefusal();
 }
 
 void WeiboCenter::logIn(const char* uid, const char* token, const char* expires, int refreshMap, uint64_t exchange)
@@ -173,8 +178,11 @@ void WeiboCenter::logIn(const char* uid, const char* token, const char* expires,
     std::vector<kestrel::KSSprite*> oldAvatars;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        if (!endExchange(exchange, cancelExchange))
+        if (exchange != 0 && !exchangeCounts(exchange))
             return;
+        // Its own answer has ended its transfer; any other login cancels it.
+        cancelExchange = exchange == 0 && exchangeUnderWay();
+        m_generation.loggedIn();
         const std::string newUid = uid && *uid ? uid : m_session.uid;
         const std::string newToken = token && *token ? token : m_session.token;
         if (newUid != m_session.uid || newToken != m_session.token) {
@@ -262,32 +270,41 @@ void WeiboCenter::onLoginFinished()
 
 void WeiboCenter::startLogin()
 {
-    startLoginAfter(0);
+    startLoginPage(false);
 }
 
-void WeiboCenter::startLoginAfter(uint64_t exchange)
+void WeiboCenter::startLoginAfterRefusal()
+{
+    startLoginPage(true);
+}
+
+void WeiboCenter::startLoginPage(bool afterRefusal)
 {
     if (m_switchedOff)
         return;
-    bool cancelExchange = false;
+    uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
-        if (!endExchange(exchange, cancelExchange))
-            return;
         m_gameToken.clear();
+        generation = m_generation.current();
     }
-    if (cancelExchange)
-        m_driver->cancelCodeExchanges();
-    later(0.0f, [] { startSinaLogin(); });
+    // A login or logout before a refusal's page has its frame (the game
+    // paused, say) is the player's later choice: the page would open over it.
+    // The player's own tap always gets its page.
+    later(0.0f, [this, afterRefusal, generation] {
+        if (!afterRefusal || m_generation.stands(generation))
+            startSinaLogin();
+    });
 }
 
-bool WeiboCenter::endExchange(uint64_t exchange, bool& cancel)
+bool WeiboCenter::exchangeUnderWay() const
 {
-    if (exchange != 0 && exchange != m_latestExchange)
-        return false;
-    cancel = exchange == 0 && m_latestExchange != 0;
-    m_latestExchange = 0;
-    return true;
+    return m_latestExchange != 0 && m_generation.stands(m_exchangeGeneration);
+}
+
+bool WeiboCenter::exchangeCounts(uint64_t exchange) const
+{
+    return exchange != 0 && exchange == m_latestExchange && exchangeUnderWay();
 }
 
 void WeiboCenter::onTokenRejected(uint64_t session)
@@ -304,7 +321,7 @@ void WeiboCenter::onTokenRejected(uint64_t session)
     m_profileQueue.newSession(true);
     saveData();
     // The token the code brings replaces the refused one.
-    if (m_latestExchange != 0)
+    if (exchangeUnderWay())
         return;
     if (!m_loginPagePending.exchange(true))
         later(0.0f, [this] { openLoginPageWhenAllowed(); });
@@ -340,7 +357,7 @@ void WeiboCenter::openLoginPageWhenAllowed()
     if (!m_loginPagePending)
         return;
     // A login under way since the refusal serves it.
-    if (m_switchedOff || m_latestExchange != 0) {
+    if (m_switchedOff || exchangeUnderWay()) {
         m_loginPagePending = false;
         return;
     }
@@ -364,6 +381,7 @@ void WeiboCenter::requestAccessToken(const char* code)
     {
         std::lock_guard<std::mutex> lock(m_dataMutex);
         m_latestExchange = exchange;
+        m_exchangeGeneration = m_generation.current();
     }
     m_driver->requestAccessToken(code, exchange);
 }
@@ -419,7 +437,8 @@ void WeiboCenter::logout()
         oldAvatars = forgetAccount();
         startSession("", "");
         // A code being traded would log the player back in.
-        endExchange(0, cancelExchange);
+        cancelExchange = exchangeUnderWay();
+        m_generation.loggedOut();
     }
     removeOnMainThread(std::move(oldAvatars));
     m_profileQueue.newSession(false);
@@ -427,8 +446,6 @@ void WeiboCenter::logout()
     m_loginPagePending = false;
     if (cancelExchange)
         m_driver->cancelCodeExchanges();
-    // The share screens' clients trade codes of their own.
-    SinaWeibo::forgetEveryLogin();
     saveData();
     detachMap();
 }
@@ -637,7 +654,7 @@ void WeiboCenter::onRequestRefused(int kind, int64_t errorCode)
 {
     // A new game token mends only the refusal of the old one.
     if (errorCode != kGameTokenRefused) {
-        startLogin();
+        startLoginAfterRefusal();
         return;
     }
     bool refusedAgain = false;

@@ -2,6 +2,7 @@
 
 #include "weibo/FriendMap.h"
 #include "weibo/FriendsInMap.h"
+#include "weibo/LoginGeneration.h"
 #include "weibo/ProfileQueue.h"
 #include "weibo/RefusedRequests.h"
 #include "weibo/TransSiteCentre.h"
@@ -82,12 +83,15 @@ public:
     // Login. Null texts leave their value; an unsafe uid is refused whole
     // (a code traded for it counts as a failed login: the page opens again).
     // A new user or token starts a new session; a new user also forgets the
-    // previous account's friends, as a logout does. A login that is not a
-    // code exchange's answer (the microblog program's, the share screens')
-    // ends the exchange under way, as a logout does.
+    // previous account's friends, as a logout does. Every login takes a new
+    // login generation, which ends what began before it: the code exchange
+    // under way (a login that is not its answer cancels its transfer), the
+    // share screens' logins under way and a refusal's login page not yet
+    // opened.
     void onLoginSuccess(const char* uid, const char* token, const char* expires, int refreshMap) override;
-    // Empties the game token, ends the code exchange under way and opens the
-    // login page.
+    // The player asks for a login: empties the game token and opens the
+    // login page on the next frame. Ends nothing: an exchange under way still
+    // logs its account in, unless the page's code replaces it.
     void startLogin() override;
     // The network refused the access token of the session (its own error
     // codes, or the game server's check of it at authentication). When that
@@ -109,12 +113,14 @@ public:
     // is cancelled, and its answer changes nothing.
     void requestAccessToken(const char* code);
     // The exchange whose answer would act; 0: none under way.
-    uint64_t latestExchange() const { return m_latestExchange; }
+    uint64_t latestExchange() const { return exchangeUnderWay() ? m_latestExchange.load() : 0; }
     // The authorisation codes of the web login reach this centre (until it is gone).
     void receiveAuthorizeCodes();
-    // Ends the session and every code exchange under way (its answer changes
-    // nothing), and forgets the account's friends and "friends.dat".
+    // Ends the session, takes a new login generation (which ends what began
+    // before it, as a login does; the code exchange's transfer is cancelled),
+    // and forgets the account's friends and "friends.dat".
     void logout();
+    const LoginGeneration& loginGeneration() const { return m_generation; }
     // 1: no user id or access token; 2: no game token (only when ask is 1); 0: complete.
     int getLoginState(int ask) const;
     std::string getNickName() const;
@@ -212,13 +218,15 @@ public:
 private:
     // A login, from a code exchange when `exchange` is not 0 (see onCodeExchanged).
     void logIn(const char* uid, const char* token, const char* expires, int refreshMap, uint64_t exchange);
-    // startLogin, for the refusal of `exchange` when not 0.
-    void startLoginAfter(uint64_t exchange);
-    // Whether what comes of `exchange` acts (data lock held): an exchange's
-    // answer only while it is the latest; anything else (0) always, and it
-    // ends the exchange under way, whose transfer the caller then cancels
-    // (`cancel`). Either way none is under way after.
-    bool endExchange(uint64_t exchange, bool& cancel);
+    // startLogin for a refusal (of a code, or by the game server): its page
+    // opens only if no login or logout comes before its frame.
+    void startLoginAfterRefusal();
+    void startLoginPage(bool afterRefusal);
+    // The latest code exchange began in the login generation that stands,
+    // and has not been refused.
+    bool exchangeUnderWay() const;
+    // Whether the answer of `exchange` acts: it is the one under way (data lock held).
+    bool exchangeCounts(uint64_t exchange) const;
     struct RetrySlot {
         int remaining = kSlotRetries;
         float delay = kSlotFirstDelay;
@@ -325,9 +333,13 @@ private:
     // profile was asked for again already, or the picture cannot be had.
     std::atomic<bool> m_finishWithoutPicture{false};
     std::atomic<bool> m_loginPagePending{false};
-    // The number of the code exchange under way; 0: none. Set under the
-    // data lock; read without it where a glance will do.
+    // Every login and logout takes a new one.
+    LoginGeneration m_generation;
+    // The number of the latest code exchange (0: none) and the login
+    // generation it began in. Set under the data lock; read without it where
+    // a glance will do.
     std::atomic<uint64_t> m_latestExchange{0};
+    std::atomic<uint64_t> m_exchangeGeneration{0};
     std::function<bool()> m_loginPageGate;
     bool m_receivesCodes = false;
     uint64_t m_statusPollGeneration = 0;

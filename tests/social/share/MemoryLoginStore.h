@@ -1,5 +1,6 @@
 #pragma once
 
+#include "weibo/LoginGeneration.h"
 #include "weibo/SinaLoginStore.h"
 
 #include <string>
@@ -20,11 +21,14 @@ public:
         savedToken = token;
         savedExpires = expires;
         ++logins;
+        generations.loggedIn();
     }
+    const LoginGeneration& generation() const override { return generations; }
 
     std::string savedUid;
     std::string savedToken;
     std::string savedExpires;
     std::string profileName;
     int logins = 0;
+    LoginGeneration generations;
 };
