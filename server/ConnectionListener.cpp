@@ -29,9 +29,11 @@ int acceptClosedOnExec(int listeningSocket)
 
 }  // namespace
 
-ConnectionListener::ConnectionListener(int listeningSocket, Connections connections, Log log, Accept accept)
+ConnectionListener::ConnectionListener(int listeningSocket, Connections connections, Log log, Accept accept, Now now)
     : m_socket(listeningSocket), m_connections(std::move(connections)), m_log(std::move(log)),
-      m_accept(accept ? std::move(accept) : acceptClosedOnExec), m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+      m_accept(accept ? std::move(accept) : acceptClosedOnExec),
+      m_now(now ? std::move(now) : std::chrono::steady_clock::now),
+      m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     // A wake, or a connection reset between the poll and the accept, must not
     // leave the loop stuck in accept.
@@ -72,7 +74,7 @@ std::string ConnectionListener::run()
         case Outcome::Passes:
             break;
         case Outcome::PassesAfterPause: {
-            const auto now = std::chrono::steady_clock::now();
+            const auto now = m_now();
             if (now - shortageAt > kBurstGap)
                 loggedInBurst.clear();
             if (loggedInBurst.insert(error).second)

@@ -26,14 +26,16 @@ public:
     };
     using Accept = std::function<int(int listeningSocket)>;
     using Log = std::function<void(const std::string&)>;
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
 
     static constexpr std::chrono::milliseconds kPauseAfterShortage{10};
     // A burst of shortages ends when none has come for this long.
     static constexpr std::chrono::seconds kBurstGap{1};
 
     // Takes the listening socket (closed when run() returns). `accept`
-    // stands in for accept4 in tests, setting errno as it does.
-    ConnectionListener(int listeningSocket, Connections connections, Log log, Accept accept = {});
+    // stands in for accept4 in tests, setting errno as it does, and `now`
+    // for the steady clock that times bursts.
+    ConnectionListener(int listeningSocket, Connections connections, Log log, Accept accept = {}, Now now = {});
     ~ConnectionListener();
     ConnectionListener(const ConnectionListener&) = delete;
     ConnectionListener& operator=(const ConnectionListener&) = delete;
@@ -58,6 +60,7 @@ private:
     Connections m_connections;
     Log m_log;
     Accept m_accept;
+    Now m_now;
     int m_wakeFd;
     std::atomic<bool> m_stopping{false};
 };

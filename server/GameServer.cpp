@@ -54,9 +54,9 @@ bool singleParam(const httplib::Request& request, const char* name, std::string&
 
 GameServer::GameServer(const std::string& databasePath, int ritSeconds,
                        std::shared_ptr<TokenVerifier> verifier, const std::optional<TlsFiles>& tls,
-                       int64_t tokenLifeSeconds, GameService::Clock clock)
+                       int64_t tokenLifeSeconds, GameService::Clock clock, GameStore::SetUpWatch databaseWait)
     : m_verifier(std::move(verifier)),
-      m_store(std::make_unique<GameStore>(databasePath, tokenLifeSeconds)),
+      m_store(std::make_unique<GameStore>(databasePath, tokenLifeSeconds, std::move(databaseWait))),
       m_service(std::make_unique<GameService>(*m_store, *m_verifier, ritSeconds, tokenLifeSeconds,
                                               std::move(clock)))
 {

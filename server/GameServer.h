@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameService.h"
+#include "GameStore.h"
 #include "ListenerThread.h"
 #include "ServerLimits.h"
 #include "TlsFiles.h"
@@ -19,7 +20,6 @@ struct Response;
 
 class AccessLog;
 class ConnectionGuard;
-class GameStore;
 class TokenVerifier;
 
 // The game server over HTTP: "/v1/do.php?ac=..." answered with HTTP 200 and a
@@ -30,11 +30,13 @@ public:
     // Opens (or creates) the database; throws TransientError when it cannot,
     // and std::runtime_error when the TLS files cannot be loaded.
     // Game tokens expire `tokenLifeSeconds` after their login, by `clock`.
+    // `databaseWait` watches a wait for another program's lock on the
+    // database while it is set up (see GameStore::SetUpWatch).
     GameServer(const std::string& databasePath, int ritSeconds,
                std::shared_ptr<TokenVerifier> verifier,
                const std::optional<TlsFiles>& tls = std::nullopt,
                int64_t tokenLifeSeconds = GameService::kDefaultTokenLifeSeconds,
-               GameService::Clock clock = {});
+               GameService::Clock clock = {}, GameStore::SetUpWatch databaseWait = {});
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;

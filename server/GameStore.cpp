@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -26,7 +27,7 @@ const char* const kSchema[] = {
 
 }  // namespace
 
-GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
+GameStore::GameStore(const std::string& path, int64_t migratedTokenLife, SetUpWatch setUpWatch)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
@@ -36,7 +37,7 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife)
     }
     // Every wait for another opener's lock until the tables are set up draws
     // on one budget, kept alive until a failed open has closed the connection.
-    LockWaitBudget setUpWait(kSetUpLockWait);
+    LockWaitBudget setUpWait(kSetUpLockWait, std::move(setUpWatch));
     try {
         // A file the system will not open for writing is opened for reading
         // without a word; such a store would answer reads and drop every write.

@@ -18,10 +18,15 @@ class LockWaitBudget;
 // used under a lock. Failures throw TransientError.
 class GameStore {
 public:
+    // Watches the wait for another opener's lock while the tables are set
+    // up (see LockWaitBudget::Watch); giving up fails the open.
+    using SetUpWatch = std::function<bool(std::chrono::milliseconds waited)>;
+
     // Tokens found in a database of an earlier version expire after
     // `migratedTokenLife` seconds from now. A database that cannot be opened,
     // or only for reading, is refused with an error naming its path.
-    explicit GameStore(const std::string& path, int64_t migratedTokenLife = 7 * 24 * 3600);
+    explicit GameStore(const std::string& path, int64_t migratedTokenLife = 7 * 24 * 3600,
+                       SetUpWatch setUpWatch = {});
     ~GameStore();
     GameStore(const GameStore&) = delete;
     GameStore& operator=(const GameStore&) = delete;

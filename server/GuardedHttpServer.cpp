@@ -7,6 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 namespace {
 
 // TLS records over a non-blocking socket.
@@ -90,15 +94,9 @@ void GuardedHttpsServer::serveSecured(socket_t socket, const ConnectionGuard::Ac
     SSL_set_fd(ssl, socket);
     TlsDeadlineStream stream(socket, ssl, stopping, m_guard.limits().writeTimeout);
     bool answered = false;
-    if (handshake(ssl, stream, connection, DeadlineStream::Clock::now() + m_guard.limits().requestDeadline)) {
-        // Where the client sent the handshake's last flight (TLS 1.3, or a
-        // resumed session) its request comes with it or just after, and the
-        // grace between requests is enough once others wait. After a full
-        // TLS 1.2 handshake the server spoke last: the request is a round
-        // trip away, as a new connection's first is.
-        const bool clientSpokeLast = SSL_version(ssl) >= TLS1_3_VERSION || SSL_session_reused(ssl) == 1;
-        const auto yield = clientSpokeLast ? m_guard.limits().idleYield : m_guard.limits().firstRequestYield;
-        answered = m_guard.serve(connection, DeadlineStream::Clock::now(), yield, stream,
+    Clock::duration roundTrip{};
+    if (handshake(ssl, stream, connection, Clock::now() + m_guard.limits().requestDeadline, roundTrip)) {
+        answered = m_guard.serve(connection, Clock::now(), firstRequestYield(ssl, roundTrip), stream,
                                  [this](httplib::Stream& tls, const ConnectionGuard::SetupRequest& setup) {
                                      bool closed = false;
                                      return process_request(tls, true, closed, setup);
@@ -111,10 +109,29 @@ void GuardedHttpsServer::serveSecured(socket_t socket, const ConnectionGuard::Ac
     m_guard.finish(socket, answered);
 }
 
-bool GuardedHttpsServer::handshake(SSL* ssl, const DeadlineStream& stream, const ConnectionGuard::Accepted& connection,
-                                   DeadlineStream::Clock::time_point until) const
+std::chrono::milliseconds GuardedHttpsServer::firstRequestYield(SSL* ssl, Clock::duration roundTrip) const
 {
+    // Where the client sent the handshake's last flight (TLS 1.3, or a
+    // resumed session) its request comes with it or just after, and the
+    // grace between requests is enough once others wait.
+    const ServerLimits& limits = m_guard.limits();
+    if (SSL_version(ssl) >= TLS1_3_VERSION || SSL_session_reused(ssl) == 1)
+        return limits.idleYield;
+    // After a full TLS 1.2 handshake the server spoke last: the request is a
+    // round trip away, as long as this client's link takes, and no longer.
+    const auto link = std::chrono::ceil<std::chrono::milliseconds>(2 * roundTrip);
+    return std::min(limits.idleYield + link, std::max(limits.firstRequestYield, limits.idleYield));
+}
+
+bool GuardedHttpsServer::handshake(SSL* ssl, const DeadlineStream& stream, const ConnectionGuard::Accepted& connection,
+                                   Clock::time_point until, Clock::duration& roundTrip) const
+{
+    roundTrip = {};
+    std::optional<Clock::time_point> flightSent;
     for (;;) {
+        if (m_beforeHandshakeStep)
+            m_beforeHandshakeStep(stream.socket());
+        const uint64_t writtenBefore = BIO_number_written(SSL_get_wbio(ssl));
         const int result = SSL_accept(ssl);
         if (result == 1)
             return true;
@@ -126,10 +143,18 @@ bool GuardedHttpsServer::handshake(SSL* ssl, const DeadlineStream& stream, const
             events = POLLOUT;
         if (events == 0)
             return false;
+        // A step that wrote its last bytes and now waits to read has sent a
+        // whole flight: the client's answer times the link.
+        if (events == POLLIN && BIO_number_written(SSL_get_wbio(ssl)) > writtenBefore)
+            flightSent = Clock::now();
         // Counted after the attempt, which takes whatever had come: a client
         // whose first bytes it took is no silent connection.
         const bool spoke = BIO_number_read(SSL_get_rbio(ssl)) > 0;
         if (!(spoke ? stream.waitFor(events, until) : m_guard.awaitFirstBytes(stream, connection, until)))
             return false;
+        if (events == POLLIN && flightSent) {
+            roundTrip = Clock::now() - *flightSent;
+            flightSent.reset();
+        }
     }
 }

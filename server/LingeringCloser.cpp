@@ -8,12 +8,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
 
 // A drained socket gives its turn up after this many reads.
 constexpr int kReadsPerTurn = 16;
+
+// Milliseconds until `next`, rounded up, for poll(); -1 for no end.
+int pollTimeout(LingeringCloser::Clock::time_point next)
+{
+    if (next == LingeringCloser::Clock::time_point::max())
+        return -1;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - LingeringCloser::Clock::now());
+    return static_cast<int>(std::clamp<long long>(wait.count() + 1, 0, std::numeric_limits<int>::max()));
+}
 
 }  // namespace
 
@@ -53,6 +63,9 @@ void LingeringCloser::makeWay()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     closeOldest(std::max<size_t>(m_entries.size() / 4, 1));
+    // The thread's poll holds the closed sockets until it returns: only
+    // then do their connections end.
+    wake();
 }
 
 void LingeringCloser::shutdown()
@@ -108,7 +121,8 @@ void LingeringCloser::run()
     std::vector<uint64_t> numbers;
     std::vector<pollfd> polls;
     for (;;) {
-        Clock::time_point next = Clock::now() + std::chrono::seconds(1);
+        // Until the next entry is due; any change to the entries wakes it.
+        Clock::time_point next = Clock::time_point::max();
         numbers.clear();
         polls.assign(1, pollfd{m_wakeFd, POLLIN, 0});
         {
@@ -121,8 +135,7 @@ void LingeringCloser::run()
                 polls.push_back({entry.socket, POLLIN, 0});
             }
         }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-        ::poll(polls.data(), polls.size(), static_cast<int>(std::max<long long>(wait, 0) + 1));
+        ::poll(polls.data(), polls.size(), pollTimeout(next));
         uint64_t woken = 0;
         if ((polls[0].revents & POLLIN) != 0 && ::read(m_wakeFd, &woken, sizeof woken) < 0) {
             // Another read took the count first.

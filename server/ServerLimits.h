@@ -29,7 +29,8 @@ struct ServerLimits {
     // a silent connection that waited that long for its thread makes way at
     // once. After a TLS handshake whose last flight the client sent, and its
     // request with it, the first request gets `idleYield`; after one the
-    // server ended, `firstRequestYield`: either counted from its end.
+    // server ended, `idleYield` and twice the round trip the handshake
+    // showed, at most `firstRequestYield`: either counted from its end.
     std::chrono::milliseconds idleTimeout{5000};
     std::chrono::milliseconds idleYield{100};
     std::chrono::milliseconds firstRequestYield{1000};

@@ -4,13 +4,15 @@
 #include "GameServer.h"
 #include "GameServerOptions.h"
 #include "NetworkTokenVerifier.h"
+#include "StopSignals.h"
 
 #include <atomic>
-#include <csignal>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -34,30 +36,46 @@ int main(int argc, char** argv)
             std::filesystem::permissions(GameServerOptions::dataFolder(), std::filesystem::perms::owner_all, failure);
     }
 
-    // Block the stop signals before any thread starts, then wait for one
-    // here. A hang-up (its terminal closed) stops the server as the others
-    // do: by default it would end the process mid-request, and a supervisor
-    // counts that end as clean.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Before any thread starts.
+    const StopSignals stopSignals;
+    // A stop signal that comes while the start waits for another program's
+    // lock on the database ends the start.
+    int stoppedAtStart = 0;
+    bool saidWaiting = false;
+    const auto databaseWait = [&](std::chrono::milliseconds waited) {
+        if (waited >= std::chrono::seconds(1) && !saidWaiting) {
+            saidWaiting = true;
+            std::cerr << "vantorel-gameserver: waiting for the database " << options->databasePath
+                      << ": another program holds its lock" << std::endl;
+        }
+        stoppedAtStart = stopSignals.next(std::chrono::milliseconds(0));
+        return stoppedAtStart == 0;
+    };
 
     try {
         const DescriptorBudget descriptors = DescriptorBudget::ofThisProcess(options->tokenChecksAtOnce);
         const ServerLimits limits = descriptors.fit(options->limits);
         auto verifier = std::make_shared<CachingTokenVerifier>(
             std::make_shared<NetworkTokenVerifier>(options->networkApiBase), options->tokenChecksAtOnce);
-        GameServer server(options->databasePath, options->ritSeconds, verifier, options->tls,
-                          options->tokenLifeSeconds);
+        std::unique_ptr<GameServer> made;
+        try {
+            made = std::make_unique<GameServer>(options->databasePath, options->ritSeconds, verifier, options->tls,
+                                                options->tokenLifeSeconds, GameService::Clock(), databaseWait);
+        } catch (const std::exception&) {
+            if (stoppedAtStart == 0)
+                throw;
+            std::cerr << "vantorel-gameserver: stopped on " << StopSignals::nameOf(stoppedAtStart)
+                      << " while waiting for the database " << options->databasePath << '\n';
+            return 0;
+        }
+        GameServer& server = *made;
         server.setLimits(limits);
         server.setAccessLog([](const std::string& line) { std::cout << line << std::endl; });
         const size_t fewest = descriptors.fewestFor(options->limits);
         if (descriptors.limit() < fewest)
             std::cerr << "vantorel-gameserver: " << descriptors.limit() << " open descriptors are too few for "
-                      << options->limits.workers << " workers beside the server's own files: give it at least "
+                      << options->limits.workers << (options->limits.workers == 1 ? " worker" : " workers")
+                      << " beside the server's own files: give it at least "
                       << fewest << " (65536 for a public server)" << std::endl;
         std::cout << "open descriptors: " << descriptors.limit() << " (connections: " << limits.connectionsHeld
                   << " at once, " << limits.lingeringConnections << " lingering)" << std::endl;
@@ -69,22 +87,20 @@ int main(int argc, char** argv)
         std::cout << "listening on " << options->host << ':' << server.port() << std::endl;
         // A stop signal, or a listener that failed: a supervisor must see
         // the latter, so the program then ends with an error.
-        const timespec check{0, 100 * 1000 * 1000};
         std::string failure;
-        while (failure.empty() && sigtimedwait(&stopSignals, nullptr, &check) < 0)
+        while (failure.empty() && stopSignals.next(std::chrono::milliseconds(100)) == 0)
             failure = server.listenerFailure();
         if (!failure.empty())
             std::cerr << "vantorel-gameserver: stopped listening: " << failure << '\n';
-        std::cout << "stopping: requests under way finish; a second SIGTERM, SIGINT or SIGHUP ends the server at once"
+        std::cout << "stopping: requests under way finish; a second SIGTERM or SIGINT ends the server at once"
                   << std::endl;
         std::atomic<bool> stopped{false};
         std::thread stopper([&] {
             server.stop();
             stopped = true;
         });
-        const timespec slice{0, 50 * 1000 * 1000};
         while (!stopped) {
-            if (sigtimedwait(&stopSignals, nullptr, &slice) > 0) {
+            if (StopSignals::hurries(stopSignals.next(std::chrono::milliseconds(50)))) {
                 std::cerr << "vantorel-gameserver: ended at once on a second signal\n";
                 std::_Exit(1);
             }

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +24,19 @@ KsChildProcess::KsChildProcess(const std::string& program, const std::vector<std
         return;
     // Forked rather than spawned: the limits are set between the two steps.
     // Only async-signal-safe calls run in the child.
+    const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid == 0) {
+        // Killed with the test program, even one that hangs and is killed.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const int stop : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+            signal(stop, SIG_DFL);
+        for (const int ignored : options.ignoredSignals)
+            signal(ignored, SIG_IGN);
         if (options.openFiles && setrlimit(RLIMIT_NOFILE, &*options.openFiles) != 0)
             _exit(127);
         dup2(pipeEnds[1], STDOUT_FILENO);

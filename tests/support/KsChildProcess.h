@@ -7,7 +7,9 @@
 #include <sys/types.h>
 #include <vector>
 
-// A program started for a test with its standard output on a pipe.
+// A program started for a test with its standard output on a pipe. It ends
+// with the test program, however that ends (make it on the test's own
+// thread: it ends when the thread that made it does).
 class KsChildProcess {
 public:
     struct Options {
@@ -15,6 +17,10 @@ public:
         std::optional<rlimit> openFiles;
         // Standard error goes to the same pipe as standard output.
         bool errorsToOutput = false;
+        // Signals the program starts with ignored, as `nohup` or a shell's
+        // background job would start it; the stop signals not named here
+        // start at their defaults, whatever this process inherited.
+        std::vector<int> ignoredSignals;
     };
 
     // Starts the program with the arguments; pid() is -1 when no process

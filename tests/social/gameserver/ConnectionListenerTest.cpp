@@ -17,6 +17,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Stands among accept's results for a quiet spell of a burst's gap, after
+// which a burst of shortages is over.
+constexpr int kQuietSpell = -1;
+
 // Accept's results in turn (an errno, or 0 for a connection) and what the
 // loop made of them.
 struct Case {
@@ -38,6 +42,9 @@ TEST(ConnectionListenerTest, ErrorsThatPassAreRiddenOutAndAnyOtherEndsTheLoop)
          {ENOBUFS, ENOBUFS, ENOMEM, 0, ENOBUFS, 0}, 4, {"ENOBUFS", "ENOMEM"}, 0, nullptr},
         {"shortages of two kinds in turn are logged once each",
          {ENOBUFS, ENOMEM, ENOBUFS, ENOMEM, ENOBUFS, ENOMEM, 0}, 6, {"ENOBUFS", "ENOMEM"}, 0, nullptr},
+        {"a burst ends after a quiet spell: the same kinds are logged again",
+         {ENOBUFS, ENOMEM, kQuietSpell, ENOMEM, ENOBUFS, 0}, 4, {"ENOBUFS", "ENOMEM", "ENOMEM", "ENOBUFS"}, 0,
+         nullptr},
         {"for want of descriptors lingering connections make way first",
          {EMFILE, EMFILE, ENFILE, 0}, 3, {"EMFILE", "ENFILE"}, 3, nullptr},
         {"the few accepts that making way allows do not end the burst",
@@ -62,7 +69,10 @@ TEST(ConnectionListenerTest, ErrorsThatPassAreRiddenOutAndAnyOtherEndsTheLoop)
             ::close(socket);
         };
         connections.makeWay = [&madeWay] { ++madeWay; };
+        std::chrono::steady_clock::time_point now;
         const auto accept = [&](int) {
+            for (; !results.empty() && results.front() == kQuietSpell; results.pop_front())
+                now += ConnectionListener::kBurstGap + 1ms;
             if (results.empty()) {
                 loop->stop();
                 errno = EAGAIN;
@@ -74,7 +84,7 @@ TEST(ConnectionListenerTest, ErrorsThatPassAreRiddenOutAndAnyOtherEndsTheLoop)
             return result == 0 ? ::eventfd(0, EFD_CLOEXEC) : -1;
         };
         ConnectionListener listener(listening, connections, [&logged](const std::string& line) { logged.push_back(line); },
-                                    accept);
+                                    accept, [&now] { return now; });
         loop = &listener;
 
         const auto started = std::chrono::steady_clock::now();

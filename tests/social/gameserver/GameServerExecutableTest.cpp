@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,6 +23,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -126,42 +130,116 @@ TEST(GameServerExecutableTest, ServesOnLoopbackUntilTerminated)
     EXPECT_EQ(child.terminate(), 0);
 }
 
-// Each stop signal lets the request under way finish (here a login whose
-// token check the network answers only after the signal) and ends the
-// program cleanly, as an operator closing its terminal or a supervisor
-// stopping it expects.
-TEST(GameServerExecutableTest, AStopSignalLetsTheRequestUnderWayFinish)
+// The signals in a mask of /proc/PID/status ("SigBlk", "SigIgn", "ShdPnd":
+// the main thread's blocked and ignored ones, those pending for the process).
+bool inStatusMask(pid_t pid, const std::string& mask, int signal)
 {
-    HangGuard guard(120s, "the game server stopping on each signal");
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool checking = false;
-        bool released = false;
-        httplib::Server network;
-        network.Post("/oauth2/get_token_info", [&](const httplib::Request&, httplib::Response& response) {
-            std::unique_lock<std::mutex> lock(mutex);
-            checking = true;
-            changed.notify_all();
-            changed.wait_for(lock, 30s, [&] { return released; });
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(mask + ":", 0) == 0)
+            return ((std::stoull(line.substr(mask.size() + 1), nullptr, 16) >> (signal - 1)) & 1) != 0;
+    }
+    return false;
+}
+
+// Waits, bounded, until the program has taken a signal sent to it.
+bool taken(pid_t pid, int signal)
+{
+    for (int wait = 0; wait < 10000 && inStatusMask(pid, "ShdPnd", signal); ++wait)
+        std::this_thread::sleep_for(1ms);
+    return !inStatusMask(pid, "ShdPnd", signal);
+}
+
+// The next line starting with "stopping"; "" when the output ends first.
+// `before` gets the lines before it.
+std::string stopLine(KsChildProcess& child, std::vector<std::string>* before = nullptr)
+{
+    for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {
+        if (line.rfind("stopping", 0) == 0)
+            return line;
+        if (before)
+            before->push_back(line);
+    }
+    return {};
+}
+
+// A microblog network whose token checks are held until released.
+class HeldNetwork {
+public:
+    HeldNetwork()
+    {
+        m_server.Post("/oauth2/get_token_info", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_checking = true;
+            m_changed.notify_all();
+            m_changed.wait_for(lock, 30s, [this] { return m_released; });
             response.set_content(R"({"uid":"1001","expire_in":3600})", "application/json");
         });
-        const int networkPort = network.bind_to_any_port("127.0.0.1");
-        std::thread networkThread([&] { network.listen_after_bind(); });
-        const struct Stop {
-            httplib::Server& server;
-            std::thread& thread;
-            ~Stop()
-            {
-                server.stop();
-                thread.join();
-            }
-        } stopNetwork{network, networkThread};
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~HeldNetwork()
+    {
+        release();
+        m_server.stop();
+        m_thread.join();
+    }
+    HeldNetwork(const HeldNetwork&) = delete;
+    HeldNetwork& operator=(const HeldNetwork&) = delete;
 
+    std::string api() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    // Whether a token check came within 30 s.
+    bool awaitCheck()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, 30s, [this] { return m_checking; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = -1;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_checking = false;
+    bool m_released = false;
+};
+
+// Stop signals sent while a login is under way (its token check held by the
+// network): the first lets the login finish and ends the program cleanly,
+// as an operator closing its terminal or a supervisor stopping it expects.
+// A hang-up carries no wish to hurry (a closed terminal sends two, a
+// supervisor may follow its SIGTERM with one); a second SIGTERM or SIGINT
+// ends the program at once.
+TEST(GameServerExecutableTest, StopSignalsLetTheRequestUnderWayFinishUnlessTheOperatorHurries)
+{
+    HangGuard guard(180s, "the game server stopping on its signals");
+    struct Case {
+        const char* what;
+        std::vector<int> signals;
+        int exitStatus;
+    };
+    const Case cases[] = {
+        {"SIGTERM", {SIGTERM}, 0},
+        {"SIGINT", {SIGINT}, 0},
+        {"SIGHUP, its terminal closed", {SIGHUP}, 0},
+        {"two hang-ups, as a closed terminal sends a foreground job", {SIGHUP, SIGHUP}, 0},
+        {"SIGTERM then SIGHUP, as a supervisor may send", {SIGTERM, SIGHUP}, 0},
+        {"SIGTERM then SIGTERM", {SIGTERM, SIGTERM}, 1},
+        {"SIGINT then SIGTERM", {SIGINT, SIGTERM}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeldNetwork network;
         KsTempDir folder;
-        KsChildProcess child(GAMESERVER_EXECUTABLE, {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"),
-                                                     "--network-api", "http://127.0.0.1:" + std::to_string(networkPort)});
+        KsChildProcess child(GAMESERVER_EXECUTABLE,
+                             {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", network.api()});
         const int port = child.readListeningPort();
         ASSERT_GT(port, 0);
         httplib::Client client("127.0.0.1", port);
@@ -171,21 +249,32 @@ TEST(GameServerExecutableTest, AStopSignalLetsTheRequestUnderWayFinish)
             if (const auto login = client.Get("/v1/do.php?ac=auth&uid=1001&sina_token=net-1001"))
                 answer = login->body;
         });
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            EXPECT_TRUE(changed.wait_for(lock, 30s, [&] { return checking; })) << "the token check never came";
+        // The login ends, whatever way the case does, before what it uses goes.
+        const struct Join {
+            HeldNetwork& network;
+            std::thread& thread;
+            ~Join()
+            {
+                network.release();
+                if (thread.joinable())
+                    thread.join();
+            }
+        } join{network, loggingIn};
+        ASSERT_TRUE(network.awaitCheck()) << "the token check never came";
+
+        ::kill(child.pid(), c.signals.front());
+        EXPECT_FALSE(stopLine(child).empty()) << "no stop line";
+        // Two signals sent at once may arrive as one: each later one
+        // follows the stop line, and is taken while the login is held.
+        for (size_t i = 1; i < c.signals.size(); ++i) {
+            ::kill(child.pid(), c.signals[i]);
+            EXPECT_TRUE(taken(child.pid(), c.signals[i])) << "signal " << i + 1 << " stayed pending";
         }
-        ::kill(child.pid(), signal);
-        std::string line;
-        do
-            line = child.readLine();
-        while (!line.empty() && line.rfind("stopping", 0) != 0);
-        EXPECT_FALSE(line.empty()) << "no stop line";
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            released = true;
-            changed.notify_all();
+        if (c.exitStatus != 0) {
+            EXPECT_EQ(child.waitFor(20s), std::optional<int>(c.exitStatus)) << "the program waited for the login";
+            continue;
         }
+        network.release();
         loggingIn.join();
         ASSERT_TRUE(answer) << "the login under way had no answer";
         EXPECT_NE(answer->find(R"("token")"), std::string::npos) << *answer;
@@ -193,46 +282,40 @@ TEST(GameServerExecutableTest, AStopSignalLetsTheRequestUnderWayFinish)
     }
 }
 
-// A second stop signal ends the program at once, while the first still
-// waits for a request under way: here a login whose token check the
-// network never answers.
-TEST(GameServerExecutableTest, ASecondStopSignalEndsItAtOnce)
+// A stop signal the program started with ignored stays ignored, neither
+// blocked nor waited for, as whoever started it asked: a hang-up under
+// `nohup`, Ctrl-C on the script whose `&` job it is. SIGTERM still stops it.
+TEST(GameServerExecutableTest, AStopSignalIgnoredAtTheStartStaysIgnored)
 {
-    HangGuard guard(std::chrono::seconds(60), "the game server ending on a second signal");
-    const int network = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(network, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(network, 4), 0);
-    ASSERT_EQ(::getsockname(network, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string api = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    HangGuard guard(60s, "the game server started with a stop signal ignored");
+    for (const int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        KsTempDir folder;
+        KsChildProcess::Options options;
+        options.ignoredSignals = {signal};
+        KsChildProcess child(GAMESERVER_EXECUTABLE,
+                             {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api",
+                              "http://127.0.0.1:9"},
+                             options);
+        const int port = child.readListeningPort();
+        ASSERT_GT(port, 0);
+        EXPECT_TRUE(inStatusMask(child.pid(), "SigIgn", signal));
+        EXPECT_FALSE(inStatusMask(child.pid(), "SigBlk", signal));
 
-    KsTempDir folder;
-    KsChildProcess child(GAMESERVER_EXECUTABLE,
-                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", api});
-    const int port = child.readListeningPort();
-    ASSERT_GT(port, 0);
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(30);
-    std::thread login([&] { client.Get("/v1/do.php?ac=auth&uid=1001&sina_token=net-1001"); });
-    pollfd checking{network, POLLIN, 0};
-    const bool held = ::poll(&checking, 1, 30000) == 1;
-    const int check = held ? ::accept(network, nullptr, nullptr) : -1;
-    ::kill(child.pid(), SIGTERM);
-    // Two signals sent at once may arrive as one: the second follows the first's notice.
-    std::string line;
-    do
-        line = child.readLine();
-    while (!line.empty() && line.rfind("stopping", 0) != 0);
-    ::kill(child.pid(), SIGTERM);
-    const int status = child.wait();
-    login.join();
-    ::close(check);
-    ::close(network);
-    EXPECT_TRUE(held) << "the token check never reached the network";
-    EXPECT_EQ(status, 1) << "the program waited for the login under way";
+        ::kill(child.pid(), signal);
+        ASSERT_TRUE(taken(child.pid(), signal));
+        httplib::Client client("127.0.0.1", port);
+        const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
+        ASSERT_TRUE(reply) << "not answered after the ignored signal";
+        EXPECT_EQ(reply->body, R"({"error_code":1})");
+        ::kill(child.pid(), SIGTERM);
+        std::vector<std::string> before;
+        EXPECT_FALSE(stopLine(child, &before).empty()) << "no stop line";
+        EXPECT_TRUE(std::any_of(before.begin(), before.end(),
+                                [](const std::string& line) { return line.find("getfuidsstatus") != std::string::npos; }))
+            << "the request was answered after the stop began";
+        EXPECT_EQ(child.wait(), 0);
+    }
 }
 
 // When its listening socket fails under it (here shut down from outside,
@@ -331,6 +414,36 @@ TEST(GameServerExecutableTest, ADescriptorLimitTooLowIsNamedWithWhatToGive)
     EXPECT_NE(said.find("64 open descriptors are too few"), std::string::npos) << said;
     EXPECT_NE(said.find("give it at least 266"), std::string::npos) << said;
     EXPECT_EQ(child.terminate(), 0);
+}
+
+// A start that waits for another program's lock on the database (an
+// operator's open transaction, a backup) says so once the wait passes a
+// second, and a stop signal then ends the start and says why, while the lock
+// is still held.
+TEST(GameServerExecutableTest, AStartWaitingForALockedDatabaseSaysSoAndHearsAStop)
+{
+    HangGuard guard(60s, "the game server starting behind a locked database");
+    KsTempDir folder;
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.file("game.db").c_str(), &holder), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeHolder(holder, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    KsChildProcess::Options options;
+    options.errorsToOutput = true;
+    KsChildProcess child(GAMESERVER_EXECUTABLE,
+                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", "http://127.0.0.1:9"},
+                         options);
+    std::string line;
+    do
+        line = child.readLine();
+    while (!line.empty() && line.find("waiting for the database") == std::string::npos);
+    ASSERT_FALSE(line.empty()) << "the wait was silent";
+    ::kill(child.pid(), SIGTERM);
+    EXPECT_EQ(child.waitFor(20s), std::optional<int>(0)) << "the stop was not heard during the wait";
+    const std::string said = child.readRest();
+    EXPECT_NE(said.find("stopped on SIGTERM while waiting for the database"), std::string::npos) << said;
+    EXPECT_EQ(said.find("listening on"), std::string::npos) << said;
 }
 
 TEST(GameServerExecutableTest, HelpOrBadCommandLineOrDatabase)

@@ -1,7 +1,9 @@
 #include "FakeTokenVerifier.h"
 #include "GameServer.h"
+#include "GuardedHttpServer.h"
 #include "HangGuard.h"
 #include "KsTempDir.h"
+#include "ListenerThread.h"
 #include "LoopbackConnection.h"
 #include "SelfSignedCertificate.h"
 #include "TlsLoopbackClient.h"
@@ -10,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -80,12 +86,17 @@ TEST(GameServerTlsTest, ClientsBehindSilentConnectionsAreAnswered)
         size_t silentAfter;
         int addresses;
         bool handshaken;  // the silent connections complete their handshake
+        int silentUpTo;   // the newest version they offer
         std::chrono::milliseconds within;
     };
     const Case cases[] = {
-        {"two workers, silent connections before and after", 2, 2, 4, 1, false, 60s},
-        {"a flood from four addresses", 8, 64, 0, 4, false, 60s},
-        {"two workers, eight connections silent after their handshake", 2, 8, 0, 4, true, 1500ms},
+        {"two workers, silent connections before and after", 2, 2, 4, 1, false, TLS1_3_VERSION, 60s},
+        {"a flood from four addresses", 8, 64, 0, 4, false, TLS1_3_VERSION, 60s},
+        {"two workers, eight connections silent after their handshake", 2, 8, 0, 4, true, TLS1_3_VERSION, 1500ms},
+        // On a fast link the server's flight is answered at once: the
+        // request, a round trip away, would have come by the short grace.
+        {"two workers, eight connections silent after a full TLS 1.2 handshake", 2, 8, 0, 4, true, TLS1_2_VERSION,
+         1500ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +116,7 @@ TEST(GameServerTlsTest, ClientsBehindSilentConnectionsAreAnswered)
                 if (c.handshaken) {
                     handshaken.emplace_back(server.port(), from);
                     ASSERT_TRUE(handshaken.back().connected());
+                    handshaken.back().offerUpTo(c.silentUpTo);
                     handshakes.emplace_back([&client = handshaken.back()] { client.handshake(); });
                 } else {
                     silent.emplace_back(server.port(), false, from);
@@ -172,9 +184,10 @@ TEST(GameServerTlsTest, AClientThatPausesAfterALateHandshakeIsAnswered)
 
 // While others wait for a thread, a client's first request after its
 // handshake may come a round trip later where the server sent the
-// handshake's last flight (a full TLS 1.2 handshake); where the client sent
-// it (TLS 1.3, a resumed session) the request comes with it, and a client
-// silent past the short grace makes way.
+// handshake's last flight (a full TLS 1.2 handshake), as long a round trip
+// as the handshake showed; where the client sent it (TLS 1.3, a resumed
+// session) the request comes with it, and a client silent past the short
+// grace makes way. Here every client is 300 ms away.
 TEST(GameServerTlsTest, APauseAfterTheHandshakeIsWaitedForWhereTheServerSpokeLast)
 {
     HangGuard guard(120s, "TLS clients pausing after their handshake on a busy server");
@@ -211,6 +224,7 @@ TEST(GameServerTlsTest, APauseAfterTheHandshakeIsWaitedForWhereTheServerSpokeLas
         TlsLoopbackClient client(port);
         client.offerUpTo(c.upTo);
         client.resume(earlier);
+        client.delayFlightsBy(300ms);
         ASSERT_TRUE(client.handshake());
         const auto handshakeEnded = std::chrono::steady_clock::now();
         EXPECT_EQ(client.version(), c.upTo);
@@ -231,6 +245,51 @@ TEST(GameServerTlsTest, APauseAfterTheHandshakeIsWaitedForWhereTheServerSpokeLas
         EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0) == 0, c.answered) << answer;
         secure.server.stop();
     }
+}
+
+// A client counts as having spoken once the handshake has taken any of its
+// bytes, however late they came: here the first come just as the
+// handshake's first step begins, on a server that gives a silent connection
+// no time at all.
+TEST(GameServerTlsTest, FirstBytesThatComeAsTheHandshakeBeginsCountAsSpoken)
+{
+    HangGuard guard(60s, "a TLS client whose first bytes come as the handshake begins");
+    KsTempDir folder;
+    const SelfSignedCertificate certificate(folder.path());
+    ASSERT_TRUE(certificate.valid());
+    GuardedHttpsServer server(certificate.certificatePath(), certificate.privateKeyPath());
+    ServerLimits limits;
+    limits.idleTimeout = 1ms;
+    limits.requestDeadline = std::chrono::hours(1);
+    server.guard().setLimits(limits);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stepping = false;
+    server.setBeforeHandshakeStep([&](int socket) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stepping)
+                return;
+            stepping = true;
+        }
+        changed.notify_all();
+        pollfd first{socket, POLLIN, 0};
+        ::poll(&first, 1, 10000);
+    });
+    ListenerThread listener;
+    ASSERT_TRUE(listener.start(server, server.guard(), "127.0.0.1", 0));
+
+    // Over TLS 1.2 the client's handshake ends only once the server's has.
+    TlsLoopbackClient client(listener.port());
+    ASSERT_TRUE(client.connected());
+    client.offerUpTo(TLS1_2_VERSION);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return stepping; }));
+    }
+    EXPECT_TRUE(client.handshake()) << "the server dropped the client as silent";
+    listener.stop();
 }
 
 TEST(GameServerTlsTest, MissingKeyFilesStopTheStart)

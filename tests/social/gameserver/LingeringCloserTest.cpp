@@ -39,6 +39,19 @@ ssize_t readFromServer(int socket)
     return ::poll(&entry, 1, 10000) == 1 ? ::recv(socket, &byte, 1, 0) : -1;
 }
 
+// Whether the server's end of the connection closes, waiting up to ten
+// seconds: a closed socket lets its connection go only once no poll holds it.
+bool closes(int client)
+{
+    const char byte = 'x';
+    for (int wait = 0; wait < 10000; ++wait) {
+        if (::send(client, &byte, 1, MSG_NOSIGNAL) < 0)
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
 bool eventually(const LingeringCloser& closer, size_t lingering)
 {
     for (int wait = 0; wait < 10000 && closer.lingering() != lingering; ++wait)
@@ -84,9 +97,9 @@ TEST(LingeringCloserTest, QuietClientsTheOldestBeyondCapacityAndAShutdownCloseAt
         closer.close(pair.server());
         ASSERT_EQ(readFromServer(pair.client()), 0);
     }
-    EXPECT_TRUE(eventually(closer, 2));
+    EXPECT_EQ(closer.lingering(), 2u);
+    EXPECT_TRUE(closes(pairs[0].client())) << "the oldest still lingers";
     const char byte = 'x';
-    EXPECT_LT(::send(pairs[0].client(), &byte, 1, MSG_NOSIGNAL), 0) << "the oldest still lingers";
     EXPECT_EQ(::send(pairs[2].client(), &byte, 1, MSG_NOSIGNAL), 1);
     closer.shutdown();
     EXPECT_EQ(closer.lingering(), 0u);
@@ -136,13 +149,15 @@ TEST(LingeringCloserTest, MakingWayClosesTheOldestQuarter)
     }
     EXPECT_TRUE(eventually(closer, 8));
     closer.makeWay();
-    EXPECT_TRUE(eventually(closer, 6));
+    EXPECT_EQ(closer.lingering(), 6u);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(closes(pairs[i].client())) << "connection " << i;
     const char byte = 'x';
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(::send(pairs[i].client(), &byte, 1, MSG_NOSIGNAL) < 0, i < 2) << "connection " << i;
+    for (int i = 2; i < 8; ++i)
+        EXPECT_EQ(::send(pairs[i].client(), &byte, 1, MSG_NOSIGNAL), 1) << "connection " << i;
     for (int left = 5; left >= 0; --left) {
         closer.makeWay();
-        EXPECT_TRUE(eventually(closer, static_cast<size_t>(left)));
+        EXPECT_EQ(closer.lingering(), static_cast<size_t>(left));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <thread>
+
 TlsLoopbackClient::TlsLoopbackClient(int port, const std::string& from) : m_connection(port, false, from)
 {
     if (!m_connection.connected())
@@ -38,9 +40,39 @@ void TlsLoopbackClient::resume(const Session& session)
         SSL_set_session(m_ssl, session.get());
 }
 
+void TlsLoopbackClient::delayFlightsBy(std::chrono::milliseconds delay)
+{
+    m_flightDelay = delay;
+}
+
 bool TlsLoopbackClient::handshake()
 {
-    return m_ssl && SSL_connect(m_ssl) == 1;
+    if (!m_ssl)
+        return false;
+    BIO* bio = SSL_get_rbio(m_ssl);
+    if (m_flightDelay.count() > 0) {
+        BIO_set_callback_arg(bio, reinterpret_cast<char*>(this));
+        BIO_set_callback_ex(bio, &TlsLoopbackClient::onBio);
+    }
+    m_inHandshake = true;
+    m_readSinceWrite = false;
+    const bool done = SSL_connect(m_ssl) == 1;
+    m_inHandshake = false;
+    return done;
+}
+
+long TlsLoopbackClient::onBio(BIO* bio, int operation, const char*, size_t, int, long, int result, size_t*)
+{
+    if ((operation & BIO_CB_RETURN) != 0)
+        return result;
+    auto* client = reinterpret_cast<TlsLoopbackClient*>(BIO_get_callback_arg(bio));
+    if (operation == BIO_CB_READ) {
+        client->m_readSinceWrite = true;
+    } else if (operation == BIO_CB_WRITE && client->m_inHandshake && client->m_readSinceWrite) {
+        client->m_readSinceWrite = false;
+        std::this_thread::sleep_for(client->m_flightDelay);
+    }
+    return 1;
 }
 
 int TlsLoopbackClient::version() const

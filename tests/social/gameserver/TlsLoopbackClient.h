@@ -27,6 +27,10 @@ public:
     // TLS1_2_VERSION), and an earlier connection's session to resume.
     void offerUpTo(int version);
     void resume(const Session& session);
+    // Before the handshake: each of the client's flights after its first
+    // goes out this long after the server's bytes before it came, as over a
+    // link this far away.
+    void delayFlightsBy(std::chrono::milliseconds delay);
     // The client's side of the handshake; false when it fails.
     bool handshake();
     // After the handshake: its version, whether it resumed a session, and
@@ -40,7 +44,15 @@ public:
     std::string readUntilClosed();
 
 private:
+    // Sees each read and write of the connection's BIO: in the handshake, a
+    // write after a read is a new flight.
+    static long onBio(BIO* bio, int operation, const char* data, size_t size, int argument, long more, int result,
+                      size_t* processed);
+
     LoopbackConnection m_connection;
+    std::chrono::milliseconds m_flightDelay{0};
+    bool m_inHandshake = false;
+    bool m_readSinceWrite = false;
     SSL_CTX* m_context = nullptr;
     SSL* m_ssl = nullptr;
 };
