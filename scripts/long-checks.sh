@@ -111,6 +111,8 @@ check_bench() {
             # over plain HTTP.
             "$bench" $( ((sample)) && echo "silent 256 8 2 tls" || echo "silent 3000 40 10 tls") || status=1
             "$bench" slow 128 4 10 tls || status=1
+            # Connections silent after a full TLS 1.2 handshake, which cost no more than TLS 1.3 ones.
+            "$bench" idle $( ((sample)) && echo "128 8 2" || echo "512 16 10") tls1.2 || status=1
             if ((sample)); then
                 # Whether a slow handshake meets that fault is a matter of timing: more tries.
                 "$bench" slow 128 4 3 tls || status=1

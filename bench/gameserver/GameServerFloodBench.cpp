@@ -1,4 +1,4 @@
-// bench_gameserver_flood [KIND] [CONNECTIONS] [ADDRESSES] [SECONDS] [plain|tls]
+// bench_gameserver_flood [KIND] [CONNECTIONS] [ADDRESSES] [SECONDS] [plain|tls|tls1.2]
 //
 // How long a normal request waits while the game server, at its default
 // limits, is flooded from ADDRESSES loopback addresses (127.0.0.2 on; 4 by
@@ -11,7 +11,8 @@
 //           sends nothing, and connects again whenever the server ends it.
 // Once the flood holds its places, a normal client sends a request on a new
 // connection every 250 ms for SECONDS (10 by default), over plain HTTP or
-// TLS as the server serves (a self-signed certificate); prints the
+// TLS as the server serves (a self-signed certificate; with tls1.2 the flood
+// offers TLS 1.2 at most, the normal client any version); prints the
 // connections the server refused or ended and the normal requests' waits
 // (median, slowest, and the slowest of each second). A slow flood within the
 // bound per address is judged too: a slow connection speaks, so the server
@@ -127,10 +128,9 @@ bool stillIdle(Flooder& flooder)
     return got <= 0 && SSL_get_error(flooder.tls, got) == SSL_ERROR_WANT_READ;
 }
 
-// What a TLS client sends first: its hello.
-std::string tlsClientHello()
+// What a TLS client of `context` sends first: its hello.
+std::string tlsClientHello(SSL_CTX* context)
 {
-    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
     SSL* ssl = context ? SSL_new(context) : nullptr;
     std::string hello;
     if (ssl) {
@@ -143,7 +143,6 @@ std::string tlsClientHello()
         hello.assign(data, static_cast<size_t>(std::max(size, 0L)));
         SSL_free(ssl);
     }
-    SSL_CTX_free(context);
     return hello;
 }
 
@@ -285,9 +284,10 @@ int main(int argc, char** argv)
     const int addresses = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 200) : 4;
     const int seconds = argc > 4 ? std::clamp(std::atoi(argv[4]), 1, 60) : 10;
     const std::string protocol = argc > 5 ? argv[5] : "plain";
-    if ((kind != "slow" && kind != "silent" && kind != "idle") || (protocol != "plain" && protocol != "tls")) {
+    if ((kind != "slow" && kind != "silent" && kind != "idle") ||
+        (protocol != "plain" && protocol != "tls" && protocol != "tls1.2")) {
         std::fprintf(stderr, "usage: bench_gameserver_flood [slow|silent|idle] [CONNECTIONS] [ADDRESSES] [SECONDS] "
-                             "[plain|tls]\n");
+                             "[plain|tls|tls1.2]\n");
         return 2;
     }
     // TLS writes to a connection the server ended must fail, not end the bench.
@@ -303,7 +303,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         // The normal requests carry no valid token: no token check is ever asked.
-        const bool tls = protocol == "tls";
+        const bool tls = protocol != "plain";
         const SelfSignedCertificate certificate(folder);
         std::optional<TlsFiles> files;
         if (tls)
@@ -323,9 +323,11 @@ int main(int argc, char** argv)
         // thread takes them up, so never sooner. One taken for a silent
         // connection ends once its first-request yield has passed.
         const Early early{limits.firstRequestYield / 2, limits.requestDeadline * 9 / 10};
-        const std::string slowBytes = tls ? tlsClientHello() : kRequest;
         const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> client(
             tls ? SSL_CTX_new(TLS_client_method()) : nullptr, SSL_CTX_free);
+        if (client && protocol == "tls1.2")
+            SSL_CTX_set_max_proto_version(client.get(), TLS1_2_VERSION);
+        const std::string slowBytes = tls ? tlsClientHello(client.get()) : kRequest;
         std::thread flooding(
             [&] { ended = flood(kind, slowBytes, client.get(), connections, addresses, port, end, early); });
         // The flood takes its places first: they are counted as it is accepted.

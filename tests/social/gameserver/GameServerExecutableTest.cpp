@@ -440,7 +440,7 @@ TEST(GameServerExecutableTest, AStartWaitingForALockedDatabaseSaysSoAndHearsASto
     while (!line.empty() && line.find("waiting for the database") == std::string::npos);
     ASSERT_FALSE(line.empty()) << "the wait was silent";
     ::kill(child.pid(), SIGTERM);
-    EXPECT_EQ(child.waitFor(20s), std::optional<int>(0)) << "the stop was not heard during the wait";
+    ASSERT_EQ(child.waitFor(20s), std::optional<int>(0)) << "the stop was not heard during the wait";
     const std::string said = child.readRest();
     EXPECT_NE(said.find("stopped on SIGTERM while waiting for the database"), std::string::npos) << said;
     EXPECT_EQ(said.find("listening on"), std::string::npos) << said;

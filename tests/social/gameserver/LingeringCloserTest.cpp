@@ -40,16 +40,12 @@ ssize_t readFromServer(int socket)
 }
 
 // Whether the server's end of the connection closes, waiting up to ten
-// seconds: a closed socket lets its connection go only once no poll holds it.
+// seconds without a byte sent (which would wake the closer): a closed
+// socket lets its connection go only once no poll holds it.
 bool closes(int client)
 {
-    const char byte = 'x';
-    for (int wait = 0; wait < 10000; ++wait) {
-        if (::send(client, &byte, 1, MSG_NOSIGNAL) < 0)
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
+    pollfd hungUp{client, POLLHUP, 0};
+    return ::poll(&hungUp, 1, 10000) == 1 && (hungUp.revents & POLLHUP) != 0;
 }
 
 bool eventually(const LingeringCloser& closer, size_t lingering)
