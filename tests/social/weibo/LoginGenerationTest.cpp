@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -57,7 +58,8 @@ bool isShare(Held kind)
     return kind == Held::ShareToken || kind == Held::ShareProfile;
 }
 
-class LoginGenerationTest : public LoginSessionTest, public ::testing::WithParamInterface<std::tuple<Event, Held>> {
+// Share clients made here read alice's login from the centre.
+class ShareLoginTest : public LoginSessionTest {
 protected:
     void SetUp() override
     {
@@ -74,6 +76,10 @@ protected:
             return done();
         });
     }
+};
+
+class LoginGenerationTest : public ShareLoginTest, public ::testing::WithParamInterface<std::tuple<Event, Held>> {
+protected:
     // The same without frames: what was posted for the next frame waits.
     static bool answeredWithoutFrames(const std::function<bool()>& done)
     {
@@ -258,6 +264,52 @@ INSTANTIATE_TEST_SUITE_P(CodesAndEvents, PausedRefusalTest, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<PausedRefusal>& info) {
                              return ::testing::PrintToString(info.param);
                          });
+
+// The text is in the address, the body or a field (a multipart post's parts
+// are taken out of its body).
+bool carries(const FakeRequest& request, const std::string& text)
+{
+    const auto holds = [&](const std::string& part) { return part.find(text) != std::string::npos; };
+    return holds(request.target) || holds(request.body) ||
+           std::any_of(request.params.begin(), request.params.end(),
+                       [&](const auto& field) { return holds(field.second); });
+}
+
+// A share screen still open over a logout: its post, follow and search go
+// without the access token of the account the player left. Made while alice
+// is logged in, they carry hers: the search for it finds it.
+TEST_F(ShareLoginTest, CallsAfterALogoutCarryNoTokenOfTheAccountLeft)
+{
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const ShareClientWiring wiring(m_centre, m_frames.writable());
+    const std::string picture = m_frames.writable() + "shot.jpg";
+    ASSERT_TRUE(WeiboFiles::writePrivateFile(picture, "JPEG-BYTES"));
+    const std::string token = m_centre->session().token;
+    SinaWeibo client;
+    ASSERT_TRUE(client.hasToken());
+    const struct {
+        const char* route;
+        std::function<void()> send;
+    } calls[] = {
+        {"/2/statuses/upload.json", [&] { client.Upload("a level won", "0", "0", picture); }},
+        {"/2/friendships/create.json", [&] { client.Follow("friend2000"); }},
+        {"/2/search/suggestions/at_users.json", [&] { client.SearchUsers("friend"); }},
+    };
+    for (const bool loggedOut : {false, true}) {
+        if (loggedOut)
+            m_centre->logout();
+        for (const auto& call : calls) {
+            SCOPED_TRACE(std::string(call.route) + (loggedOut ? " after the logout" : " logged in"));
+            const size_t earlier = m_net.requestsTo(call.route).size();
+            call.send();
+            ASSERT_TRUE(runUntil([&] { return client.requestsUnderWay() == 0; }));
+            const std::vector<FakeRequest> sent = m_net.requestsTo(call.route);
+            ASSERT_EQ(sent.size(), earlier + 1);
+            EXPECT_EQ(carries(sent.back(), token), !loggedOut);
+        }
+    }
+}
 
 // How the player leaves the second login page, opened while alice's code
 // exchange is slow.
