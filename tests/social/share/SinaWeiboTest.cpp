@@ -230,6 +230,66 @@ TEST_F(SinaWeiboTest, TokenAnswersThatFailReachTheDelegate)
     EXPECT_EQ(store.logins, 0);
 }
 
+// A share login as 1002 whose token comes but whose profile answer fails: the
+// login is taken only with the profile, so 1001's stays as it was, in the
+// client, in the saved user defaults and in the store.
+TEST_F(SinaWeiboTest, AFailedProfileAnswerLeavesTheEarlierLogin)
+{
+    FakeRouteFault serverError;
+    serverError.status = 500;
+    serverError.body = R"({"error":"system error","error_code":10001,"request":"/2/users/show.json"})";
+    FakeRouteFault expired;
+    expired.status = 400;
+    expired.body = R"({"error":"expired_token","error_code":21327,"request":"/2/users/show.json"})";
+    FakeRouteFault empty;
+    empty.body = "{}";
+    FakeRouteFault nameless;
+    nameless.body = R"({"id":1002,"idstr":"1002","name":"小红"})";
+    const struct {
+        const char* name;
+        FakeRouteFault profile;
+    } cases[] = {{"500", serverError}, {"expired token", expired}, {"{}", empty}, {"no screen_name", nameless}};
+    const std::string search = "/2/search/suggestions/at_users.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveLogin();
+        store.logins = 0;
+        defaults->setString(SinaWeibo::kNickDefault, "小明");
+        defaults->setString(SinaWeibo::kNickUidDefault, "1001");
+        defaults->synchronize();
+        const std::string savedDefaults = readFile(dataFile("user_defaults.json"));
+        const std::string earlierToken = store.savedToken;
+        SinaWeibo client;
+        SinaRecorder recorder;
+        client.setDelegate(&recorder);
+        ASSERT_TRUE(client.IsLogin());
+
+        net.setFault("/2/users/show.json", c.profile);
+        client.didReceiveAuthorizeCode(net.state().issueCode("1002"));
+        ASSERT_TRUE(waitFor([&] { return !recorder.events.empty() && client.requestsUnderWay() == 0; }));
+        net.clearFaults();
+        EXPECT_EQ(recorder.events, std::vector<std::string>{"login fail"});
+        EXPECT_EQ(client.uid(), "1001");
+        EXPECT_EQ(client.expiresIn(), 3600);
+        EXPECT_TRUE(client.IsLogin());
+        EXPECT_EQ(readFile(dataFile("user_defaults.json")), savedDefaults);
+        EXPECT_EQ(store.logins, 0);
+        EXPECT_EQ(store.savedUid, "1001");
+        EXPECT_EQ(store.savedToken, earlierToken);
+        EXPECT_EQ(store.savedExpires, "3600");
+
+        // The client still calls with 1001's token.
+        const size_t searches = net.requestsTo(search).size();
+        client.SearchUsers("bob");
+        ASSERT_TRUE(waitFor([&] { return client.requestsUnderWay() == 0; }));
+        const auto sent = net.requestsTo(search);
+        ASSERT_EQ(sent.size(), searches + 1);
+        const auto token = sent.back().params.find("access_token");
+        ASSERT_NE(token, sent.back().params.end());
+        EXPECT_EQ(token->second, earlierToken);
+    }
+}
+
 TEST_F(SinaWeiboTest, ErrorTextsByLanguage)
 {
     struct Case {

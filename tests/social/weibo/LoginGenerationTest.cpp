@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -56,7 +58,8 @@ bool isShare(Held kind)
     return kind == Held::ShareToken || kind == Held::ShareProfile;
 }
 
-class LoginGenerationTest : public LoginSessionTest, public ::testing::WithParamInterface<std::tuple<Event, Held>> {
+// Share clients made here read alice's login from the centre.
+class ShareLoginTest : public LoginSessionTest {
 protected:
     void SetUp() override
     {
@@ -73,6 +76,10 @@ protected:
             return done();
         });
     }
+};
+
+class LoginGenerationTest : public ShareLoginTest, public ::testing::WithParamInterface<std::tuple<Event, Held>> {
+protected:
     // The same without frames: what was posted for the next frame waits.
     static bool answeredWithoutFrames(const std::function<bool()>& done)
     {
@@ -195,6 +202,114 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<Event, Held>>& info) {
         return std::string(nameOf(std::get<0>(info.param))) + "_" + nameOf(std::get<1>(info.param));
     });
+
+// The game server refuses the friends status or alice's own progress for
+// another reason than its game token while the game is paused; the page that
+// refusal posts waits for the game. Without anything else it opens once the game
+// resumes; a logout or a login by the program meanwhile is the player's later
+// choice, and no page opens over it.
+struct PausedRefusal {
+    bool upload;  // the own progress's answer; else the friends status's
+    int errorCode;
+    std::optional<Event> then;  // what comes while the game is paused
+};
+
+void PrintTo(const PausedRefusal& row, std::ostream* out)
+{
+    *out << (row.upload ? "Upload" : "Status") << row.errorCode << "_"
+         << (row.then ? nameOf(*row.then) : "Nothing");
+}
+
+class PausedRefusalTest : public LoginSessionTest, public ::testing::WithParamInterface<PausedRefusal> {};
+
+TEST_P(PausedRefusalTest, ThePageOpensOnResumeUnlessALoginOrLogoutCameMeanwhile)
+{
+    const PausedRefusal& row = GetParam();
+    m_net.state().addUser("1003", "carol");
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_frames.runUntil([this] { return everyHeadWritten() && m_engine->idle(); }));
+
+    kestrel::KSDirector::sharedDirector()->pause();
+    const std::string reply = R"({"error_code":)" + std::to_string(row.errorCode) + "}";
+    if (row.upload)
+        m_centre->onUploadStatusReply(reply.c_str());
+    else
+        m_centre->onFriendsStatusReply(reply.c_str());
+    for (int i = 0; i < 3; ++i)
+        m_frames.frame();
+    EXPECT_EQ(m_pages, 0) << "a page opened over the paused game";
+    if (row.then == Event::Logout)
+        m_centre->logout();
+    else if (row.then == Event::ProgramLogin)
+        m_centre->onLoginSuccess(
+            "1003", m_net.state().issueToken(FakeNetworkState::Network::First, "1003", 3600).c_str(), "3600", 1);
+    kestrel::KSDirector::sharedDirector()->resume();
+    ASSERT_TRUE(m_frames.runUntil([this] { return m_engine->idle() && CTransSite::registryCount() == 0; }));
+    for (int i = 0; i < 3; ++i)
+        m_frames.frame();
+
+    EXPECT_EQ(m_pages, row.then ? 0 : 1) << "login pages asked for";
+    EXPECT_EQ(m_centre->uid(), !row.then ? "1001" : row.then == Event::Logout ? "" : "1003");
+}
+
+// Each code with each request kind, and with each of nothing, a logout and a login.
+const PausedRefusal kPausedRefusals[] = {
+    {false, 1, std::nullopt}, {true, 1, Event::Logout},  {false, 1, Event::ProgramLogin},
+    {true, 4, std::nullopt},  {false, 4, Event::Logout}, {true, 4, Event::ProgramLogin},
+    {false, 9, std::nullopt}, {true, 9, Event::Logout},  {false, 9, Event::ProgramLogin},
+};
+
+INSTANTIATE_TEST_SUITE_P(CodesAndEvents, PausedRefusalTest, ::testing::ValuesIn(kPausedRefusals),
+                         [](const ::testing::TestParamInfo<PausedRefusal>& info) {
+                             return ::testing::PrintToString(info.param);
+                         });
+
+// The text is in the address, the body or a field (a multipart post's parts
+// are taken out of its body).
+bool carries(const FakeRequest& request, const std::string& text)
+{
+    const auto holds = [&](const std::string& part) { return part.find(text) != std::string::npos; };
+    return holds(request.target) || holds(request.body) ||
+           std::any_of(request.params.begin(), request.params.end(),
+                       [&](const auto& field) { return holds(field.second); });
+}
+
+// A share screen still open over a logout: its post, follow and search go
+// without the access token of the account the player left. Made while alice
+// is logged in, they carry hers: the search for it finds it.
+TEST_F(ShareLoginTest, CallsAfterALogoutCarryNoTokenOfTheAccountLeft)
+{
+    logIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const ShareClientWiring wiring(m_centre, m_frames.writable());
+    const std::string picture = m_frames.writable() + "shot.jpg";
+    ASSERT_TRUE(WeiboFiles::writePrivateFile(picture, "JPEG-BYTES"));
+    const std::string token = m_centre->session().token;
+    SinaWeibo client;
+    ASSERT_TRUE(client.hasToken());
+    const struct {
+        const char* route;
+        std::function<void()> send;
+    } calls[] = {
+        {"/2/statuses/upload.json", [&] { client.Upload("a level won", "0", "0", picture); }},
+        {"/2/friendships/create.json", [&] { client.Follow("friend2000"); }},
+        {"/2/search/suggestions/at_users.json", [&] { client.SearchUsers("friend"); }},
+    };
+    for (const bool loggedOut : {false, true}) {
+        if (loggedOut)
+            m_centre->logout();
+        for (const auto& call : calls) {
+            SCOPED_TRACE(std::string(call.route) + (loggedOut ? " after the logout" : " logged in"));
+            const size_t earlier = m_net.requestsTo(call.route).size();
+            call.send();
+            ASSERT_TRUE(runUntil([&] { return client.requestsUnderWay() == 0; }));
+            const std::vector<FakeRequest> sent = m_net.requestsTo(call.route);
+            ASSERT_EQ(sent.size(), earlier + 1);
+            EXPECT_EQ(carries(sent.back(), token), !loggedOut);
+        }
+    }
+}
 
 // How the player leaves the second login page, opened while alice's code
 // exchange is slow.
