@@ -42,6 +42,12 @@ int StopSignals::next(std::chrono::milliseconds wait) const
     }
 }
 
+void StopSignals::takeThoseSentWithIt() const
+{
+    while (next(std::chrono::milliseconds(0)) != 0) {
+    }
+}
+
 std::string StopSignals::nameOf(int signal)
 {
     switch (signal) {

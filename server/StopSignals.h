@@ -18,6 +18,10 @@ public:
 
     // The next stop signal, waiting up to `wait`; 0 when none came.
     int next(std::chrono::milliseconds wait) const;
+    // Takes the stop signals already pending once one is taken: sent with
+    // it, as a supervisor sends SIGTERM and SIGHUP, they ask for the same
+    // stop (and the lowest numbered is taken first, SIGHUP before SIGTERM).
+    void takeThoseSentWithIt() const;
     // Whether a stop signal that comes during a stop ends the server at once.
     static bool hurries(int signal) { return signal == SIGTERM || signal == SIGINT; }
     // "SIGTERM", "SIGINT" or "SIGHUP".

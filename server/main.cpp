@@ -92,6 +92,8 @@ int main(int argc, char** argv)
             failure = server.listenerFailure();
         if (!failure.empty())
             std::cerr << "vantorel-gameserver: stopped listening: " << failure << '\n';
+        else
+            stopSignals.takeThoseSentWithIt();
         std::cout << "stopping: requests under way finish; a second SIGTERM or SIGINT ends the server at once"
                   << std::endl;
         std::atomic<bool> stopped{false};
@@ -100,8 +102,10 @@ int main(int argc, char** argv)
             stopped = true;
         });
         while (!stopped) {
-            if (StopSignals::hurries(stopSignals.next(std::chrono::milliseconds(50)))) {
-                std::cerr << "vantorel-gameserver: ended at once on a second signal\n";
+            const int signal = stopSignals.next(std::chrono::milliseconds(50));
+            if (StopSignals::hurries(signal)) {
+                std::cerr << "vantorel-gameserver: ended at once on a second signal (" << StopSignals::nameOf(signal)
+                          << ")\n";
                 std::_Exit(1);
             }
         }

@@ -142,6 +142,23 @@ bool inStatusMask(pid_t pid, const std::string& mask, int signal)
     return false;
 }
 
+// Waits, bounded, until the program's main thread is in `state` (as /proc
+// shows it: 'T' stopped).
+bool inState(pid_t pid, char state)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat";
+    for (int wait = 0; wait < 10000; ++wait) {
+        std::ifstream stat(path);
+        std::string line;
+        std::getline(stat, line);
+        const size_t after = line.rfind(')');
+        if (after != std::string::npos && after + 2 < line.size() && line[after + 2] == state)
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
 // Waits, bounded, until the program has taken a signal sent to it.
 bool taken(pid_t pid, int signal)
 {
@@ -223,16 +240,19 @@ TEST(GameServerExecutableTest, StopSignalsLetTheRequestUnderWayFinishUnlessTheOp
     struct Case {
         const char* what;
         std::vector<int> signals;
+        bool together;  // all pending before the program takes any
         int exitStatus;
     };
     const Case cases[] = {
-        {"SIGTERM", {SIGTERM}, 0},
-        {"SIGINT", {SIGINT}, 0},
-        {"SIGHUP, its terminal closed", {SIGHUP}, 0},
-        {"two hang-ups, as a closed terminal sends a foreground job", {SIGHUP, SIGHUP}, 0},
-        {"SIGTERM then SIGHUP, as a supervisor may send", {SIGTERM, SIGHUP}, 0},
-        {"SIGTERM then SIGTERM", {SIGTERM, SIGTERM}, 1},
-        {"SIGINT then SIGTERM", {SIGINT, SIGTERM}, 1},
+        {"SIGTERM", {SIGTERM}, false, 0},
+        {"SIGINT", {SIGINT}, false, 0},
+        {"SIGHUP, its terminal closed", {SIGHUP}, false, 0},
+        {"two hang-ups, as a closed terminal sends a foreground job", {SIGHUP, SIGHUP}, false, 0},
+        {"SIGTERM then SIGHUP", {SIGTERM, SIGHUP}, false, 0},
+        // Taken lowest first: the hang-up, then the SIGTERM sent with it.
+        {"SIGTERM and SIGHUP at once, as a supervisor sends them", {SIGTERM, SIGHUP}, true, 0},
+        {"SIGTERM then SIGTERM", {SIGTERM, SIGTERM}, false, 1},
+        {"SIGINT then SIGTERM", {SIGINT, SIGTERM}, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,13 +282,23 @@ TEST(GameServerExecutableTest, StopSignalsLetTheRequestUnderWayFinishUnlessTheOp
         } join{network, loggingIn};
         ASSERT_TRUE(network.awaitCheck()) << "the token check never came";
 
-        ::kill(child.pid(), c.signals.front());
-        EXPECT_FALSE(stopLine(child).empty()) << "no stop line";
-        // Two signals sent at once may arrive as one: each later one
-        // follows the stop line, and is taken while the login is held.
-        for (size_t i = 1; i < c.signals.size(); ++i) {
-            ::kill(child.pid(), c.signals[i]);
-            EXPECT_TRUE(taken(child.pid(), c.signals[i])) << "signal " << i + 1 << " stayed pending";
+        if (c.together) {
+            // Stopped, the program leaves them all pending until it goes on.
+            ::kill(child.pid(), SIGSTOP);
+            ASSERT_TRUE(inState(child.pid(), 'T')) << "the program did not stop";
+            for (const int signal : c.signals)
+                ::kill(child.pid(), signal);
+            ::kill(child.pid(), SIGCONT);
+            EXPECT_FALSE(stopLine(child).empty()) << "no stop line";
+        } else {
+            ::kill(child.pid(), c.signals.front());
+            EXPECT_FALSE(stopLine(child).empty()) << "no stop line";
+            // Two signals sent at once may arrive as one: each later one
+            // follows the stop line, and is taken while the login is held.
+            for (size_t i = 1; i < c.signals.size(); ++i) {
+                ::kill(child.pid(), c.signals[i]);
+                EXPECT_TRUE(taken(child.pid(), c.signals[i])) << "signal " << i + 1 << " stayed pending";
+            }
         }
         if (c.exitStatus != 0) {
             EXPECT_EQ(child.waitFor(20s), std::optional<int>(c.exitStatus)) << "the program waited for the login";
