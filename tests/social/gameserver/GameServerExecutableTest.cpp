@@ -428,22 +428,33 @@ TEST(GameServerExecutableTest, ClientsLingeringBeyondTheDescriptorLimitLeaveRoom
 TEST(GameServerExecutableTest, ADescriptorLimitTooLowIsNamedWithWhatToGive)
 {
     HangGuard guard(60s, "the game server starting under a low descriptor limit");
-    KsTempDir folder;
-    KsChildProcess::Options options;
-    options.openFiles = rlimit{64, 64};
-    options.errorsToOutput = true;
-    KsChildProcess child(GAMESERVER_EXECUTABLE,
-                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", "http://127.0.0.1:9"},
-                         options);
-    std::vector<std::string> before;
-    ASSERT_GT(child.readListeningPort(&before), 0);
-    std::string said;
-    for (const std::string& line : before)
-        said += line + '\n';
-    // 128 workers and 16 token checks at once (see DescriptorBudgetTest).
-    EXPECT_NE(said.find("64 open descriptors are too few"), std::string::npos) << said;
-    EXPECT_NE(said.find("give it at least 266"), std::string::npos) << said;
-    EXPECT_EQ(child.terminate(), 0);
+    struct Case {
+        std::vector<std::string> workers;
+        const char* named;
+    };
+    // 16 token checks at once (see DescriptorBudgetTest).
+    const Case cases[] = {
+        {{}, "64 open descriptors are too few for 128 workers beside the server's own files: give it at least 266"},
+        {{"--workers", "1"}, "64 open descriptors are too few for 1 worker beside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        KsTempDir folder;
+        KsChildProcess::Options options;
+        options.openFiles = rlimit{64, 64};
+        options.errorsToOutput = true;
+        std::vector<std::string> args{"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api",
+                                      "http://127.0.0.1:9"};
+        args.insert(args.end(), c.workers.begin(), c.workers.end());
+        KsChildProcess child(GAMESERVER_EXECUTABLE, args, options);
+        std::vector<std::string> before;
+        ASSERT_GT(child.readListeningPort(&before), 0);
+        std::string said;
+        for (const std::string& line : before)
+            said += line + '\n';
+        EXPECT_NE(said.find(c.named), std::string::npos) << said;
+        EXPECT_EQ(child.terminate(), 0);
+    }
 }
 
 // A start that waits for another program's lock on the database (an
