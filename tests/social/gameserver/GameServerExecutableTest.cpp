@@ -168,14 +168,11 @@ bool taken(pid_t pid, int signal)
 }
 
 // The next line starting with "stopping"; "" when the output ends first.
-// `before` gets the lines before it.
-std::string stopLine(KsChildProcess& child, std::vector<std::string>* before = nullptr)
+std::string stopLine(KsChildProcess& child)
 {
     for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {
         if (line.rfind("stopping", 0) == 0)
             return line;
-        if (before)
-            before->push_back(line);
     }
     return {};
 }
@@ -338,12 +335,14 @@ TEST(GameServerExecutableTest, AStopSignalIgnoredAtTheStartStaysIgnored)
         const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
         ASSERT_TRUE(reply) << "not answered after the ignored signal";
         EXPECT_EQ(reply->body, R"({"error_code":1})");
+        // Its access line, with no stop before it.
+        std::string line;
+        do
+            line = child.readLine();
+        while (!line.empty() && line.find("getfuidsstatus") == std::string::npos && line.rfind("stopping", 0) != 0);
+        EXPECT_NE(line.find("getfuidsstatus"), std::string::npos) << "the signal stopped the program: " << line;
         ::kill(child.pid(), SIGTERM);
-        std::vector<std::string> before;
-        EXPECT_FALSE(stopLine(child, &before).empty()) << "no stop line";
-        EXPECT_TRUE(std::any_of(before.begin(), before.end(),
-                                [](const std::string& line) { return line.find("getfuidsstatus") != std::string::npos; }))
-            << "the request was answered after the stop began";
+        EXPECT_FALSE(stopLine(child).empty()) << "no stop line";
         EXPECT_EQ(child.wait(), 0);
     }
 }

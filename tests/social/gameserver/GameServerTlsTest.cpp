@@ -187,7 +187,7 @@ TEST(GameServerTlsTest, AClientThatPausesAfterALateHandshakeIsAnswered)
 // handshake's last flight (a full TLS 1.2 handshake), as long a round trip
 // as the handshake showed; where the client sent it (TLS 1.3, a resumed
 // session) the request comes with it, and a client silent past the short
-// grace makes way. Here every client is 300 ms away.
+// grace makes way. Here every client is 400 ms away and pauses 300 ms.
 TEST(GameServerTlsTest, APauseAfterTheHandshakeIsWaitedForWhereTheServerSpokeLast)
 {
     HangGuard guard(120s, "TLS clients pausing after their handshake on a busy server");
@@ -224,7 +224,7 @@ TEST(GameServerTlsTest, APauseAfterTheHandshakeIsWaitedForWhereTheServerSpokeLas
         TlsLoopbackClient client(port);
         client.offerUpTo(c.upTo);
         client.resume(earlier);
-        client.delayFlightsBy(300ms);
+        client.delayFlightsBy(400ms);
         ASSERT_TRUE(client.handshake());
         const auto handshakeEnded = std::chrono::steady_clock::now();
         EXPECT_EQ(client.version(), c.upTo);
