@@ -120,7 +120,7 @@ std::chrono::milliseconds GuardedHttpsServer::firstRequestYield(SSL* ssl, Clock:
     // After a full TLS 1.2 handshake the server spoke last: the request is a
     // round trip away, as long as this client's link takes, and no longer.
     const auto link = std::chrono::ceil<std::chrono::milliseconds>(2 * roundTrip);
-    return std::min(limits.idleYield + link, std::max(limits.firstRequestYield, limits.idleYield));
+    return std::min(limits.idleYield + link, limits.firstRequestYield);
 }
 
 bool GuardedHttpsServer::handshake(SSL* ssl, const DeadlineStream& stream, const ConnectionGuard::Accepted& connection,

@@ -49,15 +49,15 @@ bool TlsLoopbackClient::handshake()
 {
     if (!m_ssl)
         return false;
+    // Watched in the handshake only.
     BIO* bio = SSL_get_rbio(m_ssl);
     if (m_flightDelay.count() > 0) {
         BIO_set_callback_arg(bio, reinterpret_cast<char*>(this));
         BIO_set_callback_ex(bio, &TlsLoopbackClient::onBio);
     }
-    m_inHandshake = true;
     m_readSinceWrite = false;
     const bool done = SSL_connect(m_ssl) == 1;
-    m_inHandshake = false;
+    BIO_set_callback_ex(bio, nullptr);
     return done;
 }
 
@@ -68,7 +68,7 @@ long TlsLoopbackClient::onBio(BIO* bio, int operation, const char*, size_t, int,
     auto* client = reinterpret_cast<TlsLoopbackClient*>(BIO_get_callback_arg(bio));
     if (operation == BIO_CB_READ) {
         client->m_readSinceWrite = true;
-    } else if (operation == BIO_CB_WRITE && client->m_inHandshake && client->m_readSinceWrite) {
+    } else if (operation == BIO_CB_WRITE && client->m_readSinceWrite) {
         client->m_readSinceWrite = false;
         std::this_thread::sleep_for(client->m_flightDelay);
     }

@@ -44,14 +44,13 @@ public:
     std::string readUntilClosed();
 
 private:
-    // Sees each read and write of the connection's BIO: in the handshake, a
+    // Sees each read and write of the connection's BIO in the handshake: a
     // write after a read is a new flight.
     static long onBio(BIO* bio, int operation, const char* data, size_t size, int argument, long more, int result,
                       size_t* processed);
 
     LoopbackConnection m_connection;
     std::chrono::milliseconds m_flightDelay{0};
-    bool m_inHandshake = false;
     bool m_readSinceWrite = false;
     SSL_CTX* m_context = nullptr;
     SSL* m_ssl = nullptr;
