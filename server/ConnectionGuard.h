@@ -54,7 +54,8 @@ public:
 
     // Starts the workers and the lingering closer once the server listens;
     // `roomMade` is called when a connection ends while those held were at
-    // their bound.
+    // their bound. Throws std::system_error when a thread or descriptor they
+    // need cannot be had (stopServing() then ends what started).
     void startServing(std::function<void()> roomMade);
     // The stop, once no more connections come: serving connections see
     // stopping(), the queued ones are served (and so end at once), the

@@ -4,12 +4,10 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <set>
 
@@ -32,8 +30,7 @@ int acceptClosedOnExec(int listeningSocket)
 ConnectionListener::ConnectionListener(int listeningSocket, Connections connections, Log log, Accept accept, Now now)
     : m_socket(listeningSocket), m_connections(std::move(connections)), m_log(std::move(log)),
       m_accept(accept ? std::move(accept) : acceptClosedOnExec),
-      m_now(now ? std::move(now) : std::chrono::steady_clock::now),
-      m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+      m_now(now ? std::move(now) : std::chrono::steady_clock::now)
 {
     // A wake, or a connection reset between the poll and the accept, must not
     // leave the loop stuck in accept.
@@ -44,15 +41,11 @@ ConnectionListener::~ConnectionListener()
 {
     if (m_socket >= 0)
         ::close(m_socket);
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
 }
 
 std::string ConnectionListener::run()
 {
     std::string failure;
-    if (m_wakeFd < 0)
-        failure = "cannot make the listener's wake descriptor: " + describe(errno);
     // The kinds of shortage logged in this burst and when the last came: a
     // burst goes on, accepts between its errors included, until a quiet
     // second has passed.
@@ -106,10 +99,7 @@ void ConnectionListener::stop()
 
 void ConnectionListener::wake() const
 {
-    const uint64_t one = 1;
-    if (m_wakeFd >= 0 && ::write(m_wakeFd, &one, sizeof one) < 0) {
-        // Already woken: the counter is full.
-    }
+    m_wake.wake();
 }
 
 ConnectionListener::Outcome ConnectionListener::outcomeOf(int error)
@@ -147,15 +137,13 @@ ConnectionListener::Outcome ConnectionListener::outcomeOf(int error)
 
 bool ConnectionListener::await(short events, int timeoutMs, std::string& failure) const
 {
-    pollfd polls[] = {{m_wakeFd, POLLIN, 0}, {events != 0 ? m_socket : -1, events, 0}};
+    pollfd polls[] = {{m_wake.fd(), POLLIN, 0}, {events != 0 ? m_socket : -1, events, 0}};
     if (::poll(polls, 2, timeoutMs) < 0 && errno != EINTR) {
         failure = "cannot wait for connections: " + describe(errno);
         return false;
     }
-    uint64_t wakes = 0;
-    if ((polls[0].revents & POLLIN) != 0 && ::read(m_wakeFd, &wakes, sizeof wakes) < 0) {
-        // Only this thread reads: the count was there.
-    }
+    if ((polls[0].revents & POLLIN) != 0)
+        m_wake.drain();
     return !m_stopping;
 }
 

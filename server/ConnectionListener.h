@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WakeDescriptor.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -32,9 +34,11 @@ public:
     // A burst of shortages ends when none has come for this long.
     static constexpr std::chrono::seconds kBurstGap{1};
 
-    // Takes the listening socket (closed when run() returns). `accept`
-    // stands in for accept4 in tests, setting errno as it does, and `now`
-    // for the steady clock that times bursts.
+    // Takes the listening socket (closed when run() returns or this goes);
+    // throws std::system_error, leaving the socket to the caller, when the
+    // loop's wake descriptor cannot be had. `accept` stands in for accept4
+    // in tests, setting errno as it does, and `now` for the steady clock
+    // that times bursts.
     ConnectionListener(int listeningSocket, Connections connections, Log log, Accept accept = {}, Now now = {});
     ~ConnectionListener();
     ConnectionListener(const ConnectionListener&) = delete;
@@ -61,6 +65,6 @@ private:
     Log m_log;
     Accept m_accept;
     Now m_now;
-    int m_wakeFd;
+    WakeDescriptor m_wake{"the listener's"};
     std::atomic<bool> m_stopping{false};
 };

@@ -11,9 +11,7 @@
 #include <httplib.h>
 #include <json/json.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
@@ -120,16 +118,7 @@ void GameServer::setLimits(const ServerLimits& limits)
 
 bool GameServer::start(const std::string& host, int port)
 {
-    m_startError.clear();
-    errno = 0;
-    if (!m_thread.start(*m_http, *m_guard, host, port)) {
-        const int reason = errno;
-        m_startError = reason == EADDRINUSE ? "the address is already in use"
-                       : reason != 0        ? std::strerror(reason)
-                                            : "the address cannot be bound";
-        return false;
-    }
-    return true;
+    return m_thread.start(*m_http, *m_guard, host, port);
 }
 
 void GameServer::stop()

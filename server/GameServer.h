@@ -46,9 +46,10 @@ public:
 
     // Binds and serves on a background thread; port 0 picks a free port.
     // False when the address cannot be bound (an address in use included:
-    // the port is never shared), with the reason in startError().
+    // the port is never shared), or a descriptor or thread that serving
+    // needs cannot be had, with the reason in startError().
     bool start(const std::string& host, int port);
-    const std::string& startError() const { return m_startError; }
+    const std::string& startError() const { return m_thread.startError(); }
     int port() const { return m_thread.port(); }
     void stop();
     // Why the server stopped listening without a stop (its listening socket
@@ -77,7 +78,6 @@ private:
     std::unique_ptr<GameService> m_service;
     std::unique_ptr<httplib::Server> m_http;
     ConnectionGuard* m_guard = nullptr;  // m_http's
-    std::string m_startError;
     std::unique_ptr<AccessLog> m_accessLog;
     ListenerThread m_thread;  // last: stopped before the members it serves go
     std::atomic<int> m_faultsToInject{0};

@@ -31,7 +31,7 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife, SetUpWa
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
-        const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        const std::string message = m_db ? sqliteFailure(m_db) : "out of memory";
         sqlite3_close(m_db);
         throw TransientError("cannot open " + path + ": " + message);
     }

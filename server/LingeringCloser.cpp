@@ -1,7 +1,8 @@
 #include "LingeringCloser.h"
 
+#include "StartedThread.h"
+
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,17 +30,14 @@ int pollTimeout(LingeringCloser::Clock::time_point next)
 
 LingeringCloser::LingeringCloser(std::chrono::milliseconds quiet, std::chrono::milliseconds longest,
                                  size_t capacity)
-    : m_quiet(quiet), m_longest(longest), m_capacity(std::max<size_t>(capacity, 1)),
-      m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    : m_quiet(quiet), m_longest(longest), m_capacity(std::max<size_t>(capacity, 1))
 {
-    m_thread = std::thread([this] { run(); });
+    m_thread = startThread("the lingering closer's thread", [this] { run(); });
 }
 
 LingeringCloser::~LingeringCloser()
 {
     shutdown();
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
 }
 
 void LingeringCloser::close(int socket)
@@ -52,7 +50,7 @@ void LingeringCloser::close(int socket)
                 closeOldest(m_entries.size() - m_capacity + 1);
             const Clock::time_point now = Clock::now();
             m_entries.emplace(m_nextNumber++, Lingering{socket, now + m_quiet, now + m_longest});
-            wake();
+            m_wake.wake();
             return;
         }
     }
@@ -65,7 +63,7 @@ void LingeringCloser::makeWay()
     closeOldest(std::max<size_t>(m_entries.size() / 4, 1));
     // The thread's poll holds the closed sockets until it returns: only
     // then do their connections end.
-    wake();
+    m_wake.wake();
 }
 
 void LingeringCloser::shutdown()
@@ -74,7 +72,7 @@ void LingeringCloser::shutdown()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
         closeOldest(m_entries.size());
-        wake();
+        m_wake.wake();
     }
     if (m_thread.joinable())
         m_thread.join();
@@ -94,12 +92,10 @@ void LingeringCloser::closeOldest(size_t count)
     }
 }
 
-void LingeringCloser::wake() const
+void LingeringCloser::setBeforePoll(std::function<void(size_t)> hook)
 {
-    const uint64_t one = 1;
-    if (m_wakeFd >= 0 && ::write(m_wakeFd, &one, sizeof one) < 0) {
-        // Already woken: the counter is full.
-    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_beforePoll = std::move(hook);
 }
 
 bool LingeringCloser::drain(Lingering& entry, Clock::time_point now) const
@@ -124,22 +120,23 @@ void LingeringCloser::run()
         // Until the next entry is due; any change to the entries wakes it.
         Clock::time_point next = Clock::time_point::max();
         numbers.clear();
-        polls.assign(1, pollfd{m_wakeFd, POLLIN, 0});
+        polls.assign(1, pollfd{m_wake.fd(), POLLIN, 0});
+        std::function<void(size_t)> beforePoll;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stopping)
                 return;
+            m_wake.drain();
             for (const auto& [number, entry] : m_entries) {
                 next = std::min({next, entry.quietUntil, entry.closeBy});
                 numbers.push_back(number);
                 polls.push_back({entry.socket, POLLIN, 0});
             }
+            beforePoll = m_beforePoll;
         }
+        if (beforePoll)
+            beforePoll(numbers.size());
         ::poll(polls.data(), polls.size(), pollTimeout(next));
-        uint64_t woken = 0;
-        if ((polls[0].revents & POLLIN) != 0 && ::read(m_wakeFd, &woken, sizeof woken) < 0) {
-            // Another read took the count first.
-        }
         const Clock::time_point now = Clock::now();
         // One entry at a time, so that a socket handed over meanwhile waits
         // for one drain at most. An entry closed meanwhile is passed over:

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "WakeDescriptor.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -17,6 +20,8 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // At most `capacity` connections linger; beyond, the oldest is closed.
+    // Throws std::system_error when its wake descriptor or thread cannot be
+    // had.
     LingeringCloser(std::chrono::milliseconds quiet, std::chrono::milliseconds longest, size_t capacity);
     ~LingeringCloser();
     LingeringCloser(const LingeringCloser&) = delete;
@@ -34,6 +39,11 @@ public:
 
     size_t lingering() const;
 
+    // For tests: called on the closer's thread just before each poll, with
+    // the number of lingering sockets polled. A change after it must wake
+    // that poll: nothing else ends it before the first entry is due.
+    void setBeforePoll(std::function<void(size_t polled)> hook);
+
 private:
     struct Lingering {
         int socket;
@@ -49,15 +59,17 @@ private:
     bool drain(Lingering& entry, Clock::time_point now) const;
     // Under the lock: closes the oldest `count` sockets.
     void closeOldest(size_t count);
-    void wake() const;
 
     const std::chrono::milliseconds m_quiet;
     const std::chrono::milliseconds m_longest;
     const size_t m_capacity;
-    int m_wakeFd = -1;
+    // Written under the lock at every change, drained under it as the poll
+    // set is taken: a wake after that is for a later change.
+    const WakeDescriptor m_wake{"the lingering closer's"};
     mutable std::mutex m_mutex;
     Entries m_entries;
     uint64_t m_nextNumber = 0;
     bool m_stopping = false;
+    std::function<void(size_t)> m_beforePoll;
     std::thread m_thread;
 };

@@ -2,10 +2,28 @@
 
 #include "ConnectionGuard.h"
 #include "ConnectionListener.h"
+#include "StartedThread.h"
 
 #include <httplib.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <exception>
+
+namespace {
+
+// Why binding failed, read as soon as it did.
+std::string bindFailure(int error)
+{
+    if (error == EADDRINUSE)
+        return "the address is already in use";
+    return error != 0 ? std::strerror(error) : "the address cannot be bound";
+}
+
+}  // namespace
 
 ListenerThread::ListenerThread() = default;
 
@@ -17,35 +35,53 @@ ListenerThread::~ListenerThread()
 bool ListenerThread::start(httplib::Server& server, ConnectionGuard& guard, const std::string& host, int port)
 {
     stop();
+    m_startError.clear();
+    errno = 0;
     if (port == 0) {
         m_port = server.bind_to_any_port(host);
-        if (m_port < 0)
+        if (m_port < 0) {
+            m_startError = bindFailure(errno);
             return false;
+        }
     } else {
-        if (!server.bind_to_port(host, port))
+        if (!server.bind_to_port(host, port)) {
+            m_startError = bindFailure(errno);
             return false;
+        }
         m_port = port;
     }
     // Before the loop runs: it closes the socket when it ends.
     guard.widenBacklog();
     m_guard = &guard;
-    ConnectionListener::Connections connections;
-    connections.hasRoom = [&guard] { return guard.hasRoom(); };
-    connections.take = [&guard](int socket) { guard.accept(socket); };
-    connections.makeWay = [&guard] { guard.makeWay(); };
-    m_listener = std::make_unique<ConnectionListener>(
-        guard.listeningSocket(), std::move(connections),
-        [](const std::string& line) { std::cerr << "gameserver: " << line << std::endl; });
-    guard.startServing([listener = m_listener.get()] { listener->wake(); });
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_failure.clear();
     }
-    m_thread = std::thread([this] {
-        const std::string failure = m_listener->run();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_failure = failure;
-    });
+    ConnectionListener::Connections connections;
+    connections.hasRoom = [&guard] { return guard.hasRoom(); };
+    connections.take = [&guard](int socket) { guard.accept(socket); };
+    connections.makeWay = [&guard] { guard.makeWay(); };
+    try {
+        m_listener = std::make_unique<ConnectionListener>(
+            guard.listeningSocket(), std::move(connections),
+            [](const std::string& line) { std::cerr << "gameserver: " << line << std::endl; });
+        guard.startServing([listener = m_listener.get()] { listener->wake(); });
+        m_thread = startThread("the listener's thread", [this] {
+            const std::string failure = m_listener->run();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_failure = failure;
+        });
+    } catch (const std::exception& failure) {
+        // Whatever started ends, and the address is given back.
+        guard.stopServing();
+        if (m_listener)
+            m_listener.reset();
+        else
+            ::close(guard.listeningSocket());
+        m_guard = nullptr;
+        m_startError = failure.what();
+        return false;
+    }
     return true;
 }
 

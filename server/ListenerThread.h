@@ -23,10 +23,13 @@ public:
     ListenerThread(const ListenerThread&) = delete;
     ListenerThread& operator=(const ListenerThread&) = delete;
 
-    // Binds (port 0 picks a free port) and starts accepting; false when the
-    // address cannot be bound. The server and its guard must outlive the
-    // loop (stop() or this object's end).
+    // Binds (port 0 picks a free port) and starts accepting; false, with
+    // the reason in startError() and nothing left running or bound, when the
+    // address cannot be bound or what serving needs (a descriptor, a thread)
+    // cannot be had. The server and its guard must outlive the loop (stop()
+    // or this object's end).
     bool start(httplib::Server& server, ConnectionGuard& guard, const std::string& host, int port);
+    const std::string& startError() const { return m_startError; }
     // Stops accepting, then serving (see ConnectionGuard::stopServing).
     void stop();
     int port() const { return m_port; }
@@ -39,5 +42,6 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::string m_failure;
+    std::string m_startError;
     int m_port = 0;
 };

@@ -1,12 +1,33 @@
 #include "ServerWorkers.h"
 
-ServerWorkers::ServerWorkers(size_t count, WorkerLoad& load) : m_load(load)
+#include <system_error>
+
+ServerWorkers::ServerWorkers(size_t count, WorkerLoad& load, const StartThread& startThread) : m_load(load)
 {
-    // A thread still starting takes a job as soon as a parked one: counting
-    // it busy would starve a fresh pool and close idle connections for nothing.
-    m_load.idle += static_cast<int>(count);
-    for (size_t i = 0; i < count; ++i)
-        m_threads.emplace_back([this] { run(); });
+    const StartThread start =
+        startThread ? startThread : [](std::function<void()> run) { return std::thread(std::move(run)); };
+    m_threads.reserve(count);
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            // A thread still starting takes a job as soon as a parked one:
+            // counting it busy would starve a fresh pool and close idle
+            // connections for nothing.
+            ++m_load.idle;
+            try {
+                m_threads.push_back(start([this] { run(); }));
+            } catch (...) {
+                --m_load.idle;
+                throw;
+            }
+        }
+    } catch (const std::system_error& failure) {
+        // Those started end before the failure goes on.
+        shutdown();
+        throw std::system_error(failure.code(), "cannot start the worker threads");
+    } catch (...) {
+        shutdown();
+        throw;
+    }
 }
 
 ServerWorkers::~ServerWorkers()

@@ -25,8 +25,14 @@ struct WorkerLoad {
 // A fixed set of threads taking accepted connections in order.
 class ServerWorkers : public httplib::TaskQueue {
 public:
-    // `load` is kept up to date while this object lives.
-    ServerWorkers(size_t count, WorkerLoad& load);
+    // Starts a thread running the function; std::thread's constructor
+    // unless a test stands in for it.
+    using StartThread = std::function<std::thread(std::function<void()>)>;
+
+    // `load` is kept up to date while this object lives. Throws
+    // std::system_error ("cannot start the worker threads: ..."), with no
+    // thread left running, when not all can start.
+    ServerWorkers(size_t count, WorkerLoad& load, const StartThread& startThread = {});
     ~ServerWorkers() override;
 
     void enqueue(std::function<void()> job) override;

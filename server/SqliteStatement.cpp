@@ -4,14 +4,26 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 [[noreturn]] void fail(sqlite3* db, const char* what)
 {
-    throw TransientError(std::string(what) + ": " + sqlite3_errmsg(db));
+    throw TransientError(std::string(what) + ": " + sqliteFailure(db));
 }
 
 }  // namespace
+
+std::string sqliteFailure(sqlite3* db)
+{
+    std::string failure = sqlite3_errmsg(db);
+    const int code = sqlite3_errcode(db);
+    const int system = sqlite3_system_errno(db);
+    if ((code == SQLITE_CANTOPEN || code == SQLITE_IOERR) && system != 0)
+        failure += std::string(" (") + std::strerror(system) + ")";
+    return failure;
+}
 
 SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : m_db(db)
 {

@@ -6,6 +6,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// The database's last error, and the system's reason when SQLite could not
+// open, read or write a file (out of descriptors, say).
+std::string sqliteFailure(sqlite3* db);
+
 // One prepared statement; values are always bound, never pasted into the SQL.
 // Every SQLite failure throws TransientError.
 class SqliteStatement {

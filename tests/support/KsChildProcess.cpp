@@ -42,8 +42,8 @@ KsChildProcess::KsChildProcess(const std::string& program, const std::vector<std
         dup2(pipeEnds[1], STDOUT_FILENO);
         if (options.errorsToOutput)
             dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
+        // Only the standard streams go with it, whatever this process has open.
+        close_range(3, ~0U, 0);
         execve(argv[0], argv.data(), environ);
         _exit(127);
     }
@@ -68,6 +68,22 @@ std::string KsChildProcess::readLine()
     while (m_output >= 0 && read(m_output, &c, 1) == 1 && c != '\n')
         line.push_back(c);
     return line;
+}
+
+std::optional<std::string> KsChildProcess::readLine(std::chrono::milliseconds bound)
+{
+    const auto until = std::chrono::steady_clock::now() + bound;
+    std::string line;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd output{m_output, POLLIN, 0};
+        char c;
+        if (m_output < 0 || left.count() <= 0 || poll(&output, 1, static_cast<int>(left.count())) != 1)
+            return std::nullopt;
+        if (read(m_output, &c, 1) != 1 || c == '\n')
+            return line;
+        line.push_back(c);
+    }
 }
 
 std::string KsChildProcess::readRest()

@@ -7,7 +7,8 @@
 #include <sys/types.h>
 #include <vector>
 
-// A program started for a test with its standard output on a pipe. It ends
+// A program started for a test with its standard output on a pipe and no
+// other descriptor beside its standard streams. It ends
 // with the test program, however that ends (make it on the test's own
 // thread: it ends when the thread that made it does).
 class KsChildProcess {
@@ -38,6 +39,9 @@ public:
     pid_t pid() const { return m_pid; }
     // The next line of output without its newline; "" at the end.
     std::string readLine();
+    // As readLine(), waiting up to `bound` in all: no value when no whole
+    // line came by then.
+    std::optional<std::string> readLine(std::chrono::milliseconds bound);
     // Everything left on the output until the child closes it.
     std::string readRest();
     // The port of the first "listening on HOST:PORT" line, the lines before

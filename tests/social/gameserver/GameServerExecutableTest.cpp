@@ -130,16 +130,38 @@ TEST(GameServerExecutableTest, ServesOnLoopbackUntilTerminated)
     EXPECT_EQ(child.terminate(), 0);
 }
 
-// The signals in a mask of /proc/PID/status ("SigBlk", "SigIgn", "ShdPnd":
-// the main thread's blocked and ignored ones, those pending for the process).
-bool inStatusMask(pid_t pid, const std::string& mask, int signal)
+// Whether a signal is in a mask of a status file of /proc ("SigBlk",
+// "SigIgn", "ShdPnd": the thread's blocked ones, the process's ignored and
+// pending ones).
+bool inMask(const std::string& statusPath, const std::string& mask, int signal)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream status(statusPath);
     for (std::string line; std::getline(status, line);) {
         if (line.rfind(mask + ":", 0) == 0)
             return ((std::stoull(line.substr(mask.size() + 1), nullptr, 16) >> (signal - 1)) & 1) != 0;
     }
     return false;
+}
+
+// As inMask(), for the program's main thread.
+bool inStatusMask(pid_t pid, const std::string& mask, int signal)
+{
+    return inMask("/proc/" + std::to_string(pid) + "/status", mask, signal);
+}
+
+// The status files of the program's threads beside its main one. (While the
+// main thread waits for signals its mask shows them unblocked: only the
+// other threads show what the program blocks.)
+std::vector<std::string> otherThreadStatuses(pid_t pid)
+{
+    std::vector<std::string> statuses;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code failure;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, failure)) {
+        if (task.path().filename() != std::to_string(pid))
+            statuses.push_back(task.path() / "status");
+    }
+    return statuses;
 }
 
 // Waits, bounded, until the program's main thread is in `state` (as /proc
@@ -167,14 +189,17 @@ bool taken(pid_t pid, int signal)
     return !inStatusMask(pid, "ShdPnd", signal);
 }
 
-// The next line starting with "stopping"; "" when the output ends first.
-std::string stopLine(KsChildProcess& child)
+// The next line starting with "stopping"; "" when the output ends first or
+// none comes within `bound`.
+std::string stopLine(KsChildProcess& child, std::chrono::milliseconds bound = 20s)
 {
-    for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {
-        if (line.rfind("stopping", 0) == 0)
-            return line;
+    const auto until = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const std::optional<std::string> line = child.readLine(std::max(left, 0ms));
+        if (!line || line->empty() || line->rfind("stopping", 0) == 0)
+            return line.value_or("");
     }
-    return {};
 }
 
 // A microblog network whose token checks are held until released.
@@ -225,6 +250,77 @@ private:
     bool m_released = false;
 };
 
+// How one stop row goes: the signals sent, the program's exit status.
+struct StopRow {
+    const char* what;
+    std::vector<int> signals;
+    bool together;  // all pending before the program takes any
+    int exitStatus;
+};
+
+// One row of the stop table below. Every wait is bounded, so a slow or
+// failing row fails alone, named, and the next still runs.
+void tryStopRow(const StopRow& row)
+{
+    // An exit is waited for this long: a sanitizer's leak check at exit is
+    // slow on a starved machine.
+    constexpr auto kExitBound = 60s;
+    HeldNetwork network;
+    KsTempDir folder;
+    KsChildProcess child(GAMESERVER_EXECUTABLE,
+                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", network.api()});
+    const int port = child.readListeningPort();
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(30);
+    std::optional<std::string> answer;
+    std::thread loggingIn([&] {
+        if (const auto login = client.Get("/v1/do.php?ac=auth&uid=1001&sina_token=net-1001"))
+            answer = login->body;
+    });
+    // The login ends, whatever way the row does, before what it uses goes.
+    const struct Join {
+        HeldNetwork& network;
+        std::thread& thread;
+        ~Join()
+        {
+            network.release();
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{network, loggingIn};
+    ASSERT_TRUE(network.awaitCheck()) << "the token check never came";
+
+    if (row.together) {
+        // Stopped, the program leaves them all pending until it goes on.
+        ::kill(child.pid(), SIGSTOP);
+        ASSERT_TRUE(inState(child.pid(), 'T')) << "the program did not stop";
+        for (const int signal : row.signals)
+            ::kill(child.pid(), signal);
+        ::kill(child.pid(), SIGCONT);
+        ASSERT_FALSE(stopLine(child).empty()) << "no stop line";
+    } else {
+        ::kill(child.pid(), row.signals.front());
+        ASSERT_FALSE(stopLine(child).empty()) << "no stop line";
+        // Two signals sent at once may arrive as one: each later one
+        // follows the stop line, and is taken while the login is held.
+        for (size_t i = 1; i < row.signals.size(); ++i) {
+            ::kill(child.pid(), row.signals[i]);
+            EXPECT_TRUE(taken(child.pid(), row.signals[i])) << "signal " << i + 1 << " stayed pending";
+        }
+    }
+    if (row.exitStatus != 0) {
+        EXPECT_EQ(child.waitFor(kExitBound), std::optional<int>(row.exitStatus))
+            << "the program waited for the login";
+        return;
+    }
+    network.release();
+    loggingIn.join();
+    EXPECT_TRUE(answer) << "the login under way had no answer";
+    EXPECT_NE(answer.value_or("").find(R"("token")"), std::string::npos) << answer.value_or("");
+    EXPECT_EQ(child.waitFor(kExitBound), std::optional<int>(0)) << "no clean exit";
+}
+
 // Stop signals sent while a login is under way (its token check held by the
 // network): the first lets the login finish and ends the program cleanly,
 // as an operator closing its terminal or a supervisor stopping it expects.
@@ -233,14 +329,9 @@ private:
 // ends the program at once.
 TEST(GameServerExecutableTest, StopSignalsLetTheRequestUnderWayFinishUnlessTheOperatorHurries)
 {
-    HangGuard guard(180s, "the game server stopping on its signals");
-    struct Case {
-        const char* what;
-        std::vector<int> signals;
-        bool together;  // all pending before the program takes any
-        int exitStatus;
-    };
-    const Case cases[] = {
+    // Only for a hang the rows' own bounds miss.
+    HangGuard guard(600s, "the game server stopping on its signals");
+    const StopRow rows[] = {
         {"SIGTERM", {SIGTERM}, false, 0},
         {"SIGINT", {SIGINT}, false, 0},
         {"SIGHUP, its terminal closed", {SIGHUP}, false, 0},
@@ -251,61 +342,9 @@ TEST(GameServerExecutableTest, StopSignalsLetTheRequestUnderWayFinishUnlessTheOp
         {"SIGTERM then SIGTERM", {SIGTERM, SIGTERM}, false, 1},
         {"SIGINT then SIGTERM", {SIGINT, SIGTERM}, false, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        HeldNetwork network;
-        KsTempDir folder;
-        KsChildProcess child(GAMESERVER_EXECUTABLE,
-                             {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", network.api()});
-        const int port = child.readListeningPort();
-        ASSERT_GT(port, 0);
-        httplib::Client client("127.0.0.1", port);
-        client.set_read_timeout(30);
-        std::optional<std::string> answer;
-        std::thread loggingIn([&] {
-            if (const auto login = client.Get("/v1/do.php?ac=auth&uid=1001&sina_token=net-1001"))
-                answer = login->body;
-        });
-        // The login ends, whatever way the case does, before what it uses goes.
-        const struct Join {
-            HeldNetwork& network;
-            std::thread& thread;
-            ~Join()
-            {
-                network.release();
-                if (thread.joinable())
-                    thread.join();
-            }
-        } join{network, loggingIn};
-        ASSERT_TRUE(network.awaitCheck()) << "the token check never came";
-
-        if (c.together) {
-            // Stopped, the program leaves them all pending until it goes on.
-            ::kill(child.pid(), SIGSTOP);
-            ASSERT_TRUE(inState(child.pid(), 'T')) << "the program did not stop";
-            for (const int signal : c.signals)
-                ::kill(child.pid(), signal);
-            ::kill(child.pid(), SIGCONT);
-            EXPECT_FALSE(stopLine(child).empty()) << "no stop line";
-        } else {
-            ::kill(child.pid(), c.signals.front());
-            EXPECT_FALSE(stopLine(child).empty()) << "no stop line";
-            // Two signals sent at once may arrive as one: each later one
-            // follows the stop line, and is taken while the login is held.
-            for (size_t i = 1; i < c.signals.size(); ++i) {
-                ::kill(child.pid(), c.signals[i]);
-                EXPECT_TRUE(taken(child.pid(), c.signals[i])) << "signal " << i + 1 << " stayed pending";
-            }
-        }
-        if (c.exitStatus != 0) {
-            EXPECT_EQ(child.waitFor(20s), std::optional<int>(c.exitStatus)) << "the program waited for the login";
-            continue;
-        }
-        network.release();
-        loggingIn.join();
-        ASSERT_TRUE(answer) << "the login under way had no answer";
-        EXPECT_NE(answer->find(R"("token")"), std::string::npos) << *answer;
-        EXPECT_EQ(child.wait(), 0);
+    for (const StopRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        tryStopRow(row);
     }
 }
 
@@ -327,7 +366,12 @@ TEST(GameServerExecutableTest, AStopSignalIgnoredAtTheStartStaysIgnored)
         const int port = child.readListeningPort();
         ASSERT_GT(port, 0);
         EXPECT_TRUE(inStatusMask(child.pid(), "SigIgn", signal));
-        EXPECT_FALSE(inStatusMask(child.pid(), "SigBlk", signal));
+        const std::vector<std::string> threads = otherThreadStatuses(child.pid());
+        ASSERT_FALSE(threads.empty()) << "no thread beside the main one";
+        for (const std::string& thread : threads) {
+            EXPECT_TRUE(inMask(thread, "SigBlk", SIGTERM)) << thread << ": SIGTERM, waited for, is not blocked";
+            EXPECT_FALSE(inMask(thread, "SigBlk", signal)) << thread;
+        }
 
         ::kill(child.pid(), signal);
         ASSERT_TRUE(taken(child.pid(), signal));
@@ -456,34 +500,102 @@ TEST(GameServerExecutableTest, ADescriptorLimitTooLowIsNamedWithWhatToGive)
     }
 }
 
+// Under every descriptor limit from the smallest that loads the program up,
+// the program either refuses to start, with exit status 1 and the reason
+// (the database, the listening socket, a wake descriptor), or starts and
+// ends promptly on SIGTERM. A server that started without a wake descriptor
+// would never finish its stop.
+TEST(GameServerExecutableTest, AServerShortOfDescriptorsAtStartRefusesOrStopsPromptly)
+{
+    HangGuard guard(300s, "game servers started short of descriptors");
+    std::vector<std::string> refusals;
+    for (rlim_t limit = 4; limit <= 16; ++limit) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        KsTempDir folder;
+        KsChildProcess::Options options;
+        options.openFiles = rlimit{limit, limit};
+        options.errorsToOutput = true;
+        KsChildProcess child(GAMESERVER_EXECUTABLE,
+                             {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api",
+                              "http://127.0.0.1:9"},
+                             options);
+        std::string said;
+        std::optional<std::string> line;
+        while ((line = child.readLine(20s)) && !line->empty() && line->rfind("listening on", 0) != 0)
+            said += *line + '\n';
+        ASSERT_TRUE(line) << "neither started nor refused: " << said;
+        EXPECT_EQ(said.find("Success"), std::string::npos) << said;
+        if (line->empty()) {
+            EXPECT_EQ(child.waitFor(20s), std::optional<int>(1)) << said;
+            EXPECT_NE(said.find("Too many open files"), std::string::npos) << said;
+            refusals.push_back(said);
+            continue;
+        }
+        ::kill(child.pid(), SIGTERM);
+        EXPECT_EQ(child.waitFor(20s), std::optional<int>(0)) << "the stop did not end";
+    }
+    const auto wakeDescriptor = std::count_if(refusals.begin(), refusals.end(), [](const std::string& said) {
+        return said.find("wake descriptor: Too many open files") != std::string::npos;
+    });
+    EXPECT_GT(wakeDescriptor, 0) << "no limit ran out at a wake descriptor";
+}
+
 // A start that waits for another program's lock on the database (an
 // operator's open transaction, a backup) says so once the wait passes a
-// second, and a stop signal then ends the start and says why, while the lock
-// is still held.
+// second. A stop signal then ends the start and says why, while the lock is
+// still held; a lock let go instead lets the start go on.
 TEST(GameServerExecutableTest, AStartWaitingForALockedDatabaseSaysSoAndHearsAStop)
 {
-    HangGuard guard(60s, "the game server starting behind a locked database");
-    KsTempDir folder;
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(folder.file("game.db").c_str(), &holder), SQLITE_OK);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeHolder(holder, sqlite3_close);
-    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    HangGuard guard(180s, "the game server starting behind a locked database");
+    struct Case {
+        const char* what;
+        int signal;  // 0: the lock is let go instead
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM},
+        {"SIGINT", SIGINT},
+        {"the lock let go", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KsTempDir folder;
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(folder.file("game.db").c_str(), &holder), SQLITE_OK);
+        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeHolder(holder, sqlite3_close);
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    KsChildProcess::Options options;
-    options.errorsToOutput = true;
-    KsChildProcess child(GAMESERVER_EXECUTABLE,
-                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", "http://127.0.0.1:9"},
-                         options);
-    std::string line;
-    do
-        line = child.readLine();
-    while (!line.empty() && line.find("waiting for the database") == std::string::npos);
-    ASSERT_FALSE(line.empty()) << "the wait was silent";
-    ::kill(child.pid(), SIGTERM);
-    ASSERT_EQ(child.waitFor(20s), std::optional<int>(0)) << "the stop was not heard during the wait";
-    const std::string said = child.readRest();
-    EXPECT_NE(said.find("stopped on SIGTERM while waiting for the database"), std::string::npos) << said;
-    EXPECT_EQ(said.find("listening on"), std::string::npos) << said;
+        KsChildProcess::Options options;
+        options.errorsToOutput = true;
+        KsChildProcess child(GAMESERVER_EXECUTABLE,
+                             {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api",
+                              "http://127.0.0.1:9"},
+                             options);
+        std::optional<std::string> line;
+        do
+            line = child.readLine(20s);
+        while (line && !line->empty() && line->find("waiting for the database") == std::string::npos);
+        ASSERT_TRUE(line && !line->empty()) << "the wait was silent";
+        if (c.signal != 0) {
+            ::kill(child.pid(), c.signal);
+            EXPECT_EQ(child.waitFor(60s), std::optional<int>(0)) << "the stop was not heard during the wait";
+            const std::string said = child.readRest();
+            EXPECT_NE(said.find(std::string("stopped on ") + c.what + " while waiting for the database"),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(said.find("listening on"), std::string::npos) << said;
+            continue;
+        }
+        ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        const int port = child.readListeningPort();
+        ASSERT_GT(port, 0) << "the start gave up";
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(30);
+        const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
+        ASSERT_TRUE(reply) << "not answered after the lock was let go";
+        EXPECT_EQ(reply->body, R"({"error_code":1})");
+        ::kill(child.pid(), SIGTERM);
+        EXPECT_EQ(child.waitFor(60s), std::optional<int>(0));
+    }
 }
 
 TEST(GameServerExecutableTest, HelpOrBadCommandLineOrDatabase)

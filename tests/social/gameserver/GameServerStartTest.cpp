@@ -1,9 +1,15 @@
+#include "ExhaustedDescriptors.h"
 #include "FakeTokenVerifier.h"
 #include "GameServer.h"
+#include "HangGuard.h"
 #include "KsRunningThreads.h"
 #include "KsTempDir.h"
 
+#include <httplib.h>
+
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -18,6 +24,53 @@ TEST(GameServerStartTest, EveryWorkerIsUpWhenStartReturns)
     ASSERT_TRUE(server.start("127.0.0.1", 0));
     // The accept loop's thread and the workers; the lingering closer's too.
     EXPECT_GE(ksRunningThreads().size(), before + 1 + ServerLimits().workers);
+}
+
+// A start short of a descriptor it needs (the listening socket, the accept
+// loop's wake descriptor, the lingering closer's) fails at once and says
+// which, leaving nothing open or running: a loop or closer that could never
+// be woken would hang the stop. Given them all, it starts and stops.
+TEST(GameServerStartTest, AStartShortOfDescriptorsFailsAndSaysWhy)
+{
+    HangGuard guard(30s, "game servers starting short of descriptors");
+    struct Case {
+        size_t spare;
+        const char* error;  // nullptr: it starts
+    };
+    const Case cases[] = {
+        {0, "Too many open files"},
+        {1, "cannot make the listener's wake descriptor: Too many open files"},
+        {2, "cannot make the lingering closer's wake descriptor: Too many open files"},
+        {3, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spare);
+        KsTempDir folder;
+        GameServer server(folder.file("game.db"), 600, std::make_shared<FakeTokenVerifier>());
+        const size_t open = ExhaustedDescriptors::open();
+        const size_t running = ksRunningThreads().size();
+        bool started = false;
+        {
+            const ExhaustedDescriptors exhausted(c.spare);
+            ASSERT_TRUE(exhausted.lowered());
+            started = server.start("127.0.0.1", 0);
+        }
+        if (!c.error) {
+            EXPECT_TRUE(started) << server.startError();
+            server.stop();
+            continue;
+        }
+        EXPECT_FALSE(started);
+        EXPECT_EQ(server.startError(), c.error);
+        EXPECT_EQ(ExhaustedDescriptors::open(), open) << "a descriptor was left open";
+        EXPECT_EQ(ksRunningThreads().size(), running) << "a thread was left running";
+        // Nothing of the failed start stands in the way of the next.
+        ASSERT_TRUE(server.start("127.0.0.1", 0)) << server.startError();
+        httplib::Client client("127.0.0.1", server.port());
+        const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus&token=00&t=1");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->body, R"({"error_code":2})");
+    }
 }
 
 }  // namespace

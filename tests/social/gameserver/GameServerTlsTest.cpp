@@ -185,22 +185,34 @@ TEST(GameServerTlsTest, AClientThatPausesAfterALateHandshakeIsAnswered)
 // While others wait for a thread, a client's first request after its
 // handshake may come a round trip later where the server sent the
 // handshake's last flight (a full TLS 1.2 handshake), as long a round trip
-// as the handshake showed; where the client sent it (TLS 1.3, a resumed
-// session) the request comes with it, and a client silent past the short
-// grace makes way. Here every client is 400 ms away and pauses 300 ms.
+// as the handshake showed, up to the first-request yield; where the client
+// sent it (TLS 1.3, a resumed session) the request comes with it, and a
+// client silent past the short grace makes way. Here every client is 400 ms
+// away, or, holding its flights back as a flooder would, 1.5 s.
 TEST(GameServerTlsTest, APauseAfterTheHandshakeIsWaitedForWhereTheServerSpokeLast)
 {
     HangGuard guard(120s, "TLS clients pausing after their handshake on a busy server");
+    using Ms = std::chrono::milliseconds;
     struct Case {
         const char* what;
         int upTo;
         bool resumed;
+        Ms flightDelay;
+        // Silent connections come this long after the handshake, and the
+        // request this long after the handshake or, for a client that must
+        // have made way, after the later of the handshake and the placing.
+        Ms placedAfter;
+        Ms requestAfter;
+        bool afterPlacing;
         bool answered;
     };
     const Case cases[] = {
-        {"TLS 1.2, a full handshake", TLS1_2_VERSION, false, true},
-        {"TLS 1.2, a resumed session", TLS1_2_VERSION, true, false},
-        {"TLS 1.3", TLS1_3_VERSION, false, false},
+        {"TLS 1.2, a full handshake", TLS1_2_VERSION, false, 400ms, 0ms, 300ms, false, true},
+        {"TLS 1.2, a resumed session", TLS1_2_VERSION, true, 400ms, 0ms, 700ms, true, false},
+        {"TLS 1.3", TLS1_3_VERSION, false, 400ms, 0ms, 700ms, true, false},
+        // Without the cap the round trip would give 3.1 s.
+        {"TLS 1.2, a full handshake whose flights come 1.5 s late: the yield stays at 1 s", TLS1_2_VERSION, false,
+         1500ms, 500ms, 2200ms, false, false},
     };
     const std::string request = "GET /v1/do.php?ac=getfuidsstatus&token=00&t=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                 "Connection: close\r\n\r\n";
@@ -224,7 +236,7 @@ TEST(GameServerTlsTest, APauseAfterTheHandshakeIsWaitedForWhereTheServerSpokeLas
         TlsLoopbackClient client(port);
         client.offerUpTo(c.upTo);
         client.resume(earlier);
-        client.delayFlightsBy(400ms);
+        client.delayFlightsBy(c.flightDelay);
         ASSERT_TRUE(client.handshake());
         const auto handshakeEnded = std::chrono::steady_clock::now();
         EXPECT_EQ(client.version(), c.upTo);
@@ -232,6 +244,7 @@ TEST(GameServerTlsTest, APauseAfterTheHandshakeIsWaitedForWhereTheServerSpokeLas
 
         // Silent connections keep the other thread for their first second
         // and queue behind it.
+        std::this_thread::sleep_until(handshakeEnded + c.placedAfter);
         std::vector<LoopbackConnection> silent;
         for (int i = 0; i < 8; ++i) {
             silent.emplace_back(port, false, "127.0.0.2");
@@ -239,7 +252,8 @@ TEST(GameServerTlsTest, APauseAfterTheHandshakeIsWaitedForWhereTheServerSpokeLas
         }
         for (int wait = 0; wait < 10000 && secure.server.placesTaken("127.0.0.2") < silent.size(); ++wait)
             std::this_thread::sleep_for(1ms);
-        std::this_thread::sleep_until(handshakeEnded + 300ms);
+        const auto placed = std::chrono::steady_clock::now();
+        std::this_thread::sleep_until((c.afterPlacing ? placed : handshakeEnded) + c.requestAfter);
         client.send(request);
         const std::string answer = client.readUntilClosed();
         EXPECT_EQ(answer.rfind("HTTP/1.1 200 ", 0) == 0, c.answered) << answer;

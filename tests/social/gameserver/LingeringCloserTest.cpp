@@ -1,4 +1,6 @@
+#include "ExhaustedDescriptors.h"
 #include "HangGuard.h"
+#include "KsRunningThreads.h"
 #include "LingeringCloser.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -132,18 +137,33 @@ TEST(LingeringCloserTest, ConnectionsHandedOverAtOnceStayWithinTheCapacity)
 }
 
 // Asked to make way, as when descriptors run out, the closer closes the
-// oldest quarter of its lingering connections at once, and at least one.
+// oldest quarter of its lingering connections at once, and at least one,
+// and their connections end although the closer's thread was already
+// waiting on them, with nothing due for an hour.
 TEST(LingeringCloserTest, MakingWayClosesTheOldestQuarter)
 {
     HangGuard guard(60s, "lingering closes");
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t polled = 0;
     LingeringCloser closer(std::chrono::hours(1), std::chrono::hours(1), 16);
+    closer.setBeforePoll([&](size_t count) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            polled = count;
+        }
+        changed.notify_all();
+    });
     closer.makeWay();  // none lingers: nothing to close
     SocketPair pairs[8];
     for (SocketPair& pair : pairs) {
         closer.close(pair.server());
         ASSERT_EQ(readFromServer(pair.client()), 0);
     }
-    EXPECT_TRUE(eventually(closer, 8));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return polled == 8; })) << "never polled every connection";
+    }
     closer.makeWay();
     EXPECT_EQ(closer.lingering(), 6u);
     for (int i = 0; i < 2; ++i)
@@ -155,6 +175,25 @@ TEST(LingeringCloserTest, MakingWayClosesTheOldestQuarter)
         closer.makeWay();
         EXPECT_EQ(closer.lingering(), static_cast<size_t>(left));
     }
+}
+
+// Without a wake descriptor the closer's thread could never be woken: the
+// closer is not made, and nothing is left open or running.
+TEST(LingeringCloserTest, NoWakeDescriptorNoCloser)
+{
+    HangGuard guard(10s, "a lingering closer made short of descriptors");
+    const size_t open = ExhaustedDescriptors::open();
+    const size_t running = ksRunningThreads().size();
+    try {
+        const ExhaustedDescriptors exhausted;
+        ASSERT_TRUE(exhausted.lowered());
+        LingeringCloser closer(std::chrono::hours(1), std::chrono::hours(1), 8);
+        ADD_FAILURE() << "made without a wake descriptor";
+    } catch (const std::system_error& failure) {
+        EXPECT_STREQ(failure.what(), "cannot make the lingering closer's wake descriptor: Too many open files");
+    }
+    EXPECT_EQ(ExhaustedDescriptors::open(), open);
+    EXPECT_EQ(ksRunningThreads().size(), running);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
+#include "KsRunningThreads.h"
 #include "ServerWorkers.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <system_error>
 
 namespace {
 
@@ -58,6 +61,30 @@ TEST(ServerWorkersTest, AFreshPoolIsStarvedOnlyByMoreJobsThanWorkers)
     }
     EXPECT_EQ(load.waiting, 0);
     EXPECT_EQ(load.idle, 0);
+}
+
+// A pool that cannot start all its threads (a limit on tasks) says so, and
+// the threads it did start end rather than outlive it.
+TEST(ServerWorkersTest, APoolShortOfThreadsEndsThoseStartedAndSaysWhy)
+{
+    WorkerLoad load;
+    const size_t running = ksRunningThreads().size();
+    int started = 0;
+    const ServerWorkers::StartThread startTwo = [&started](std::function<void()> run) {
+        if (started == 2)
+            throw std::system_error(EAGAIN, std::generic_category());
+        ++started;
+        return std::thread(std::move(run));
+    };
+    try {
+        ServerWorkers workers(8, load, startTwo);
+        ADD_FAILURE() << "made without its threads";
+    } catch (const std::system_error& failure) {
+        EXPECT_STREQ(failure.what(), "cannot start the worker threads: Resource temporarily unavailable");
+    }
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(load.idle, 0);
+    EXPECT_EQ(ksRunningThreads().size(), running);
 }
 
 }  // namespace
