@@ -10,8 +10,10 @@
 
 #include <httplib.h>
 #include <json/json.h>
+#include <openssl/err.h>
 
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
@@ -48,6 +50,23 @@ bool singleParam(const httplib::Request& request, const char* name, std::string&
     return true;
 }
 
+// Why OpenSSL failed, by the first reason it gave (a file it could not
+// open, say); its errors are cleared.
+std::string tlsFailure()
+{
+    unsigned long first = 0;
+    while (const unsigned long error = ERR_get_error()) {
+        if (first == 0)
+            first = error;
+    }
+    if (first == 0)
+        return {};
+    // A system error (a file that cannot be opened) has no reason text of OpenSSL's.
+    const char* reason =
+        ERR_SYSTEM_ERROR(first) ? std::strerror(ERR_GET_REASON(first)) : ERR_reason_error_string(first);
+    return reason ? std::string(": ") + reason : std::string();
+}
+
 }  // namespace
 
 GameServer::GameServer(const std::string& databasePath, int ritSeconds,
@@ -61,7 +80,7 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
     if (tls) {
         auto https = std::make_unique<GuardedHttpsServer>(tls->certificatePath, tls->privateKeyPath);
         if (!https->is_valid())
-            throw std::runtime_error("cannot load the TLS certificate or private key");
+            throw std::runtime_error("cannot load the TLS certificate or private key" + tlsFailure());
         m_guard = &https->guard();
         m_http = std::move(https);
     } else {

@@ -1,4 +1,5 @@
 // vantorel-gameserver: the game server; see --help.
+#include "BackgroundStop.h"
 #include "CachingTokenVerifier.h"
 #include "DescriptorBudget.h"
 #include "GameServer.h"
@@ -6,7 +7,6 @@
 #include "NetworkTokenVerifier.h"
 #include "StopSignals.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -14,7 +14,6 @@
 #include <iostream>
 #include <memory>
 #include <system_error>
-#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -79,11 +78,20 @@ int main(int argc, char** argv)
                       << fewest << " (65536 for a public server)" << std::endl;
         std::cout << "open descriptors: " << descriptors.limit() << " (connections: " << limits.connectionsHeld
                   << " at once, " << limits.lingeringConnections << " lingering)" << std::endl;
-        if (!server.start(options->host, options->port)) {
-            std::cerr << "vantorel-gameserver: cannot listen on " << options->host << ':'
-                      << options->port << ": " << server.startError() << '\n';
+        const auto cannotListen = [&](const std::string& why) {
+            std::cerr << "vantorel-gameserver: cannot listen on " << options->host << ':' << options->port << ": "
+                      << why << '\n';
             return 1;
+        };
+        // Goes before the server does; a stop never begun is begun as it goes.
+        std::unique_ptr<BackgroundStop> stopper;
+        try {
+            stopper = std::make_unique<BackgroundStop>([&server] { server.stop(); });
+        } catch (const std::system_error& failure) {
+            return cannotListen(failure.what());
         }
+        if (!server.start(options->host, options->port))
+            return cannotListen(server.startError());
         std::cout << "listening on " << options->host << ':' << server.port() << std::endl;
         // A stop signal, or a listener that failed: a supervisor must see
         // the latter, so the program then ends with an error.
@@ -96,12 +104,8 @@ int main(int argc, char** argv)
             stopSignals.takeThoseSentWithIt();
         std::cout << "stopping: requests under way finish; a second SIGTERM or SIGINT ends the server at once"
                   << std::endl;
-        std::atomic<bool> stopped{false};
-        std::thread stopper([&] {
-            server.stop();
-            stopped = true;
-        });
-        while (!stopped) {
+        stopper->begin();
+        while (!stopper->ended()) {
             const int signal = stopSignals.next(std::chrono::milliseconds(50));
             if (StopSignals::hurries(signal)) {
                 std::cerr << "vantorel-gameserver: ended at once on a second signal (" << StopSignals::nameOf(signal)
@@ -109,7 +113,7 @@ int main(int argc, char** argv)
                 std::_Exit(1);
             }
         }
-        stopper.join();
+        stopper.reset();
         if (!failure.empty())
             return 1;
     } catch (const std::exception& failure) {

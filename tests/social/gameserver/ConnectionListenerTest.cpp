@@ -1,8 +1,10 @@
 #include "ConnectionListener.h"
+#include "ExhaustedDescriptors.h"
 #include "HangGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <deque>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -105,6 +108,24 @@ TEST(ConnectionListenerTest, ErrorsThatPassAreRiddenOutAndAnyOtherEndsTheLoop)
             EXPECT_NE(ended.find(c.endedBy), std::string::npos) << ended;
         }
     }
+}
+
+// Without a wake descriptor the loop could never be stopped: the listener
+// is not made, and the listening socket stays the caller's to close.
+TEST(ConnectionListenerTest, NoWakeDescriptorNoListener)
+{
+    const int listening = ::eventfd(0, EFD_CLOEXEC);
+    ASSERT_GE(listening, 0);
+    try {
+        const ExhaustedDescriptors exhausted;
+        ASSERT_TRUE(exhausted.lowered());
+        ConnectionListener listener(listening, {}, [](const std::string&) {});
+        ADD_FAILURE() << "made without a wake descriptor";
+    } catch (const std::system_error& failure) {
+        EXPECT_STREQ(failure.what(), "cannot make the listener's wake descriptor: Too many open files");
+    }
+    EXPECT_EQ(::fcntl(listening, F_GETFD), FD_CLOEXEC) << "the listening socket was closed";
+    ::close(listening);
 }
 
 }  // namespace

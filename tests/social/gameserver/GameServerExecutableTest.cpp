@@ -348,46 +348,68 @@ TEST(GameServerExecutableTest, StopSignalsLetTheRequestUnderWayFinishUnlessTheOp
     }
 }
 
+// One row of the test below: the program started with `signal` ignored.
+void tryIgnoredSignalRow(int signal)
+{
+    KsTempDir folder;
+    KsChildProcess::Options options;
+    options.ignoredSignals = {signal};
+    KsChildProcess child(GAMESERVER_EXECUTABLE,
+                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api",
+                          "http://127.0.0.1:9"},
+                         options);
+    const int port = child.readListeningPort();
+    ASSERT_GT(port, 0);
+    EXPECT_TRUE(inStatusMask(child.pid(), "SigIgn", signal));
+    size_t threads = 0;
+    std::vector<std::string> termUnblocked;
+    std::vector<std::string> ignoredBlocked;
+    for (const std::string& thread : otherThreadStatuses(child.pid())) {
+        // A sanitizer's own thread blocks every signal, SIGUSR1 among them.
+        if (inMask(thread, "SigBlk", SIGUSR1))
+            continue;
+        ++threads;
+        if (!inMask(thread, "SigBlk", SIGTERM))
+            termUnblocked.push_back(thread);
+        if (inMask(thread, "SigBlk", signal))
+            ignoredBlocked.push_back(thread);
+    }
+    EXPECT_GT(threads, 0u) << "no thread of the program's beside the main one";
+    EXPECT_TRUE(termUnblocked.empty()) << termUnblocked.size() << " of " << threads
+                                       << " threads leave SIGTERM, waited for, unblocked: " << termUnblocked.front();
+    EXPECT_TRUE(ignoredBlocked.empty()) << ignoredBlocked.size() << " of " << threads
+                                        << " threads block the ignored signal: " << ignoredBlocked.front();
+
+    ::kill(child.pid(), signal);
+    ASSERT_TRUE(taken(child.pid(), signal));
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(30);
+    const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
+    ASSERT_TRUE(reply) << "not answered after the ignored signal";
+    EXPECT_EQ(reply->body, R"({"error_code":1})");
+    // Its access line, with no stop before it.
+    std::optional<std::string> line;
+    do
+        line = child.readLine(20s);
+    while (line && !line->empty() && line->find("getfuidsstatus") == std::string::npos &&
+           line->rfind("stopping", 0) != 0);
+    EXPECT_NE(line.value_or("").find("getfuidsstatus"), std::string::npos)
+        << "the signal stopped the program: " << line.value_or("(nothing within 20 s)");
+    ::kill(child.pid(), SIGTERM);
+    EXPECT_FALSE(stopLine(child).empty()) << "no stop line";
+    EXPECT_EQ(child.waitFor(60s), std::optional<int>(0));
+}
+
 // A stop signal the program started with ignored stays ignored, neither
 // blocked nor waited for, as whoever started it asked: a hang-up under
 // `nohup`, Ctrl-C on the script whose `&` job it is. SIGTERM still stops it.
 TEST(GameServerExecutableTest, AStopSignalIgnoredAtTheStartStaysIgnored)
 {
-    HangGuard guard(60s, "the game server started with a stop signal ignored");
+    // Only for a hang the rows' own bounds miss.
+    HangGuard guard(300s, "the game server started with a stop signal ignored");
     for (const int signal : {SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
-        KsTempDir folder;
-        KsChildProcess::Options options;
-        options.ignoredSignals = {signal};
-        KsChildProcess child(GAMESERVER_EXECUTABLE,
-                             {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api",
-                              "http://127.0.0.1:9"},
-                             options);
-        const int port = child.readListeningPort();
-        ASSERT_GT(port, 0);
-        EXPECT_TRUE(inStatusMask(child.pid(), "SigIgn", signal));
-        const std::vector<std::string> threads = otherThreadStatuses(child.pid());
-        ASSERT_FALSE(threads.empty()) << "no thread beside the main one";
-        for (const std::string& thread : threads) {
-            EXPECT_TRUE(inMask(thread, "SigBlk", SIGTERM)) << thread << ": SIGTERM, waited for, is not blocked";
-            EXPECT_FALSE(inMask(thread, "SigBlk", signal)) << thread;
-        }
-
-        ::kill(child.pid(), signal);
-        ASSERT_TRUE(taken(child.pid(), signal));
-        httplib::Client client("127.0.0.1", port);
-        const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
-        ASSERT_TRUE(reply) << "not answered after the ignored signal";
-        EXPECT_EQ(reply->body, R"({"error_code":1})");
-        // Its access line, with no stop before it.
-        std::string line;
-        do
-            line = child.readLine();
-        while (!line.empty() && line.find("getfuidsstatus") == std::string::npos && line.rfind("stopping", 0) != 0);
-        EXPECT_NE(line.find("getfuidsstatus"), std::string::npos) << "the signal stopped the program: " << line;
-        ::kill(child.pid(), SIGTERM);
-        EXPECT_FALSE(stopLine(child).empty()) << "no stop line";
-        EXPECT_EQ(child.wait(), 0);
+        tryIgnoredSignalRow(signal);
     }
 }
 
@@ -523,7 +545,10 @@ TEST(GameServerExecutableTest, AServerShortOfDescriptorsAtStartRefusesOrStopsPro
         std::optional<std::string> line;
         while ((line = child.readLine(20s)) && !line->empty() && line->rfind("listening on", 0) != 0)
             said += *line + '\n';
-        ASSERT_TRUE(line) << "neither started nor refused: " << said;
+        if (!line) {
+            ADD_FAILURE() << "neither started nor refused within 20 s: " << said;
+            continue;
+        }
         EXPECT_EQ(said.find("Success"), std::string::npos) << said;
         if (line->empty()) {
             EXPECT_EQ(child.waitFor(20s), std::optional<int>(1)) << said;
@@ -540,13 +565,60 @@ TEST(GameServerExecutableTest, AServerShortOfDescriptorsAtStartRefusesOrStopsPro
     EXPECT_GT(wakeDescriptor, 0) << "no limit ran out at a wake descriptor";
 }
 
+// One row of the test below: the start waits behind a lock another program
+// holds, then `signal` comes, or, with 0, the lock is let go.
+void tryLockedDatabaseRow(const char* signalName, int signal)
+{
+    // An exit is waited for this long: a sanitizer's leak check at exit is
+    // slow on a starved machine.
+    constexpr auto kExitBound = 30s;
+    KsTempDir folder;
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.file("game.db").c_str(), &holder), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeHolder(holder, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    KsChildProcess::Options options;
+    options.errorsToOutput = true;
+    KsChildProcess child(GAMESERVER_EXECUTABLE,
+                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api",
+                          "http://127.0.0.1:9"},
+                         options);
+    std::optional<std::string> line;
+    do
+        line = child.readLine(20s);
+    while (line && !line->empty() && line->find("waiting for the database") == std::string::npos);
+    ASSERT_TRUE(line && !line->empty()) << "the wait was silent";
+    if (signal != 0) {
+        ::kill(child.pid(), signal);
+        EXPECT_EQ(child.waitFor(kExitBound), std::optional<int>(0)) << "the stop was not heard during the wait";
+        const std::string said = child.readRest();
+        EXPECT_NE(said.find(std::string("stopped on ") + signalName + " while waiting for the database"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("listening on"), std::string::npos) << said;
+        return;
+    }
+    ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    const int port = child.readListeningPort();
+    ASSERT_GT(port, 0) << "the start gave up";
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(30);
+    const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
+    ASSERT_TRUE(reply) << "not answered after the lock was let go";
+    EXPECT_EQ(reply->body, R"({"error_code":1})");
+    ::kill(child.pid(), SIGTERM);
+    EXPECT_EQ(child.waitFor(kExitBound), std::optional<int>(0));
+}
+
 // A start that waits for another program's lock on the database (an
 // operator's open transaction, a backup) says so once the wait passes a
 // second. A stop signal then ends the start and says why, while the lock is
 // still held; a lock let go instead lets the start go on.
 TEST(GameServerExecutableTest, AStartWaitingForALockedDatabaseSaysSoAndHearsAStop)
 {
-    HangGuard guard(180s, "the game server starting behind a locked database");
+    // Only for a hang the rows' own bounds miss.
+    HangGuard guard(300s, "the game server starting behind a locked database");
     struct Case {
         const char* what;
         int signal;  // 0: the lock is let go instead
@@ -558,43 +630,7 @@ TEST(GameServerExecutableTest, AStartWaitingForALockedDatabaseSaysSoAndHearsASto
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KsTempDir folder;
-        sqlite3* holder = nullptr;
-        ASSERT_EQ(sqlite3_open(folder.file("game.db").c_str(), &holder), SQLITE_OK);
-        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeHolder(holder, sqlite3_close);
-        ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-
-        KsChildProcess::Options options;
-        options.errorsToOutput = true;
-        KsChildProcess child(GAMESERVER_EXECUTABLE,
-                             {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api",
-                              "http://127.0.0.1:9"},
-                             options);
-        std::optional<std::string> line;
-        do
-            line = child.readLine(20s);
-        while (line && !line->empty() && line->find("waiting for the database") == std::string::npos);
-        ASSERT_TRUE(line && !line->empty()) << "the wait was silent";
-        if (c.signal != 0) {
-            ::kill(child.pid(), c.signal);
-            EXPECT_EQ(child.waitFor(60s), std::optional<int>(0)) << "the stop was not heard during the wait";
-            const std::string said = child.readRest();
-            EXPECT_NE(said.find(std::string("stopped on ") + c.what + " while waiting for the database"),
-                      std::string::npos)
-                << said;
-            EXPECT_EQ(said.find("listening on"), std::string::npos) << said;
-            continue;
-        }
-        ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-        const int port = child.readListeningPort();
-        ASSERT_GT(port, 0) << "the start gave up";
-        httplib::Client client("127.0.0.1", port);
-        client.set_read_timeout(30);
-        const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
-        ASSERT_TRUE(reply) << "not answered after the lock was let go";
-        EXPECT_EQ(reply->body, R"({"error_code":1})");
-        ::kill(child.pid(), SIGTERM);
-        EXPECT_EQ(child.waitFor(60s), std::optional<int>(0));
+        tryLockedDatabaseRow(c.what, c.signal);
     }
 }
 

@@ -306,12 +306,17 @@ TEST(GameServerTlsTest, FirstBytesThatComeAsTheHandshakeBeginsCountAsSpoken)
     listener.stop();
 }
 
+// The start stops with the reason the system gave.
 TEST(GameServerTlsTest, MissingKeyFilesStopTheStart)
 {
     KsTempDir folder;
-    EXPECT_THROW(GameServer(folder.file("game.db"), 60, std::make_shared<FakeTokenVerifier>(),
-                            TlsFiles{folder.file("cert.pem"), folder.file("key.pem")}),
-                 std::runtime_error);
+    try {
+        GameServer server(folder.file("game.db"), 60, std::make_shared<FakeTokenVerifier>(),
+                          TlsFiles{folder.file("cert.pem"), folder.file("key.pem")});
+        ADD_FAILURE() << "started without its key files";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_STREQ(failure.what(), "cannot load the TLS certificate or private key: No such file or directory");
+    }
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -51,6 +53,24 @@ bool closes(int client)
 {
     pollfd hungUp{client, POLLHUP, 0};
     return ::poll(&hungUp, 1, 10000) == 1 && (hungUp.revents & POLLHUP) != 0;
+}
+
+// Waits, bounded, until a thread of this process is blocked in poll(), as
+// /proc shows the system call a thread waits in ("running" otherwise).
+bool awaitPolling(pid_t thread)
+{
+    for (int wait = 0; wait < 10000; ++wait) {
+        std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+        long number = -1;
+        if (file >> number && (number == SYS_ppoll
+#ifdef SYS_poll
+                               || number == SYS_poll
+#endif
+                               ))
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
 }
 
 bool eventually(const LingeringCloser& closer, size_t lingering)
@@ -146,11 +166,13 @@ TEST(LingeringCloserTest, MakingWayClosesTheOldestQuarter)
     std::mutex mutex;
     std::condition_variable changed;
     size_t polled = 0;
+    pid_t polling = 0;
     LingeringCloser closer(std::chrono::hours(1), std::chrono::hours(1), 16);
     closer.setBeforePoll([&](size_t count) {
         {
             std::lock_guard<std::mutex> lock(mutex);
             polled = count;
+            polling = ::gettid();
         }
         changed.notify_all();
     });
@@ -160,10 +182,14 @@ TEST(LingeringCloserTest, MakingWayClosesTheOldestQuarter)
         closer.close(pair.server());
         ASSERT_EQ(readFromServer(pair.client()), 0);
     }
+    pid_t closerThread = 0;
     {
         std::unique_lock<std::mutex> lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return polled == 8; })) << "never polled every connection";
+        closerThread = polling;
     }
+    // In that poll, not just before it: closed then, a socket would end the poll at once.
+    ASSERT_TRUE(awaitPolling(closerThread)) << "the closer's thread never waited in its poll";
     closer.makeWay();
     EXPECT_EQ(closer.lingering(), 6u);
     for (int i = 0; i < 2; ++i)
