@@ -2,21 +2,45 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
+
+namespace {
+
+constexpr int kListenBacklog = 1024;
+
+}  // namespace
 
 bool HttpServerThread::start(httplib::Server& server, const std::string& host, int port)
 {
     stop();
     m_server = &server;
+    // The library listens with a backlog of 5, which also bounds the
+    // handshakes under way: a burst beyond it waits a second for its SYN to be
+    // sent again or gets a SYN cookie, and a cookie connection whose first
+    // segments came while the accept queue was full is reset. The socket is
+    // caught as it is made, to listen again with a wider backlog.
+    int listening = -1;
+    m_server->set_socket_options([&listening](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
+    bool bound = false;
     if (port == 0) {
         m_port = m_server->bind_to_any_port(host);
-        if (m_port < 0)
-            return false;
+        bound = m_port >= 0;
     } else {
-        if (!m_server->bind_to_port(host, port))
-            return false;
-        m_port = port;
+        bound = m_server->bind_to_port(host, port);
+        if (bound)
+            m_port = port;
     }
+    m_server->set_socket_options(httplib::default_socket_options);
+    if (!bound)
+        return false;
+    // Listening again only changes the backlog; before the loop, which closes
+    // the socket when it ends.
+    ::listen(listening, kListenBacklog);
     m_listenEnded = false;
     // The loop makes its task queue (the workers) before it accepts. Their
     // threads can take seconds to start on a busy machine, which a first

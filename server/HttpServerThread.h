@@ -16,8 +16,9 @@ public:
     HttpServerThread(const HttpServerThread&) = delete;
     HttpServerThread& operator=(const HttpServerThread&) = delete;
 
-    // Binds (port 0 picks a free port) and returns once the loop runs with
-    // its task queue made; false when the address cannot be bound.
+    // Binds (port 0 picks a free port) with the library's socket options and
+    // a backlog of 1024, and returns once the loop runs with its task queue
+    // made; false when the address cannot be bound.
     // The server must outlive the loop (stop() or this object's end).
     bool start(httplib::Server& server, const std::string& host, int port);
     void stop();

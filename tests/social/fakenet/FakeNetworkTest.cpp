@@ -9,9 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
@@ -277,6 +283,42 @@ TEST(FakeNetworkStartTest, EveryWorkerIsUpWhenStartReturns)
     ASSERT_TRUE(network.start("127.0.0.1", 0));
     // The accept loop's thread and the library's workers.
     EXPECT_GE(ksRunningThreads().size(), before + 1 + CPPHTTPLIB_THREAD_POOL_COUNT);
+}
+
+// The listening socket of this process on a loopback port; -1 when none.
+int listeningSocketOn(int port)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        int listening = 0;
+        socklen_t flagLength = sizeof listening;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_family == AF_INET &&
+            ntohs(local.sin_port) == port &&
+            ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagLength) == 0 && listening)
+            return fd;
+    }
+    return -1;
+}
+
+// The game server sends up to 256 token checks at once (--token-checks). A
+// burst longer than the backlog gets SYN cookies, and a cookie connection
+// whose first segments came while the accept queue was full is reset.
+TEST(FakeNetworkStartTest, TheBacklogHoldsABurstOfTokenChecks)
+{
+    FakeNetwork network;
+    ASSERT_TRUE(network.start("127.0.0.1", 0));
+    const int fd = listeningSocketOn(network.port());
+    ASSERT_GE(fd, 0);
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length), 0);
+    // The system caps every backlog at somaxconn.
+    int most = 256;
+    std::ifstream("/proc/sys/net/core/somaxconn") >> most;
+    // A listening socket's backlog, as TCP_INFO reports it.
+    EXPECT_GE(info.tcpi_sacked, static_cast<unsigned>(std::min(most, 256)));
 }
 
 TEST(FakeNetworkContentTest, ServesTheContentFolderAndNothingOutsideIt)
