@@ -6,26 +6,24 @@ ServerWorkers::ServerWorkers(size_t count, WorkerLoad& load, const StartThread& 
 {
     const StartThread start =
         startThread ? startThread : [](std::function<void()> run) { return std::thread(std::move(run)); };
+    // A thread still starting takes a job as soon as a parked one: counting
+    // it busy would starve a fresh pool and close idle connections for nothing.
+    m_load.idle += static_cast<int>(count);
     m_threads.reserve(count);
-    try {
-        for (size_t i = 0; i < count; ++i) {
-            // A thread still starting takes a job as soon as a parked one:
-            // counting it busy would starve a fresh pool and close idle
-            // connections for nothing.
-            ++m_load.idle;
-            try {
-                m_threads.push_back(start([this] { run(); }));
-            } catch (...) {
-                --m_load.idle;
-                throw;
-            }
-        }
-    } catch (const std::system_error& failure) {
-        // Those started end before the failure goes on.
+    // Those never started were never free; those started end before the
+    // failure goes on.
+    const auto endThoseStarted = [this, count] {
+        m_load.idle -= static_cast<int>(count - m_threads.size());
         shutdown();
+    };
+    try {
+        for (size_t i = 0; i < count; ++i)
+            m_threads.push_back(start([this] { run(); }));
+    } catch (const std::system_error& failure) {
+        endThoseStarted();
         throw std::system_error(failure.code(), "cannot start the worker threads");
     } catch (...) {
-        shutdown();
+        endThoseStarted();
         throw;
     }
 }
