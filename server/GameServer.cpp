@@ -75,7 +75,8 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
     : m_verifier(std::move(verifier)),
       m_store(std::make_unique<GameStore>(databasePath, tokenLifeSeconds, std::move(databaseWait))),
       m_service(std::make_unique<GameService>(*m_store, *m_verifier, ritSeconds, tokenLifeSeconds,
-                                              std::move(clock)))
+                                              std::move(clock))),
+      m_errorLog([](const std::string& line) { std::cerr << line << std::endl; })
 {
     if (tls) {
         auto https = std::make_unique<GuardedHttpsServer>(tls->certificatePath, tls->privateKeyPath);
@@ -113,13 +114,13 @@ GameServer::GameServer(const std::string& databasePath, int ritSeconds,
         response.set_content(toText(GameService::refusal(GameErrorCode::BadRequest)), "application/json");
     });
     // An exception inside the library is a failure of the server's own, as in a route.
-    m_http->set_exception_handler([](const httplib::Request&, httplib::Response&, std::exception_ptr failure) {
+    m_http->set_exception_handler([this](const httplib::Request&, httplib::Response&, std::exception_ptr failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& error) {
-            std::cerr << "gameserver: request failed: " << error.what() << '\n';
+            m_errorLog(std::string("gameserver: request failed: ") + error.what());
         } catch (...) {
-            std::cerr << "gameserver: request failed\n";
+            m_errorLog("gameserver: request failed");
         }
         dropConnection();
     });
@@ -137,7 +138,7 @@ void GameServer::setLimits(const ServerLimits& limits)
 
 bool GameServer::start(const std::string& host, int port)
 {
-    return m_thread.start(*m_http, *m_guard, host, port);
+    return m_thread.start(*m_http, *m_guard, host, port, m_errorLog);
 }
 
 void GameServer::stop()
@@ -200,7 +201,7 @@ void GameServer::serve(const httplib::Request& request, httplib::Response& respo
         answer(response, reply);
     } catch (const std::exception& error) {
         // The message names the failure only, never tokens or the address.
-        std::cerr << "gameserver: request failed: " << error.what() << '\n';
+        m_errorLog(std::string("gameserver: request failed: ") + error.what());
         dropConnection();
     }
 }

@@ -58,6 +58,9 @@ public:
 
     // One access line per request goes to the sink (see AccessLog). Before start().
     void setAccessLog(std::function<void(const std::string&)> sink);
+    // Where the server's own errors go, a line each (standard error unless
+    // set). Before start().
+    void setErrorLog(std::function<void(const std::string&)> sink) { m_errorLog = std::move(sink); }
 
     // Connections (through a trusted proxy, requests under way) now served
     // for a client address.
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<httplib::Server> m_http;
     ConnectionGuard* m_guard = nullptr;  // m_http's
     std::unique_ptr<AccessLog> m_accessLog;
+    std::function<void(const std::string&)> m_errorLog;
     ListenerThread m_thread;  // last: stopped before the members it serves go
     std::atomic<int> m_faultsToInject{0};
 };

@@ -6,6 +6,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -25,13 +31,49 @@ const char* const kSchema[] = {
     " silver INTEGER NOT NULL, dateline INTEGER NOT NULL)",
 };
 
+// The folder of the database at `path`.
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Why the database's folder takes no new file ("Permission denied",
+// "Read-only file system"); "" when it does, or when it is not a folder.
+std::string folderRefusal(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    struct stat status{};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+        return {};
+    const int refused = errno;
+    return std::strerror(refused);
+}
+
+// Why a database could not be opened. A file SQLite may not create it tries
+// to open read-only too, and then reports why that failed: "No such file or
+// directory" for a new database in a folder it may not write. That folder's
+// own reason is named instead.
+std::string openFailure(sqlite3* db, const std::string& path)
+{
+    struct stat status{};
+    if (sqlite3_errcode(db) == SQLITE_CANTOPEN && sqlite3_system_errno(db) == ENOENT &&
+        ::lstat(path.c_str(), &status) != 0) {
+        const std::string refusal = folderRefusal(path);
+        if (!refusal.empty())
+            return "cannot create it in the folder " + folderOf(path) + ": " + refusal;
+    }
+    return sqliteFailure(db);
+}
+
 }  // namespace
 
 GameStore::GameStore(const std::string& path, int64_t migratedTokenLife, SetUpWatch setUpWatch)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
-        const std::string message = m_db ? sqliteFailure(m_db) : "out of memory";
+        const std::string message = m_db ? openFailure(m_db, path) : "out of memory";
         sqlite3_close(m_db);
         throw TransientError("cannot open " + path + ": " + message);
     }
@@ -57,7 +99,14 @@ GameStore::GameStore(const std::string& path, int64_t migratedTokenLife, SetUpWa
         });
         sqlite3_busy_timeout(m_db, static_cast<int>(kLockWait.count()));
     } catch (const TransientError& failure) {
+        // An existing database in a folder it may not write: SQLite says
+        // only that the database is read-only.
+        const std::string refusal =
+            sqlite3_extended_errcode(m_db) == SQLITE_READONLY_DIRECTORY ? folderRefusal(path) : std::string();
         sqlite3_close(m_db);
+        if (!refusal.empty())
+            throw TransientError("cannot open " + path + ": cannot make its journal files in the folder " +
+                                 folderOf(path) + ": " + refusal);
         throw TransientError("cannot open " + path + ": " + failure.what());
     } catch (...) {
         sqlite3_close(m_db);

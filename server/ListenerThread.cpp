@@ -2,6 +2,7 @@
 
 #include "ConnectionGuard.h"
 #include "ConnectionListener.h"
+#include "DescriptorsLeft.h"
 #include "StartedThread.h"
 
 #include <httplib.h>
@@ -10,10 +11,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <exception>
 
 namespace {
+
+// What serving a login takes beside the server's own descriptors: its
+// connection, and the connection that checks its token.
+constexpr size_t kDescriptorsToServe = 2;
 
 // Why binding failed, read as soon as it did.
 std::string bindFailure(int error)
@@ -32,7 +36,8 @@ ListenerThread::~ListenerThread()
     stop();
 }
 
-bool ListenerThread::start(httplib::Server& server, ConnectionGuard& guard, const std::string& host, int port)
+bool ListenerThread::start(httplib::Server& server, ConnectionGuard& guard, const std::string& host, int port,
+                           const std::function<void(const std::string&)>& log)
 {
     stop();
     m_startError.clear();
@@ -64,8 +69,10 @@ bool ListenerThread::start(httplib::Server& server, ConnectionGuard& guard, cons
     try {
         m_listener = std::make_unique<ConnectionListener>(
             guard.listeningSocket(), std::move(connections),
-            [](const std::string& line) { std::cerr << "gameserver: " << line << std::endl; });
+            [log](const std::string& line) { log("gameserver: " + line); });
         guard.startServing([listener = m_listener.get()] { listener->wake(); });
+        // A start that could accept no client must not say it listens.
+        requireDescriptorsLeft(guard.listeningSocket(), kDescriptorsToServe, "a connection and its token check");
         m_thread = startThread("the listener's thread", [this] {
             const std::string failure = m_listener->run();
             std::lock_guard<std::mutex> lock(m_mutex);

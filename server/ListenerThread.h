@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,10 +26,12 @@ public:
 
     // Binds (port 0 picks a free port) and starts accepting; false, with
     // the reason in startError() and nothing left running or bound, when the
-    // address cannot be bound or what serving needs (a descriptor, a thread)
-    // cannot be had. The server and its guard must outlive the loop (stop()
-    // or this object's end).
-    bool start(httplib::Server& server, ConnectionGuard& guard, const std::string& host, int port);
+    // address cannot be bound or what serving needs (a descriptor, a thread,
+    // the descriptors a login takes) cannot be had. The loop's errors go to
+    // `log`. The server and its guard must outlive the loop (stop() or this
+    // object's end).
+    bool start(httplib::Server& server, ConnectionGuard& guard, const std::string& host, int port,
+               const std::function<void(const std::string&)>& log);
     const std::string& startError() const { return m_startError; }
     // Stops accepting, then serving (see ConnectionGuard::stopServing).
     void stop();

@@ -1,6 +1,11 @@
 #include "KsChildProcess.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -27,9 +32,6 @@ KsChildProcess::KsChildProcess(const std::string& program, const std::vector<std
     const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid == 0) {
-        // Killed with the test program, even one that hangs and is killed.
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
-            _exit(127);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -37,13 +39,30 @@ KsChildProcess::KsChildProcess(const std::string& program, const std::vector<std
             signal(stop, SIG_DFL);
         for (const int ignored : options.ignoredSignals)
             signal(ignored, SIG_IGN);
-        if (options.openFiles && setrlimit(RLIMIT_NOFILE, &*options.openFiles) != 0)
-            _exit(127);
         dup2(pipeEnds[1], STDOUT_FILENO);
         if (options.errorsToOutput)
             dup2(pipeEnds[1], STDERR_FILENO);
-        // Only the standard streams go with it, whatever this process has open.
+        // Only the standard streams go with it, whatever this process has
+        // open, and those it is asked to inherit.
         close_range(3, ~0U, 0);
+        for (int i = 0; i < options.inheritedDescriptors; ++i) {
+            if (open("/dev/null", O_RDONLY) < 0)
+                _exit(127);
+        }
+        if (options.openFiles && setrlimit(RLIMIT_NOFILE, &*options.openFiles) != 0)
+            _exit(127);
+        if (options.tasks) {
+            const rlimit tasks{*options.tasks, *options.tasks};
+            if (setrlimit(RLIMIT_NPROC, &tasks) != 0)
+                _exit(127);
+        }
+        if (options.user && (setgroups(0, nullptr) != 0 || setgid(options.user->gid) != 0 ||
+                             setuid(options.user->uid) != 0))
+            _exit(127);
+        // Killed with the test program, even one that hangs and is killed
+        // (set after any change of user, which clears it).
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
         execve(argv[0], argv.data(), environ);
         _exit(127);
     }
@@ -96,17 +115,22 @@ std::string KsChildProcess::readRest()
     return rest;
 }
 
-int KsChildProcess::readListeningPort(std::vector<std::string>* earlier)
+int KsChildProcess::readListeningPort(std::vector<std::string>* earlier, std::chrono::milliseconds bound)
 {
     const std::string prefix = "listening on ";
-    for (std::string line = readLine(); !line.empty(); line = readLine()) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const std::optional<std::string> read = readLine(std::max(left, std::chrono::milliseconds(0)));
+        if (!read || read->empty())
+            return -1;
+        const std::string& line = *read;
         const size_t colon = line.rfind(':');
         if (line.compare(0, prefix.size(), prefix) == 0 && colon != std::string::npos)
             return std::stoi(line.substr(colon + 1));
         if (earlier)
             earlier->push_back(line);
     }
-    return -1;
 }
 
 int KsChildProcess::terminate()
@@ -138,4 +162,21 @@ std::optional<int> KsChildProcess::waitFor(std::chrono::milliseconds bound)
     if (!exited)
         return std::nullopt;
     return wait();
+}
+
+std::string KsChildProcess::whyNotRunAs(const Options::User& user)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return std::string("cannot fork: ") + std::strerror(errno);
+    if (child == 0) {
+        const bool changed = setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
+        _exit(changed ? 0 : errno);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return "the trial child did not end normally";
+    if (WEXITSTATUS(status) != 0)
+        return "this process may not change user: " + std::string(std::strerror(WEXITSTATUS(status)));
+    return {};
 }

@@ -22,6 +22,19 @@ public:
         // background job would start it; the stop signals not named here
         // start at their defaults, whatever this process inherited.
         std::vector<int> ignoredSignals;
+        // Descriptors it inherits beside its standard streams (3, 4, ...,
+        // each open on /dev/null), as a careless parent leaves them; made
+        // before the limit on open descriptors is set.
+        int inheritedDescriptors = 0;
+        // A user and group to run as (see canRunAsAnotherUser()).
+        struct User {
+            uid_t uid;
+            gid_t gid;
+        };
+        std::optional<User> user;
+        // Limit on the tasks (processes and threads) of the user it runs
+        // as; binds only a user without the right to exceed it, not root.
+        std::optional<rlim_t> tasks;
     };
 
     // Starts the program with the arguments; pid() is -1 when no process
@@ -45,14 +58,19 @@ public:
     // Everything left on the output until the child closes it.
     std::string readRest();
     // The port of the first "listening on HOST:PORT" line, the lines before
-    // it going to `earlier` when given; -1 when none comes.
-    int readListeningPort(std::vector<std::string>* earlier = nullptr);
+    // it going to `earlier` when given; -1 when none comes within `bound`.
+    int readListeningPort(std::vector<std::string>* earlier = nullptr,
+                          std::chrono::milliseconds bound = std::chrono::seconds(30));
     // Sends SIGTERM and waits; the exit code, or -1 when it did not exit normally.
     int terminate();
     // Waits for the exit; as terminate().
     int wait();
     // Waits up to `bound` for the exit: as wait(), or no value while it still runs.
     std::optional<int> waitFor(std::chrono::milliseconds bound);
+
+    // Whether this process may start a child as `user` (root, or the right
+    // to change user); "" when it may, else why not.
+    static std::string whyNotRunAs(const Options::User& user);
 
 private:
     pid_t m_pid = -1;

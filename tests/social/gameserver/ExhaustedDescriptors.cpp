@@ -10,12 +10,17 @@ ExhaustedDescriptors::ExhaustedDescriptors(size_t spare)
 {
     if (::getrlimit(RLIMIT_NOFILE, &m_before) != 0)
         return;
-    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (lowestFree < 0)
-        return;
-    ::close(lowestFree);
+    // The limit below which exactly `spare` numbers are free: those
+    // inherited above the lowest free one count as taken.
+    rlim_t limit = 0;
+    for (size_t free = 0; limit < m_before.rlim_cur; ++limit) {
+        const bool taken = ::fcntl(static_cast<int>(limit), F_GETFD) != -1;
+        if (!taken && free++ == spare)
+            break;
+    }
     rlimit lowered = m_before;
-    lowered.rlim_cur = static_cast<rlim_t>(lowestFree) + spare;
+    lowered.rlim_cur = limit;
+    m_limit = limit;
     m_lowered = lowered.rlim_cur <= m_before.rlim_cur && ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
 }
 

@@ -5,9 +5,8 @@
 #include <cstddef>
 
 // While this object lives, this process may make at most `spare` more
-// descriptors: its soft limit is lowered to the lowest free descriptor
-// number and `spare` above it (every number below the lowest free one is in
-// use), and restored when it goes. Made on a test's thread while no other
+// descriptors: its soft limit is lowered to leave `spare` free numbers below
+// it, and restored when it goes. Made on a test's thread while no other
 // thread makes or closes descriptors.
 class ExhaustedDescriptors {
 public:
@@ -18,11 +17,14 @@ public:
 
     // False when the limit could not be lowered.
     bool lowered() const { return m_lowered; }
+    // The soft limit while it lives.
+    rlim_t limit() const { return m_limit; }
 
     // Descriptors this process has open now.
     static size_t open();
 
 private:
     rlimit m_before{};
+    rlim_t m_limit = 0;
     bool m_lowered = false;
 };

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -262,6 +265,8 @@ struct StopRow {
 // failing row fails alone, named, and the next still runs.
 void tryStopRow(const StopRow& row)
 {
+    // Only for a hang the row's own bounds (under 200 s in all) miss.
+    HangGuard guard(200s, std::string("the game server's stop row \"") + row.what + "\"");
     // An exit is waited for this long: a sanitizer's leak check at exit is
     // slow on a starved machine.
     constexpr auto kExitBound = 60s;
@@ -329,8 +334,6 @@ void tryStopRow(const StopRow& row)
 // ends the program at once.
 TEST(GameServerExecutableTest, StopSignalsLetTheRequestUnderWayFinishUnlessTheOperatorHurries)
 {
-    // Only for a hang the rows' own bounds miss.
-    HangGuard guard(600s, "the game server stopping on its signals");
     const StopRow rows[] = {
         {"SIGTERM", {SIGTERM}, false, 0},
         {"SIGINT", {SIGINT}, false, 0},
@@ -351,6 +354,8 @@ TEST(GameServerExecutableTest, StopSignalsLetTheRequestUnderWayFinishUnlessTheOp
 // One row of the test below: the program started with `signal` ignored.
 void tryIgnoredSignalRow(int signal)
 {
+    // Only for a hang the row's own bounds (under 200 s in all) miss.
+    HangGuard guard(200s, std::string("the game server started with ") + strsignal(signal) + " ignored");
     KsTempDir folder;
     KsChildProcess::Options options;
     options.ignoredSignals = {signal};
@@ -405,8 +410,6 @@ void tryIgnoredSignalRow(int signal)
 // `nohup`, Ctrl-C on the script whose `&` job it is. SIGTERM still stops it.
 TEST(GameServerExecutableTest, AStopSignalIgnoredAtTheStartStaysIgnored)
 {
-    // Only for a hang the rows' own bounds miss.
-    HangGuard guard(300s, "the game server started with a stop signal ignored");
     for (const int signal : {SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         tryIgnoredSignalRow(signal);
@@ -522,53 +525,360 @@ TEST(GameServerExecutableTest, ADescriptorLimitTooLowIsNamedWithWhatToGive)
     }
 }
 
-// Under every descriptor limit from the smallest that loads the program up,
-// the program either refuses to start, with exit status 1 and the reason
-// (the database, the listening socket, a wake descriptor), or starts and
-// ends promptly on SIGTERM. A server that started without a wake descriptor
-// would never finish its stop.
-TEST(GameServerExecutableTest, AServerShortOfDescriptorsAtStartRefusesOrStopsPromptly)
+// One row of the test below: the program started under a limit of `limit`
+// descriptors with `inherited` open beside its standard streams. "" when it
+// refused to start, else how it served; a refusal's words go to `refusal`.
+void tryDescriptorLimitRow(rlim_t limit, int inherited, std::string& refusal)
 {
-    HangGuard guard(300s, "game servers started short of descriptors");
+    const std::string row = "limit " + std::to_string(limit) + ", " + std::to_string(inherited) + " inherited";
+    SCOPED_TRACE(row);
+    // Only for a hang the row's own bounds (under 110 s in all) miss.
+    HangGuard guard(120s, "a game server started short of descriptors, " + row);
+    HeldNetwork network;
+    network.release();
+    KsTempDir folder;
+    KsChildProcess::Options options;
+    options.openFiles = rlimit{limit, limit};
+    options.inheritedDescriptors = inherited;
+    options.errorsToOutput = true;
+    KsChildProcess child(GAMESERVER_EXECUTABLE,
+                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", network.api()},
+                         options);
+    std::string said;
+    std::optional<std::string> line;
+    while ((line = child.readLine(20s)) && !line->empty() && line->rfind("listening on", 0) != 0)
+        said += *line + '\n';
+    ASSERT_TRUE(line) << "neither started nor refused within 20 s: " << said;
+    EXPECT_EQ(said.find("Success"), std::string::npos) << said;
+    if (line->empty()) {
+        EXPECT_EQ(child.waitFor(30s), std::optional<int>(1)) << said;
+        EXPECT_TRUE(said.find("Too many open files") != std::string::npos ||
+                    said.find("leave too few for a connection and its token check: give it at least " +
+                              std::to_string(limit + 1)) != std::string::npos ||
+                    said.find("leave too few for a connection and its token check: give it at least " +
+                              std::to_string(limit + 2)) != std::string::npos)
+            << said;
+        refusal = said;
+        return;
+    }
+    // Whatever says it listens serves: a login, with its token check.
+    httplib::Client client("127.0.0.1", std::stoi(line->substr(line->rfind(':') + 1)));
+    client.set_read_timeout(30);
+    const auto login = client.Get("/v1/do.php?ac=auth&uid=1001&sina_token=net-1001");
+    EXPECT_TRUE(login && login->body.find(R"("token")") != std::string::npos)
+        << (login ? login->body : httplib::to_string(login.error()));
+    ::kill(child.pid(), SIGTERM);
+    EXPECT_EQ(child.waitFor(30s), std::optional<int>(0)) << "the stop did not end";
+}
+
+// Under every descriptor limit from the smallest that loads the program up,
+// with only the standard streams open and with two more inherited, the
+// program either refuses to start, with exit status 1 and the reason (the
+// database, the listening socket, a wake descriptor, none left for a
+// connection), or starts, serves a login and ends promptly on SIGTERM. A
+// server that started without a wake descriptor would never finish its
+// stop; one with no descriptor left for a connection would say it listens
+// and answer nobody.
+TEST(GameServerExecutableTest, AServerShortOfDescriptorsAtStartRefusesOrServes)
+{
     std::vector<std::string> refusals;
-    for (rlim_t limit = 4; limit <= 16; ++limit) {
-        SCOPED_TRACE("limit " + std::to_string(limit));
-        KsTempDir folder;
+    int served = 0;
+    for (const int inherited : {0, 2}) {
+        // Below this the loader has no descriptor to load the program with.
+        const rlim_t loads = 4 + static_cast<rlim_t>(inherited);
+        for (rlim_t limit = loads; limit <= 16; ++limit) {
+            std::string refusal;
+            tryDescriptorLimitRow(limit, inherited, refusal);
+            if (refusal.empty())
+                ++served;
+            else
+                refusals.push_back(refusal);
+        }
+    }
+    const auto refusedFor = [&](const char* what) {
+        return std::count_if(refusals.begin(), refusals.end(),
+                             [&](const std::string& said) { return said.find(what) != std::string::npos; });
+    };
+    EXPECT_GT(refusedFor("wake descriptor: Too many open files"), 0) << "no limit ran out at a wake descriptor";
+    EXPECT_GT(refusedFor("leave too few for a connection"), 0) << "no limit left too few for a connection";
+    EXPECT_GT(served, 0) << "no limit served";
+}
+
+// Lines of what the program wrote after "listening on": its access lines,
+// the counts of lines dropped, the stop line and the rest.
+struct OutputAfterListening {
+    int accessLines = 0;
+    int dropped = 0;  // as the counts say
+    bool stopLine = false;
+    std::vector<std::string> others;
+    bool countBeforeLastAccessLine = false;  // a count came, then more access lines
+};
+
+OutputAfterListening linesOf(const std::string& text)
+{
+    static const std::regex access(
+        R"(127\.0\.0\.1 GET /v1/do\.php\?ac=getfuidsstatus 200 in=0B out=16B [0-9]+\.[0-9]ms)");
+    static const std::regex count("vantorel-gameserver: ([0-9]+) lines? dropped here: the output was not read");
+    OutputAfterListening seen;
+    std::istringstream lines(text);
+    bool counted = false;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_match(line, access)) {
+            ++seen.accessLines;
+            seen.countBeforeLastAccessLine = seen.countBeforeLastAccessLine || counted;
+        } else if (std::regex_match(line, match, count)) {
+            seen.dropped += std::stoi(match[1]);
+            counted = true;
+        } else if (line.rfind("stopping: ", 0) == 0) {
+            seen.stopLine = true;
+        } else {
+            seen.others.push_back(line);
+        }
+    }
+    return seen;
+}
+
+// `count` status polls over one connection; how many were answered.
+int pollStatus(int port, int count)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    client.set_read_timeout(30);
+    int answered = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
+        if (!reply)
+            break;
+        answered += reply->body == R"({"error_code":1})" ? 1 : 0;
+    }
+    return answered;
+}
+
+// How one row of the test below treats the program's output.
+struct UnreadOutputRow {
+    const char* what;
+    bool errorsToo;  // standard error on the same pipe (2>&1)
+    enum { Stop, HurriedStop, ReadAgain } then;
+};
+
+void tryUnreadOutputRow(const UnreadOutputRow& row)
+{
+    // Only for a hang the row's own bounds (under 250 s in all) miss.
+    HangGuard guard(270s, std::string("a game server whose output nobody reads, ") + row.what);
+    constexpr int kRequests = 4000;  // some 250 KB of access lines: the pipe holds 64 KB
+    HeldNetwork network;
+    KsTempDir folder;
+    KsChildProcess::Options options;
+    options.errorsToOutput = row.errorsToo;
+    KsChildProcess child(GAMESERVER_EXECUTABLE,
+                         {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", network.api()},
+                         options);
+    const int port = child.readListeningPort();
+    ASSERT_GT(port, 0);
+    // Nobody reads the output from here on.
+    EXPECT_EQ(pollStatus(port, kRequests), kRequests) << "requests went unanswered";
+    int expectedLines = kRequests;
+    if (row.then == UnreadOutputRow::ReadAgain) {
+        // Whoever reads it again finds the count of what was dropped, then
+        // the lines that follow.
+        std::string read;
+        std::optional<std::string> line;
+        while ((line = child.readLine(30s)) && !line->empty() && line->find(" dropped here: ") == std::string::npos)
+            read += *line + '\n';
+        ASSERT_TRUE(line && !line->empty()) << "no count of the lines dropped once the output was read";
+        read += *line + '\n';
+        std::thread reader([&] { read += child.readRest(); });
+        EXPECT_EQ(pollStatus(port, 1), 1);
+        ++expectedLines;
+        ::kill(child.pid(), SIGTERM);
+        EXPECT_EQ(child.waitFor(60s), std::optional<int>(0)) << "no clean exit";
+        reader.join();
+        const OutputAfterListening seen = linesOf(read);
+        EXPECT_TRUE(seen.others.empty()) << "not a whole line: " << seen.others.front();
+        EXPECT_GT(seen.dropped, 0) << "no count of the lines dropped";
+        EXPECT_TRUE(seen.countBeforeLastAccessLine) << "the count came after the lines that followed it";
+        EXPECT_TRUE(seen.stopLine) << "the stop line was lost";
+        EXPECT_EQ(seen.accessLines + seen.dropped, expectedLines) << "lines neither written nor counted";
+        return;
+    }
+    if (row.then == UnreadOutputRow::HurriedStop) {
+        // A login under way holds the stop; a second signal ends it at once.
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(30);
+        std::thread loggingIn([&] { client.Get("/v1/do.php?ac=auth&uid=1001&sina_token=net-1001"); });
+        const struct Join {
+            HeldNetwork& network;
+            std::thread& thread;
+            ~Join()
+            {
+                network.release();
+                thread.join();
+            }
+        } join{network, loggingIn};
+        ASSERT_TRUE(network.awaitCheck()) << "the token check never came";
+        ::kill(child.pid(), SIGTERM);
+        ASSERT_TRUE(taken(child.pid(), SIGTERM));
+        ::kill(child.pid(), SIGTERM);
+        EXPECT_EQ(child.waitFor(30s), std::optional<int>(1)) << "the second signal did not end it at once";
+    } else {
+        ::kill(child.pid(), SIGTERM);
+        EXPECT_EQ(child.waitFor(30s), std::optional<int>(0)) << "the stop waited on the output";
+    }
+    // What a reader who comes later finds: whole lines, and every one either
+    // there or counted, the last ones included.
+    OutputAfterListening seen = linesOf(child.readRest());
+    if (row.then == UnreadOutputRow::HurriedStop && row.errorsToo) {
+        ASSERT_FALSE(seen.others.empty());
+        EXPECT_EQ(seen.others.back(), "vantorel-gameserver: ended at once on a second signal (SIGTERM)");
+        seen.others.pop_back();
+    }
+    EXPECT_TRUE(seen.others.empty()) << "not a whole line: " << seen.others.front();
+    EXPECT_GT(seen.dropped, 0) << "no count of the lines dropped";
+    EXPECT_TRUE(seen.stopLine) << "the stop line was lost";
+    EXPECT_EQ(seen.accessLines + seen.dropped, expectedLines) << "lines neither written nor counted";
+}
+
+// Output nobody reads (`| less` left alone, a stalled log reader) never
+// holds serving or the stop back: every request is answered, SIGTERM ends
+// the program cleanly and a second one at once. Access lines that found no
+// room are dropped whole and counted, and the count reaches the reader,
+// where they went missing, however late it comes; the program's own lines
+// (its stop) are kept.
+TEST(GameServerExecutableTest, OutputNobodyReadsHoldsBackNeitherServingNorTheStop)
+{
+    const UnreadOutputRow rows[] = {
+        {"standard output, then SIGTERM", false, UnreadOutputRow::Stop},
+        {"standard output and error, then SIGTERM", true, UnreadOutputRow::Stop},
+        {"standard output and error, then two SIGTERMs during a login", true, UnreadOutputRow::HurriedStop},
+        {"standard output, then read again", false, UnreadOutputRow::ReadAgain},
+    };
+    for (const UnreadOutputRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        tryUnreadOutputRow(row);
+    }
+}
+
+// A user of its own for children run as someone else: no other process
+// counts against its limits.
+KsChildProcess::Options::User unprivilegedUser()
+{
+    const auto id = static_cast<uid_t>(200000 + ::getpid());
+    return {id, static_cast<gid_t>(id)};
+}
+
+// A database folder the program may not write is named with that cause; a
+// missing one is still named as missing.
+TEST(GameServerExecutableTest, ADatabaseFolderItMayNotWriteIsNamedAsSuch)
+{
+    const KsChildProcess::Options::User user = unprivilegedUser();
+    const std::string whyNot = KsChildProcess::whyNotRunAs(user);
+    if (!whyNot.empty())
+        GTEST_SKIP() << "cannot run the program as another user: " << whyNot;
+    HangGuard guard(120s, "the game server refusing a database folder");
+    KsTempDir root;
+    ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+    const std::string rootOwned = root.file("root-owned");
+    const std::string readOnly = root.file("read-only");
+    const std::string withDatabase = root.file("with-database");
+    ASSERT_EQ(::mkdir(rootOwned.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(readOnly.c_str(), 0555), 0);
+    ASSERT_EQ(::chown(readOnly.c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::mkdir(withDatabase.c_str(), 0755), 0);
+    {
+        // A database of the user's own, made beside no journal files.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((withDatabase + "/game.db").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(::chown((withDatabase + "/game.db").c_str(), user.uid, user.gid), 0);
+    }
+    struct Case {
+        std::string folder;
+        std::string said;
+    };
+    const Case cases[] = {
+        {rootOwned, "cannot create it in the folder " + rootOwned + ": Permission denied"},
+        {readOnly, "cannot create it in the folder " + readOnly + ": Permission denied"},
+        {withDatabase, "cannot make its journal files in the folder " + withDatabase + ": Permission denied"},
+        {root.file("missing"), "unable to open database file (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
         KsChildProcess::Options options;
-        options.openFiles = rlimit{limit, limit};
+        options.user = user;
         options.errorsToOutput = true;
         KsChildProcess child(GAMESERVER_EXECUTABLE,
-                             {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api",
-                              "http://127.0.0.1:9"},
-                             options);
-        std::string said;
-        std::optional<std::string> line;
-        while ((line = child.readLine(20s)) && !line->empty() && line->rfind("listening on", 0) != 0)
-            said += *line + '\n';
-        if (!line) {
-            ADD_FAILURE() << "neither started nor refused within 20 s: " << said;
-            continue;
-        }
-        EXPECT_EQ(said.find("Success"), std::string::npos) << said;
-        if (line->empty()) {
-            EXPECT_EQ(child.waitFor(20s), std::optional<int>(1)) << said;
-            EXPECT_NE(said.find("Too many open files"), std::string::npos) << said;
-            refusals.push_back(said);
-            continue;
-        }
-        ::kill(child.pid(), SIGTERM);
-        EXPECT_EQ(child.waitFor(20s), std::optional<int>(0)) << "the stop did not end";
+                             {"--listen", "127.0.0.1:0", "--db", c.folder + "/game.db"}, options);
+        EXPECT_EQ(child.waitFor(30s), std::optional<int>(1));
+        const std::string said = child.readRest();
+        EXPECT_NE(said.find("vantorel-gameserver: cannot open " + c.folder + "/game.db: " + c.said),
+                  std::string::npos)
+            << said;
     }
-    const auto wakeDescriptor = std::count_if(refusals.begin(), refusals.end(), [](const std::string& said) {
-        return said.find("wake descriptor: Too many open files") != std::string::npos;
-    });
-    EXPECT_GT(wakeDescriptor, 0) << "no limit ran out at a wake descriptor";
+}
+
+// A start short of tasks (a limit on the processes and threads of the user
+// it runs as) stops before "listening on" and names the thread it could not
+// have: the one a stop runs on is made at start, so that a server that
+// started can always stop. With one more it serves and stops cleanly.
+TEST(GameServerExecutableTest, AStartShortOfTasksNamesTheThreadItCouldNotHave)
+{
+    const KsChildProcess::Options::User user = unprivilegedUser();
+    const std::string whyNot = KsChildProcess::whyNotRunAs(user);
+    if (!whyNot.empty())
+        GTEST_SKIP() << "cannot run the program as another user: " << whyNot;
+    struct Case {
+        rlim_t tasks;  // the main thread is one
+        const char* said;  // nullptr: it serves
+    };
+    const Case cases[] = {
+        {1, "cannot listen on 127.0.0.1:0: cannot start the stopping thread: Resource temporarily unavailable"},
+        {2, "cannot listen on 127.0.0.1:0: cannot start the worker threads: Resource temporarily unavailable"},
+        {3, "cannot listen on 127.0.0.1:0: cannot start the lingering closer's thread: Resource temporarily "
+            "unavailable"},
+        {4, "cannot listen on 127.0.0.1:0: cannot start the listener's thread: Resource temporarily unavailable"},
+        {5, nullptr},
+    };
+    KsTempDir root;
+    ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(root.path().c_str(), user.uid, user.gid), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tasks " + std::to_string(c.tasks));
+        HangGuard guard(120s, "a game server started short of tasks: " + std::to_string(c.tasks));
+        KsChildProcess::Options options;
+        options.user = user;
+        options.tasks = c.tasks;
+        options.errorsToOutput = true;
+        const std::string database = root.file("game" + std::to_string(c.tasks) + ".db");
+        KsChildProcess child(GAMESERVER_EXECUTABLE,
+                             {"--listen", "127.0.0.1:0", "--db", database, "--network-api", "http://127.0.0.1:9",
+                              "--workers", "1"},
+                             options);
+        std::vector<std::string> before;
+        const int port = child.readListeningPort(&before);
+        std::string said;
+        for (const std::string& line : before)
+            said += line + '\n';
+        if (c.said) {
+            EXPECT_EQ(port, -1) << said;
+            EXPECT_EQ(child.waitFor(30s), std::optional<int>(1)) << said;
+            EXPECT_NE(said.find(std::string("vantorel-gameserver: ") + c.said), std::string::npos) << said;
+            continue;
+        }
+        ASSERT_GT(port, 0) << said;
+        EXPECT_EQ(pollStatus(port, 1), 1);
+        ::kill(child.pid(), SIGTERM);
+        EXPECT_EQ(child.waitFor(30s), std::optional<int>(0)) << "the stop did not end";
+    }
 }
 
 // One row of the test below: the start waits behind a lock another program
 // holds, then `signal` comes, or, with 0, the lock is let go.
 void tryLockedDatabaseRow(const char* signalName, int signal)
 {
+    // Only for a hang the row's own bounds (under 150 s in all) miss.
+    HangGuard guard(180s, std::string("the game server starting behind a locked database, ") + signalName);
     // An exit is waited for this long: a sanitizer's leak check at exit is
     // slow on a starved machine.
     constexpr auto kExitBound = 30s;
@@ -617,8 +927,6 @@ void tryLockedDatabaseRow(const char* signalName, int signal)
 // still held; a lock let go instead lets the start go on.
 TEST(GameServerExecutableTest, AStartWaitingForALockedDatabaseSaysSoAndHearsAStop)
 {
-    // Only for a hang the rows' own bounds miss.
-    HangGuard guard(300s, "the game server starting behind a locked database");
     struct Case {
         const char* what;
         int signal;  // 0: the lock is let go instead

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <iostream>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -292,7 +293,8 @@ TEST(GameServerTlsTest, FirstBytesThatComeAsTheHandshakeBeginsCountAsSpoken)
         ::poll(&first, 1, 10000);
     });
     ListenerThread listener;
-    ASSERT_TRUE(listener.start(server, server.guard(), "127.0.0.1", 0));
+    ASSERT_TRUE(listener.start(server, server.guard(), "127.0.0.1", 0,
+                               [](const std::string& line) { std::cerr << line << '\n'; }));
 
     // Over TLS 1.2 the client's handshake ends only once the server's has.
     TlsLoopbackClient client(listener.port());
