@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -39,8 +40,12 @@ bool HttpServerThread::start(httplib::Server& server, const std::string& host, i
     if (!bound)
         return false;
     // Listening again only changes the backlog; before the loop, which closes
-    // the socket when it ends.
-    ::listen(listening, kListenBacklog);
+    // the socket when it ends. Without the loop the socket is closed here; the
+    // server keeps its number, which only a running loop uses.
+    if (::listen(listening, kListenBacklog) != 0) {
+        ::close(listening);
+        return false;
+    }
     m_listenEnded = false;
     // The loop makes its task queue (the workers) before it accepts. Their
     // threads can take seconds to start on a busy machine, which a first

@@ -18,7 +18,8 @@ public:
 
     // Binds (port 0 picks a free port) with the library's socket options and
     // a backlog of 1024, and returns once the loop runs with its task queue
-    // made; false when the address cannot be bound.
+    // made; false, with nothing left bound or running, when the address
+    // cannot be bound or listened on.
     // The server must outlive the loop (stop() or this object's end).
     bool start(httplib::Server& server, const std::string& host, int port);
     void stop();

@@ -1,6 +1,7 @@
 #include "FakeNetwork.h"
 #include "FakeNetworkText.h"
 #include "HangGuard.h"
+#include "HttpServerThread.h"
 #include "KsRunningThreads.h"
 #include "KsTempDir.h"
 
@@ -9,19 +10,53 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
+#include <vector>
+
+namespace {
+
+// Every listen() of this program passes through here. When armed, it refuses
+// once to listen again on a socket that listens already, and keeps that
+// socket's port.
+std::atomic<bool> refuseListeningAgain{false};
+std::atomic<int> refusedPort{0};
+
+}  // namespace
+
+extern "C" int listen(int fd, int backlog) noexcept
+{
+    int listening = 0;
+    socklen_t length = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) == 0 && listening &&
+        refuseListeningAgain.exchange(false)) {
+        sockaddr_in local{};
+        socklen_t localLength = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0)
+            refusedPort = ntohs(local.sin_port);
+        errno = ENOBUFS;
+        return -1;
+    }
+    static const auto next = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "listen"));
+    return next(fd, backlog);
+}
 
 namespace {
 
@@ -285,40 +320,255 @@ TEST(FakeNetworkStartTest, EveryWorkerIsUpWhenStartReturns)
     EXPECT_GE(ksRunningThreads().size(), before + 1 + CPPHTTPLIB_THREAD_POOL_COUNT);
 }
 
-// The listening socket of this process on a loopback port; -1 when none.
-int listeningSocketOn(int port)
+// The loopback address on a port.
+sockaddr_in loopback(int port)
 {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const int fd = std::atoi(entry.path().filename().c_str());
-        sockaddr_in local{};
-        socklen_t length = sizeof local;
-        int listening = 0;
-        socklen_t flagLength = sizeof listening;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_family == AF_INET &&
-            ntohs(local.sin_port) == port &&
-            ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagLength) == 0 && listening)
-            return fd;
-    }
-    return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
 }
 
-// The game server sends up to 256 token checks at once (--token-checks). A
-// burst longer than the backlog gets SYN cookies, and a cookie connection
-// whose first segments came while the accept queue was full is reset.
-TEST(FakeNetworkStartTest, TheBacklogHoldsABurstOfTokenChecks)
+// Closes the sockets it holds when it goes.
+struct OpenSockets {
+    ~OpenSockets()
+    {
+        for (const int fd : fds)
+            ::close(fd);
+    }
+    std::vector<int> fds;
+};
+
+// A loopback connection whose handshake goes on after the call; -1 when
+// connect() fails at once.
+int connectWithoutWaiting(int port)
 {
-    FakeNetwork network;
-    ASSERT_TRUE(network.start("127.0.0.1", 0));
-    const int fd = listeningSocketOn(network.port());
-    ASSERT_GE(fd, 0);
-    tcp_info info{};
-    socklen_t length = sizeof info;
-    ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length), 0);
-    // The system caps every backlog at somaxconn.
-    int most = 256;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopback(port);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Polls the sockets for the events, each until the step is done with it (a
+// step that returns true) or the bound passes; the sockets left.
+std::vector<int> untilEachIsDone(std::vector<int> fds, short events, std::chrono::seconds bound,
+                                 const std::function<bool(int)>& step)
+{
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (!fds.empty() && std::chrono::steady_clock::now() < until) {
+        std::vector<pollfd> polled;
+        for (const int fd : fds)
+            polled.push_back({fd, events, 0});
+        if (::poll(polled.data(), polled.size(), 10) < 0 && errno != EINTR)
+            break;
+        fds.clear();
+        for (const pollfd& entry : polled)
+            if (entry.revents == 0 || !step(entry.fd))
+                fds.push_back(entry.fd);
+    }
+    return fds;
+}
+
+// Whether a connection on the loopback port is in TIME_WAIT on that port's side.
+bool timeWaitOn(int port)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "06" && std::stoi(local.substr(local.find(':') + 1), nullptr, 16) == port)
+            return true;
+    }
+    return false;
+}
+
+// A connection closed by the server first leaves the server's side in
+// TIME_WAIT for a minute; the next run on that fixed port binds at once all
+// the same, as the library's socket options allow.
+TEST(FakeNetworkStartTest, RestartsOnItsPortWhileItsLastConnectionIsInTimeWait)
+{
+    FakeNetwork first;
+    ASSERT_TRUE(first.start("127.0.0.1", 0));
+    const int port = first.port();
+    {
+        OpenSockets client;
+        client.fds.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const int fd = client.fds[0];
+        const timeval bound{10, 0};
+        ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound), 0);
+        const sockaddr_in address = loopback(port);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const std::string request = "GET /avatars/1001.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        // The end of the stream is the server's close, before this side's.
+        std::string answer;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+            answer.append(buffer, static_cast<size_t>(got));
+        ASSERT_EQ(got, 0) << std::strerror(errno);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 ", 0), 0u) << answer;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!timeWaitOn(port) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(timeWaitOn(port));
+    first.stop();
+
+    FakeNetwork second;
+    second.state().addUser("1001", "alice");
+    ASSERT_TRUE(second.start("127.0.0.1", port));
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(10);
+    const auto answer = client.Get("/avatars/1001.jpg");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+}
+
+// A failed listen leaves the port free and the server stopped.
+TEST(HttpServerThreadTest, AFailedListenLeavesNothingBoundOrRunning)
+{
+    httplib::Server server;
+    HttpServerThread thread;
+    refuseListeningAgain = true;
+    EXPECT_FALSE(thread.start(server, "127.0.0.1", 0));
+    ASSERT_FALSE(refuseListeningAgain.exchange(false)) << "start() did not listen again";
+    EXPECT_FALSE(server.is_running());
+    // A bind without the reuse options fails while any socket holds the port.
+    OpenSockets probe;
+    probe.fds.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in address = loopback(refusedPort);
+    EXPECT_EQ(::bind(probe.fds[0], reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+}
+
+// Holds the accept loop in enqueue() until released, so that connections that
+// come meanwhile wait in the listening socket's backlog; then hands the tasks
+// to workers.
+class HeldTaskQueue : public httplib::TaskQueue {
+public:
+    HeldTaskQueue(std::promise<void>& held, std::shared_future<void> release)
+        : m_held(held), m_release(std::move(release))
+    {
+    }
+
+    void enqueue(std::function<void()> task) override
+    {
+        if (!m_told) {
+            m_told = true;
+            m_held.set_value();
+        }
+        m_release.wait();
+        m_workers.enqueue(std::move(task));
+    }
+
+    void shutdown() override { m_workers.shutdown(); }
+
+private:
+    std::promise<void>& m_held;
+    std::shared_future<void> m_release;
+    bool m_told = false;
+    httplib::ThreadPool m_workers{4};
+};
+
+// Opens when told, or as it goes, so that a failed check never leaves the
+// accept loop held.
+struct Gate {
+    ~Gate() { open(); }
+    void open()
+    {
+        if (!opened) {
+            opened = true;
+            opening.set_value();
+        }
+    }
+    std::promise<void> opening;
+    std::shared_future<void> released = opening.get_future().share();
+    bool opened = false;
+};
+
+// The game server sends up to 256 token checks at once (--token-checks). With
+// the library's backlog of 5, the connections of such a burst beyond the
+// accept queue have their SYNs dropped while the loop is busy, and wait
+// seconds for them to be sent again.
+TEST(HttpServerThreadTest, ABurstOfConnectionsWaitsInTheBacklogWhileTheLoopIsHeldAndEachIsAnswered)
+{
+    HangGuard guard(std::chrono::seconds(120), "the connection burst");
+    int most = 4096;
     std::ifstream("/proc/sys/net/core/somaxconn") >> most;
-    // A listening socket's backlog, as TCP_INFO reports it.
-    EXPECT_GE(info.tcpi_sacked, static_cast<unsigned>(std::min(most, 256)));
+    // Every backlog is capped at somaxconn.
+    const int burst = std::min(300, most - 1);
+    ASSERT_GT(burst, 50);
+
+    httplib::Server server;
+    server.Get("/burst", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("answered", "text/plain");
+    });
+    std::promise<void> held;
+    std::future<void> loopHeld = held.get_future();
+    HttpServerThread thread;
+    Gate gate;
+    OpenSockets clients;
+    server.new_task_queue = [&held, &gate] { return new HeldTaskQueue(held, gate.released); };
+    ASSERT_TRUE(thread.start(server, "127.0.0.1", 0));
+
+    // The first connection is accepted and holds the loop; the burst queues.
+    clients.fds.push_back(connectWithoutWaiting(thread.port()));
+    ASSERT_GE(clients.fds.back(), 0) << std::strerror(errno);
+    ASSERT_EQ(loopHeld.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    for (int i = 0; i < burst; ++i) {
+        clients.fds.push_back(connectWithoutWaiting(thread.port()));
+        ASSERT_GE(clients.fds.back(), 0) << std::strerror(errno);
+    }
+
+    // Every handshake completes while nothing more is accepted.
+    int refused = 0;
+    const std::vector<int> connecting =
+        untilEachIsDone(clients.fds, POLLOUT, std::chrono::seconds(10), [&refused](int fd) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            refused += ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0;
+            return true;
+        });
+    ASSERT_EQ(connecting.size(), 0u) << "handshakes still under way, of " << clients.fds.size();
+    ASSERT_EQ(refused, 0);
+
+    const std::string request = "GET /burst HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    for (const int fd : clients.fds)
+        ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    gate.open();
+
+    // Each answer ends with the server's close.
+    std::map<int, std::string> answers;
+    int broken = 0;
+    std::string lastError;
+    const std::vector<int> waiting =
+        untilEachIsDone(clients.fds, POLLIN, std::chrono::seconds(60), [&](int fd) {
+            char buffer[1024];
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got > 0)
+                answers[fd].append(buffer, static_cast<size_t>(got));
+            if (got >= 0 || errno == EAGAIN)
+                return got == 0;
+            ++broken;
+            lastError = std::strerror(errno);
+            return true;
+        });
+    EXPECT_EQ(broken, 0) << lastError;
+    EXPECT_EQ(waiting.size(), 0u) << "connections still waiting for their answers";
+    int answered = 0;
+    for (const auto& [fd, answer] : answers)
+        answered += answer.rfind("HTTP/1.1 200", 0) == 0 && answer.size() > 8 &&
+                    answer.compare(answer.size() - 8, 8, "answered") == 0;
+    EXPECT_EQ(answered, burst + 1);
 }
 
 TEST(FakeNetworkContentTest, ServesTheContentFolderAndNothingOutsideIt)
