@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -10,6 +11,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -24,9 +26,28 @@ KsChildProcess::KsChildProcess(const std::string& program, const std::vector<std
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    // The end this process reads, the one the child writes to.
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
+    if (options.outputToTerminal) {
+        pipeEnds[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (pipeEnds[0] < 0)
+            return;
+        pipeEnds[1] = grantpt(pipeEnds[0]) == 0 && unlockpt(pipeEnds[0]) == 0
+                          ? open(ptsname(pipeEnds[0]), O_RDWR | O_NOCTTY | O_CLOEXEC)
+                          : -1;
+        termios raw{};
+        const bool opened = pipeEnds[1] >= 0 && tcgetattr(pipeEnds[1], &raw) == 0;
+        if (opened)
+            cfmakeraw(&raw);
+        if (!opened || tcsetattr(pipeEnds[1], TCSANOW, &raw) != 0) {
+            close(pipeEnds[0]);
+            if (pipeEnds[1] >= 0)
+                close(pipeEnds[1]);
+            return;
+        }
+    } else if (pipe(pipeEnds) != 0) {
         return;
+    }
     // Forked rather than spawned: the limits are set between the two steps.
     // Only async-signal-safe calls run in the child.
     const pid_t parent = getpid();

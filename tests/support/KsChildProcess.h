@@ -7,8 +7,8 @@
 #include <sys/types.h>
 #include <vector>
 
-// A program started for a test with its standard output on a pipe and no
-// other descriptor beside its standard streams. It ends
+// A program started for a test with its standard output on a pipe (or a
+// terminal) and no other descriptor beside its standard streams. It ends
 // with the test program, however that ends (make it on the test's own
 // thread: it ends when the thread that made it does).
 class KsChildProcess {
@@ -18,6 +18,9 @@ public:
         std::optional<rlimit> openFiles;
         // Standard error goes to the same pipe as standard output.
         bool errorsToOutput = false;
+        // Standard output is a terminal of its own (raw: lines pass as they
+        // are) instead of a pipe; its output is read the same way.
+        bool outputToTerminal = false;
         // Signals the program starts with ignored, as `nohup` or a shell's
         // background job would start it; the stop signals not named here
         // start at their defaults, whatever this process inherited.

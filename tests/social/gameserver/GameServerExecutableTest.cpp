@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/syscall.h>
@@ -655,11 +656,23 @@ int pollStatus(int port, int count)
     return answered;
 }
 
+// The flags a descriptor of the program was opened with, as /proc shows them.
+int openFlags(pid_t pid, int fd)
+{
+    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
+    for (std::string line; std::getline(info, line);) {
+        if (line.rfind("flags:", 0) == 0)
+            return std::stoi(line.substr(6), nullptr, 8);
+    }
+    return -1;
+}
+
 // How one row of the test below treats the program's output.
 struct UnreadOutputRow {
     const char* what;
     bool errorsToo;  // standard error on the same pipe (2>&1)
     enum { Stop, HurriedStop, ReadAgain } then;
+    bool terminal = false;  // a terminal instead of a pipe
 };
 
 void tryUnreadOutputRow(const UnreadOutputRow& row)
@@ -671,11 +684,19 @@ void tryUnreadOutputRow(const UnreadOutputRow& row)
     KsTempDir folder;
     KsChildProcess::Options options;
     options.errorsToOutput = row.errorsToo;
+    options.outputToTerminal = row.terminal;
     KsChildProcess child(GAMESERVER_EXECUTABLE,
                          {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", network.api()},
                          options);
     const int port = child.readListeningPort();
     ASSERT_GT(port, 0);
+    if (row.errorsToo) {
+        // Standard output is a description of the program's own that never
+        // blocks; the one it was started with, which standard error still
+        // holds, is left as it was for whoever shares it.
+        EXPECT_NE(openFlags(child.pid(), STDOUT_FILENO) & O_NONBLOCK, 0);
+        EXPECT_EQ(openFlags(child.pid(), STDERR_FILENO) & O_NONBLOCK, 0);
+    }
     // Nobody reads the output from here on.
     EXPECT_EQ(pollStatus(port, kRequests), kRequests) << "requests went unanswered";
     int expectedLines = kRequests;
@@ -727,13 +748,24 @@ void tryUnreadOutputRow(const UnreadOutputRow& row)
     }
     // What a reader who comes later finds: whole lines, and every one either
     // there or counted, the last ones included.
-    OutputAfterListening seen = linesOf(child.readRest());
+    std::string read = child.readRest();
+    // A terminal takes part of a line when it has room for no more; the rest
+    // of a line begun as the program exits never comes.
+    if (row.terminal && !read.empty() && read.back() != '\n')
+        read.erase(read.rfind('\n') + 1);
+    EXPECT_TRUE(read.empty() || read.back() == '\n') << "the last line is cut";
+    OutputAfterListening seen = linesOf(read);
     if (row.then == UnreadOutputRow::HurriedStop && row.errorsToo) {
         ASSERT_FALSE(seen.others.empty());
         EXPECT_EQ(seen.others.back(), "vantorel-gameserver: ended at once on a second signal (SIGTERM)");
         seen.others.pop_back();
     }
     EXPECT_TRUE(seen.others.empty()) << "not a whole line: " << seen.others.front();
+    if (row.terminal) {
+        // Nor can a full terminal be widened: what was left at exit is lost.
+        EXPECT_GT(seen.accessLines, 0);
+        return;
+    }
     EXPECT_GT(seen.dropped, 0) << "no count of the lines dropped";
     EXPECT_TRUE(seen.stopLine) << "the stop line was lost";
     EXPECT_EQ(seen.accessLines + seen.dropped, expectedLines) << "lines neither written nor counted";
@@ -752,6 +784,7 @@ TEST(GameServerExecutableTest, OutputNobodyReadsHoldsBackNeitherServingNorTheSto
         {"standard output and error, then SIGTERM", true, UnreadOutputRow::Stop},
         {"standard output and error, then two SIGTERMs during a login", true, UnreadOutputRow::HurriedStop},
         {"standard output, then read again", false, UnreadOutputRow::ReadAgain},
+        {"standard output and error a terminal, then SIGTERM", true, UnreadOutputRow::Stop, true},
     };
     for (const UnreadOutputRow& row : rows) {
         SCOPED_TRACE(row.what);
