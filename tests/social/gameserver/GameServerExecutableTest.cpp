@@ -640,19 +640,28 @@ OutputAfterListening linesOf(const std::string& text)
     return seen;
 }
 
-// `count` status polls over one connection; how many were answered.
+// `count` status polls, over a few connections at once; how many were
+// answered.
 int pollStatus(int port, int count)
 {
-    httplib::Client client("127.0.0.1", port);
-    client.set_keep_alive(true);
-    client.set_read_timeout(30);
-    int answered = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
-        if (!reply)
-            break;
-        answered += reply->body == R"({"error_code":1})" ? 1 : 0;
+    constexpr int kConnections = 8;
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kConnections; ++c) {
+        clients.emplace_back([&, polls = count / kConnections + (c < count % kConnections ? 1 : 0)] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_read_timeout(30);
+            for (int i = 0; i < polls; ++i) {
+                const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
+                if (!reply)
+                    return;
+                answered += reply->body == R"({"error_code":1})" ? 1 : 0;
+            }
+        });
     }
+    for (std::thread& client : clients)
+        client.join();
     return answered;
 }
 
