@@ -527,8 +527,8 @@ TEST(GameServerExecutableTest, ADescriptorLimitTooLowIsNamedWithWhatToGive)
 }
 
 // One row of the test below: the program started under a limit of `limit`
-// descriptors with `inherited` open beside its standard streams. "" when it
-// refused to start, else how it served; a refusal's words go to `refusal`.
+// descriptors with `inherited` open beside its standard streams. What it
+// said as it refused to start goes to `refusal`, left empty when it served.
 void tryDescriptorLimitRow(rlim_t limit, int inherited, std::string& refusal)
 {
     const std::string row = "limit " + std::to_string(limit) + ", " + std::to_string(inherited) + " inherited";
