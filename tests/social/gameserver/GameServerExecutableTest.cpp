@@ -665,6 +665,17 @@ int pollStatus(int port, int count)
     return answered;
 }
 
+// Waits, bounded, until nothing listens on the loopback port.
+bool closes(int port)
+{
+    for (int wait = 0; wait < 20000; ++wait) {
+        if (!LoopbackConnection(port).connected())
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
 // The flags a descriptor of the program was opened with, as /proc shows them.
 int openFlags(pid_t pid, int fd)
 {
@@ -748,7 +759,9 @@ void tryUnreadOutputRow(const UnreadOutputRow& row)
         } join{network, loggingIn};
         ASSERT_TRUE(network.awaitCheck()) << "the token check never came";
         ::kill(child.pid(), SIGTERM);
-        ASSERT_TRUE(taken(child.pid(), SIGTERM));
+        // Signals that come together ask for one stop: the second follows
+        // the stop's beginning, told by the port, closed as the stop begins.
+        ASSERT_TRUE(closes(port)) << "the stop did not begin";
         ::kill(child.pid(), SIGTERM);
         EXPECT_EQ(child.waitFor(30s), std::optional<int>(1)) << "the second signal did not end it at once";
     } else {
