@@ -875,57 +875,61 @@ TEST(GameServerExecutableTest, ADatabaseFolderItMayNotWriteIsNamedAsSuch)
 
 // A start short of tasks (a limit on the processes and threads of the user
 // it runs as) stops before "listening on" and names the thread it could not
-// have: the one a stop runs on is made at start, so that a server that
-// started can always stop. With one more it serves and stops cleanly.
+// have, each in turn as the limit rises: the one a stop runs on is made at
+// start, so that a server that started can always stop. With one more it
+// serves and stops cleanly. (A sanitizer's own thread may take a task of
+// its own, so each name may stand for more than one limit.)
 TEST(GameServerExecutableTest, AStartShortOfTasksNamesTheThreadItCouldNotHave)
 {
     const KsChildProcess::Options::User user = unprivilegedUser();
     const std::string whyNot = KsChildProcess::whyNotRunAs(user);
     if (!whyNot.empty())
         GTEST_SKIP() << "cannot run the program as another user: " << whyNot;
-    struct Case {
-        rlim_t tasks;  // the main thread is one
-        const char* said;  // nullptr: it serves
-    };
-    const Case cases[] = {
-        {1, "cannot listen on 127.0.0.1:0: cannot start the stopping thread: Resource temporarily unavailable"},
-        {2, "cannot listen on 127.0.0.1:0: cannot start the worker threads: Resource temporarily unavailable"},
-        {3, "cannot listen on 127.0.0.1:0: cannot start the lingering closer's thread: Resource temporarily "
-            "unavailable"},
-        {4, "cannot listen on 127.0.0.1:0: cannot start the listener's thread: Resource temporarily unavailable"},
-        {5, nullptr},
-    };
+    const std::vector<std::string> threads = {"the stopping thread", "the worker threads",
+                                              "the lingering closer's thread", "the listener's thread"};
+    const std::regex refusal(
+        "vantorel-gameserver: cannot listen on 127\\.0\\.0\\.1:0: cannot start (.+): Resource temporarily "
+        "unavailable");
     KsTempDir root;
     ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
     ASSERT_EQ(::chown(root.path().c_str(), user.uid, user.gid), 0);
-    for (const Case& c : cases) {
-        SCOPED_TRACE("tasks " + std::to_string(c.tasks));
-        HangGuard guard(120s, "a game server started short of tasks: " + std::to_string(c.tasks));
+    std::vector<std::string> named;  // in turn, each once
+    bool served = false;
+    for (rlim_t tasks = 1; tasks <= 12 && !served; ++tasks) {
+        SCOPED_TRACE("tasks " + std::to_string(tasks));
+        HangGuard guard(120s, "a game server started short of tasks: " + std::to_string(tasks));
         KsChildProcess::Options options;
         options.user = user;
-        options.tasks = c.tasks;
+        options.tasks = tasks;
         options.errorsToOutput = true;
-        const std::string database = root.file("game" + std::to_string(c.tasks) + ".db");
+        const std::string database = root.file("game" + std::to_string(tasks) + ".db");
         KsChildProcess child(GAMESERVER_EXECUTABLE,
                              {"--listen", "127.0.0.1:0", "--db", database, "--network-api", "http://127.0.0.1:9",
                               "--workers", "1"},
                              options);
         std::vector<std::string> before;
         const int port = child.readListeningPort(&before);
-        std::string said;
-        for (const std::string& line : before)
-            said += line + '\n';
-        if (c.said) {
-            EXPECT_EQ(port, -1) << said;
-            EXPECT_EQ(child.waitFor(30s), std::optional<int>(1)) << said;
-            EXPECT_NE(said.find(std::string("vantorel-gameserver: ") + c.said), std::string::npos) << said;
-            continue;
+        if (port > 0) {
+            served = true;
+            EXPECT_EQ(pollStatus(port, 1), 1);
+            ::kill(child.pid(), SIGTERM);
+            EXPECT_EQ(child.waitFor(30s), std::optional<int>(0)) << "the stop did not end";
+            break;
         }
-        ASSERT_GT(port, 0) << said;
-        EXPECT_EQ(pollStatus(port, 1), 1);
-        ::kill(child.pid(), SIGTERM);
-        EXPECT_EQ(child.waitFor(30s), std::optional<int>(0)) << "the stop did not end";
+        EXPECT_EQ(child.waitFor(30s), std::optional<int>(1));
+        std::string said;
+        std::smatch match;
+        for (const std::string& line : before) {
+            said += line + '\n';
+            if (std::regex_match(line, match, refusal) && (named.empty() || named.back() != match[1]))
+                named.push_back(match[1]);
+        }
+        ASSERT_TRUE(std::any_of(before.begin(), before.end(),
+                                [&](const std::string& line) { return std::regex_match(line, refusal); }))
+            << "neither served nor named a thread: " << said;
     }
+    EXPECT_EQ(named, threads) << "the threads named, in turn, as the limit rose";
+    EXPECT_TRUE(served) << "no limit served";
 }
 
 // One row of the test below: the start waits behind a lock another program
