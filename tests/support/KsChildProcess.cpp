@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -187,17 +188,15 @@ std::optional<int> KsChildProcess::waitFor(std::chrono::milliseconds bound)
 
 std::string KsChildProcess::whyNotRunAs(const Options::User& user)
 {
-    const pid_t child = fork();
-    if (child < 0)
-        return std::string("cannot fork: ") + std::strerror(errno);
-    if (child == 0) {
-        const bool changed = setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
-        _exit(changed ? 0 : errno);
+    if (user.uid == geteuid() && user.gid == getegid())
+        return {};
+    // The rights to change user and group (7 and 6) in the effective set.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("CapEff:", 0) == 0) {
+            const unsigned long long rights = std::stoull(line.substr(7), nullptr, 16);
+            return (rights >> 6 & 3) == 3 ? "" : "this process may not change user (no CAP_SETUID and CAP_SETGID)";
+        }
     }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return "the trial child did not end normally";
-    if (WEXITSTATUS(status) != 0)
-        return "this process may not change user: " + std::string(std::strerror(WEXITSTATUS(status)));
-    return {};
+    return "this process's rights cannot be read";
 }

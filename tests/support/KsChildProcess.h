@@ -71,8 +71,8 @@ public:
     // Waits up to `bound` for the exit: as wait(), or no value while it still runs.
     std::optional<int> waitFor(std::chrono::milliseconds bound);
 
-    // Whether this process may start a child as `user` (root, or the right
-    // to change user); "" when it may, else why not.
+    // Whether this process may start a child as `user` (with the rights to
+    // change user and group); "" when it may, else why not.
     static std::string whyNotRunAs(const Options::User& user);
 
 private:

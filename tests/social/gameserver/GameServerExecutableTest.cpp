@@ -640,24 +640,35 @@ OutputAfterListening linesOf(const std::string& text)
     return seen;
 }
 
+// One status poll; whether it was answered.
+bool pollStatus(httplib::Client& client)
+{
+    const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
+    return reply && reply->body == R"({"error_code":1})";
+}
+
 // `count` status polls, over a few connections at once; how many were
 // answered.
 int pollStatus(int port, int count)
 {
     constexpr int kConnections = 8;
-    std::atomic<int> answered{0};
+    const auto connect = [port] {
+        auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+        client->set_keep_alive(true);
+        client->set_read_timeout(30);
+        return client;
+    };
+    // The first on this thread: what the library makes on its first use is
+    // made before the others start.
+    if (count == 0 || !pollStatus(*connect()))
+        return 0;
+    std::atomic<int> answered{1};
     std::vector<std::thread> clients;
     for (int c = 0; c < kConnections; ++c) {
-        clients.emplace_back([&, polls = count / kConnections + (c < count % kConnections ? 1 : 0)] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_keep_alive(true);
-            client.set_read_timeout(30);
-            for (int i = 0; i < polls; ++i) {
-                const auto reply = client.Get("/v1/do.php?ac=getfuidsstatus");
-                if (!reply)
-                    return;
-                answered += reply->body == R"({"error_code":1})" ? 1 : 0;
-            }
+        clients.emplace_back([&, polls = (count - 1) / kConnections + (c < (count - 1) % kConnections ? 1 : 0)] {
+            const auto client = connect();
+            for (int i = 0; i < polls && pollStatus(*client); ++i)
+                ++answered;
         });
     }
     for (std::thread& client : clients)
