@@ -10,6 +10,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -29,7 +30,7 @@ KsChildProcess::KsChildProcess(const std::string& program, const std::vector<std
 
     // The end this process reads, the one the child writes to.
     int pipeEnds[2];
-    if (options.outputToTerminal) {
+    if (options.output == Options::Output::Terminal) {
         pipeEnds[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (pipeEnds[0] < 0)
             return;
@@ -46,6 +47,9 @@ KsChildProcess::KsChildProcess(const std::string& program, const std::vector<std
                 close(pipeEnds[1]);
             return;
         }
+    } else if (options.output == Options::Output::Socket) {
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0)
+            return;
     } else if (pipe(pipeEnds) != 0) {
         return;
     }

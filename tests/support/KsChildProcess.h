@@ -18,9 +18,11 @@ public:
         std::optional<rlimit> openFiles;
         // Standard error goes to the same pipe as standard output.
         bool errorsToOutput = false;
-        // Standard output is a terminal of its own (raw: lines pass as they
-        // are) instead of a pipe; its output is read the same way.
-        bool outputToTerminal = false;
+        // What standard output is: a pipe, a terminal of its own (raw: lines
+        // pass as they are) or a socket, as a system journal takes a
+        // service's output. Its output is read the same way.
+        enum class Output { Pipe, Terminal, Socket };
+        Output output = Output::Pipe;
         // Signals the program starts with ignored, as `nohup` or a shell's
         // background job would start it; the stop signals not named here
         // start at their defaults, whatever this process inherited.

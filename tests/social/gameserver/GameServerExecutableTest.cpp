@@ -702,8 +702,8 @@ int openFlags(pid_t pid, int fd)
 struct UnreadOutputRow {
     const char* what;
     bool errorsToo;  // standard error on the same pipe (2>&1)
-    enum { Stop, HurriedStop, ReadAgain } then;
-    bool terminal = false;  // a terminal instead of a pipe
+    enum { Stop, HurriedStop, ReadAgain, ReadAtTheStop } then;
+    KsChildProcess::Options::Output output = KsChildProcess::Options::Output::Pipe;
 };
 
 void tryUnreadOutputRow(const UnreadOutputRow& row)
@@ -715,26 +715,28 @@ void tryUnreadOutputRow(const UnreadOutputRow& row)
     KsTempDir folder;
     KsChildProcess::Options options;
     options.errorsToOutput = row.errorsToo;
-    options.outputToTerminal = row.terminal;
+    options.output = row.output;
+    const bool terminal = row.output == KsChildProcess::Options::Output::Terminal;
     KsChildProcess child(GAMESERVER_EXECUTABLE,
                          {"--listen", "127.0.0.1:0", "--db", folder.file("game.db"), "--network-api", network.api()},
                          options);
     const int port = child.readListeningPort();
     ASSERT_GT(port, 0);
-    if (row.errorsToo) {
+    if (row.errorsToo && row.output != KsChildProcess::Options::Output::Socket) {
         // Standard output is a description of the program's own that never
         // blocks; the one it was started with, which standard error still
-        // holds, is left as it was for whoever shares it.
+        // holds, is left as it was for whoever shares it. (A socket is sent
+        // to without waiting, call by call.)
         EXPECT_NE(openFlags(child.pid(), STDOUT_FILENO) & O_NONBLOCK, 0);
         EXPECT_EQ(openFlags(child.pid(), STDERR_FILENO) & O_NONBLOCK, 0);
     }
     // Nobody reads the output from here on.
     EXPECT_EQ(pollStatus(port, kRequests), kRequests) << "requests went unanswered";
     int expectedLines = kRequests;
+    std::string read;
     if (row.then == UnreadOutputRow::ReadAgain) {
         // Whoever reads it again finds the count of what was dropped, then
         // the lines that follow.
-        std::string read;
         std::optional<std::string> line;
         while ((line = child.readLine(30s)) && !line->empty() && line->find(" dropped here: ") == std::string::npos)
             read += *line + '\n';
@@ -775,16 +777,24 @@ void tryUnreadOutputRow(const UnreadOutputRow& row)
         ASSERT_TRUE(closes(port)) << "the stop did not begin";
         ::kill(child.pid(), SIGTERM);
         EXPECT_EQ(child.waitFor(30s), std::optional<int>(1)) << "the second signal did not end it at once";
+    } else if (row.then == UnreadOutputRow::ReadAtTheStop) {
+        // Read again as the program stops: its exit waits for the reader to
+        // take what is left.
+        std::thread reader([&] { read = child.readRest(); });
+        ::kill(child.pid(), SIGTERM);
+        EXPECT_EQ(child.waitFor(30s), std::optional<int>(0)) << "the stop waited on the output";
+        reader.join();
     } else {
         ::kill(child.pid(), SIGTERM);
         EXPECT_EQ(child.waitFor(30s), std::optional<int>(0)) << "the stop waited on the output";
     }
     // What a reader who comes later finds: whole lines, and every one either
     // there or counted, the last ones included.
-    std::string read = child.readRest();
+    if (row.then != UnreadOutputRow::ReadAtTheStop)
+        read = child.readRest();
     // A terminal takes part of a line when it has room for no more; the rest
     // of a line begun as the program exits never comes.
-    if (row.terminal && !read.empty() && read.back() != '\n')
+    if (terminal && !read.empty() && read.back() != '\n')
         read.erase(read.rfind('\n') + 1);
     EXPECT_TRUE(read.empty() || read.back() == '\n') << "the last line is cut";
     OutputAfterListening seen = linesOf(read);
@@ -794,7 +804,7 @@ void tryUnreadOutputRow(const UnreadOutputRow& row)
         seen.others.pop_back();
     }
     EXPECT_TRUE(seen.others.empty()) << "not a whole line: " << seen.others.front();
-    if (row.terminal) {
+    if (terminal) {
         // Nor can a full terminal be widened: what was left at exit is lost.
         EXPECT_GT(seen.accessLines, 0);
         return;
@@ -817,7 +827,10 @@ TEST(GameServerExecutableTest, OutputNobodyReadsHoldsBackNeitherServingNorTheSto
         {"standard output and error, then SIGTERM", true, UnreadOutputRow::Stop},
         {"standard output and error, then two SIGTERMs during a login", true, UnreadOutputRow::HurriedStop},
         {"standard output, then read again", false, UnreadOutputRow::ReadAgain},
-        {"standard output and error a terminal, then SIGTERM", true, UnreadOutputRow::Stop, true},
+        {"standard output and error a terminal, then SIGTERM", true, UnreadOutputRow::Stop,
+         KsChildProcess::Options::Output::Terminal},
+        {"standard output and error a socket, as a journal takes them, read again at SIGTERM", true,
+         UnreadOutputRow::ReadAtTheStop, KsChildProcess::Options::Output::Socket},
     };
     for (const UnreadOutputRow& row : rows) {
         SCOPED_TRACE(row.what);
